@@ -294,7 +294,10 @@ std::string saveRefusalReason(Zkad::ErrorStatus es) {
                    ? " (nothing was saved)"
                    : " (" + zkdbDrawingFileFailure() + ": nothing was saved)";
     default:
-        return "";
+        // Any other refusal says the cause the drawing file gave.
+        return zkdbDrawingFileFailure().empty()
+                   ? ""
+                   : " (" + zkdbDrawingFileFailure() + ": nothing was saved)";
     }
 }
 } // namespace
@@ -304,7 +307,9 @@ Zkad::ErrorStatus VhHost::saveDrawing(ZkDbDatabase* db, const std::string& path)
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->beginSave(db, path); });
     Zkad::ErrorStatus es = zkdbSaveDrawingFile(db, path);
     if (es != Zkad::eOk) {
-        lastError_ = path + ": " + Zkad::errorStatusText(es) + saveRefusalReason(es);
+        // An empty name is shown as given, so that the message does not begin with its colon.
+        lastError_ = (path.empty() ? std::string("\"\"") : path) + ": " +
+                     Zkad::errorStatusText(es) + saveRefusalReason(es);
         return es;
     }
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->saveComplete(db, path); });

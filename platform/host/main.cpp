@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
 
@@ -109,7 +110,8 @@ bool openForCommand(VhHost& host, const std::string& path, std::unique_ptr<ZkDbD
     return false;
 }
 
-// Lists each loaded module with its classes, persistent ids and services.
+// Lists each loaded module with its classes, persistent ids and services. A listing that
+// could not be written in full fails, as every command's output does.
 int listModules(const std::string& folder) {
     VhHost host;
     if (vhFindModules(folder).empty()) {
@@ -117,24 +119,30 @@ int listModules(const std::string& folder) {
         return 1;
     }
     int failures = loadModules(host, folder);
+    VhOutputFile file("");
+    if (!openOutput(file)) {
+        host.unloadAll();
+        return 1;
+    }
+    std::ostream& out = file.stream();
     for (const VhModule& m : host.modules()) {
-        std::printf("%s  %s\n", m.name.c_str(), m.path.c_str());
-        std::printf("  classes (%zu):\n", m.classes.size());
+        out << m.name << "  " << m.path << '\n';
+        out << "  classes (" << m.classes.size() << "):\n";
         for (const std::string& name : m.classes) {
             auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
             std::string parent = cls && cls->myParent() ? cls->myParent()->name() : "";
             int id = cls ? tevPersistentIdOf(cls) : -1;
-            std::printf("    %s : %s", name.c_str(), parent.c_str());
-            if (cls && !cls->dxfName().empty()) std::printf("  \"%s\"", cls->dxfName().c_str());
-            if (id >= 0) std::printf("  persistent id %d", id);
-            std::printf("\n");
+            out << "    " << name << " : " << parent;
+            if (cls && !cls->dxfName().empty()) out << "  \"" << cls->dxfName() << '"';
+            if (id >= 0) out << "  persistent id " << id;
+            out << '\n';
         }
-        std::printf("  services (%zu):\n", m.services.size());
+        out << "  services (" << m.services.size() << "):\n";
         for (const std::string& name : m.services)
-            std::printf("    %s\n", name.c_str());
+            out << "    " << name << '\n';
     }
     host.unloadAll();
-    return failures == 0 ? 0 : 1;
+    return finishOutput(file, failures == 0 ? 0 : 1);
 }
 
 // Whether a file of that name exists (a link to nothing too), which a command that makes new
@@ -184,30 +192,35 @@ int drawingInfo(const std::string& folder, const std::string& path) {
         ++objects;
         obj->close();
     }
-    std::printf("%s: %zu objects\n", path.c_str(), objects);
+    // A listing that could not be written in full (a full disk, a file size limit) fails, as
+    // every command's output does.
+    VhOutputFile file("");
+    if (!openOutput(file)) {
+        host.closeDrawing(db);
+        return 1;
+    }
+    std::ostream& out = file.stream();
+    out << path.c_str() << ": " << objects << " objects\n";
     for (const auto& c : counts)
-        std::printf("  %-40s %d\n", c.first.c_str(), c.second);
-    TevListWriter out;
+        out << "  " << std::left << std::setw(40) << c.first.c_str() << std::right << ' '
+            << c.second << '\n';
+    TevListWriter listing;
     for (const ZkDbObjectId& id : ids) {
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        out.clear();
+        listing.clear();
         // Objects and entities of the base library alike list what their data says.
-        if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(out);
-        if (const TevDbEntity* tev = TevDbEntity::cast(obj)) tev->list(out);
-        if (!out.lines().empty()) {
-            std::fputs(storedClassName(obj).c_str(), stdout);
-            std::fputc('\n', stdout);
-            for (const std::string& line : out.lines()) {
-                std::fputs("  ", stdout);
-                std::fputs(line.c_str(), stdout);
-                std::fputc('\n', stdout);
-            }
+        if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(listing);
+        if (const TevDbEntity* tev = TevDbEntity::cast(obj)) tev->list(listing);
+        if (!listing.lines().empty()) {
+            out << storedClassName(obj).c_str() << '\n';
+            for (const std::string& line : listing.lines())
+                out << "  " << line.c_str() << '\n';
         }
         obj->close();
     }
     host.closeDrawing(db);
-    return 0;
+    return finishOutput(file, 0);
 }
 
 // Opens a drawing and saves it again: what was read is written back, proxies included. Another
@@ -333,10 +346,15 @@ int listQueries(const std::string& folder) {
     VhHost host;
     const int failures = loadModules(host, folder);
     if (host.modules().empty()) return 1;
+    VhOutputFile file("");
+    if (!openOutput(file)) {
+        host.unloadAll();
+        return 1;
+    }
     for (const std::string& name : vhScheduleQueryNames())
-        std::printf("%s\n", name.c_str());
+        file.stream() << name << '\n';
     host.unloadAll();
-    return failures == 0 ? 0 : 1;
+    return finishOutput(file, failures == 0 ? 0 : 1);
 }
 
 } // namespace

@@ -484,12 +484,3 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
     }
     return loops;
 }
-
-// The rotation that turns the world Z axis onto v: the frame of the view plane that body
-// outlines are given in.
-ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v) {
-    const ZkGeVector3d z = ZkGeVector3d::kZAxis;
-    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
-    if (v.isCodirectionalTo(z) || v.isZeroLength()) return ZkGeMatrix3d();
-    return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
-}

@@ -156,9 +156,6 @@ void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
 // and not as its convex hull (which is left for line work too large to trace).
 std::vector<std::vector<ZkGePoint3d>>
 tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
-// The rotation that turns the world Z axis onto v: the frame of the view plane that body
-// outlines are given in.
-ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v);
 
 // The columns every family's representation table begins with; a family's row adds its own.
 struct TevbFamilyRepRow {

@@ -29,6 +29,20 @@ Zkad::ErrorStatus tevbPlaceByAxes(Tool& tool, const ZkGePoint3d& origin, const Z
     return tool.setLocation(origin);
 }
 
+// Whether a member's close may make its kept box from the definition id: true for the null id
+// and for a definition that opens for read now. While a drawing is read from its file, a
+// definition filed after its member is not in the drawing yet; while a copy closes the clones
+// it made, a cloned definition is still open for write. Either is there a moment later, so the
+// close leaves the box to be made when it is first asked, rather than report a definition that
+// is only not ready: any other failure is left to the box's making to report.
+inline bool tevbDefinitionReadyForClose(const ZkDbObjectId& id) {
+    if (id.isNull()) return true;
+    ZkDbObject* obj = nullptr;
+    const Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead);
+    if (es == Zkad::eOk) obj->close();
+    return es != Zkad::eUnknownHandle && es != Zkad::eWasOpenedForWrite;
+}
+
 // The definition id opened for read as a Def, or null: for the null id, and for a definition
 // that is erased or held by the undo (quietly absent); any other failure is reported with what.
 template <class Def> Def* tevbOpenDefinitionForRead(const ZkDbObjectId& id, const char* what) {

@@ -361,6 +361,10 @@ Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* 
         return Zkad::eOk;
     }
     const char* name = defaultStyleName(family, kind);
+    // The member's own drawing holds its styles: seen through an external reference, the
+    // drawing drawn is another, whose dictionaries neither name the member's styles nor are to
+    // be given defaults by the draw.
+    if (ZkDbDatabase* home = object->database()) db = home;
     switch (family) {
     case TevbDomain::Duct:
         return lookUpDefault<TevbDictDuctRiseDropStyle>(out, db, name, family);

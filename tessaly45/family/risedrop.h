@@ -64,14 +64,15 @@ extern const char* const kTevbFailedAddingDefinition;
 
 class TevbDbBuildingServiceMember;
 
-// The rise and drop style a run or fitting draws its symbols with (object and system open, db
-// null for the working drawing). The family comes from the object's class (duct, pipe, cable
-// tray, conduit, or a fitting of one). The first style of the family's class that the system
-// definition lists; else the family's default name in the family's dictionary (a duct's by
-// shape kind 0 rectangular, 1 round, 2 oval; a duct of another kind looks up nothing); else,
-// after the family's default styles are made, the dictionary's standard entry. 0 (out as it was
-// for an object of another class, or when the system's question fails); 3 for a null object,
-// a system that is no system definition, or a dictionary that cannot be had.
+// The rise and drop style a run or fitting draws its symbols with (object and system open), in
+// the object's own drawing (db, null for the working drawing, only for an object in none). The
+// family comes from the object's class (duct, pipe, cable tray, conduit, or a fitting of one). The
+// first style of the family's class that the system definition lists; else the family's default
+// name in the family's dictionary (a duct's by shape kind 0 rectangular, 1 round, 2 oval; a duct of
+// another kind looks up nothing); else, after the family's default styles are made, the
+// dictionary's standard entry. 0 (out as it was for an object of another class, or when the
+// system's question fails); 3 for a null object, a system that is no system definition, or a
+// dictionary that cannot be had.
 Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* object,
                                            const ZkDbObject* system, int kind, ZkDbDatabase* db);
 

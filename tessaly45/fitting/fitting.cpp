@@ -177,8 +177,8 @@ Zkad::ErrorStatus TevbImpFitting::setFittingDefId(const ZkDbObjectId& id) {
 }
 
 TevbDbFittingDef* TevbImpFitting::openFittingDef() const {
-    return tevbOpenDefinitionForRead<TevbDbFittingDef>(defId_,
-                                                       "The fitting's definition cannot be opened.");
+    return tevbOpenDefinitionForRead<TevbDbFittingDef>(
+        defId_, "The fitting's definition cannot be opened.");
 }
 
 Zkad::ErrorStatus TevbImpFitting::setJoined(bool on) {
@@ -776,7 +776,9 @@ void TevbDbFitting::subClose() {
             imp->invalidateCache();
             imp->notifyDependents();
         }
-        imp->updateExtents();
+        // Kept stale while the definition is not ready (a read or a copy under way): made when
+        // asked.
+        if (tevbDefinitionReadyForClose(imp->getFittingDefId())) imp->updateExtents();
     }
     TevbDbBuildingServiceMember::subClose();
 }

@@ -20,10 +20,12 @@ void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid) {
     std::unique_ptr<TevbAcisBody> held(solid); // consumed on every path
     if (!context || !held) return;
     // A host solid is drawn only in the draw mode that takes whole entities (mode 1), and only
-    // when the working drawing does not save proxy graphics or the context itself asks for the
-    // solid; every other draw shows the silhouettes.
-    const ZkDbDatabase* working = zkdbWorkingDatabase();
-    const bool savesProxyGraphics = working && working->saveProxyGraphics() == 1;
+    // when the drawing drawn does not save proxy graphics or the context itself asks for the
+    // solid; every other draw shows the silhouettes. The drawing drawn is the context's (a
+    // drawing that is not the working one is drawn by its own setting); a context that names
+    // none draws for the working drawing.
+    const ZkDbDatabase* drawn = context->database() ? context->database() : zkdbWorkingDatabase();
+    const bool savesProxyGraphics = drawn && drawn->saveProxyGraphics() == 1;
     const bool hostSolid =
         (!savesProxyGraphics || context->isProxyGraphics()) && context->drawMode() == 1;
     if (hostSolid && held->body()) {

@@ -39,15 +39,7 @@ bool onArc(const ZkGeCircArc3d& arc, const ZkGePoint3d& p) {
 // The view plane: R turns +Z onto v; a point maps to (x, y) of R^-1 p.
 struct ViewPlane {
     ZkGeMatrix3d toPlane;
-    explicit ViewPlane(const ZkGeVector3d& v) {
-        const ZkGeVector3d z = ZkGeVector3d::kZAxis;
-        ZkGeMatrix3d r;
-        if (v.isCodirectionalTo(-z))
-            r = ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
-        else if (!v.isCodirectionalTo(z))
-            r = ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
-        toPlane = r.inverse();
-    }
+    explicit ViewPlane(const ZkGeVector3d& v) : toPlane(tevbViewPlaneFrame(v).inverse()) {}
     ZkGePoint2d map(const ZkGePoint3d& p) const {
         const ZkGePoint3d q = toPlane * p;
         return {q.x, q.y};
@@ -223,6 +215,13 @@ void tevbOutlineCurvesFromPieces(const ZkGePoint3d* begin, const ZkGePoint3d* en
             continue;
         out.push_back(std::move(c));
     }
+}
+
+ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v) {
+    const ZkGeVector3d z = ZkGeVector3d::kZAxis;
+    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
+    if (v.isCodirectionalTo(z) || v.isZeroLength()) return ZkGeMatrix3d();
+    return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
 }
 
 void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDatabase* db,

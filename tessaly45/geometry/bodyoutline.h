@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zk/ge/curve2d.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
 
 #include <memory>
@@ -8,6 +9,11 @@
 
 class TevbAcisBody;
 class ZkDbDatabase;
+
+// The rotation that turns the world Z axis onto v: the frame of the view plane that body
+// outlines are given in (the identity for +Z and for no direction at all, a half turn about X
+// for -Z).
+ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v);
 
 // The outline of a solid seen along view, as clean 2D curves of the view plane (the plane
 // through the origin normal to view, with +Z turned onto view giving its axes) for a hatch:

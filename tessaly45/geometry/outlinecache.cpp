@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/outlinecache.h"
 
+#include "tessaly45/geometry/bodyoutline.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tevbase/cachecell.h"
 #include "zk/db/database.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr double kDirectionSteps = 1e9;
 // Kept outlines in all; the cache starts over beyond it (equal members are few kinds).
 constexpr std::size_t kMaxOutlines = 4096;
-
-// The rotation turning +Z onto v (unit): the frame the outline curves of a view are given in,
-// as the outline builder takes it.
-ZkGeMatrix3d viewPlaneFrame(const ZkGeVector3d& v) {
-    const ZkGeVector3d z = ZkGeVector3d::kZAxis;
-    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
-    if (v.isCodirectionalTo(z)) return ZkGeMatrix3d();
-    return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
-}
 
 // The view in the body's frame (unit), false for a placement that is not a rigid motion.
 bool localView(const ZkGeMatrix3d& placement, const ZkGeVector3d& view, ZkGeVector3d& local) {
@@ -47,10 +39,10 @@ bool localView(const ZkGeMatrix3d& placement, const ZkGeVector3d& view, ZkGeVect
 // is a rigid motion of the plane; the depth between them is dropped.
 ZkGeMatrix2d planeMap(const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
                       const ZkGeVector3d& local, bool toLocal) {
-    const ZkGeMatrix3d world = viewPlaneFrame(view.normal());
-    const ZkGeMatrix3d own = viewPlaneFrame(local);
-    const ZkGeMatrix3d m = toLocal ? own.inverse() * placement.inverse() * world
-                                   : world.inverse() * placement * own;
+    const ZkGeMatrix3d world = tevbViewPlaneFrame(view.normal());
+    const ZkGeMatrix3d own = tevbViewPlaneFrame(local);
+    const ZkGeMatrix3d m =
+        toLocal ? own.inverse() * placement.inverse() * world : world.inverse() * placement * own;
     ZkGeMatrix2d out;
     out(0, 0) = m(0, 0);
     out(0, 1) = m(0, 1);

@@ -1084,7 +1084,8 @@ void TevbDbMvPartBase::subClose() {
             imp->resetPlanCache(ZkGeVector3d::kZAxis);
             imp->refreshNeighboursAfterUndo();
         }
-        imp->updateExtents();
+        // Kept stale while the style is not ready (a read or a copy under way): made when asked.
+        if (tevbDefinitionReadyForClose(imp->getStyleId())) imp->updateExtents();
     }
     TevbDbBuildingServiceMember::subClose();
 }

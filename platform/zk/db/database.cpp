@@ -561,6 +561,8 @@ void ZkDbDatabase::tellEraseHooks(const std::vector<uint64_t>& handles) {
 }
 
 Zkad::ErrorStatus ZkDbDatabase::undo() {
+    // Nothing kept to go back to: the step changes nothing, and what redo would put back stays.
+    if (undoStates_.empty() && !settingsUndo_) return Zkad::eOk;
     UndoStates states;
     states.swap(undoStates_);
     redoStates_.clear();
@@ -574,6 +576,8 @@ Zkad::ErrorStatus ZkDbDatabase::undo() {
 }
 
 Zkad::ErrorStatus ZkDbDatabase::redo() {
+    // Nothing undone to put back: the step changes nothing, and what undo would take back stays.
+    if (redoStates_.empty() && !settingsRedo_) return Zkad::eOk;
     UndoStates states;
     states.swap(redoStates_);
     undoStates_.clear();

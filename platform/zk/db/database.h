@@ -160,11 +160,12 @@ public:
     // erase hook (ZkDbObject::subErase), in rising handle order, open for notify and while
     // `isUndoing` still answers true. The hook cannot refuse it; it brings what lives outside the
     // drawing's objects (solver nodes, registrations with a manager) in step with the mark, and
-    // changes no object: the undo restores each object from its own kept state.
+    // changes no object: the undo restores each object from its own kept state. With nothing
+    // kept it answers 0 and changes nothing: what redo would put back stays.
     Zkad::ErrorStatus undo();
     // Puts back what the last undo replaced (objects it erased as new are un-erased), keeping
     // the replaced states for the next undo, and tells the erase hooks as `undo` does; 0 with
-    // nothing to redo. A change recorded after
+    // nothing to redo, changing nothing (what undo would take back stays). A change recorded after
     // the undo, or turning recording off, forgets what redo would put back.
     Zkad::ErrorStatus redo();
     size_t numRedoStates() const { return redoStates_.size(); }

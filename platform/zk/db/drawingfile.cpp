@@ -1530,10 +1530,12 @@ Zkad::ErrorStatus checkSavedDrawing(const std::string& path, DrawingLoader& chec
 Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path) {
     void (*hook)(ZkDbSaveStage) = gSaveHook.exchange(nullptr);
     if (!db) return Zkad::eNullObjectPointer;
-    if (path.empty()) return Zkad::eInvalidInput;
     gFailure.clear();
+    if (path.empty()) return failedWith(Zkad::eInvalidInput, "the file name is empty");
     // Every handle lies below the next one, so a next handle the file holds holds them all.
-    if (db->nextHandle() > kMaxStored) return Zkad::eIndexOutOfRange;
+    if (db->nextHandle() > kMaxStored)
+        return failedWith(Zkad::eIndexOutOfRange,
+                          "the drawing has more handles than a drawing file can hold");
 
     std::string target;
     if (!resolveLinks(path, target))

@@ -496,7 +496,7 @@ TEST_F(HostCommands, OpenFailuresNameTheirCause) {
 }
 
 // A save never puts a drawing in the place of a device or a pipe, and a folder that cannot be
-// written is named with the system's reason.
+// written is named with the system's reason, an empty name with its own.
 TEST_F(HostCommands, SavesOverDevicesOrIntoMissingFoldersSayWhy) {
     const std::string fifo = (dir / "pipe.vdw").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -506,20 +506,39 @@ TEST_F(HostCommands, SavesOverDevicesOrIntoMissingFoldersSayWhy) {
     const Ran overFifo = host("resave " + fifo + " " + fifo);
     EXPECT_EQ(overFifo.status, 1) << overFifo.said;
     EXPECT_TRUE(fs::is_fifo(fifo));
+    // An empty name is refused with its cause in words.
+    const Ran unnamed = host("new \"\"");
+    EXPECT_EQ(unnamed.status, 1) << unnamed.said;
+    EXPECT_NE(unnamed.said.find("\"\": eInvalidInput (the file name is empty: nothing was saved)"),
+              std::string::npos)
+        << unnamed.said;
 }
 
-// render and schedule end their output alike: with the standard output on a full device both
-// fail and say why.
+// Every command that writes its result to the standard output ends it alike: with the standard
+// output on a full device, or sent to a file under the shell's file size limit, it fails and
+// says why, where a listing cut short once exited 0.
 TEST_F(HostCommands, AFullStandardOutputIsSaidByEveryCommand) {
+    const std::string listed = (dir / "listed.txt").string();
+    struct Case {
+        std::string redirect, says;
+    } const outputs[] = {{" >/dev/full; }", "(No space left on device)"},
+                         {" >" + listed + "; }", "(File too large)"}};
     for (const std::string& command :
          {"render " + drawing + " --view plan", "schedule " + drawing + " --format csv",
-          "schedule " + drawing}) {
-        SCOPED_TRACE(command);
-        const Ran ran = host(command + " >/dev/full; }", "{ ");
-        EXPECT_EQ(ran.status, 1) << ran.said;
-        EXPECT_NE(ran.said.find("the standard output: cannot be written (No space left on device)"),
-                  std::string::npos)
-            << ran.said;
+          "schedule " + drawing, "info " + drawing, std::string("modules"),
+          std::string("queries")}) {
+        // The command writes something when its output can take it.
+        const Ran whole = host(command + " >" + listed + "; }", "{ ");
+        ASSERT_EQ(whole.status, 0) << command << ": " << whole.said;
+        ASSERT_FALSE(fileContent(listed).empty()) << command;
+        for (const Case& output : outputs) {
+            SCOPED_TRACE(command + output.redirect);
+            const Ran ran = host(command + output.redirect, "{ ulimit -f 0; ");
+            EXPECT_EQ(ran.status, 1) << ran.said;
+            EXPECT_NE(ran.said.find("the standard output: cannot be written " + output.says),
+                      std::string::npos)
+                << ran.said;
+        }
     }
 }
 

@@ -97,6 +97,29 @@ TEST(DefaultRiseDropStyle, WithoutOneTheFamilyDefaultByShape) {
     EXPECT_EQ(lookUp(&conduit, system, 0), named);
 }
 
+// A run seen through an external reference is drawn with the drawing drawn as the context's
+// drawing: its style still comes from its own drawing, which gets the defaults, and the drawing
+// drawn gains none.
+TEST(DefaultRiseDropStyle, ComesFromTheMembersOwnDrawingWhateverDrawingIsDrawn) {
+    TestDrawing drawn;
+    TestDrawing referenced(false);
+    const ZkDbObjectId systemId = addSystem(referenced);
+    const ZkDbObjectId ductId = referenced.appendToModelSpace(new TevbDbDuct);
+    ZkDbObjectPointer<TevbDbDuct> duct(ductId, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbSystemDef> system(systemId, ZkDb::kForRead);
+    ASSERT_TRUE(duct && system);
+    ZkDbObjectId style;
+    ASSERT_EQ(tevbDefaultRiseDropStyle(style, duct.object(), system.object(), 1, drawn.get()),
+              Zkad::eOk);
+    // The first ask makes the defaults and answers the dictionary's standard entry.
+    ZkDbObjectId standard;
+    ASSERT_EQ(TevbDictDuctRiseDropStyle(referenced.get()).getAt(TevDict::standardName(), standard),
+              Zkad::eOk);
+    EXPECT_EQ(style, standard);
+    EXPECT_EQ(style.database(), referenced.get());
+    EXPECT_FALSE(TevbDictDuctRiseDropStyle(drawn.get()).has("DUCTROUNDRISEDROP"));
+}
+
 TEST(DefaultRiseDropStyle, RefusesWhatIsNoRunOrNoSystem) {
     TestDrawing d;
     const ZkDbObjectId system = addSystem(d);

@@ -64,6 +64,35 @@ TEST(TevbDrawAcisBody, DrawsAHostSolidOnlyInDrawModeOneAndAlwaysConsumesTheSolid
     tevbDrawAcisBody(nullptr, uprightCylinder());
 }
 
+// A drawing that is not the working one is drawn by its own proxy-graphics setting, not by the
+// working drawing's: with the two settings apart, each draw of the drawing's solid comes out as
+// the draw of a drawing whose setting is its own, working or not.
+TEST(TevbDrawAcisBody, FollowsTheDrawnDrawingsSettingNotTheWorkingOnes) {
+    TestDrawing working;
+    TestDrawing drawn(false);
+    auto primitives = [&](ZkDbDatabase* db, bool proxy) {
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, db, ZkGeVector3d(1, 0, 0), TevDrawContextClass::kStream);
+        context.setProxyGraphics(proxy);
+        tevbDrawAcisBody(&context, uprightCylinder());
+        return recorder.primitives().size();
+    };
+    for (std::int16_t save : {0, 1}) {
+        ASSERT_EQ(drawn.db().setSaveProxyGraphics(save), Zkad::eOk);
+        ASSERT_EQ(working.db().setSaveProxyGraphics(save == 1 ? 0 : 1), Zkad::eOk);
+        for (bool proxy : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "saves " << save << ", proxy " << proxy);
+            const size_t notWorking = primitives(drawn.get(), proxy);
+            // The same drawing made the working one, the other's setting out of the way.
+            zkdbSetWorkingDatabase(drawn.get());
+            const size_t asWorking = primitives(drawn.get(), proxy);
+            zkdbSetWorkingDatabase(working.get());
+            EXPECT_GT(notWorking, 0u);
+            EXPECT_EQ(notWorking, asWorking);
+        }
+    }
+}
+
 TEST(TevbDrawBlockContents, DrawsTheBlockUnderTheTransformWholeOrEntityByEntity) {
     TestDrawing drawing;
     const ZkDbObjectId block = drawing.addBlock("B");

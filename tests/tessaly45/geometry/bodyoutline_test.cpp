@@ -175,3 +175,25 @@ TEST(BodyOutline, PiecesMakeTheSameCurvesAndAShortOrUnknownPieceEndsThem) {
     tevbOutlineCurvesFromPieces(nullptr, nullptr, none);
     EXPECT_TRUE(none.empty());
 }
+
+// The view plane's frame, the one rotation every outline and haloed hatch is given in: it turns
+// +Z onto the view (a half turn about X for -Z, nothing for +Z or for no direction), so that a
+// point of the plane comes out of it where the view's own plane holds it.
+TEST(ViewPlaneFrame, TurnsPlusZOntoTheView) {
+    const ZkGeVector3d views[] = {{0, 0, 1},  {0, 0, -1}, {1, 0, 0},
+                                  {0, -1, 0}, {1, 2, 3},  {1, -1, 1}};
+    for (const ZkGeVector3d& view : views) {
+        SCOPED_TRACE(testing::Message() << view.x << "," << view.y << "," << view.z);
+        const ZkGeMatrix3d frame = tevbViewPlaneFrame(view);
+        const ZkGeVector3d z = frame * ZkGeVector3d::kZAxis;
+        EXPECT_TRUE(z.isEqualTo(view.normal(), ZkGeTol(1e-12, 1e-12)));
+        // A rigid turn: X and Y stay unit and square to each other and to the view.
+        const ZkGeVector3d x = frame * ZkGeVector3d::kXAxis, y = frame * ZkGeVector3d::kYAxis;
+        EXPECT_NEAR(x.length(), 1.0, 1e-12);
+        EXPECT_NEAR(x.dotProduct(y), 0.0, 1e-12);
+        EXPECT_NEAR(x.crossProduct(y).dotProduct(z), 1.0, 1e-12);
+    }
+    EXPECT_TRUE(tevbViewPlaneFrame(ZkGeVector3d(0, 0, -1))
+                    .isEqualTo(ZkGeMatrix3d::rotation(kPi, ZkGeVector3d::kXAxis)));
+    EXPECT_TRUE(tevbViewPlaneFrame(ZkGeVector3d(0, 0, 0)).isEqualTo(ZkGeMatrix3d()));
+}

@@ -13,6 +13,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tevbase/dependents.h"
 #include "tevbase/objectdefaults.h"
@@ -297,8 +298,8 @@ TEST(LabelCurveNode, ViewIndexes) {
 // Curves refused: a 3D polyline, an object that is no curve, the label curve itself and a
 // curve whose chain of label curves leads back. A stored circle counts as no curve.
 TEST_F(LabelCurveTest, CurvesRefusedAndCircles) {
-    const ZkDbObjectId polyline = d.appendToModelSpace(new ZkDb3dPolyline(
-        {ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0), ZkGePoint3d(1, 1, 0)}));
+    const ZkDbObjectId polyline = d.appendToModelSpace(
+        new ZkDb3dPolyline({ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0), ZkGePoint3d(1, 1, 0)}));
     const ZkDbObjectId a = addLabel(line);
     const ZkDbObjectId b = addLabel(a);
     const ZkDbObjectId c = addLabel(b);
@@ -498,7 +499,6 @@ TEST_F(LabelCurveTest, DuctDrawsWithAGapUnderItsLabel) {
     EXPECT_TRUE(ids.empty());
 }
 
-
 namespace {
 
 // A duct whose style's profile has the shape kind and sizes given, in the test's drawing.
@@ -511,8 +511,10 @@ ZkDbObjectId sizedDuct(TestDrawing& d, int kind, double width, double height) {
     double a = 0, b = 0, c = 0, e = 0;
     EXPECT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
     ZkDbObjectId style;
-    EXPECT_EQ(tevbCreateDuctStyleUnrotated(style, "Sized" + std::to_string(kind) + "_" + std::to_string(width), name, d.get()),
-              Zkad::eOk);
+    EXPECT_EQ(
+        tevbCreateDuctStyleUnrotated(
+            style, "Sized" + std::to_string(kind) + "_" + std::to_string(width), name, d.get()),
+        Zkad::eOk);
     auto* duct = new TevbDbDuct;
     duct->setDatabaseDefaults(d.get());
     tevSetDefaultsIfWritable(duct, d.get());
@@ -711,6 +713,51 @@ TEST_F(LabelCurveTest, AuditClearsWhatIsNoCurveOrStyle) {
     ZkDbObjectPointer<TevbDbLabelCurve> label(sound, ZkDb::kForWrite);
     label->getImpForWrite()->audit(&info);
     EXPECT_EQ(info.numErrors(), 0);
+}
+
+// The style's audit takes a plain block and a multi-view part definition alike as its label
+// block (a style may draw either), so that a fixing audit keeps both; a label block that opens
+// as neither (its block erased) is reported and, when fixing, cleared.
+TEST_F(LabelCurveTest, StyleAuditKeepsABlockOrAPartDefinitionAsItsLabelBlock) {
+    const ZkDbObjectId block = d.addBlock("LABEL_BLOCK");
+    const ZkDbObjectId partDef = d.addToNamedObjects("LABEL_PART", new TevbDbMvPartStyle);
+    const ZkDbObjectId erased = d.addBlock("ERASED_BLOCK");
+    struct Case {
+        const char* what;
+        ZkDbObjectId labelBlock;
+        int errors;
+    } const cases[] = {
+        {"a block", block, 0}, {"a part definition", partDef, 0}, {"an erased block", erased, 1}};
+    for (const Case& c : cases) {
+        for (bool fix : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fix ? ", fixing" : ", reporting"));
+            {
+                ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+                ASSERT_EQ(s->setBlockId(c.labelBlock), Zkad::eOk);
+            }
+            if (c.errors > 0) {
+                ZkDbObjectPointer<ZkDbBlockTableRecord> gone(c.labelBlock, ZkDb::kForWrite);
+                ASSERT_TRUE(gone);
+                ASSERT_EQ(gone->erase(), Zkad::eOk);
+            }
+            {
+                TevAuditInfo info(fix);
+                ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+                s->getImpForWrite()->audit(&info);
+                EXPECT_EQ(info.numErrors(), c.errors);
+                EXPECT_EQ(info.numFixes(), fix ? c.errors : 0);
+                const bool cleared = fix && c.errors > 0;
+                EXPECT_EQ(s->getBlockId(), cleared ? ZkDbObjectId() : c.labelBlock);
+            }
+            if (c.errors > 0) {
+                // The block comes back for the next round.
+                ZkDbObject* obj = nullptr;
+                ASSERT_EQ(zkdbOpenObject(obj, c.labelBlock, ZkDb::kForWrite, true), Zkad::eOk);
+                ASSERT_EQ(obj->erase(false), Zkad::eOk);
+                obj->close();
+            }
+        }
+    }
 }
 
 // The label body: a box centred at the origin with the label box's sizes.

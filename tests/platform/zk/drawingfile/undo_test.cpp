@@ -1,5 +1,6 @@
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,44 @@ TEST(UndoRecording, AChangeAfterAnUndoForgetsTheRedoAndRedoOfNothingIsHarmless) 
     EXPECT_EQ(db.numRedoStates(), 1u);
     db.setUndoRecording(false);
     EXPECT_EQ(db.numRedoStates(), 0u);
+}
+
+// A step with nothing to take: a redo before any undo, or an undo after everything was undone,
+// answers 0 and changes nothing, so the line moved (and the text size changed) under recording
+// still goes back with the undo and comes again with the redo.
+TEST(UndoRecording, AStepWithNothingToTakeKeepsTheOtherStep) {
+    ZkDbDatabase db;
+    ZkDbObjectId lineId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+        auto* line = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+        ASSERT_EQ(ms->appendZkDbEntity(lineId, line), Zkad::eOk);
+        line->close();
+    }
+    const double textsize = db.textsize();
+    db.setUndoRecording(true);
+    {
+        ZkDbObjectPointer<ZkDbLine> line(lineId, ZkDb::kForWrite);
+        ASSERT_EQ(line->setStartPoint(ZkGePoint3d(0, 5, 0)), Zkad::eOk);
+    }
+    ASSERT_EQ(db.setTextsize(textsize + 2.0), Zkad::eOk);
+    auto startY = [&] {
+        ZkDbObjectPointer<ZkDbLine> line(lineId, ZkDb::kForRead);
+        return line->startPoint().y;
+    };
+    ASSERT_EQ(startY(), 5.0);
+
+    EXPECT_EQ(db.redo(), Zkad::eOk); // nothing undone yet
+    EXPECT_EQ(startY(), 5.0);
+    ASSERT_EQ(db.undo(), Zkad::eOk);
+    EXPECT_EQ(startY(), 0.0);
+    EXPECT_EQ(db.textsize(), textsize);
+
+    EXPECT_EQ(db.undo(), Zkad::eOk); // everything already undone
+    EXPECT_EQ(startY(), 0.0);
+    ASSERT_EQ(db.redo(), Zkad::eOk);
+    EXPECT_EQ(startY(), 5.0);
+    EXPECT_EQ(db.textsize(), textsize + 2.0);
 }
 
 // A reactor that hears the first object come back inside the undo changes the second before the
