@@ -5,6 +5,9 @@
 
 #include "runnel45/pipe/schematicpipe.h"
 
+#include "runnel45/frame/entry.h"
+#include "tessaly45/frame/entry.h"
+
 #include "../frame/loaded_module.h"
 #include "samples.h"
 #include "support/drawing.h"
@@ -96,4 +99,35 @@ TEST(TurnedPlumbingViews, PipesAndFittingsDrawThroughTurnedReferencesAsTheirPlac
                                                  [] { tevbFinishPendingUpdates(); });
         }
     }
+}
+
+// The drainage sample with its vent, in a block, in a drawing the host has set up (its member
+// index holds what each reference shows, in world coordinates): through references away from
+// the origin the second drain hops over the vent as its placed copy does.
+TEST(TurnedPlumbingViews, DrainsHopOverTheVentThroughReferencesAwayFromTheOrigin) {
+    ASSERT_NE(runnelLoadedApp(), nullptr);
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    ASSERT_EQ(runnelEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    tevDisplayConfigId(db, true);
+    tevSetDrawingScale(db, 8.0);
+    const SampleDrainage d = sampleBuildDrainage(db, true);
+    std::vector<ZkDbObjectId> members = drainsAndFittings(d);
+    members.push_back(d.vent);
+    tevbFinishPendingUpdates();
+    const ZkDbObjectId block = blockOfMembers(db, members);
+    tevbFinishPendingUpdates();
+    const DrawOptions plan = DrawOptions().viewKind(kTevViewKindPlan);
+    // What the rows compare is there: the placed copies draw the hop.
+    {
+        int refused = 0;
+        const std::vector<ZkDbObjectId> copies = placeGroupInModelSpace(
+            db, block, turnedReferenceTransform(turnedReferences()[1]), refused);
+        tevbFinishPendingUpdates();
+        EXPECT_GT(primitivesOfKind(drawnObjects(db, copies, plan), ZkGiPrimitiveKind::kCircularArc),
+                  0u);
+        setErased(copies, true);
+    }
+    expectTurnedGroupDrawsAsPlacedCopies(db, block, plan, [] { tevbFinishPendingUpdates(); });
 }
