@@ -1,12 +1,12 @@
 // The plumbing members seen through block references that are moved, turned, tilted and
 // mirrored, from five directions: the drains, the vent they hop over, the fittings that join them
 // and a drain that rises at its end each draw what the same members draw when they are placed in
-// model space together with the reference's transform.
+// model space together with the reference's transform. The drawing is set up as the host sets one
+// up, so that the members enter its member index and a drain finds the vent it crosses.
 
 #include "runnel45/pipe/schematicpipe.h"
 
-#include "runnel45/frame/entry.h"
-#include "tessaly45/frame/entry.h"
+#include "runnel45/pipe/pipestyle.h"
 
 #include "../frame/loaded_module.h"
 #include "samples.h"
@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct TurnedPlumbing {
     const char* name;
     // Builds the drainage sample's members in the drawing and answers those the block holds.
     std::function<std::vector<ZkDbObjectId>(ZkDbDatabase*)> build;
+    // The members hold the vent, which the second drain crosses once and hops over.
+    bool hopsOverTheVent = false;
 };
 
 std::vector<ZkDbObjectId> drainsAndFittings(const SampleDrainage& d) {
@@ -49,7 +52,8 @@ const TurnedPlumbing kPlumbing[] = {
          std::vector<ZkDbObjectId> all = drainsAndFittings(d);
          all.push_back(d.vent);
          return all;
-     }},
+     },
+     true},
     {"a drain rising at its end",
      [](ZkDbDatabase* db) {
          const SampleDrainage d = sampleBuildDrainage(db, false);
@@ -77,6 +81,37 @@ const TurnedPlumbing kPlumbing[] = {
      }},
 };
 
+// The vent among the objects: the pipe whose style draws no crossings (the drains hop over it).
+ZkDbObjectId ventAmong(const std::vector<ZkDbObjectId>& ids) {
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+        if (!pipe) continue;
+        ZkDbObjectPointer<TevbDbSchematicPipeStyle> style(pipe->getStyleId(), ZkDb::kForRead);
+        if (style && style->crossingMode() == 0) return id;
+    }
+    return ZkDbObjectId();
+}
+
+// The primitives the drains' hops over the vent add to a plan draw of the objects seen from
+// above: the objects drawn together, less the vent drawn alone and the others drawn with the vent
+// erased. A hop is no arc here: the drain is drawn in more pieces, broken around the gap.
+long hopPiecesOverTheVent(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids) {
+    const ZkDbObjectId vent = ventAmong(ids);
+    EXPECT_FALSE(vent.isNull()) << "no vent among the objects";
+    if (vent.isNull()) return 0;
+    std::vector<ZkDbObjectId> others = ids;
+    others.erase(std::find(others.begin(), others.end(), vent));
+    const DrawOptions plan = DrawOptions().viewKind(kTevViewKindPlan);
+    const long together = static_cast<long>(drawnObjects(db, ids, plan).size());
+    const long ventAlone = static_cast<long>(drawnObjects(db, {vent}, plan).size());
+    setErased({vent}, true);
+    tevbFinishPendingUpdates();
+    const long apart = static_cast<long>(drawnObjects(db, others, plan).size());
+    setErased({vent}, false);
+    tevbFinishPendingUpdates();
+    return together - ventAlone - apart;
+}
+
 } // namespace
 
 TEST(TurnedPlumbingViews, PipesAndFittingsDrawThroughTurnedReferencesAsTheirPlacedCopies) {
@@ -85,49 +120,25 @@ TEST(TurnedPlumbingViews, PipesAndFittingsDrawThroughTurnedReferencesAsTheirPlac
         SCOPED_TRACE(p.name);
         TestDrawing drawing;
         ZkDbDatabase* db = drawing.get();
+        runnelSetUpDrawingAsTheHost(db);
         tevDisplayConfigId(db, true);
         tevSetDrawingScale(db, 8.0);
-        // Drawn as the host draws a drawing it has opened.
-        TessalyServices::instance()->getDatabaseData(db)->openProcessed = true;
         const std::vector<ZkDbObjectId> members = p.build(db);
         tevbFinishPendingUpdates();
         const ZkDbObjectId block = blockOfMembers(db, members);
         tevbFinishPendingUpdates();
+        // The copies placed for each reference, drawn as the reference's side of the comparison;
+        // with the vent, they show the hop the comparison is about (one crossing: the drain
+        // drawn in two more pieces).
+        const PlaceGroup placeCopies = [&](const ZkGeMatrix3d& m, int& refused) {
+            std::vector<ZkDbObjectId> copies = placeGroupInModelSpace(db, block, m, refused);
+            tevbFinishPendingUpdates();
+            if (p.hopsOverTheVent && refused == 0) EXPECT_EQ(hopPiecesOverTheVent(db, copies), 2);
+            return copies;
+        };
         for (int kind : {kTevViewKindPlan, kTevViewKindModel}) {
             SCOPED_TRACE("view kind " + std::to_string(kind));
-            expectTurnedGroupDrawsAsPlacedCopies(db, block, DrawOptions().viewKind(kind),
-                                                 [] { tevbFinishPendingUpdates(); });
+            expectTurnedGroupDrawsAsPlaced(db, block, DrawOptions().viewKind(kind), placeCopies);
         }
     }
-}
-
-// The drainage sample with its vent, in a block, in a drawing the host has set up (its member
-// index holds what each reference shows, in world coordinates): through references away from
-// the origin the second drain hops over the vent as its placed copy does.
-TEST(TurnedPlumbingViews, DrainsHopOverTheVentThroughReferencesAwayFromTheOrigin) {
-    ASSERT_NE(runnelLoadedApp(), nullptr);
-    TestDrawing drawing;
-    ZkDbDatabase* db = drawing.get();
-    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
-    ASSERT_EQ(runnelEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
-    tevDisplayConfigId(db, true);
-    tevSetDrawingScale(db, 8.0);
-    const SampleDrainage d = sampleBuildDrainage(db, true);
-    std::vector<ZkDbObjectId> members = drainsAndFittings(d);
-    members.push_back(d.vent);
-    tevbFinishPendingUpdates();
-    const ZkDbObjectId block = blockOfMembers(db, members);
-    tevbFinishPendingUpdates();
-    const DrawOptions plan = DrawOptions().viewKind(kTevViewKindPlan);
-    // What the rows compare is there: the placed copies draw the hop.
-    {
-        int refused = 0;
-        const std::vector<ZkDbObjectId> copies = placeGroupInModelSpace(
-            db, block, turnedReferenceTransform(turnedReferences()[1]), refused);
-        tevbFinishPendingUpdates();
-        EXPECT_GT(primitivesOfKind(drawnObjects(db, copies, plan), ZkGiPrimitiveKind::kCircularArc),
-                  0u);
-        setErased(copies, true);
-    }
-    expectTurnedGroupDrawsAsPlacedCopies(db, block, plan, [] { tevbFinishPendingUpdates(); });
 }
