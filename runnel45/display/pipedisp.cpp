@@ -1115,22 +1115,28 @@ bool planBoxesMeet(const ZkGePoint3d& alo, const ZkGePoint3d& ahi, const ZkGePoi
 
 // The member index's entries over a pipe's plan box (lo, hi, in the pipe's own coordinates).
 // Pipes cross in the plan, mostly at other elevations: the query takes the whole column over the
-// box. The index holds what model space shows, a member of a block once per reference that shows
-// it: the column of a pipe of a block is carried into the world through each of its references.
+// box. The index holds a member of a layout (model or paper space) as it stands and a member of a
+// block once per reference that shows it, in world coordinates: the column of a pipe of a block is
+// carried into the world through each of its references. A pipe the index does not hold (a block
+// no reference shows) asks with its own column, as a pipe of a layout does.
 void queryPlanColumn(const TevSpatialIndex& index, const TevbDbSchematicPipe& pipe,
                      const ZkGePoint3d& lo, const ZkGePoint3d& hi,
                      std::vector<TevObjectPath>& paths) {
     const double column = 1e12;
     const ZkGePoint3d low(lo.x, lo.y, -column), high(hi.x, hi.y, column);
     ZkDbDatabase* db = pipe.database();
-    if (!db || pipe.blockId() == db->modelSpaceId()) {
+    std::vector<TevObjectPath> shown;
+    if (db && pipe.blockId() != db->modelSpaceId() && pipe.blockId() != db->paperSpaceId())
+        index.getPaths(pipe.objectId(), shown);
+    if (shown.empty()) {
         index.queryBox(low, high, paths);
         return;
     }
-    std::vector<TevObjectPath> shown;
-    index.getPaths(pipe.objectId(), shown);
     for (const TevObjectPath& path : shown) {
-        if (!path.hasContainers()) continue;
+        if (!path.hasContainers()) {
+            index.queryBox(low, high, paths);
+            continue;
+        }
         const ZkGeMatrix3d m = path.transformOrIdentity();
         TevbCorners corners;
         for (int k = 0; k < 8; ++k) {

@@ -142,3 +142,30 @@ TEST(TurnedPlumbingViews, PipesAndFittingsDrawThroughTurnedReferencesAsTheirPlac
         }
     }
 }
+
+// Paper space is a layout as model space is: the member index holds its pipes as they stand, and
+// a drain copied there with the vent hops over it as in model space.
+TEST(TurnedPlumbingViews, DrainsInPaperSpaceHopOverTheVent) {
+    ASSERT_NE(runnelLoadedApp(), nullptr);
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    runnelSetUpDrawingAsTheHost(db);
+    tevDisplayConfigId(db, true);
+    tevSetDrawingScale(db, 8.0);
+    const SampleDrainage d = sampleBuildDrainage(db, true);
+    std::vector<ZkDbObjectId> members = drainsAndFittings(d);
+    members.push_back(d.vent);
+    tevbFinishPendingUpdates();
+    ASSERT_EQ(hopPiecesOverTheVent(db, members), 2);
+    ZkDbIdMapping mapping;
+    ASSERT_EQ(db->deepCloneObjects(members, db->paperSpaceId(), mapping), Zkad::eOk);
+    std::vector<ZkDbObjectId> copies;
+    for (const ZkDbObjectId& member : members) {
+        ZkDbIdPair pair(member, ZkDbObjectId(), false);
+        if (mapping.compute(pair)) copies.push_back(pair.value());
+    }
+    ASSERT_EQ(copies.size(), members.size());
+    setErased(members, true);
+    tevbFinishPendingUpdates();
+    EXPECT_EQ(hopPiecesOverTheVent(db, copies), 2);
+}
