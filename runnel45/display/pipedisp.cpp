@@ -1116,6 +1116,44 @@ bool planBoxesMeet(const ZkGePoint3d& alo, const ZkGePoint3d& ahi, const ZkGePoi
            blo.y <= ahi.y + tol;
 }
 
+// The member index's entries over a pipe's plan box (lo, hi, in the pipe's own coordinates).
+// Pipes cross in the plan, mostly at other elevations: the query takes the whole column over the
+// box. The index holds a member of a layout (model or paper space) as it stands and a member of a
+// block once per reference that shows it, in world coordinates: the column of a pipe of a block is
+// carried into the world through each of its references. A pipe the index does not hold (a block
+// no reference shows) asks with its own column, as a pipe of a layout does.
+void queryPlanColumn(const TevSpatialIndex& index, const TevbDbSchematicPipe& pipe,
+                     const ZkGePoint3d& lo, const ZkGePoint3d& hi,
+                     std::vector<TevObjectPath>& paths) {
+    const double column = 1e12;
+    const ZkGePoint3d low(lo.x, lo.y, -column), high(hi.x, hi.y, column);
+    ZkDbDatabase* db = pipe.database();
+    std::vector<TevObjectPath> shown;
+    if (db && pipe.blockId() != db->modelSpaceId() && pipe.blockId() != db->paperSpaceId())
+        index.getPaths(pipe.objectId(), shown);
+    if (shown.empty()) {
+        index.queryBox(low, high, paths);
+        return;
+    }
+    for (const TevObjectPath& path : shown) {
+        if (!path.hasContainers()) {
+            index.queryBox(low, high, paths);
+            continue;
+        }
+        const ZkGeMatrix3d m = path.transformOrIdentity();
+        TevbCorners corners;
+        for (int k = 0; k < 8; ++k) {
+            ZkGePoint3d p((k & 1) ? high.x : low.x, (k & 2) ? high.y : low.y,
+                          (k & 4) ? high.z : low.z);
+            p.transformBy(m);
+            corners.take(p, p);
+        }
+        std::vector<TevObjectPath> found;
+        index.queryBox(corners.low, corners.high, found);
+        paths.insert(paths.end(), found.begin(), found.end());
+    }
+}
+
 // A pipe's segment curves, the curves its crossings are found on.
 TevbCurveList segmentCurves(const TevbDbSchematicPipe& pipe) {
     TevbCurveList curves;
@@ -1151,11 +1189,8 @@ void TevbDbDispRepSchematicPipe::computeCrossings(TevbDispRepTDataSchematicPipe*
     TevSpatialIndex* index = tdata ? tdata->getMemberIndex() : nullptr;
     ZkGePoint3d lo, hi;
     if (!index || !planBox(*pipe, lo, hi)) return;
-    // Pipes cross in the plan, mostly at other elevations: the query takes the whole column
-    // over the pipe's box.
-    const double column = 1e12;
     std::vector<TevObjectPath> paths;
-    index->queryBox(ZkGePoint3d(lo.x, lo.y, -column), ZkGePoint3d(hi.x, hi.y, column), paths);
+    queryPlanColumn(*index, *pipe, lo, hi, paths);
     std::vector<ZkDbObjectId> seen;
     for (const TevObjectPath& path : paths) {
         if (std::find(seen.begin(), seen.end(), path.leaf) != seen.end()) continue;

@@ -1,9 +1,12 @@
 // The plumbing members seen through block references that are moved, turned, tilted and
 // mirrored, from five directions: the drains, the vent they hop over, the fittings that join them
 // and a drain that rises at its end each draw what the same members draw when they are placed in
-// model space together with the reference's transform.
+// model space together with the reference's transform. The drawing is set up as the host sets one
+// up, so that the members enter its member index and a drain finds the vent it crosses.
 
 #include "runnel45/pipe/schematicpipe.h"
+
+#include "runnel45/pipe/pipestyle.h"
 
 #include "../frame/loaded_module.h"
 #include "samples.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +33,8 @@ struct TurnedPlumbing {
     const char* name;
     // Builds the drainage sample's members in the drawing and answers those the block holds.
     std::function<std::vector<ZkDbObjectId>(ZkDbDatabase*)> build;
+    // The members hold the vent, which the second drain crosses once and hops over.
+    bool hopsOverTheVent = false;
 };
 
 std::vector<ZkDbObjectId> drainsAndFittings(const SampleDrainage& d) {
@@ -46,7 +52,8 @@ const TurnedPlumbing kPlumbing[] = {
          std::vector<ZkDbObjectId> all = drainsAndFittings(d);
          all.push_back(d.vent);
          return all;
-     }},
+     },
+     true},
     {"a drain rising at its end",
      [](ZkDbDatabase* db) {
          const SampleDrainage d = sampleBuildDrainage(db, false);
@@ -74,6 +81,37 @@ const TurnedPlumbing kPlumbing[] = {
      }},
 };
 
+// The vent among the objects: the pipe whose style draws no crossings (the drains hop over it).
+ZkDbObjectId ventAmong(const std::vector<ZkDbObjectId>& ids) {
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+        if (!pipe) continue;
+        ZkDbObjectPointer<TevbDbSchematicPipeStyle> style(pipe->getStyleId(), ZkDb::kForRead);
+        if (style && style->crossingMode() == 0) return id;
+    }
+    return ZkDbObjectId();
+}
+
+// The primitives the drains' hops over the vent add to a plan draw of the objects seen from
+// above: the objects drawn together, less the vent drawn alone and the others drawn with the vent
+// erased. A hop is no arc here: the drain is drawn in more pieces, broken around the gap.
+long hopPiecesOverTheVent(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids) {
+    const ZkDbObjectId vent = ventAmong(ids);
+    EXPECT_FALSE(vent.isNull()) << "no vent among the objects";
+    if (vent.isNull()) return 0;
+    std::vector<ZkDbObjectId> others = ids;
+    others.erase(std::find(others.begin(), others.end(), vent));
+    const DrawOptions plan = DrawOptions().viewKind(kTevViewKindPlan);
+    const long together = static_cast<long>(drawnObjects(db, ids, plan).size());
+    const long ventAlone = static_cast<long>(drawnObjects(db, {vent}, plan).size());
+    setErased({vent}, true);
+    tevbFinishPendingUpdates();
+    const long apart = static_cast<long>(drawnObjects(db, others, plan).size());
+    setErased({vent}, false);
+    tevbFinishPendingUpdates();
+    return together - ventAlone - apart;
+}
+
 } // namespace
 
 TEST(TurnedPlumbingViews, PipesAndFittingsDrawThroughTurnedReferencesAsTheirPlacedCopies) {
@@ -82,18 +120,52 @@ TEST(TurnedPlumbingViews, PipesAndFittingsDrawThroughTurnedReferencesAsTheirPlac
         SCOPED_TRACE(p.name);
         TestDrawing drawing;
         ZkDbDatabase* db = drawing.get();
+        runnelSetUpDrawingAsTheHost(db);
         tevDisplayConfigId(db, true);
         tevSetDrawingScale(db, 8.0);
-        // Drawn as the host draws a drawing it has opened.
-        TessalyServices::instance()->getDatabaseData(db)->openProcessed = true;
         const std::vector<ZkDbObjectId> members = p.build(db);
         tevbFinishPendingUpdates();
         const ZkDbObjectId block = blockOfMembers(db, members);
         tevbFinishPendingUpdates();
+        // The copies placed for each reference, drawn as the reference's side of the comparison;
+        // with the vent, they show the hop the comparison is about (one crossing: the drain
+        // drawn in two more pieces).
+        const PlaceGroup placeCopies = [&](const ZkGeMatrix3d& m, int& refused) {
+            std::vector<ZkDbObjectId> copies = placeGroupInModelSpace(db, block, m, refused);
+            tevbFinishPendingUpdates();
+            if (p.hopsOverTheVent && refused == 0) EXPECT_EQ(hopPiecesOverTheVent(db, copies), 2);
+            return copies;
+        };
         for (int kind : {kTevViewKindPlan, kTevViewKindModel}) {
             SCOPED_TRACE("view kind " + std::to_string(kind));
-            expectTurnedGroupDrawsAsPlacedCopies(db, block, DrawOptions().viewKind(kind),
-                                                 [] { tevbFinishPendingUpdates(); });
+            expectTurnedGroupDrawsAsPlaced(db, block, DrawOptions().viewKind(kind), placeCopies);
         }
     }
+}
+
+// Paper space is a layout as model space is: the member index holds its pipes as they stand, and
+// a drain copied there with the vent hops over it as in model space.
+TEST(TurnedPlumbingViews, DrainsInPaperSpaceHopOverTheVent) {
+    ASSERT_NE(runnelLoadedApp(), nullptr);
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    runnelSetUpDrawingAsTheHost(db);
+    tevDisplayConfigId(db, true);
+    tevSetDrawingScale(db, 8.0);
+    const SampleDrainage d = sampleBuildDrainage(db, true);
+    std::vector<ZkDbObjectId> members = drainsAndFittings(d);
+    members.push_back(d.vent);
+    tevbFinishPendingUpdates();
+    ASSERT_EQ(hopPiecesOverTheVent(db, members), 2);
+    ZkDbIdMapping mapping;
+    ASSERT_EQ(db->deepCloneObjects(members, db->paperSpaceId(), mapping), Zkad::eOk);
+    std::vector<ZkDbObjectId> copies;
+    for (const ZkDbObjectId& member : members) {
+        ZkDbIdPair pair(member, ZkDbObjectId(), false);
+        if (mapping.compute(pair)) copies.push_back(pair.value());
+    }
+    ASSERT_EQ(copies.size(), members.size());
+    setErased(members, true);
+    tevbFinishPendingUpdates();
+    EXPECT_EQ(hopPiecesOverTheVent(db, copies), 2);
 }

@@ -34,3 +34,9 @@ RunnelApp* runnelLoadedApp() {
     }
     return runnelApp();
 }
+
+void runnelSetUpDrawingAsTheHost(ZkDbDatabase* db) {
+    ASSERT_NE(runnelLoadedApp(), nullptr);
+    EXPECT_EQ(tevAppDispatch(ZkRx::kLoadDwgMsg, db, tevbApp()), ZkRx::kRetOK);
+    EXPECT_EQ(runnelEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+}
