@@ -326,12 +326,15 @@ void TevSpatialIndex::refreshChanged() {
     } else {
         for (auto it = sources_.begin(); it != sources_.end();) {
             const ZkDbObjectId& id = it->first;
-            if (zkdbChangeStamp(id) == it->second.stamp) {
+            // A source in a drawing that has gone (an external reference reloaded or unloaded)
+            // is changed, and not looked at.
+            const bool live = zkdbDrawingIsLive(id.database());
+            if (live && zkdbChangeStamp(id) == it->second.stamp) {
                 ++it;
                 continue;
             }
             // An object open for write is looked at once its change has ended.
-            const ZkDbObject* obj = id.database() ? id.database()->objectAt(id.handle()) : nullptr;
+            const ZkDbObject* obj = live ? id.database()->objectAt(id.handle()) : nullptr;
             if (obj && obj->isWriteEnabled()) {
                 ++it;
                 continue;

@@ -23,8 +23,9 @@ enum class ZkDbDrawingValue : uint64_t {
 // What a computation read: while a recorder lives, every open of an object (zkdbOpenObject,
 // whatever its answer) is noted in it, and in every recorder around it, with the object's change
 // stamp (zkdbChangeStamp) as it was at its first open. A result kept from the computation still
-// stands as long as `unchanged` says so for what it read: a change to any of those objects, or
-// the object leaving its drawing, ends it.
+// stands as long as `unchanged` says so for what it read: a change to any of those objects, the
+// object leaving its drawing, or its drawing going (an external reference reloaded or unloaded,
+// a drawing closed) ends it. A record of a drawing that has gone never touches that drawing.
 //
 // Recorders nest, the inner one inside the outer one's lifetime; the host runs on one thread.
 class ZkDbReadRecorder {
@@ -60,19 +61,30 @@ private:
 // or downgrade; erase, un-erase, undo and redo end that way too), and when its handle takes
 // another object. An object open for write and changed in that open is changing:
 // each answer is a new number, so that nothing computed from it meanwhile is taken to stand.
-// A null id or a handle that names nothing answers kZkDbNoObjectStamp.
+// An object unchanged since it was entered (or since its drawing was read from its file) answers
+// its drawing's birth stamp, a number no other drawing answers, so that a drawing made later at
+// the address of one that went never answers as the gone one did. A null id, a handle that names
+// nothing, or an id of a drawing that has gone (see zkdbDrawingIsLive) answers
+// kZkDbNoObjectStamp; the gone drawing is not touched.
 constexpr uint64_t kZkDbNoObjectStamp = ~uint64_t(0);
 uint64_t zkdbChangeStamp(const ZkDbObjectId& id);
+// Whether db is a drawing that lives: from its constructor to the start of its destructor. A
+// reader holding ids read earlier asks before it opens or looks at one of them.
+bool zkdbDrawingIsLive(const ZkDbDatabase* db);
 
 // The id under which a recorder notes value of db; a null id for a null db. Its change stamp is
-// 0 until the value first changes in the drawing (or since the drawing was read from its file).
+// the drawing's birth stamp until the value first changes in the drawing (or since the drawing
+// was read from its file).
 ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value);
 // value of db has changed: its stamp, and the stamp of the drawing as a whole, are renewed (the
 // member index's alone: it changes with the objects, or as an open builds it).
 void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value);
 
 // Internal to the runtime: obj has changed (see zkdbChangeStamp), and so has its drawing as a
-// whole; a drawing that goes, or has just been read from its file, forgets the stamps of its
-// objects and values.
+// whole; a drawing is born (its constructor), goes (its destructor: every id of it answers
+// kZkDbNoObjectStamp from then on), or has just been read from its file (it forgets the stamps
+// of its objects and values, which answer its birth stamp again).
 void zkdbNoteChanged(const ZkDbObject* obj);
+void zkdbNoteDrawingBorn(const ZkDbDatabase* db);
+void zkdbNoteDrawingGone(const ZkDbDatabase* db);
 void zkdbForgetChangeStamps(const ZkDbDatabase* db);
