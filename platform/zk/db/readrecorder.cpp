@@ -14,10 +14,16 @@ std::vector<ZkDbReadRecorder*>& recorders() {
 
 uint64_t gLastStamp = 0;
 
-// The drawing values take the handles at the top of the range, which no object reaches.
+// The drawing values take the handles at the top of the range, and the member index's regions
+// those from 2^63 below them: no object reaches either (ZkDbDatabase::kMaxHandle).
 constexpr uint64_t kFirstValueHandle = ~uint64_t(0) - 16;
+constexpr uint64_t kFirstRegionHandle = uint64_t(1) << 63;
+constexpr uint64_t kRegionKeyMask = (uint64_t(1) << 62) - 1;
 bool isValueHandle(uint64_t handle) {
-    return handle >= kFirstValueHandle;
+    return handle >= kFirstRegionHandle;
+}
+uint64_t regionHandle(uint64_t region) {
+    return kFirstRegionHandle | (region & kRegionKeyMask);
 }
 uint64_t valueHandle(ZkDbDrawingValue value) {
     return ~uint64_t(0) - static_cast<uint64_t>(value);
@@ -75,8 +81,19 @@ void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value)
     drawing->changed[valueHandle(value)] = ++gLastStamp;
     // The member index follows the drawing's objects: its change is no change of the drawing
     // (an open builds it after the file is read).
-    if (value != ZkDbDrawingValue::kMemberIndex)
+    if (value != ZkDbDrawingValue::kMemberIndex && value != ZkDbDrawingValue::kMemberRegions)
         drawing->changed[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
+}
+
+ZkDbObjectId zkdbDrawingRegionId(const ZkDbDatabase* db, uint64_t region) {
+    if (!db) return ZkDbObjectId();
+    return ZkDbObjectId(const_cast<ZkDbDatabase*>(db), regionHandle(region));
+}
+
+void zkdbNoteDrawingRegionChanged(const ZkDbDatabase* db, uint64_t region) {
+    DrawingStamps* drawing = liveStamps(db);
+    if (!drawing) return;
+    drawing->changed[regionHandle(region)] = ++gLastStamp;
 }
 
 void zkdbForgetChangeStamps(const ZkDbDatabase* db) {

@@ -13,11 +13,14 @@ class ZkDbObject;
 // own under an id no object takes (zkdbDrawingValueId), so that a recorder notes it, and
 // `unchanged` checks it, as it does an object.
 enum class ZkDbDrawingValue : uint64_t {
-    kSettings = 1,    // the drawing's settings: its annotation scale, MIRRTEXT, UCS, ...
-    kAnyChange = 2,   // the drawing as a whole: any change of an object or a setting renews it
-    kMemberIndex = 3, // the drawing's index of members: one entered, moved or left it
-    kDependents = 4,  // the drawing's dependency relations: an object began or ceased to
-                      // depend on another (a label curve laid on a member, or taken off it)
+    kSettings = 1,      // the drawing's settings: its annotation scale, MIRRTEXT, UCS, ...
+    kAnyChange = 2,     // the drawing as a whole: any change of an object or a setting renews it
+    kMemberIndex = 3,   // the drawing's index of members: one entered, moved or left it
+    kDependents = 4,    // the drawing's dependency relations: an object began or ceased to
+                        // depend on another (a label curve laid on a member, or taken off it)
+    kMemberRegions = 5, // the member index's regions as a whole (see zkdbDrawingRegionId): they
+                        // were laid out anew, or a member too large for them entered, moved or
+                        // left
 };
 
 // What a computation read: while a recorder lives, every open of an object (zkdbOpenObject,
@@ -77,8 +80,18 @@ bool zkdbDrawingIsLive(const ZkDbDatabase* db);
 // was read from its file).
 ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value);
 // value of db has changed: its stamp, and the stamp of the drawing as a whole, are renewed (the
-// member index's alone: it changes with the objects, or as an open builds it).
+// member index's and its regions' alone: they change with the objects, or as an open builds
+// them).
 void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value);
+
+// A region of a drawing's member index, under an id no object takes: a value made from what a
+// query of the index found in a box notes the regions the box covers (and kMemberRegions), and
+// stands while no member enters, moves in or leaves one of them. region is the index's own key
+// of the region; keys that share an id only end values more often. A null id for a null db.
+ZkDbObjectId zkdbDrawingRegionId(const ZkDbDatabase* db, uint64_t region);
+// A member entered, moved in or left the region of db: its stamp is renewed (not the drawing's
+// as a whole).
+void zkdbNoteDrawingRegionChanged(const ZkDbDatabase* db, uint64_t region);
 
 // Internal to the runtime: obj has changed (see zkdbChangeStamp), and so has its drawing as a
 // whole; a drawing is born (its constructor), goes (its destructor: every id of it answers

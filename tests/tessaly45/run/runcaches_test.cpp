@@ -835,6 +835,89 @@ TEST_F(RunCacheTest, ADrawnDuctFollowsNeighboursEnteringAndLeavingAcrossIt) {
     db->setUndoRecording(false);
 }
 
+// A drawn duct's haloed lines stand while no member enters, moves in or leaves the region its
+// neighbours were looked for in: a duct appended, moved or erased far away leaves every one of
+// them kept; a duct appended across it, or a far duct moved across it, ends those made beside
+// its neighbours (the lines it offers its neighbours stand on itself alone).
+TEST_F(RunCacheTest, ADrawnDuctsHaloedLinesStandWhileNothingChangesInTheirRegion) {
+    showHaloedBodies();
+    // The haloed lines the duct keeps, counted while they still stand.
+    auto keptHaloedLines = [&](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        EXPECT_TRUE(run);
+        size_t kept = 0;
+        for (int i = 0; i < TevbImpSegment::kCellCount; ++i) {
+            const TevCacheCell& cell = run->getImpForRead()->cell(i);
+            if (cell.getState() == TevCacheCell::kCurrent &&
+                TevbStorageHaloedLines::cast(cell.get()))
+                ++kept;
+        }
+        return kept;
+    };
+    auto drawn = [&](const ZkDbObjectId& id) {
+        services->processMemberUpdates(db.get(), 0);
+        return haloedPolylines(id, false) + haloedPolylines(id, true);
+    };
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    addDuct({5, -5, 3}, kQuarterTurn);
+    const ZkDbObjectId far = addDuct({2000, 2000, 0});
+    const size_t crossed = drawn(lower);
+    ASSERT_GT(haloedPolylines(lower, true), 0u) << "the crossing duct cuts a gap";
+    auto moveFar = [&](const ZkGeVector3d& by) {
+        ZkDbObjectPointer<TevbDbSegment> run(far, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(by)), Zkad::eOk);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        bool keeps;
+    } cases[] = {
+        {"a duct appended far away",
+         [&] {
+             addDuct({3000, 0, 0});
+         },
+         true},
+        {"a far duct moved far away",
+         [&] {
+             moveFar({0, 100, 0});
+         },
+         true},
+        {"a far duct erased",
+         [&] {
+             const ZkDbObjectId gone = addDuct({0, 3000, 0});
+             drawn(lower);
+             ZkDbObjectPointer<TevbDbSegment> run(gone, ZkDb::kForWrite);
+             ASSERT_TRUE(run);
+             ASSERT_EQ(run->erase(), Zkad::eOk);
+         },
+         true},
+        {"a far duct moved across it",
+         [&] {
+             moveFar({-2000, -2100, 3});
+         },
+         false},
+        {"a duct appended across it",
+         [&] {
+             addDuct({1, -5, 3}, kQuarterTurn);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawn(lower);
+        const size_t kept = keptHaloedLines(lower);
+        ASSERT_GT(kept, 0u) << "drawn, the duct keeps its haloed lines";
+        c.edit();
+        services->processMemberUpdates(db.get(), 0);
+        if (c.keeps)
+            EXPECT_EQ(keptHaloedLines(lower), kept);
+        else
+            EXPECT_LT(keptHaloedLines(lower), kept);
+        if (c.keeps) EXPECT_EQ(drawn(lower), crossed);
+    }
+}
+
 // A duct haloed against a duct of an external reference: the referenced drawing reloaded,
 // unloaded and loaded again, each time freed while the duct's haloed lines and the member index
 // had read from it. After each, the duct draws as the reference now shows (the crossing's gap,
