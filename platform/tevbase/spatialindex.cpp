@@ -286,7 +286,8 @@ bool TevSpatialIndex::measureSources(uint32_t slot, ZkDbExtents& ext) {
 
 void TevSpatialIndex::placeAt(uint32_t slot, const ZkDbExtents& ext) {
     const Entry& before = entry(slot);
-    if (!before.placed || !sameExtents(before.extents, ext)) indexChanged();
+    if (!before.placed || !sameExtents(before.extents, ext))
+        indexChanged(before.placed ? before.extents : ZkDbExtents(), ext);
     unplace(slot);
     Entry& e = entry(slot);
     e.extents = ext;
@@ -300,12 +301,69 @@ void TevSpatialIndex::measure(uint32_t slot) {
         placeAt(slot, ext);
         return;
     }
-    if (entry(slot).placed) indexChanged();
+    if (entry(slot).placed) indexChanged(entry(slot).extents);
     unplace(slot);
 }
 
-void TevSpatialIndex::indexChanged() const {
+namespace {
+
+uint64_t regionKey(int64_t x, int64_t y) {
+    return mixBits(static_cast<uint64_t>(x) * 0x9e3779b97f4a7c15ull ^
+                   static_cast<uint64_t>(y) * 0xc2b2ae3d27d4eb4full);
+}
+
+} // namespace
+
+double TevSpatialIndex::regionSize() const {
+    return cellSize_ * kRegionCells;
+}
+
+bool TevSpatialIndex::regionRange(const ZkDbExtents& ext, int64_t lo[2], int64_t hi[2]) const {
+    const double size = regionSize();
+    if (ext.isEmpty() || !(size > 0.0)) return false;
+    // Widened as a query widens its box, so that an entry a query meets across a region's
+    // border lies in one of the query's regions.
+    const double margin = ZkGeContext::gTol.equalPoint();
+    lo[0] = cellCoordinate(ext.minPoint.x - margin, size);
+    hi[0] = cellCoordinate(ext.maxPoint.x + margin, size);
+    lo[1] = cellCoordinate(ext.minPoint.y - margin, size);
+    hi[1] = cellCoordinate(ext.maxPoint.y + margin, size);
+    const double count =
+        (static_cast<double>(hi[0] - lo[0]) + 1.0) * (static_cast<double>(hi[1] - lo[1]) + 1.0);
+    return count <= kMaxRegionsNoted;
+}
+
+void TevSpatialIndex::indexChanged(const ZkDbExtents& was, const ZkDbExtents& is) const {
     zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberIndex);
+    for (const ZkDbExtents* ext : {&was, &is}) {
+        if (ext->isEmpty()) continue;
+        int64_t lo[2], hi[2];
+        // An entry over more regions than a query notes reaches every query through the
+        // regions as a whole.
+        if (!regionRange(*ext, lo, hi)) {
+            zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberRegions);
+            continue;
+        }
+        for (int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                zkdbNoteDrawingRegionChanged(db_, regionKey(x, y));
+    }
+}
+
+void TevSpatialIndex::noteRegionsRead(const ZkGePoint3d& minPt, const ZkGePoint3d& maxPt) const {
+    if (!db_ || !ZkDbReadRecorder::anyRecording()) return;
+    ZkDbExtents box;
+    box.addPoint(minPt);
+    box.addPoint(maxPt);
+    int64_t lo[2], hi[2];
+    if (!regionRange(box, lo, hi)) {
+        ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberIndex);
+        return;
+    }
+    ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberRegions);
+    for (int64_t x = lo[0]; x <= hi[0]; ++x)
+        for (int64_t y = lo[1]; y <= hi[1]; ++y)
+            ZkDbReadRecorder::noteOpen(zkdbDrawingRegionId(db_, regionKey(x, y)));
 }
 
 void TevSpatialIndex::refreshChanged() {
@@ -326,12 +384,15 @@ void TevSpatialIndex::refreshChanged() {
     } else {
         for (auto it = sources_.begin(); it != sources_.end();) {
             const ZkDbObjectId& id = it->first;
-            if (zkdbChangeStamp(id) == it->second.stamp) {
+            // A source in a drawing that has gone (an external reference reloaded or unloaded)
+            // is changed, and not looked at.
+            const bool live = zkdbDrawingIsLive(id.database());
+            if (live && zkdbChangeStamp(id) == it->second.stamp) {
                 ++it;
                 continue;
             }
             // An object open for write is looked at once its change has ended.
-            const ZkDbObject* obj = id.database() ? id.database()->objectAt(id.handle()) : nullptr;
+            const ZkDbObject* obj = live ? id.database()->objectAt(id.handle()) : nullptr;
             if (obj && obj->isWriteEnabled()) {
                 ++it;
                 continue;
@@ -415,7 +476,7 @@ Zkad::ErrorStatus TevSpatialIndex::updatePath(const TevObjectPath& path) {
 }
 
 void TevSpatialIndex::eraseEntry(uint32_t slot) {
-    indexChanged();
+    indexChanged(entry(slot).placed ? entry(slot).extents : ZkDbExtents());
     unplace(slot);
     Entry& e = entry(slot);
     const uint32_t first = leaves_.find(e.path.leaf);
@@ -553,6 +614,8 @@ Zkad::ErrorStatus TevSpatialIndex::unitsChanged(int oldCode, int newCode) {
     if (oldCode == newCode) return Zkad::eOk;
     const double factor = tevUnitsPerInch(newCode) / tevUnitsPerInch(oldCode);
     if (std::isfinite(factor) && factor > 0.0) cellSize_ *= factor;
+    // The regions are laid out anew with the cells.
+    zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberRegions);
     cells_.clear();
     links_.clear();
     freeLinks_ = kNone;

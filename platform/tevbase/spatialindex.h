@@ -38,8 +38,11 @@ class ZkDbDatabase;
 // leaf open for write) keeps its extents until the leaf's own update.
 //
 // Every entry that enters, moves (its extents change) or leaves renews the drawing's member-index
-// value (ZkDbDrawingValue::kMemberIndex): a value made from what a query found, which notes that
-// value, stands only while the index answers as it did.
+// value (ZkDbDrawingValue::kMemberIndex), and the regions of the drawing it was in and is in now
+// (zkdbDrawingRegionId: columns of kRegionCells by kRegionCells cells of the finest level, every
+// height): a value made from what a box query found notes the regions of its box
+// (noteRegionsRead), and stands while no member enters, moves in or leaves them; an edit
+// elsewhere leaves it standing.
 //
 // Entries whose leaf cannot be measured now (open for write elsewhere, or without geometry)
 // are still indexed and found through their leaf, but not by box queries until an update
@@ -81,6 +84,13 @@ public:
     // axis separates them by more than the point-equality tolerance).
     Zkad::ErrorStatus queryBox(const ZkGePoint3d& minPt, const ZkGePoint3d& maxPt,
                                std::vector<TevObjectPath>& paths) const;
+    // Notes, in every read recorder in force, the regions the box from minPt to maxPt covers
+    // (and the regions as a whole), so that what is made from a box query's answer stands while
+    // no member enters, moves in or leaves the box's regions. A box over more regions than
+    // kMaxRegionsNoted notes the member-index value of the drawing instead.
+    void noteRegionsRead(const ZkGePoint3d& minPt, const ZkGePoint3d& maxPt) const;
+    static constexpr int kRegionCells = 4;
+    static constexpr double kMaxRegionsNoted = 64.0;
     // Appends the indexed paths of a leaf; 22 when it has none.
     Zkad::ErrorStatus getPaths(const ZkDbObjectId& leaf, std::vector<TevObjectPath>& paths) const;
     // The index's own candidates for a leaf: the paths of other leaves whose stored extents meet
@@ -145,9 +155,9 @@ private:
         TevObjectPath path;
         ZkDbExtents extents;
         bool placed = false;
-        bool oversized = false; // covers too many cells even in the coarsest grid
-        bool inCells = false;   // lo and hi name the cells it is listed in
-        CellKey lo{}, hi{};     // the cells it covers: level, then x, y, z from lo to hi
+        bool oversized = false;      // covers too many cells even in the coarsest grid
+        bool inCells = false;        // lo and hi name the cells it is listed in
+        CellKey lo{}, hi{};          // the cells it covers: level, then x, y, z from lo to hi
         uint32_t nextOfLeaf = kNone; // the leaf's next path, in the order added
         mutable uint64_t visit = 0;  // the last query that met it
     };
@@ -173,8 +183,15 @@ private:
     // Takes ext as the slot's extents and lists it in its cells.
     void placeAt(uint32_t slot, const ZkDbExtents& ext);
     // An entry entered, moved or left: the drawing's member index value is renewed
-    // (zk/db/readrecorder.h), so that what was made from an answer of the index is made again.
-    void indexChanged() const;
+    // (zk/db/readrecorder.h), so that what was made from an answer of the index is made again;
+    // and the regions of each of the extents given (where it was, where it is), those of an
+    // empty extents none.
+    void indexChanged(const ZkDbExtents& was = ZkDbExtents(),
+                      const ZkDbExtents& is = ZkDbExtents()) const;
+    // The range of regions (x, y) an extents covers; false when it is empty or covers more
+    // than kMaxRegionsNoted.
+    bool regionRange(const ZkDbExtents& ext, int64_t lo[2], int64_t hi[2]) const;
+    double regionSize() const;
     // Measures again the entries whose sources changed, or every entry after a change of the
     // drawing's annotation scale.
     void refreshChanged();

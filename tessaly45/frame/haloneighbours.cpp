@@ -112,9 +112,10 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
     std::vector<TevObjectPath> found;
     index.queryBoundBlock(found, own);
     // What is made from the neighbours (haloed lines) stands only while no member enters,
-    // moves in or leaves the index: finding none is an answer of the index too. Noted after the
-    // query, which may first measure again the members whose sources changed.
-    ZkDbReadRecorder::noteDrawingValue(showing, ZkDbDrawingValue::kMemberIndex);
+    // moves in or leaves the regions the box covers: finding none is an answer of the index
+    // too, and an edit elsewhere leaves it standing. Noted after the query, which may first
+    // measure again the members whose sources changed.
+    index.noteBoundBlockRead(own);
     if (found.empty()) return Zkad::eInvalidInput;
     if (opening)
         for (const TevObjectPath& path : found)
@@ -151,8 +152,8 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
         ZkGeBoundBlock3d other;
         ZkDbDatabase* otherDb = nullptr;
         uint8_t otherCache = 0;
-        if (tevbProjectedViewBox(entry.leaf, v, entry.transformOrIdentity(), other, otherDb, otherCache,
-                                 1) != Zkad::eOk)
+        if (tevbProjectedViewBox(entry.leaf, v, entry.transformOrIdentity(), other, otherDb,
+                                 otherCache, 1) != Zkad::eOk)
             continue;
         if (own.isDisjoint(other)) continue;
         if (overrideMode && !entry.hasContainers() &&
@@ -184,7 +185,8 @@ Zkad::ErrorStatus tevbCollectNeighbourLines(TevbHaloedLines& n, TevbHaloedLineDa
             continue;
         }
         bool fromCache = false;
-        TevbHaloedLines* z = member->getDisplayHaloedLines(v, fromCache, path.transformOrIdentity(), 1);
+        TevbHaloedLines* z =
+            member->getDisplayHaloedLines(v, fromCache, path.transformOrIdentity(), 1);
         if (z) {
             tevbAddNeighbourLines(n, records, *z, owner, lineNumber, v);
             if (!fromCache) delete z;

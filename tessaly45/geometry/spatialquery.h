@@ -26,6 +26,10 @@ public:
     // Any bound block, slanted or not: the paths whose extents meet its world-axis hull.
     Zkad::ErrorStatus queryBoundBlock(std::vector<TevObjectPath>& paths,
                                       const ZkGeBoundBlock3d& box) const;
+    // Notes, in the read recorders in force, the regions of each index that the bound block's
+    // world-axis hull covers (TevSpatialIndex::noteRegionsRead): what is made from a query of
+    // that block stands while no member enters, moves in or leaves there.
+    void noteBoundBlockRead(const ZkGeBoundBlock3d& box) const;
 
 private:
     TevSpatialIndex* index_;

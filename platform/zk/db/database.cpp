@@ -278,6 +278,7 @@ void zkdbSetWorkingDatabase(ZkDbDatabase* db) {
 }
 
 ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
+    zkdbNoteDrawingBorn(this);
     referenceIndex_ = std::make_unique<ZkDbReferenceIndex>(this);
     ZkDbReferenceIndex* index = referenceIndex_.get();
     if (buildDefaultDrawing) {
@@ -316,6 +317,8 @@ ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
 }
 
 ZkDbDatabase::~ZkDbDatabase() {
+    // From here every value read from this drawing ends, and no record looks at it again.
+    zkdbNoteDrawingGone(this);
     zkrxEvent()->notify([this](ZkRxEventReactor* r) { r->databaseToBeDestroyed(this); });
     transactionManager_.reset();
     // Loaded external-reference drawings go first, while the blocks that stand for them exist.
@@ -331,7 +334,6 @@ ZkDbDatabase::~ZkDbDatabase() {
         noteHandle(last->first, nullptr);
         objects_.erase(last);
     }
-    zkdbForgetChangeStamps(this);
     referenceIndex_.reset();
 }
 

@@ -14,30 +14,61 @@ std::vector<ZkDbReadRecorder*>& recorders() {
 
 uint64_t gLastStamp = 0;
 
-// The drawing values take the handles at the top of the range, which no object reaches.
+// The drawing values take the handles at the top of the range, and the member index's regions
+// those from 2^63 below them: no object reaches either (ZkDbDatabase::kMaxHandle).
 constexpr uint64_t kFirstValueHandle = ~uint64_t(0) - 16;
+constexpr uint64_t kFirstRegionHandle = uint64_t(1) << 63;
+constexpr uint64_t kRegionKeyMask = (uint64_t(1) << 62) - 1;
 bool isValueHandle(uint64_t handle) {
-    return handle >= kFirstValueHandle;
+    return handle >= kFirstRegionHandle;
+}
+uint64_t regionHandle(uint64_t region) {
+    return kFirstRegionHandle | (region & kRegionKeyMask);
 }
 uint64_t valueHandle(ZkDbDrawingValue value) {
     return ~uint64_t(0) - static_cast<uint64_t>(value);
 }
 
-// The stamps of objects changed since they were entered, per drawing and handle. An object
-// that has not changed since it was entered has stamp 0.
-using DrawingStamps = std::unordered_map<uint64_t, uint64_t>;
+// Each live drawing, from its constructor to the start of its destructor: the stamp it was born
+// with, and the stamps of its objects and values changed since they were entered (or since the
+// drawing was read from its file), by handle. An object or value that has not changed since
+// answers the drawing's birth stamp, so that a drawing made later at a gone drawing's address
+// answers every id otherwise than the gone one did.
+struct DrawingStamps {
+    uint64_t birth = 0;
+    std::unordered_map<uint64_t, uint64_t> changed;
+};
 std::unordered_map<const ZkDbDatabase*, DrawingStamps>& stamps() {
     static std::unordered_map<const ZkDbDatabase*, DrawingStamps> all;
     return all;
 }
+// The stamps of a live drawing; null for a drawing that is gone (or going).
+DrawingStamps* liveStamps(const ZkDbDatabase* db) {
+    auto it = stamps().find(db);
+    return it == stamps().end() ? nullptr : &it->second;
+}
 } // namespace
 
-void zkdbNoteChanged(const ZkDbObject* obj) {
-    ZkDbDatabase* db = obj ? obj->database() : nullptr;
+void zkdbNoteDrawingBorn(const ZkDbDatabase* db) {
     if (!db) return;
     DrawingStamps& drawing = stamps()[db];
-    drawing[obj->objectId().handle()] = ++gLastStamp;
-    drawing[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
+    drawing.birth = ++gLastStamp;
+    drawing.changed.clear();
+}
+
+void zkdbNoteDrawingGone(const ZkDbDatabase* db) {
+    stamps().erase(db);
+}
+
+bool zkdbDrawingIsLive(const ZkDbDatabase* db) {
+    return db && liveStamps(db) != nullptr;
+}
+
+void zkdbNoteChanged(const ZkDbObject* obj) {
+    DrawingStamps* drawing = liveStamps(obj ? obj->database() : nullptr);
+    if (!drawing) return;
+    drawing->changed[obj->objectId().handle()] = ++gLastStamp;
+    drawing->changed[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
 }
 
 ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value) {
@@ -45,35 +76,43 @@ ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value) 
 }
 
 void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value) {
-    if (!db) return;
-    DrawingStamps& drawing = stamps()[db];
-    drawing[valueHandle(value)] = ++gLastStamp;
+    DrawingStamps* drawing = liveStamps(db);
+    if (!drawing) return;
+    drawing->changed[valueHandle(value)] = ++gLastStamp;
     // The member index follows the drawing's objects: its change is no change of the drawing
     // (an open builds it after the file is read).
-    if (value != ZkDbDrawingValue::kMemberIndex)
-        drawing[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
+    if (value != ZkDbDrawingValue::kMemberIndex && value != ZkDbDrawingValue::kMemberRegions)
+        drawing->changed[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
+}
+
+ZkDbObjectId zkdbDrawingRegionId(const ZkDbDatabase* db, uint64_t region) {
+    if (!db) return ZkDbObjectId();
+    return ZkDbObjectId(const_cast<ZkDbDatabase*>(db), regionHandle(region));
+}
+
+void zkdbNoteDrawingRegionChanged(const ZkDbDatabase* db, uint64_t region) {
+    DrawingStamps* drawing = liveStamps(db);
+    if (!drawing) return;
+    drawing->changed[regionHandle(region)] = ++gLastStamp;
 }
 
 void zkdbForgetChangeStamps(const ZkDbDatabase* db) {
-    stamps().erase(db);
+    if (DrawingStamps* drawing = liveStamps(db)) drawing->changed.clear();
 }
 
 uint64_t zkdbChangeStamp(const ZkDbObjectId& id) {
-    ZkDbDatabase* db = id.database();
+    const ZkDbDatabase* db = id.database();
     if (id.isNull() || !db) return kZkDbNoObjectStamp;
-    if (isValueHandle(id.handle())) {
-        auto drawing = stamps().find(db);
-        if (drawing == stamps().end()) return 0;
-        auto it = drawing->second.find(id.handle());
-        return it == drawing->second.end() ? 0 : it->second;
+    // A drawing that is gone is never touched: its address may hold anything now.
+    const DrawingStamps* drawing = liveStamps(db);
+    if (!drawing) return kZkDbNoObjectStamp;
+    if (!isValueHandle(id.handle())) {
+        if (!db->hasHandle(id.handle())) return kZkDbNoObjectStamp;
+        const ZkDbObject* obj = db->objectAt(id.handle());
+        if (obj->isWriteEnabled() && obj->isModifiedInOpen()) return ++gLastStamp;
     }
-    if (!db->hasHandle(id.handle())) return kZkDbNoObjectStamp;
-    const ZkDbObject* obj = db->objectAt(id.handle());
-    if (obj->isWriteEnabled() && obj->isModifiedInOpen()) return ++gLastStamp;
-    auto drawing = stamps().find(db);
-    if (drawing == stamps().end()) return 0;
-    auto it = drawing->second.find(id.handle());
-    return it == drawing->second.end() ? 0 : it->second;
+    auto it = drawing->changed.find(id.handle());
+    return it == drawing->changed.end() ? drawing->birth : it->second;
 }
 
 ZkDbReadRecorder::ZkDbReadRecorder() {
@@ -117,7 +156,10 @@ ZkDbReadRecorder::Reads ZkDbReadRecorder::reads() const {
 }
 
 bool ZkDbReadRecorder::unchanged(const Reads& reads) {
-    for (const auto& read : reads)
+    for (const auto& read : reads) {
+        // A read of a drawing that has gone since ends what was read, whatever it found.
+        if (!zkdbDrawingIsLive(read.first.database())) return false;
         if (zkdbChangeStamp(read.first) != read.second) return false;
+    }
     return true;
 }

@@ -13,18 +13,22 @@ class ZkDbObject;
 // own under an id no object takes (zkdbDrawingValueId), so that a recorder notes it, and
 // `unchanged` checks it, as it does an object.
 enum class ZkDbDrawingValue : uint64_t {
-    kSettings = 1,    // the drawing's settings: its annotation scale, MIRRTEXT, UCS, ...
-    kAnyChange = 2,   // the drawing as a whole: any change of an object or a setting renews it
-    kMemberIndex = 3, // the drawing's index of members: one entered, moved or left it
-    kDependents = 4,  // the drawing's dependency relations: an object began or ceased to
-                      // depend on another (a label curve laid on a member, or taken off it)
+    kSettings = 1,      // the drawing's settings: its annotation scale, MIRRTEXT, UCS, ...
+    kAnyChange = 2,     // the drawing as a whole: any change of an object or a setting renews it
+    kMemberIndex = 3,   // the drawing's index of members: one entered, moved or left it
+    kDependents = 4,    // the drawing's dependency relations: an object began or ceased to
+                        // depend on another (a label curve laid on a member, or taken off it)
+    kMemberRegions = 5, // the member index's regions as a whole (see zkdbDrawingRegionId): they
+                        // were laid out anew, or a member too large for them entered, moved or
+                        // left
 };
 
 // What a computation read: while a recorder lives, every open of an object (zkdbOpenObject,
 // whatever its answer) is noted in it, and in every recorder around it, with the object's change
 // stamp (zkdbChangeStamp) as it was at its first open. A result kept from the computation still
-// stands as long as `unchanged` says so for what it read: a change to any of those objects, or
-// the object leaving its drawing, ends it.
+// stands as long as `unchanged` says so for what it read: a change to any of those objects, the
+// object leaving its drawing, or its drawing going (an external reference reloaded or unloaded,
+// a drawing closed) ends it. A record of a drawing that has gone never touches that drawing.
 //
 // Recorders nest, the inner one inside the outer one's lifetime; the host runs on one thread.
 class ZkDbReadRecorder {
@@ -60,19 +64,40 @@ private:
 // or downgrade; erase, un-erase, undo and redo end that way too), and when its handle takes
 // another object. An object open for write and changed in that open is changing:
 // each answer is a new number, so that nothing computed from it meanwhile is taken to stand.
-// A null id or a handle that names nothing answers kZkDbNoObjectStamp.
+// An object unchanged since it was entered (or since its drawing was read from its file) answers
+// its drawing's birth stamp, a number no other drawing answers, so that a drawing made later at
+// the address of one that went never answers as the gone one did. A null id, a handle that names
+// nothing, or an id of a drawing that has gone (see zkdbDrawingIsLive) answers
+// kZkDbNoObjectStamp; the gone drawing is not touched.
 constexpr uint64_t kZkDbNoObjectStamp = ~uint64_t(0);
 uint64_t zkdbChangeStamp(const ZkDbObjectId& id);
+// Whether db is a drawing that lives: from its constructor to the start of its destructor. A
+// reader holding ids read earlier asks before it opens or looks at one of them.
+bool zkdbDrawingIsLive(const ZkDbDatabase* db);
 
 // The id under which a recorder notes value of db; a null id for a null db. Its change stamp is
-// 0 until the value first changes in the drawing (or since the drawing was read from its file).
+// the drawing's birth stamp until the value first changes in the drawing (or since the drawing
+// was read from its file).
 ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value);
 // value of db has changed: its stamp, and the stamp of the drawing as a whole, are renewed (the
-// member index's alone: it changes with the objects, or as an open builds it).
+// member index's and its regions' alone: they change with the objects, or as an open builds
+// them).
 void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value);
 
+// A region of a drawing's member index, under an id no object takes: a value made from what a
+// query of the index found in a box notes the regions the box covers (and kMemberRegions), and
+// stands while no member enters, moves in or leaves one of them. region is the index's own key
+// of the region; keys that share an id only end values more often. A null id for a null db.
+ZkDbObjectId zkdbDrawingRegionId(const ZkDbDatabase* db, uint64_t region);
+// A member entered, moved in or left the region of db: its stamp is renewed (not the drawing's
+// as a whole).
+void zkdbNoteDrawingRegionChanged(const ZkDbDatabase* db, uint64_t region);
+
 // Internal to the runtime: obj has changed (see zkdbChangeStamp), and so has its drawing as a
-// whole; a drawing that goes, or has just been read from its file, forgets the stamps of its
-// objects and values.
+// whole; a drawing is born (its constructor), goes (its destructor: every id of it answers
+// kZkDbNoObjectStamp from then on), or has just been read from its file (it forgets the stamps
+// of its objects and values, which answer its birth stamp again).
 void zkdbNoteChanged(const ZkDbObject* obj);
+void zkdbNoteDrawingBorn(const ZkDbDatabase* db);
+void zkdbNoteDrawingGone(const ZkDbDatabase* db);
 void zkdbForgetChangeStamps(const ZkDbDatabase* db);

@@ -3,6 +3,7 @@
 #include "support/filing.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/indexquery.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/family/runprops.h"
@@ -16,6 +17,7 @@
 #include "zk/db/blockreference.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/idmapping.h"
+#include "zk/db/xref.h"
 #include "zk/filer/filertype.h"
 #include "zk/gi/recorder.h"
 #include "zk/rx/dictionary.h"
@@ -92,15 +94,17 @@ protected:
             }
         return std::make_pair(leftEnd, rightStart);
     }
-    // The ducts' haloed-line display in the drawing, showing the body (component 0) only.
-    void showHaloedBodies() {
-        tevDisplayConfigId(db.get(), true);
+    // The ducts' haloed-line display in the drawing (the test's by default), showing the body
+    // (component 0) only.
+    void showHaloedBodies(ZkDbDatabase* drawing = nullptr) {
+        if (!drawing) drawing = db.get();
+        tevDisplayConfigId(drawing, true);
         ZkRxClass* repClass = RunCacheDuctHaloedRep::desc();
-        const ZkDbObjectId repId = tevRepresentationObjectId(db.get(), repClass, true);
+        const ZkDbObjectId repId = tevRepresentationObjectId(drawing, repClass, true);
         ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
         ASSERT_TRUE(rep);
         ZkDbObjectPointer<TevDbDispProps> props(
-            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+            tevDefaultDisplayPropsId(drawing, rep.object(), true), ZkDb::kForWrite);
         ASSERT_TRUE(props);
         TevImpDispProps* imp = props->propsForWrite();
         for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
@@ -829,4 +833,155 @@ TEST_F(RunCacheTest, ADrawnDuctFollowsNeighboursEnteringAndLeavingAcrossIt) {
         EXPECT_EQ(draws(c.drawn), c.after) << "redone";
     }
     db->setUndoRecording(false);
+}
+
+// A drawn duct's haloed lines stand while no member enters, moves in or leaves the region its
+// neighbours were looked for in: a duct appended, moved or erased far away leaves every one of
+// them kept; a duct appended across it, or a far duct moved across it, ends those made beside
+// its neighbours (the lines it offers its neighbours stand on itself alone).
+TEST_F(RunCacheTest, ADrawnDuctsHaloedLinesStandWhileNothingChangesInTheirRegion) {
+    showHaloedBodies();
+    // The haloed lines the duct keeps, counted while they still stand.
+    auto keptHaloedLines = [&](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        EXPECT_TRUE(run);
+        size_t kept = 0;
+        for (int i = 0; i < TevbImpSegment::kCellCount; ++i) {
+            const TevCacheCell& cell = run->getImpForRead()->cell(i);
+            if (cell.getState() == TevCacheCell::kCurrent &&
+                TevbStorageHaloedLines::cast(cell.get()))
+                ++kept;
+        }
+        return kept;
+    };
+    auto drawn = [&](const ZkDbObjectId& id) {
+        services->processMemberUpdates(db.get(), 0);
+        return haloedPolylines(id, false) + haloedPolylines(id, true);
+    };
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    addDuct({5, -5, 3}, kQuarterTurn);
+    const ZkDbObjectId far = addDuct({2000, 2000, 0});
+    const size_t crossed = drawn(lower);
+    ASSERT_GT(haloedPolylines(lower, true), 0u) << "the crossing duct cuts a gap";
+    auto moveFar = [&](const ZkGeVector3d& by) {
+        ZkDbObjectPointer<TevbDbSegment> run(far, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(by)), Zkad::eOk);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        bool keeps;
+    } cases[] = {
+        {"a duct appended far away",
+         [&] {
+             addDuct({3000, 0, 0});
+         },
+         true},
+        {"a far duct moved far away",
+         [&] {
+             moveFar({0, 100, 0});
+         },
+         true},
+        {"a far duct erased",
+         [&] {
+             const ZkDbObjectId gone = addDuct({0, 3000, 0});
+             drawn(lower);
+             ZkDbObjectPointer<TevbDbSegment> run(gone, ZkDb::kForWrite);
+             ASSERT_TRUE(run);
+             ASSERT_EQ(run->erase(), Zkad::eOk);
+         },
+         true},
+        {"a far duct moved across it",
+         [&] {
+             moveFar({-2000, -2100, 3});
+         },
+         false},
+        {"a duct appended across it",
+         [&] {
+             addDuct({1, -5, 3}, kQuarterTurn);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawn(lower);
+        const size_t kept = keptHaloedLines(lower);
+        ASSERT_GT(kept, 0u) << "drawn, the duct keeps its haloed lines";
+        c.edit();
+        services->processMemberUpdates(db.get(), 0);
+        if (c.keeps)
+            EXPECT_EQ(keptHaloedLines(lower), kept);
+        else
+            EXPECT_LT(keptHaloedLines(lower), kept);
+        if (c.keeps) EXPECT_EQ(drawn(lower), crossed);
+    }
+}
+
+// A duct haloed against a duct of an external reference: the referenced drawing reloaded,
+// unloaded and loaded again, each time freed while the duct's haloed lines and the member index
+// had read from it. After each, the duct draws as the reference now shows (the crossing's gap,
+// then none, then the gap again), the member index answers a query, and a duct of the drawing's
+// own moves and moves back.
+TEST_F(RunCacheTest, AReloadedOrUnloadedReferenceEndsWhatWasKeptFromItsDrawing) {
+    showHaloedBodies();
+    const std::string file = ::testing::TempDir() + "runcaches_xref." +
+                             std::to_string(reinterpret_cast<uintptr_t>(this)) + ".vdw";
+    {
+        auto referenced = std::make_unique<ZkDbDatabase>();
+        prepare(referenced.get());
+        showHaloedBodies(referenced.get());
+        addDuct({5, -5, 3}, kQuarterTurn, referenced->modelSpaceId());
+        ASSERT_EQ(zkdbSaveDrawingFile(referenced.get(), file), Zkad::eOk);
+        zkdbSetWorkingDatabase(db.get());
+    }
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db.get()), ZkRx::kRetOK);
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    const ZkDbObjectId other = addDuct({0, 100, 0});
+    auto draws = [&](const ZkDbObjectId& id) {
+        services->processMemberUpdates(db.get(), 0);
+        return haloedPolylines(id, false) + haloedPolylines(id, true);
+    };
+    const size_t alone = draws(lower);
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbAttachXref(block, db.get(), file, "CROSSING"), Zkad::eOk);
+    addReference(block, {0, 0, 0});
+    const size_t crossed = draws(lower);
+    ASSERT_NE(crossed, alone) << "the referenced duct cuts a gap";
+    ASSERT_GT(haloedPolylines(lower, true), 0u);
+
+    // The members the member index finds around the duct, by whether they are the drawing's own.
+    auto indexed = [&] {
+        std::vector<ZkDbObjectId> ids;
+        tevbQueryIdsInBox(data()->getMemberIndex(), ids, {-50, -50, -50}, {50, 50, 50});
+        size_t referencedMembers = 0;
+        for (const ZkDbObjectId& id : ids)
+            if (id.database() != db.get()) ++referencedMembers;
+        return std::make_pair(ids.size() - referencedMembers, referencedMembers);
+    };
+    ASSERT_EQ(indexed(), std::make_pair(size_t(1), size_t(1)));
+    struct Case {
+        const char* name;
+        std::function<Zkad::ErrorStatus()> step;
+        size_t drawn, referencedMembers;
+    } cases[] = {
+        {"reloaded", [&] { return zkdbReloadXref(block); }, crossed, 1},
+        {"unloaded", [&] { return zkdbUnloadXref(block); }, alone, 0},
+        {"loaded again", [&] { return zkdbReloadXref(block); }, crossed, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.step(), Zkad::eOk);
+        EXPECT_EQ(draws(lower), c.drawn);
+        EXPECT_EQ(indexed(), std::make_pair(size_t(1), c.referencedMembers));
+        for (double dx : {30.0, -30.0}) {
+            ZkDbObjectPointer<TevbDbSegment> run(other, ZkDb::kForWrite);
+            ASSERT_TRUE(run);
+            ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation({dx, 0, 0})), Zkad::eOk);
+            run.close();
+            services->processMemberUpdates(db.get(), 0);
+        }
+        EXPECT_EQ(draws(lower), c.drawn);
+    }
+    std::remove(file.c_str());
 }

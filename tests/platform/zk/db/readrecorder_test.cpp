@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -123,4 +124,40 @@ TEST_F(ReadRecorder, ChangesInAnOpenAndUndoEndIt) {
     ASSERT_EQ(db.redo(), Zkad::eOk);
     EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
     db.setUndoRecording(false);
+}
+
+// A drawing that goes (closed, or an external reference reloaded or unloaded) ends every value
+// read from it without being looked at, and a drawing made later at its very address, holding an
+// object under the same handle, does not make the old value stand again.
+TEST(ReadRecorderDrawings, ADrawingThatGoesEndsWhatWasReadFromItEvenAtItsAddress) {
+    alignas(ZkDbDatabase) unsigned char storage[sizeof(ZkDbDatabase)];
+    auto makeDrawing = [&] {
+        auto* db = new (storage) ZkDbDatabase;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* line = new ZkDbLine({0, 0, 0}, {1, 0, 0});
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, line), Zkad::eOk);
+        line->close();
+        return id;
+    };
+    const ZkDbObjectId first = makeDrawing();
+    ZkDbReadRecorder::Reads reads;
+    {
+        ZkDbReadRecorder recorder;
+        ZkDbObjectPointer<ZkDbLine> line(first, ZkDb::kForRead);
+        ASSERT_TRUE(line);
+        reads = recorder.reads();
+    }
+    ASSERT_EQ(reads.size(), 1u);
+    ASSERT_TRUE(ZkDbReadRecorder::unchanged(reads));
+    ZkDbDatabase* gone = first.database();
+    gone->~ZkDbDatabase();
+    EXPECT_EQ(zkdbChangeStamp(first), kZkDbNoObjectStamp);
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads)) << "the drawing read has gone";
+
+    const ZkDbObjectId second = makeDrawing();
+    ASSERT_EQ(second, first) << "the same address and handle";
+    EXPECT_NE(zkdbChangeStamp(second), kZkDbNoObjectStamp);
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads)) << "a drawing made at the gone one's address";
+    second.database()->~ZkDbDatabase();
 }

@@ -1,0 +1,193 @@
+// The haloed view after an edit: a field of crossing ducts (each duct along x crossed above its
+// middle by one along y) of 2,000 and 10,000 members, built through the module's API in a drawing
+// set up as the host sets one up (the building sample's display configuration, which shows
+// ducts by their haloed lines in view kind 13), drawn once so that every member keeps its haloed
+// lines. Then, by turns, the haloed redraw after an edit (one duct at the field's corner moved by
+// one unit and back, the member updates carried out as a command's end does) beside the redraw
+// with no edit, the reference; and the resident memory per member once the haloed view is drawn,
+// beside it before the first draw. Each size runs in its own process, so that its memory is its
+// own.
+//
+//   build-rel/bench/halo_bench              2,000 and 10,000 members
+//   build-rel/bench/halo_bench 500 4000     chosen sizes
+#include "benchutil.h"
+#include "host/host.h"
+#include "samples.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/profile.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/rx/event.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHaloedView = 13;
+
+double cpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// A field of /proc/self/status in kB.
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+    return 0;
+}
+
+ZkDbObjectId addDuct(ZkDbDatabase* db, const ZkGePoint3d& at, const ZkGeVector3d& along) {
+    auto* run = new TevbDbDuct;
+    TevbImpSegment* imp = run->getImpForWrite();
+    auto profile = std::make_unique<TevProfile>();
+    profile->makeRectangle(8.0, 4.0);
+    imp->setStartProfile(std::move(profile));
+    imp->setLocation(at);
+    imp->setPathDirection(along);
+    imp->setLineLength(40.0);
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+    ZkDbObjectId id;
+    space->appendZkDbEntity(id, run);
+    run->close();
+    return id;
+}
+
+struct Figures {
+    int64_t size = 0;
+    double edited = 0.0, plain = 0.0; // CPU seconds of one haloed redraw, with and without an edit
+    long builtKb = 0, drawnKb = 0;    // resident before the first draw, and after it
+    bool ok = false;
+};
+
+void settle(ZkDbDatabase* db) {
+    TessalyServices::instance()->processMemberUpdates(db, 0);
+}
+
+bool haloedRedraw(ZkDbDatabase* db) {
+    std::ostringstream svg;
+    return vhRenderDrawing(db, kHaloedView, ZkGeVector3d(0, 0, 1), svg) == Zkad::eOk;
+}
+
+// In a child process: builds the field and measures.
+Figures measure(int64_t n) {
+    Figures f;
+    f.size = n;
+    auto owned = std::make_unique<ZkDbDatabase>();
+    ZkDbDatabase* db = owned.get();
+    zkdbSetWorkingDatabase(db);
+    zkrxEntryPoint(ZkRx::kLoadDwgMsg, db);
+    sampleBuildBuilding(db);
+    // Crossing pairs on a square grid, apart from the building's members.
+    const int64_t pairs = n / 2;
+    const int64_t side = static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(pairs))));
+    ZkDbObjectId corner;
+    for (int64_t i = 0; i < pairs; ++i) {
+        const double x = 1000.0 + 60.0 * static_cast<double>(i % side);
+        const double y = 1000.0 + 60.0 * static_cast<double>(i / side);
+        const ZkDbObjectId lower = addDuct(db, {x, y, 0}, ZkGeVector3d::kXAxis);
+        addDuct(db, {x + 20.0, y - 20.0, 20.0}, ZkGeVector3d::kYAxis);
+        if (i == 0) corner = lower;
+    }
+    settle(db);
+    f.builtKb = statusKb("VmRSS:");
+    if (!haloedRedraw(db)) return f;
+    f.drawnKb = statusKb("VmRSS:");
+
+    double dy = 1.0;
+    auto edit = [&] {
+        ZkDbObjectPointer<ZkDbEntity> duct(corner, ZkDb::kForWrite);
+        if (duct) duct->transformBy(ZkGeMatrix3d::translation({0, dy, 0}));
+        duct.close();
+        dy = -dy;
+        settle(db);
+    };
+    // By turns, in the process's CPU time (the steadier on a loaded machine): an edit and its
+    // redraw, then a redraw with no edit; the median of each.
+    bool ok = true;
+    std::vector<double> edited, plain;
+    for (int round = 0; round < 9; ++round) {
+        double t0 = cpuSeconds();
+        edit();
+        ok = haloedRedraw(db) && ok;
+        edited.push_back(cpuSeconds() - t0);
+        t0 = cpuSeconds();
+        ok = haloedRedraw(db) && ok;
+        plain.push_back(cpuSeconds() - t0);
+    }
+    std::sort(edited.begin(), edited.end());
+    std::sort(plain.begin(), plain.end());
+    f.edited = edited[edited.size() / 2];
+    f.plain = plain[plain.size() / 2];
+    f.ok = ok;
+    zkdbSetWorkingDatabase(nullptr);
+    (void)owned.release(); // the process ends here; the close is not what is measured
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int64_t> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoll(argv[i]));
+    if (sizes.empty()) sizes = {2000, 10000};
+
+    VhHost host;
+    for (const std::string& path : vhFindModules(vhExecutableFolder() + "/../bin"))
+        if (host.loadModule(path) != Zkad::eOk) {
+            std::fprintf(stderr, "%s\n", host.lastError().c_str());
+            return 1;
+        }
+
+    std::printf("%-44s %14s | %14s | %7s\n", "figure (members)", "after an edit", "no edit",
+                "ratio");
+    for (int64_t n : sizes) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return 1;
+        pid_t child = fork();
+        if (child == 0) {
+            close(pipeFds[0]);
+            Figures f = measure(n);
+            ssize_t w = write(pipeFds[1], &f, sizeof f);
+            _exit(w == static_cast<ssize_t>(sizeof f) ? 0 : 1);
+        }
+        close(pipeFds[1]);
+        Figures f;
+        const bool got = read(pipeFds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!got || !f.ok) {
+            std::fprintf(stderr, "the field of %lld did not draw\n", static_cast<long long>(n));
+            return 1;
+        }
+        const std::string size = " (" + std::to_string(f.size) + ")";
+        const double members = static_cast<double>(f.size);
+        bench::printRatio("haloed redraw" + size, f.edited, f.plain);
+        std::printf("%-44s %11.1f KB | %11.1f KB | %6.2fx\n",
+                    ("memory per member: drawn, built" + size).c_str(), f.drawnKb / members,
+                    f.builtKb / members, f.builtKb > 0 ? double(f.drawnKb) / f.builtKb : 0.0);
+    }
+    return 0;
+}
