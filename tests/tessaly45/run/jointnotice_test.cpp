@@ -26,7 +26,10 @@ JoinedDucts drawJoinedDucts(TestDrawing& d) {
     JoinedDucts j{addDuct(d), addDuct(d, ZkGePoint3d(10, 0, 0))};
     ZkDbObjectPointer<TevbDbSegment> a(j.a, ZkDb::kForWrite);
     EXPECT_TRUE(a);
-    if (a) EXPECT_EQ(a->setEndConnection(j.b, 1), Zkad::eOk);
+    if (a) {
+        EXPECT_EQ(a->setEndConnection(j.b, 1), Zkad::eOk);
+        EXPECT_EQ(a->getImpForWrite()->setConnected(true), Zkad::eOk);
+    }
     return j;
 }
 
