@@ -2,9 +2,7 @@
 // kept are judged against what stands in the drawing, so that a user's erase of a neighbour is
 // no damage to the member it was joined to.
 
-#include "support/drawing.h"
-#include "support/ducts.h"
-#include "tessaly45/frame/hostopen.h"
+#include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/impobj.h"
@@ -12,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,43 +43,40 @@ std::vector<ZkDbObjectId> keptConnections(const ZkDbObjectId& member, int32_t ke
     return ids;
 }
 
+// A drawing whose graph joins members as the frame's does, opened again as the frame opens one.
+class ConnectionAuditTest : public GraphDrawingTest {};
+
 } // namespace
 
-// Two ducts joined end to end, saved and opened again: the first's end kept the second. Once the
-// user erases the second, the first audits clean, and a fixing audit changes nothing in it.
-// Off for now: in this set-up the reopened ducts keep no connection at all (the precondition
-// fails), so the case needs a set-up whose members the graph joins before it can run.
-TEST(ConnectionAudit, DISABLED_AJoinedNeighbourErasedSinceTheOpenIsNoDamage) {
-    TestDrawing drawing;
-    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, drawing.get()), ZkRx::kRetOK);
-    const ZkDbObjectId first = addDuct(drawing);
-    const ZkDbObjectId second = addDuct(drawing, ZkGePoint3d(10, 0, 0));
-    const std::string file =
-        ::testing::TempDir() + "connectionaudit." + std::to_string(::getpid()) + ".vdw";
-    ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), file), Zkad::eOk);
+// Two members drawn end to end, which the graph joins, saved and opened again as the frame opens
+// a drawing: the first's end kept the second. Once the user erases the second, the first audits
+// as it did, and a fixing audit keeps its connection; the erase undone, the connection names the
+// member again.
+TEST_F(ConnectionAuditTest, AJoinedNeighbourErasedSinceTheOpenIsNoDamage) {
+    const ZkDbObjectId first = addPipe(0, 10);
+    const ZkDbObjectId second = addPipe(10, 20);
+    ASSERT_TRUE(joined(first, second));
+    std::unique_ptr<ZkDbDatabase> reopened = savedAndReopened(db.get());
+    ASSERT_TRUE(reopened);
+    const ZkDbObjectId a = reopened->getObjectId(first.handle());
+    const ZkDbObjectId b = reopened->getObjectId(second.handle());
+    ASSERT_EQ(keptConnections(a, 2), std::vector<ZkDbObjectId>{b});
+    // What the audit finds with the neighbour standing (the test's connector style is none of
+    // the drawing's: each connector reports it), and nothing about the connections.
+    const int sound = auditConnectors(a, false).errors;
     {
-        std::unique_ptr<ZkDbDatabase> reopened = openAsTheHost(file, false);
-        ASSERT_TRUE(reopened);
-        const ZkDbObjectId a = reopened->getObjectId(first.handle());
-        const ZkDbObjectId b = reopened->getObjectId(second.handle());
-        ASSERT_EQ(keptConnections(a, 2), std::vector<ZkDbObjectId>{b});
-        EXPECT_EQ(auditConnectors(a, false).errors, 0);
-        {
-            ZkDbObjectPointer<ZkDbEntity> erased(b, ZkDb::kForWrite);
-            ASSERT_EQ(erased->erase(), Zkad::eOk);
-        }
-        EXPECT_EQ(auditConnectors(a, false).errors, 0);
-        const ConnectorAudit fixing = auditConnectors(a, true);
-        EXPECT_EQ(fixing.errors, 0);
-        EXPECT_EQ(fixing.fixes, 0);
-        EXPECT_EQ(keptConnections(a, 2), std::vector<ZkDbObjectId>{b});
-        // The erase undone: the kept connection names the member again.
-        {
-            ZkDbObjectPointer<ZkDbEntity> back(b, ZkDb::kForWrite, true);
-            ASSERT_EQ(back->erase(false), Zkad::eOk);
-        }
-        EXPECT_EQ(auditConnectors(a, false).errors, 0);
+        ZkDbObjectPointer<ZkDbEntity> erased(b, ZkDb::kForWrite);
+        ASSERT_TRUE(erased);
+        ASSERT_EQ(erased->erase(), Zkad::eOk);
     }
-    std::remove(file.c_str());
-    zkdbSetWorkingDatabase(drawing.get());
+    EXPECT_EQ(auditConnectors(a, false).errors, sound);
+    const ConnectorAudit fixing = auditConnectors(a, true);
+    EXPECT_EQ(fixing.errors, sound);
+    EXPECT_EQ(keptConnections(a, 2), std::vector<ZkDbObjectId>{b});
+    {
+        ZkDbObjectPointer<ZkDbEntity> back(b, ZkDb::kForWrite, true);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->erase(false), Zkad::eOk);
+    }
+    EXPECT_EQ(keptConnections(a, 2), std::vector<ZkDbObjectId>{b});
 }
