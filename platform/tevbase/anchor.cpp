@@ -158,6 +158,7 @@ Zkad::ErrorStatus TevImpAnchor::transformBy(const ZkGeMatrix3d&, TevGeoPlacement
 
 Zkad::ErrorStatus TevImpAnchorToRef::setRefId(const ZkDbObjectId& id, int kind) {
     if (id == refId_ && kind == kind_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     refId_ = id;
     kind_ = kind;

@@ -116,6 +116,10 @@ Zkad::ErrorStatus TevDbClassification::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevDbClassificationLink::setClassificationId(const ZkDbObjectId& id) {
+    // A classification of another drawing: a save would file its handle, which names another
+    // object of this drawing or none.
+    if (!id.isNull() && id.database() && database() && id.database() != database())
+        return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordModified();
     classification_ = id;

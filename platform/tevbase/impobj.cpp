@@ -93,6 +93,20 @@ Zkad::ErrorStatus TevImpObj::setDouble(double& field, double value, double toler
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevImpObj::setField(ZkDbObjectId& field, const ZkDbObjectId& value) {
+    if (field == value) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(value); es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = value;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpObj::checkIdOfThisDrawing(const ZkDbObjectId& id) const {
+    const ZkDbDatabase* own = database();
+    if (id.isNull() || !own || !id.database()) return Zkad::eOk;
+    return id.database() == own ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
 Zkad::ErrorStatus TevImpObj::dwgInVersion(ZkDbDwgFiler* filer) {
     return tevDwgInVersion(filer, &version_);
 }

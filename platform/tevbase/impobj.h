@@ -158,6 +158,12 @@ public:
     }
     // The same for doubles compared within a tolerance.
     Zkad::ErrorStatus setDouble(double& field, double value, double tolerance);
+    // The same for an id, which must also name an object of the drawing the data belongs to.
+    Zkad::ErrorStatus setField(ZkDbObjectId& field, const ZkDbObjectId& value);
+    // Whether a setter may store id: 3 when it names an object of another drawing than the one
+    // the data belongs to (the save would file its handle, which names another object of this
+    // drawing or none), else 0; 0 as well while the data belongs to no drawing yet.
+    Zkad::ErrorStatus checkIdOfThisDrawing(const ZkDbObjectId& id) const;
 
 protected:
     // The version word of this level of the class chain (read: 301 above 45, the legacy Boolean

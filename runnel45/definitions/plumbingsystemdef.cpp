@@ -15,8 +15,7 @@
 
 TEV_RX_DEFINE_FILED(TevbImpPlumbingSystemDef, TevbImpSystemDef,
                     &zkrxCreate<TevbImpPlumbingSystemDef>)
-TEV_RX_DEFINE_PERSISTENT(TevbDbPlumbingSystemDef, TevbDbSystemDef,
-                         &TevbDbPlumbingSystemDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbPlumbingSystemDef, TevbDbSystemDef, &TevbDbPlumbingSystemDef::create)
 RUNNEL_DEFINE_DICT(TevbDictPlumbingSystemDef, "TEVB_PLUMBINGSYSTEMDEFS", TevbDbPlumbingSystemDef,
                    true)
 
@@ -65,7 +64,8 @@ Zkad::ErrorStatus TevbImpPlumbingSystemDef::setSwitch(bool on) {
 Zkad::ErrorStatus TevbImpPlumbingSystemDef::setSlot(ZkDbObjectId& slot, const ZkDbObjectId& id) {
     if (!id.isNull()) {
         uint32_t code = 0;
-        if (!fittingStyleType(id, code) || code != kRunnelFittingType301)
+        if (checkIdOfThisDrawing(id) != Zkad::eOk || !fittingStyleType(id, code) ||
+            code != kRunnelFittingType301)
             return Zkad::eInvalidInput;
     }
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -95,8 +95,11 @@ Zkad::ErrorStatus TevbImpPlumbingSystemDef::setFittingStyleOfType(uint32_t typeC
                                                                   const ZkDbObjectId& id) {
     if (!isMemberTypeCode(typeCode)) return Zkad::eInvalidInput;
     if (!id.isNull()) {
+        // A style of another drawing is refused before anything is removed.
         uint32_t code = 0;
-        if (!fittingStyleType(id, code) || code != typeCode) return Zkad::eInvalidInput;
+        if (checkIdOfThisDrawing(id) != Zkad::eOk || !fittingStyleType(id, code) ||
+            code != typeCode)
+            return Zkad::eInvalidInput;
     }
     std::vector<ZkDbObjectId> styles;
     getMembersOfClass(TevbDbSchematicPipeFittingStyle::desc(), styles);
@@ -191,12 +194,11 @@ Zkad::ErrorStatus TevbImpPlumbingSystemDef::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
     for (ZkDbObjectId* slot : {&primaryStyleId_, &secondaryStyleId_}) {
-        const Zkad::ErrorStatus why = tevCheckObjectReference(
-            owner, *slot, TevbDbSchematicPipeFittingStyle::desc(), true);
+        const Zkad::ErrorStatus why =
+            tevCheckObjectReference(owner, *slot, TevbDbSchematicPipeFittingStyle::desc(), true);
         if (why == Zkad::eOk) continue;
         tevAuditReport(info, owner, runnelText(kRunnelFittingStyleName), std::to_string(why));
-        if (info->fixErrors() && setSlot(*slot, ZkDbObjectId()) == Zkad::eOk)
-            info->errorsFixed(1);
+        if (info->fixErrors() && setSlot(*slot, ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
     }
     return Zkad::eOk;
 }

@@ -309,6 +309,7 @@ ZkDbObjectId TevbImpSchematicPipe::getStartJoint(uint32_t& index) const {
 Zkad::ErrorStatus TevbImpSchematicPipe::setJoint(ZkDbObjectId& heldMember, uint32_t& heldIndex,
                                                  const ZkDbObjectId& member, uint32_t index) {
     if (member == heldMember) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(member); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     heldMember = member;
     heldIndex = index;

@@ -92,6 +92,7 @@ Zkad::ErrorStatus TevbImpCollectionDef::addMember(const ZkDbObjectId&) {
 
 Zkad::ErrorStatus TevbImpCollectionDef::addMemberId(const ZkDbObjectId& id) {
     if (std::find(members_.begin(), members_.end(), id) != members_.end()) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (members_.size() == members_.capacity()) members_.reserve(members_.size() + 8);
     members_.push_back(id);

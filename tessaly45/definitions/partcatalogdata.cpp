@@ -166,6 +166,7 @@ Zkad::ErrorStatus TevbPartCatalogDataField::getIntValue(int32_t& out) const {
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::setObjectIdValue(const ZkDbObjectId& id) {
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!id.isNull()) {
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;

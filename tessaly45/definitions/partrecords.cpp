@@ -471,6 +471,7 @@ Zkad::ErrorStatus TevbMvPartConnector::setRotation(double rotation) {
 }
 
 Zkad::ErrorStatus TevbMvPartConnector::setProfileId(const ZkDbObjectId& id) {
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     profileId_ = id;
     return Zkad::eOk;

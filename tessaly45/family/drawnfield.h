@@ -18,9 +18,11 @@ Zkad::ErrorStatus tevbSetDrawnField(TevImpObj& record, T& field, const T& value)
     return Zkad::eOk;
 }
 
-// The same for a reference that may not be null (a style, a block): 16 for the null id.
+// The same for a reference that may not be null (a style, a block): 16 for the null id, 3 for an
+// object of another drawing.
 inline Zkad::ErrorStatus tevbSetDrawnReference(TevImpObj& record, ZkDbObjectId& field,
                                                const ZkDbObjectId& id) {
     if (id.isNull()) return Zkad::eNullObjectId;
+    if (Zkad::ErrorStatus es = record.checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     return tevbSetDrawnField(record, field, id);
 }

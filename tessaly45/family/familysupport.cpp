@@ -151,6 +151,8 @@ Zkad::ErrorStatus tevbConnectorFrame(const TevbImpBuildingServiceMember& member,
 Zkad::ErrorStatus tevbSetStyleBlock(TevImpObj& imp, ZkDbObjectId& field, const ZkDbObjectId& id) {
     if (field == id) return Zkad::eOk;
     if (!id.isNull()) {
+        // A block of another drawing is no block of this one.
+        if (imp.checkIdOfThisDrawing(id) != Zkad::eOk) return Zkad::eNotABodyWrapper;
         ZkDbBlockTableRecord* block = nullptr;
         if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk)
             return Zkad::eNotABodyWrapper; // not a block

@@ -49,6 +49,7 @@ Zkad::ErrorStatus setEnd(TevImpObj& imp, ZkDbObjectId& stored, uint32_t& storedI
                          const ZkDbObjectId& id, uint32_t index,
                          const std::function<void()>& changed) {
     if (id == stored) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = imp.checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
     imp.recordGraphicsModified();
     stored = id;

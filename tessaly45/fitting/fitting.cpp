@@ -165,6 +165,8 @@ void TevbImpFitting::setPlacementOption() {
 
 Zkad::ErrorStatus TevbImpFitting::setFittingDefId(const ZkDbObjectId& id) {
     if (id == defId_) return Zkad::eOk;
+    // A definition of another drawing is as wrong an object as one of another class.
+    if (checkIdOfThisDrawing(id) != Zkad::eOk) return Zkad::eWrongObjectType;
     TevbDbFittingDef* def = nullptr;
     const Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead);
     if (es != Zkad::eOk) return es;
@@ -212,6 +214,7 @@ Zkad::ErrorStatus TevbImpFitting::setTakeoffDefinitionId(const ZkDbObjectId& id)
     ZkGeMatrix3d takeoffFrame, mainFrame;
     ZkGeVector3d takeoffVector, mainVector;
     if (!id.isNull()) {
+        if (checkIdOfThisDrawing(id) != Zkad::eOk) return kWrongArgumentClass;
         TevbDbFittingDef* def = nullptr;
         if (TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead) != Zkad::eOk)
             return kWrongArgumentClass;

@@ -403,6 +403,7 @@ Zkad::ErrorStatus TevbImpFitting::getExtents(ZkGeBoundBlock3d& block) const {
 
 Zkad::ErrorStatus TevbImpFitting::setStyleId(const ZkDbObjectId& id) {
     if (id.isNull()) return TevbImpBuildingServiceMember::setStyleId(id);
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     TevbDbFittingStyle* style = nullptr;
     if (TevbDbFittingStyle::openAndCast(style, id, ZkDb::kForRead) == Zkad::eOk) {
         // The definition named like the style, else the standard one, takes the style.

@@ -64,7 +64,9 @@ using BlockCheck = Zkad::ErrorStatus (*)(const ZkDbObject*, const ZkDbObjectId&)
 Zkad::ErrorStatus setCheckedBlock(TevbImpFittingDef& def, ZkDbObjectId& field,
                                   const ZkDbObjectId& id, BlockCheck check) {
     if (id == field) return Zkad::eOk;
-    if (!id.isNull() && check(def.ownerObject(), id) != Zkad::eOk) return Zkad::eNotABodyWrapper;
+    if (!id.isNull() &&
+        (def.checkIdOfThisDrawing(id) != Zkad::eOk || check(def.ownerObject(), id) != Zkad::eOk))
+        return Zkad::eNotABodyWrapper;
     if (!def.assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = id;
     def.recordGraphicsModified();

@@ -149,6 +149,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallLabelCurveAccess();
     tevbRemoveModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
     tevbRemoveModifiedObjectNotice(&tevbNoticeProfileStyles);
+    tevbStopHearingModifiedObjects();
     tevbUnregisterRiseDropKinds();
     tevbUnregisterSpaceKinds();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)

@@ -4,6 +4,7 @@
 #include "tessaly45/space/espace.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graphevents.h"
 #include "zk/rx/dictionary.h"
 
 TEV_RX_DEFINE_TRANSIENT(TessalyEventReactor, ZkRxEventReactor)
@@ -15,6 +16,10 @@ TessalyEventReactor::TessalyEventReactor() {
 
 TessalyEventReactor::~TessalyEventReactor() {
     zkrxEvent()->removeReactor(this);
+}
+
+void TessalyEventReactor::databaseConstructed(ZkDbDatabase* db) {
+    tevbHearModifiedObjects(db);
 }
 
 void TessalyEventReactor::databaseToBeDestroyed(ZkDbDatabase* db) {

@@ -16,6 +16,8 @@ public:
     TessalyEventReactor();
     ~TessalyEventReactor() override;
 
+    // A new drawing is heard for the modified-object notices from the start (graphevents.h).
+    void databaseConstructed(ZkDbDatabase* db) override;
     // The services forget a drawing that is about to be destroyed.
     void databaseToBeDestroyed(ZkDbDatabase* db) override;
     void dwgFileOpened(ZkDbDatabase* db, const std::string& fileName) override;

@@ -32,6 +32,7 @@ Zkad::ErrorStatus TevbGraphDrawingData::initialize() {
     messageObject_ = std::make_unique<TevbRgMsgGraph>(graphManager_.get(), memberIndex_.get(),
                                                       foreignMemberIndex_.get());
     databaseReactor_ = std::make_unique<TevbRgGraphDatabaseReactor>(database());
+    tevbHearModifiedObjects(database());
     return messageObject_->start();
 }
 

@@ -15,6 +15,8 @@
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 TEV_RX_DEFINE_TRANSIENT(TevbRgGraphDatabaseReactor, ZkDbDatabaseReactor)
@@ -115,6 +117,61 @@ void tevbRemoveModifiedObjectNotice(TevbModifiedObjectNotice notice) {
     notices.erase(std::remove(notices.begin(), notices.end(), notice), notices.end());
 }
 
+namespace {
+
+// Hears one drawing's modified objects and runs the notices for each.
+class ModifiedNoticeReactor : public ZkDbDatabaseReactor {
+public:
+    explicit ModifiedNoticeReactor(ZkDbDatabase* db) : db_(db) { db_->addReactor(this); }
+    ~ModifiedNoticeReactor() override {
+        if (db_) db_->removeReactor(this);
+    }
+    ModifiedNoticeReactor(const ModifiedNoticeReactor&) = delete;
+    ModifiedNoticeReactor& operator=(const ModifiedNoticeReactor&) = delete;
+
+    void objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) override;
+    void goodbye(const ZkDbDatabase* db) override;
+
+private:
+    ZkDbDatabase* db_;
+};
+
+// The drawings heard, each with its reactor.
+std::map<const ZkDbDatabase*, std::unique_ptr<ModifiedNoticeReactor>>& heardDrawings() {
+    static std::map<const ZkDbDatabase*, std::unique_ptr<ModifiedNoticeReactor>> heard;
+    return heard;
+}
+
+void ModifiedNoticeReactor::objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) {
+    // The notice comes once the write open has ended, so those told can open the object.
+    if (db != db_ || !obj || db_->isUndoing()) return;
+    // A copy: a notice may add or remove notices while it runs.
+    const std::vector<TevbModifiedObjectNotice> notices = modifiedObjectNotices();
+    for (TevbModifiedObjectNotice notice : notices)
+        notice(obj);
+}
+
+void ModifiedNoticeReactor::goodbye(const ZkDbDatabase* db) {
+    if (db != db_) return;
+    db_->removeReactor(this);
+    db_ = nullptr;
+    // The last use of this reactor: it is deleted with its entry.
+    heardDrawings().erase(db);
+}
+
+} // namespace
+
+void tevbHearModifiedObjects(ZkDbDatabase* db) {
+    if (!db) return;
+    auto& heard = heardDrawings();
+    if (heard.count(db)) return;
+    heard.emplace(db, std::make_unique<ModifiedNoticeReactor>(db));
+}
+
+void tevbStopHearingModifiedObjects() {
+    heardDrawings().clear();
+}
+
 void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const ZkDbObject* obj) {
     if (!enabled_ || !obj || db != db_) return;
     // A new object is still in its first open; it is complete only once that open closes.
@@ -141,12 +198,6 @@ void TevbRgGraphDatabaseReactor::newObjectClosed(const ZkDbDatabase* db, const Z
 void TevbRgGraphDatabaseReactor::objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) {
     if (db != db_) return;
     queue(obj, kTevbRgModified);
-    // The notice comes once the write open has ended, so those told can open the object.
-    if (!enabled_ || !obj || db_->isUndoing()) return;
-    // A copy: a notice may add or remove notices while it runs.
-    const std::vector<TevbModifiedObjectNotice> notices = modifiedObjectNotices();
-    for (TevbModifiedObjectNotice notice : notices)
-        notice(obj);
 }
 
 void TevbRgGraphDatabaseReactor::objectErased(const ZkDbDatabase* db, const ZkDbObject* obj,

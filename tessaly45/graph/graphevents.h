@@ -34,6 +34,15 @@ using TevbModifiedObjectNotice = void (*)(const ZkDbObject* obj);
 void tevbAddModifiedObjectNotice(TevbModifiedObjectNotice notice);
 void tevbRemoveModifiedObjectNotice(TevbModifiedObjectNotice notice);
 
+// The notices run for every drawing that may hold members, whether or not its graph data has
+// been made: a drawing never made working, or read without the host's open events, has none,
+// yet its joined members must follow each other all the same. The drawing is heard from the
+// first call to its end (each call after the first changes nothing); the module makes the call
+// as a drawing is made and whenever it first looks at one.
+void tevbHearModifiedObjects(ZkDbDatabase* db);
+// Every drawing stops being heard (the module is unloaded).
+void tevbStopHearingModifiedObjects();
+
 // Listens to the drawing's database notices and queues the changes of block references with
 // the drawing's message object: members shown inside blocks are indexed by their nested paths,
 // which a changed reference changes.

@@ -409,7 +409,9 @@ Zkad::ErrorStatus TevbConnectionComponentMember::audit(TevAuditInfo* info) {
 
 // The connections the file kept for the graph: each id must name a member of the drawing, and
 // each id has its key. An id that names none (or a key list of another length) is reported;
-// repairing drops the id with its key (and keys without an id).
+// repairing drops the id with its key (and keys without an id). The lists are read once at the
+// open and never brought up to date, so a member erased since then is no damage: the user's
+// erase left the neighbour sound, and an undo brings the member back under the same id.
 void TevbConnectionComponentMember::auditConnections(TevAuditInfo* info) {
     size_t kept = 0;
     for (size_t k = 0; k < connectedIds_.size(); ++k) {
@@ -417,7 +419,11 @@ void TevbConnectionComponentMember::auditConnections(TevAuditInfo* info) {
             connectedIds_[k].isNull()
                 ? Zkad::eNullObjectId
                 : tevbOpenAsClassStatus(connectedIds_[k], "TevbDbBuildingServiceMember");
-        const bool good = why == Zkad::eOk && k < connectedKeys_.size();
+        const bool erasedMember =
+            why == Zkad::eWasErased &&
+            tevbOpenAsClassStatus(connectedIds_[k], "TevbDbBuildingServiceMember", true) ==
+                Zkad::eOk;
+        const bool good = (why == Zkad::eOk || erasedMember) && k < connectedKeys_.size();
         if (!good) {
             info->printError(ownerId(),
                              tevLoadString(tevbResourceModule(), kBadConnectorReferenceMessage),

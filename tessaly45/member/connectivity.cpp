@@ -60,10 +60,11 @@ void tevbSetMemberConnectivity(TevbMemberConnectivity* calls) {
     gInstalled = calls;
 }
 
-Zkad::ErrorStatus tevbOpenAsClassStatus(const ZkDbObjectId& id, const char* className) {
+Zkad::ErrorStatus tevbOpenAsClassStatus(const ZkDbObjectId& id, const char* className,
+                                        bool openErased) {
     if (id.isNull()) return Zkad::eNullObjectId;
     ZkDbObject* obj = nullptr;
-    Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead);
+    Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead, openErased);
     if (es != Zkad::eOk) return es;
     auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(className));
     const bool kind = cls && obj->isKindOf(cls);

@@ -71,5 +71,7 @@ TevbMemberConnectivity& tevbMemberConnectivity();
 void tevbSetMemberConnectivity(TevbMemberConnectivity* calls);
 
 // Whether id opens for read as an object of the class registered under className: 0; 16 for
-// a null id; the open status; 46 for another class, or when no such class is registered.
-Zkad::ErrorStatus tevbOpenAsClassStatus(const ZkDbObjectId& id, const char* className);
+// a null id; the open status; 46 for another class, or when no such class is registered. With
+// openErased set an erased object is opened and judged as any other.
+Zkad::ErrorStatus tevbOpenAsClassStatus(const ZkDbObjectId& id, const char* className,
+                                        bool openErased = false);

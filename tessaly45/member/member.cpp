@@ -194,6 +194,7 @@ ZkDbObjectId TevbImpBuildingServiceMember::getStyleId() const {
 Zkad::ErrorStatus TevbImpBuildingServiceMember::setStyleId(const ZkDbObjectId& id) {
     if (id.isNull()) return Zkad::eNullObjectId;
     if (styleId_ == id) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
     styleId_ = id;
@@ -207,6 +208,7 @@ ZkDbObjectId TevbImpBuildingServiceMember::getSystemId() const {
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::setSystemId(const ZkDbObjectId& id) {
     if (id.isNull()) return Zkad::eNullObjectId;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
     syncConnectionComponents(ZkDbObjectId(), 0);

@@ -220,6 +220,7 @@ Zkad::ErrorStatus TevbImpDevice::setSystemId(const ZkDbObjectId& id) {
     if (legacyData_) return TevbImpMvPartBase::setSystemId(id);
     if (id == systemId_) return Zkad::eOk;
     if (id.isNull()) return Zkad::eNullObjectId;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
     systemId_ = id;

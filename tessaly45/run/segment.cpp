@@ -118,6 +118,8 @@ Zkad::ErrorStatus TevbImpSegment::fittingDefStatus(const ZkDbObjectId& id) {
 Zkad::ErrorStatus TevbImpSegment::setFittingDefId(ZkDbObjectId& field, const ZkDbObjectId& id) {
     if (id == field) return Zkad::eOk;
     if (!id.isNull()) {
+        // A definition of another drawing is as wrong an object as one of another class.
+        if (checkIdOfThisDrawing(id) != Zkad::eOk) return Zkad::eWrongObjectType;
         const Zkad::ErrorStatus es = fittingDefStatus(id);
         if (es != Zkad::eOk) return es;
     }
@@ -147,8 +149,9 @@ Zkad::ErrorStatus TevbImpSegment::setThirdAltFittingDefId(const ZkDbObjectId& id
     return setFittingDefId(thirdAltDef_, id);
 }
 
-Zkad::ErrorStatus TevbImpSegment::setUsesFlag(
-    bool& flag, bool on, Zkad::ErrorStatus (TevbImpSegment::*clearId)(const ZkDbObjectId&)) {
+Zkad::ErrorStatus
+TevbImpSegment::setUsesFlag(bool& flag, bool on,
+                            Zkad::ErrorStatus (TevbImpSegment::*clearId)(const ZkDbObjectId&)) {
     if (on == flag) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
@@ -713,6 +716,7 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
 // Style
 
 Zkad::ErrorStatus TevbImpSegment::setStyleId(const ZkDbObjectId& id) {
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!id.isNull()) {
         ZkDbObjectPointer<TevbDbDictRecord> style(id, ZkDb::kForRead);
         const auto* imp = style ? style->impForRead<TevbImpSegmentStyle>() : nullptr;
@@ -840,63 +844,62 @@ Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es =
-        dxfInLevelValidated(filer, [&](int16_t) -> Zkad::ErrorStatus {
-            tevAdoptEmbedded(this, sweep_.get());
-            Zkad::ErrorStatus read = sweep_->dxfInFields(filer);
+    Zkad::ErrorStatus es = dxfInLevelValidated(filer, [&](int16_t) -> Zkad::ErrorStatus {
+        tevAdoptEmbedded(this, sweep_.get());
+        Zkad::ErrorStatus read = sweep_->dxfInFields(filer);
+        if (read != Zkad::eOk) return read;
+        ZkDbDxfItem item;
+        if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290)
+            return Zkad::eBadDxfSequence;
+        if (item.integer == 0) {
+            if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
+            ownProfile_.reset();
+        } else {
+            auto profile = std::make_unique<TevProfile>();
+            read = profile->dxfInFields(filer);
             if (read != Zkad::eOk) return read;
-            ZkDbDxfItem item;
-            if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290)
-                return Zkad::eBadDxfSequence;
-            if (item.integer == 0) {
-                if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
-                ownProfile_.reset();
-            } else {
-                auto profile = std::make_unique<TevProfile>();
-                read = profile->dxfInFields(filer);
-                if (read != Zkad::eOk) return read;
-                if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
-                ownProfile_ = std::move(profile);
-                tevAdoptEmbedded(this, ownProfile_.get());
+            if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
+            ownProfile_ = std::move(profile);
+            tevAdoptEmbedded(this, ownProfile_.get());
+        }
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            if (joints_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
+            // A thickness the setter refuses keeps what was there.
+            if (dxfInThickness(g) != Zkad::eEndOfObject) return Zkad::eOk;
+            switch (g.groupCode) {
+            case 64:
+                setUsesStartAltFittingDef(g.integer == 1);
+                break;
+            case 65:
+                setUsesEndAltFittingDef(g.integer == 1);
+                break;
+            case 66:
+                setUsesOwnProfile(g.integer == 1);
+                break;
+            case 343:
+                startDef_ = g.id;
+                break;
+            case 344:
+                startAltDef_ = g.id;
+                break;
+            case 345:
+                endDef_ = g.id;
+                break;
+            case 346:
+                endAltDef_ = g.id;
+                break;
+            case 347:
+                thirdDef_ = g.id;
+                break;
+            case 348:
+                thirdAltDef_ = g.id;
+                break;
+            default:
+                return Zkad::eEndOfObject;
             }
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                if (joints_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
-                // A thickness the setter refuses keeps what was there.
-                if (dxfInThickness(g) != Zkad::eEndOfObject) return Zkad::eOk;
-                switch (g.groupCode) {
-                case 64:
-                    setUsesStartAltFittingDef(g.integer == 1);
-                    break;
-                case 65:
-                    setUsesEndAltFittingDef(g.integer == 1);
-                    break;
-                case 66:
-                    setUsesOwnProfile(g.integer == 1);
-                    break;
-                case 343:
-                    startDef_ = g.id;
-                    break;
-                case 344:
-                    startAltDef_ = g.id;
-                    break;
-                case 345:
-                    endDef_ = g.id;
-                    break;
-                case 346:
-                    endAltDef_ = g.id;
-                    break;
-                case 347:
-                    thirdDef_ = g.id;
-                    break;
-                case 348:
-                    thirdAltDef_ = g.id;
-                    break;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-                return Zkad::eOk;
-            });
+            return Zkad::eOk;
         });
+    });
     if (es != Zkad::eOk) return es;
     // DXF carries no extents: they are made again from what was read, as a close would.
     if (extentsStale_) updateExtents();

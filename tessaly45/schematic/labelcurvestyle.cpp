@@ -125,12 +125,16 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::setShownField(T& field, const T& value
 // The label block is a block or a part definition, the text style a text style; the null id
 // clears either.
 Zkad::ErrorStatus TevbImpLabelCurveStyle::setBlockId(const ZkDbObjectId& id) {
-    if (id != blockId_ && !id.isNull() && !isBlockOrPartDef(id)) return Zkad::eNotABodyWrapper;
+    if (id != blockId_ && !id.isNull() &&
+        (checkIdOfThisDrawing(id) != Zkad::eOk || !isBlockOrPartDef(id)))
+        return Zkad::eNotABodyWrapper;
     return setShownField(blockId_, id);
 }
 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::setTextStyleId(const ZkDbObjectId& id) {
-    if (id != textStyleId_ && !id.isNull() && !isTextStyle(id)) return Zkad::eNotABodyWrapper;
+    if (id != textStyleId_ && !id.isNull() &&
+        (checkIdOfThisDrawing(id) != Zkad::eOk || !isTextStyle(id)))
+        return Zkad::eNotABodyWrapper;
     return setShownField(textStyleId_, id);
 }
 
@@ -176,8 +180,12 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::setFlagBit(int bit, int value) {
 }
 
 #define TEVB_LABEL_STYLE_BIT(N)                                                                    \
-    bool TevbImpLabelCurveStyle::isFlagBit##N() const { return isFlagBit(N); }                     \
-    Zkad::ErrorStatus TevbImpLabelCurveStyle::setFlagBit##N(int value) { return setFlagBit(N, value); }
+    bool TevbImpLabelCurveStyle::isFlagBit##N() const {                                            \
+        return isFlagBit(N);                                                                       \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImpLabelCurveStyle::setFlagBit##N(int value) {                           \
+        return setFlagBit(N, value);                                                               \
+    }
 TEVB_LABEL_STYLE_BIT(0)
 TEVB_LABEL_STYLE_BIT(1)
 TEVB_LABEL_STYLE_BIT(2)
@@ -337,8 +345,8 @@ void TevbImpLabelCurveStyle::list(TevListWriter& out) const {
         out.item(tevbText(kLabelSuffix), suffix_);
         out.item(tevbText(kLabelDiameterMark), diameterMark_);
     }
-    const std::pair<int, int> lines[] = {{2, kLineSystem},     {3, kLineStyleDescription},
-                                         {4, kLineStyleName},  {7, kLineHorizontal},
+    const std::pair<int, int> lines[] = {{2, kLineSystem},        {3, kLineStyleDescription},
+                                         {4, kLineStyleName},     {7, kLineHorizontal},
                                          {10, kLineAlwaysBeside}, {9, kLineBeside},
                                          {11, kLineAtOffset}};
     for (const auto& l : lines)
@@ -407,8 +415,7 @@ Zkad::ErrorStatus profileSizeText(const TevbDbLabelCurveStyle& style, const ZkDb
         ZkGePoint3d o;
         ZkGeVector3d x, y, z;
         memberCs.getCoordSystem(o, x, y, z);
-        if (z.isPerpendicularTo(viewDirection) && !x.isParallelTo(viewDirection))
-            std::swap(d1, d2);
+        if (z.isPerpendicularTo(viewDirection) && !x.isParallelTo(viewDirection)) std::swap(d1, d2);
         t += tevFormatLength(d1, mode, precision) + style.getSizeSeparator() +
              tevFormatLength(d2, mode, precision);
     }
@@ -423,8 +430,7 @@ void annotationFallback(const TevbDbLabelCurveStyle& style, const TevbDbBuilding
     if (!text.empty() && !isDefaultText(text)) return;
     std::string annotation;
     if (m.getAnnotationText(annotation) != Zkad::eOk) annotation.clear();
-    text = annotation.empty() ? annotation
-                              : style.getPrefix() + annotation + style.getSuffix();
+    text = annotation.empty() ? annotation : style.getPrefix() + annotation + style.getSuffix();
 }
 
 // Opens the member a text is made for (as openMember does) and hands it to body; answers the
@@ -638,7 +644,8 @@ Zkad::ErrorStatus TevbDbLabelCurveStyle::getLabelExtents(const ZkDbObjectId& mem
         }
         if (!blockBox.isEmpty()) {
             ZkGeScale3d s = getScale();
-            if (isFlagBit1()) s = ZkGeScale3d(s.sx * annotation, s.sy * annotation, s.sz * annotation);
+            if (isFlagBit1())
+                s = ZkGeScale3d(s.sx * annotation, s.sy * annotation, s.sz * annotation);
             auto scaled = [&](const ZkGePoint3d& p) {
                 return ZkGePoint3d(p.x * s.sx, p.y * s.sy, p.z * s.sz);
             };

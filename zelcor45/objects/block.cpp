@@ -141,6 +141,7 @@ ZkDbObjectId TevbImpColBlock::workPlaneId() const {
 }
 Zkad::ErrorStatus TevbImpColBlock::setWorkPlaneId(const ZkDbObjectId& id) {
     if (id == workPlaneId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     workPlaneId_ = id;
     recompute();

@@ -78,6 +78,7 @@ ZkDbObjectId TevbImpColConnector::modifierId() const {
 }
 Zkad::ErrorStatus TevbImpColConnector::setModifierId(const ZkDbObjectId& id) {
     if (id == modifierId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     modifierId_ = id;
     TevbDbColModCutPlane* cut = nullptr;
@@ -205,6 +206,7 @@ ZkDbObjectId TevbImpColConnector::referenceAt(int32_t index) const {
 Zkad::ErrorStatus TevbImpColConnector::addReference(const ZkDbObjectId& id) {
     if (std::find(references_.begin(), references_.end(), id) != references_.end())
         return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     references_.push_back(id);
     return Zkad::eOk;

@@ -81,6 +81,7 @@ ZkDbObjectId TevbImpColGeometry::sourceId() const {
 }
 Zkad::ErrorStatus TevbImpColGeometry::setSource(const ZkDbObjectId& id, int16_t index) {
     if (id == sourceId_ && index == sourceIndex_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     sourceId_ = id;
     sourceIndex_ = index;
@@ -151,6 +152,7 @@ ZkDbObjectId TevbImpColGeometry::workPlaneId() const {
 }
 Zkad::ErrorStatus TevbImpColGeometry::setWorkPlaneId(const ZkDbObjectId& id) {
     if (id == workPlaneId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     workPlaneId_ = id;
     return Zkad::eOk;

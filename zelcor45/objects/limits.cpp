@@ -53,6 +53,7 @@ namespace {
 Zkad::ErrorStatus setIdField(TevImpObj* self, ZkDbObjectId& field, const ZkDbObjectId& id,
                              bool notify) {
     if (id == field) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = self->checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(self)) return Zkad::eWasNotOpen;
     if (notify) tevNotifyChanged(self);
     field = id;

@@ -133,6 +133,7 @@ bool wouldContainItself(const TevImpObj* imp, const ZkDbObjectId& child) {
 Zkad::ErrorStatus addHiddenChild(TevbImpColModifier* self, std::vector<ZkDbObjectId>& children,
                                  const ZkDbObjectId& id) {
     if (wouldContainItself(self, id)) return Zkad::eInvalidInput;
+    if (Zkad::ErrorStatus es = self->checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(self)) return Zkad::eWasNotOpen;
     if (contains(children, id)) return Zkad::eOk;
     children.push_back(id);
@@ -273,6 +274,7 @@ ZkDbObjectId TevbImpColModSubtract::baseModifierId() const {
 Zkad::ErrorStatus TevbImpColModSubtract::setBaseModifierId(const ZkDbObjectId& id) {
     if (id == baseModifierId_) return Zkad::eOk;
     if (wouldContainItself(this, id)) return Zkad::eInvalidInput;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     {
         TevbDbColObject* obj = nullptr;
@@ -337,6 +339,7 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModGroup::buildBody() const {
 Zkad::ErrorStatus TevbImpColModGroup::addChild(const ZkDbObjectId& id) {
     if (contains(children_, id)) return Zkad::eOk;
     if (wouldContainItself(this, id)) return Zkad::eInvalidInput;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     bool invisible = false;
     const Zkad::ErrorStatus es = visibilityOf(id, invisible);

@@ -184,6 +184,7 @@ Zkad::ErrorStatus TevbImpColModCutPlane::setCutModifierId(const ZkDbObjectId& id
     if (id == cutModifierId_) return Zkad::eOk;
     const ZkDbObjectId self = ownIdOf(this);
     if (!self.isNull() && tevbModifierContains(id, self)) return Zkad::eInvalidInput;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     if (!cutModifierId_.isNull()) setChildVisibility(cutModifierId_, ZkDb::kVisible);
     cutModifierId_ = id;

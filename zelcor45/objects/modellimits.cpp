@@ -102,6 +102,7 @@ ZkDbObjectId TevbImpColDimLength::extrusionId() const {
 // The dependency graph and the display follow the extrusion, so they hear of a new one.
 Zkad::ErrorStatus TevbImpColDimLength::setExtrusionId(const ZkDbObjectId& id) {
     if (id == extrusionId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     tevNotifyChanged(this);
     extrusionId_ = id;

@@ -380,6 +380,7 @@ ZkDbObjectId TevbImpColParameter::drivenObjectId() const {
 }
 Zkad::ErrorStatus TevbImpColParameter::setDrivenObjectId(const ZkDbObjectId& id) {
     if (id == drivenObjectId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     drivenObjectId_ = id;
     pushToTarget();

@@ -306,6 +306,7 @@ ZkDbObjectId TevbImpColProfile::workPlaneId() const {
 }
 Zkad::ErrorStatus TevbImpColProfile::setWorkPlaneId(const ZkDbObjectId& id) {
     if (id == workPlaneId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     workPlaneId_ = id;
     return Zkad::eOk;
@@ -314,6 +315,7 @@ Zkad::ErrorStatus TevbImpColProfile::setWorkPlaneId(const ZkDbObjectId& id) {
 // The geometry and, one after another, what it depends on that is geometry too (a line's or
 // an arc's end points): each id once.
 Zkad::ErrorStatus TevbImpColProfile::addGeometry(const ZkDbObjectId& id) {
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     std::vector<ZkDbObjectId> pending = {id};
     for (size_t next = 0; next < pending.size(); ++next) {

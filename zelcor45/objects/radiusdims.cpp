@@ -85,6 +85,7 @@ ZkDbObjectId TevbImpColDimRadius::geometryId() const {
 }
 Zkad::ErrorStatus TevbImpColDimRadius::setGeometryId(const ZkDbObjectId& id) {
     if (id == geometryId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     tevNotifyChanged(this);
     geometryId_ = id;

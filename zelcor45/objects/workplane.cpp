@@ -204,6 +204,7 @@ Zkad::ErrorStatus TevbImpColWorkPlane::setCorners(const std::vector<ZkGePoint3d>
 }
 
 Zkad::ErrorStatus TevbImpColWorkPlane::addChild(const ZkDbObjectId& id, bool addNow) {
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     for (const ZkDbObjectId& c : children_)
         if (c == id) return Zkad::eDuplicateKey;

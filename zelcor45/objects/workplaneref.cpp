@@ -218,6 +218,7 @@ ZkDbObjectId TevbImpColWorkPlaneRef::modifierId() const {
 }
 Zkad::ErrorStatus TevbImpColWorkPlaneRef::setModifierId(const ZkDbObjectId& id) {
     if (id == modifierId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     modifierId_ = id;
     firstPlacement_ = true;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,8 +72,8 @@ TEST_F(RunnelDefinitionsTest, FittingStyleFieldsChangeOnlyWhenTheyDiffer) {
         double value;
         double held;
     };
-    const Case cases[] = {{2.0, 2.0}, {2.0 + tol / 2, 2.0}, {2.0 + tol * 4, 2.0 + tol * 4},
-                          {-1.0, -1.0}};
+    const Case cases[] = {
+        {2.0, 2.0}, {2.0 + tol / 2, 2.0}, {2.0 + tol * 4, 2.0 + tol * 4}, {-1.0, -1.0}};
     for (const Case& c : cases) {
         ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> style(id, ZkDb::kForWrite);
         EXPECT_EQ(style->setLengthValue(c.value), Zkad::eOk);
@@ -212,7 +213,7 @@ TEST_F(RunnelDefinitionsTest, SlotsAndTypeMembersRefuseOtherCodes) {
     };
     const TypeCase types[] = {
         {301, a301, Zkad::eOk, a301},
-        {301, b301, Zkad::eOk, b301},           // the second replaces the first
+        {301, b301, Zkad::eOk, b301}, // the second replaces the first
         {303, a301, Zkad::eInvalidInput, ZkDbObjectId()},
         {303, c303, Zkad::eOk, c303},
         {306, d306, Zkad::eOk, d306},
@@ -239,6 +240,57 @@ TEST_F(RunnelDefinitionsTest, SlotsAndTypeMembersRefuseOtherCodes) {
     }
     EXPECT_EQ(count301, 1);
     EXPECT_EQ(count306, 0);
+}
+
+// A fitting style of another open drawing is refused by every setter that would store it (a
+// save would file its handle, which names another object of this drawing), and nothing the
+// definition held is removed or replaced.
+TEST_F(RunnelDefinitionsTest, AFittingStyleOfAnotherDrawingIsRefused) {
+    TestDrawing other(false);
+    auto* foreignStyle = new TevbDbSchematicPipeFittingStyle;
+    ASSERT_EQ(foreignStyle->setTypeCode(301), Zkad::eOk);
+    const ZkDbObjectId foreign = other.addToNamedObjects("F", foreignStyle);
+    ASSERT_FALSE(foreign.isNull());
+    const ZkDbObjectId own = addStyle("A", 301);
+    const ZkDbObjectId id = addSystem("P");
+    ZkDbObjectPointer<TevbDbPlumbingSystemDef> def(id, ZkDb::kForWrite);
+    ASSERT_TRUE(def);
+    ASSERT_EQ(def->setFittingStyleOfType(301, own), Zkad::eOk);
+    ASSERT_EQ(def->setPrimaryFittingStyleId(own), Zkad::eOk);
+    ASSERT_EQ(def->setSecondaryFittingStyleId(own), Zkad::eOk);
+    struct Case {
+        const char* setter;
+        std::function<Zkad::ErrorStatus()> set;
+        std::function<ZkDbObjectId()> held;
+    };
+    const Case cases[] = {
+        {"setFittingStyleOfType", [&] { return def->setFittingStyleOfType(301, foreign); },
+         [&] {
+             ZkDbObjectId found;
+             def->getFittingStyleOfType(301, found);
+             return found;
+         }},
+        {"setPrimaryFittingStyleId", [&] { return def->setPrimaryFittingStyleId(foreign); },
+         [&] {
+             ZkDbObjectId out;
+             def->getPrimaryFittingStyleId(out);
+             return out;
+         }},
+        {"setSecondaryFittingStyleId", [&] { return def->setSecondaryFittingStyleId(foreign); },
+         [&] {
+             ZkDbObjectId out;
+             def->getSecondaryFittingStyleId(out);
+             return out;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setter);
+        ASSERT_EQ(c.held(), own);
+        EXPECT_EQ(c.set(), Zkad::eInvalidInput);
+        EXPECT_EQ(c.held(), own);
+    }
+    for (int32_t i = 0; i < def->getMemberCount(); ++i)
+        EXPECT_NE(def->getMemberAt(i), foreign) << i;
 }
 
 TEST_F(RunnelDefinitionsTest, DxfKeepsFlagsAsReadAndRefusesWrongSlotStyles) {

@@ -553,6 +553,37 @@ TEST_F(SchematicPipeTest, AJoinedPipeFollowsItsMembersChangeNotice) {
     EXPECT_TRUE(start().isEqualTo(ZkGePoint3d(1, 0, 0), ZkGeTol(1e-9, 1e-9)));
 }
 
+// The same in a drawing whose per-drawing data the module never made (a new drawing never made
+// working): the member's change notice reaches the pipe joined to it all the same.
+TEST_F(SchematicPipeTest, AJoinedPipeFollowsInADrawingWithoutPerDrawingData) {
+    TestDrawing other(false);
+    auto add = [&](const std::vector<ZkGePoint3d>& points) {
+        auto* pipe = new TevbDbSchematicPipe;
+        for (size_t i = 1; i < points.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> seg =
+                std::make_unique<ZkGeLineSeg3d>(points[i - 1], points[i]);
+            EXPECT_EQ(pipe->appendSegment(seg, kUp), Zkad::eOk);
+        }
+        return other.appendToModelSpace(pipe);
+    };
+    const ZkDbObjectId member = add({{-10, 0, 0}, {0, 0, 0}});
+    const ZkDbObjectId id = add({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+        ASSERT_EQ(p->setStartJoint(member, 2), Zkad::eOk);
+        ASSERT_EQ(p->setJoined(true), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> moved = line(-10, 0, 1, 0);
+        ASSERT_EQ(m->setSegment(moved, kUp, 0), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForRead);
+    ZkGePoint3d s;
+    ASSERT_EQ(p->getStartPoint(s), Zkad::eOk);
+    EXPECT_NEAR(s.distanceTo(ZkGePoint3d(1, 0, 0)), 0.0, 1e-9);
+}
+
 // A pipe that followed its joint keeps its open ends where its segments now end: its layout
 // nodes name the moved end, and a pipe joined at that node follows it through the notices. Both
 // ends: the member at the first pipe's start, or at its end.
