@@ -582,6 +582,20 @@ Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const
 
     if (path_.kind == kTevbPathArc) {
         std::unique_ptr<ZkGeCurve3d> arc = makeGeCurve();
+        // The box is read in the arc's own plane: its width across the arc in that plane, its
+        // height along the normal. An arc lying in the world's XY plane is boxed in world axes;
+        // one in any other plane is boxed the same way in a frame of its plane (normal as z)
+        // and the box carried back, so an arc that rises keeps its rise and its width.
+        const bool inWorldPlane = path_.normal.isParallelTo(ZkGeVector3d::kZAxis);
+        ZkGeMatrix3d planeFrame;
+        ZkGeVector3d offsetNormal = path_.normal;
+        if (!inWorldPlane) {
+            const ZkGeVector3d xAxis = path_.normal.perpVector().normal();
+            planeFrame.setCoordSystem(path_.center, xAxis, path_.normal.crossProduct(xAxis),
+                                      path_.normal);
+            arc->transformBy(planeFrame.inverse());
+            offsetNormal = ZkGeVector3d::kZAxis;
+        }
         double xlo = 1e9, xhi = -1e9, ylo = 1e9, yhi = -1e9;
         auto widen = [&](const ZkGeCurve3d& c) {
             ZkGeBoundBlock3d box = c.orthoBoundBlock();
@@ -593,7 +607,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const
         };
         for (double d : {-w / 2, w / 2}) {
             std::vector<std::unique_ptr<ZkGeCurve3d>> offsets;
-            if (arc->getTrimmedOffset(d, path_.normal, offsets) && offsets.size() == 1)
+            if (arc->getTrimmedOffset(d, offsetNormal, offsets) && offsets.size() == 1)
                 widen(*offsets[0]);
         }
         widen(*arc);
@@ -604,6 +618,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const
             z -= h / 2;
         block.set(ZkGePoint3d(xlo, ylo, z), ZkGeVector3d::kXAxis * (xhi - xlo),
                   ZkGeVector3d::kYAxis * (yhi - ylo), ZkGeVector3d::kZAxis * h);
+        if (!inWorldPlane) block.transformBy(planeFrame);
         return Zkad::eOk;
     }
 

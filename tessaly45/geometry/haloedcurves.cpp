@@ -268,16 +268,13 @@ bool TevbHaloedLines::addBlockLevel(const ZkDbObjectId& blockId, const ZkGeMatri
                 setForeignEntities(true);
                 continue;
             }
-            const ZkGeMatrix3d nestedOuter =
-                ZkGeMatrix3d::translation(ref->position() - ZkGePoint3d::kOrigin) * outer *
-                ZkGeMatrix3d::rotation(ref->rotation(), ZkGeVector3d::kZAxis);
-            const ZkGeScale3d sc = ref->scaleFactors();
-            ZkGeMatrix3d scale;
-            scale(0, 0) = sc.sx;
-            scale(1, 1) = sc.sy;
-            scale(2, 2) = sc.sz;
-            addBlockLevel(nested, nestedOuter, scale * inner, tolerance, accumulator, success,
-                          chain);
+            // The nested contents are placed as the reference places them inside this block
+            // (its base point to its position, then its scale, rotation and plane), and then as
+            // this block's own contents are: through the inner and the outer transform. The
+            // outer transform stays last, so points still come 0.001 nearer the viewer than
+            // solids, whatever turns or scales this block.
+            addBlockLevel(nested, outer, inner * ref->blockTransform(), tolerance, accumulator,
+                          success, chain);
         } else {
             setForeignEntities(true);
         }

@@ -272,6 +272,63 @@ TEST(TevbGeCurveSweep, ArcBoxesTakeTheOffsetArcs) {
     expectNear(block.getMaxPoint(), ZkGePoint3d(10, 10, 1e-5), "bare arc max");
 }
 
+// An arc in a plane other than the world's XY plane is boxed in its own plane: the box holds
+// the whole swept profile, its width across the arc and its height along the arc's normal. (An
+// arc rising from (5000, 3010, 0) to (5000, 3000, 10) was boxed from z -1 to 1 with no width
+// across it: x from 5000 to 5000.)
+TEST(TevbGeCurveSweep, ArcsInOtherPlanesAreBoxedInTheirOwnPlane) {
+    struct Case {
+        const char* name;
+        ZkGePoint3d centre;
+        ZkGeVector3d normal, reference;
+    } cases[] = {
+        {"upright, far from the origin", {5000, 3000, 0}, {1, 0, 0}, {0, 1, 0}},
+        {"tilted",
+         {5000, 3000, 0},
+         ZkGeVector3d(1, 1, 1).normal(),
+         ZkGeVector3d(1, -1, 0).normal()},
+        {"upside down", {0, 0, 0}, {0, 0, -1}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep s;
+        std::unique_ptr<ZkGeCurve3d> arc =
+            std::make_unique<ZkGeCircArc3d>(c.centre, c.normal, c.reference, 10.0, 0.0, M_PI / 2);
+        ASSERT_EQ(s.setPathFromCurve(arc, c.normal), Zkad::eOk);
+        ASSERT_EQ(s.getPathType(), 2);
+        ASSERT_EQ(s.setStartProfile(rectangle(2, 2)), Zkad::eOk);
+        const ZkGeBoundBlock3d block = boxOf(s);
+        const ZkGePoint3d low = block.getMinPoint(), high = block.getMaxPoint();
+        // The corners of the profile carried along the arc: radii 9 and 11, one unit either side
+        // of the arc's plane.
+        const ZkGeVector3d across = c.normal.crossProduct(c.reference);
+        int inside = 0, tried = 0;
+        for (int k = 0; k <= 8; ++k) {
+            const double t = M_PI / 2 * k / 8;
+            for (double r : {9.0, 11.0})
+                for (double h : {-1.0, 1.0}) {
+                    const ZkGePoint3d q = c.centre + c.reference * (r * std::cos(t)) +
+                                          across * (r * std::sin(t)) + c.normal * h;
+                    ++tried;
+                    if (q.x >= low.x - 1e-6 && q.x <= high.x + 1e-6 && q.y >= low.y - 1e-6 &&
+                        q.y <= high.y + 1e-6 && q.z >= low.z - 1e-6 && q.z <= high.z + 1e-6)
+                        ++inside;
+                }
+        }
+        EXPECT_EQ(inside, tried);
+    }
+    // Upright, the box is exactly the swept profile's.
+    TevbGeCurveSweep s;
+    std::unique_ptr<ZkGeCurve3d> arc =
+        std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(5000, 3000, 0), ZkGeVector3d(1, 0, 0),
+                                        ZkGeVector3d(0, 1, 0), 10.0, 0.0, M_PI / 2);
+    ASSERT_EQ(s.setPathFromCurve(arc, ZkGeVector3d(1, 0, 0)), Zkad::eOk);
+    ASSERT_EQ(s.setStartProfile(rectangle(2, 2)), Zkad::eOk);
+    const ZkGeBoundBlock3d block = boxOf(s);
+    expectNear(block.getMinPoint(), ZkGePoint3d(4999, 3000, 0), "upright min");
+    expectNear(block.getMaxPoint(), ZkGePoint3d(5001, 3011, 11), "upright max");
+}
+
 TEST(TevbGeCurveSweep, APartLocalPathIsBoxedInWorldAxesAtTheStart) {
     TevbGeCurveSweep s;
     std::unique_ptr<ZkGeCurve3d> seg =

@@ -12,6 +12,8 @@
 #include "zk/db/polyline3d.h"
 #include "zk/db/solid3d.h"
 #include "zk/db/spline.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
@@ -32,10 +34,11 @@ struct BlockLines {
 };
 
 void addContents(BlockLines& out, const ZkDbObjectId& block,
-                 const ZkGeMatrix3d& outer = ZkGeMatrix3d::kIdentity) {
+                 const ZkGeMatrix3d& outer = ZkGeMatrix3d::kIdentity,
+                 const ZkGeMatrix3d& inner = ZkGeMatrix3d::kIdentity) {
     double tolerance = 0.01;
-    out.answer = out.set.addBlockContents(block, outer, ZkGeMatrix3d::kIdentity, tolerance,
-                                          &out.accumulator, out.success);
+    out.answer =
+        out.set.addBlockContents(block, outer, inner, tolerance, &out.accumulator, out.success);
 }
 
 // A host body holding a solid box of volume 2, from (0, 0, -3) to (1, 2, -2).
@@ -93,6 +96,78 @@ TEST(TevbHaloedLinesBlocks, NestedReferencePlacesItsContentsAndOtherKindsAreFore
     const ZkDbObjectId line = drawing.appendToModelSpace(new ZkDbLine({0, 0, 0}, {1, 1, 0}));
     addContents(none, line);
     EXPECT_FALSE(none.answer);
+}
+
+// A nested reference places its contents inside its block as the host draws it there (base
+// point to position, scale, rotation), and the block's own placement carries them on: a block
+// turned and moved by the outer transform, or scaled by the inner one, takes its nested lines
+// and solids along, and a nested block whose base point is off its origin brings that point to
+// the reference's position. (The reference inside a turned block stood where the unturned one
+// would, moved only: (110, 0) to (108, 0) where it is drawn from (100, 10) to (98, 10).)
+TEST(TevbHaloedLinesBlocks, NestedContentsFollowTheBlocksPlacementAndTheirBasePoint) {
+    struct Case {
+        const char* name;
+        ZkGeMatrix3d outer, inner;
+        ZkGePoint3d basePoint;
+        ZkGePoint3d lineStart, lineEnd;
+        ZkGePoint3d boxLow, boxHigh;
+    } cases[] = {
+        {"the block turned a quarter and moved",
+         ZkGeMatrix3d::translation({100, 0, 0}) * ZkGeMatrix3d::rotation(kPi / 2, {0, 0, 1}),
+         ZkGeMatrix3d::kIdentity,
+         {0, 0, 0},
+         {100, 10, 0},
+         {98, 10, 0},
+         {98, 6, -6},
+         {100, 10, -4}},
+        {"the block scaled by 2 within its placement",
+         ZkGeMatrix3d::kIdentity,
+         ZkGeMatrix3d::scaling(2.0),
+         {0, 0, 0},
+         {20, 0, 0},
+         {20, 4, 0},
+         {12, 0, -12},
+         {20, 4, -8}},
+        {"the nested block's base point off its origin",
+         ZkGeMatrix3d::kIdentity,
+         ZkGeMatrix3d::kIdentity,
+         {1, 0, 0},
+         {10, -2, 0},
+         {10, 0, 0},
+         {6, -2, -6},
+         {10, 0, -4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing drawing;
+        const ZkDbObjectId inner = drawing.addBlock("INNER");
+        drawing.appendToBlock(inner, new ZkDbLine({0, 0, 0}, {1, 0, 0}));
+        drawing.appendToBlock(inner, solidBoxBody());
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> block(inner, ZkDb::kForWrite);
+            ASSERT_EQ(block->setOrigin(c.basePoint), Zkad::eOk);
+        }
+        const ZkDbObjectId outer = drawing.addBlock("OUTER");
+        auto* ref = new ZkDbBlockReference({10, 0, 0}, inner);
+        ref->setRotation(kPi / 2);
+        ref->setScaleFactors(ZkGeScale3d(2, 2, 2));
+        drawing.appendToBlock(outer, ref);
+        BlockLines got;
+        addContents(got, outer, c.outer, c.inner);
+        ASSERT_TRUE(got.answer);
+        ASSERT_EQ(got.set.lineCount(), 1);
+        ASSERT_EQ(got.success, 1);
+        const TevbHaloedLine* l = got.set.lineAt(0);
+        EXPECT_TRUE(l->getPointAt(0).isEqualTo(c.lineStart))
+            << l->getPointAt(0).x << ", " << l->getPointAt(0).y;
+        EXPECT_TRUE(l->getPointAt(l->pointCount() - 1).isEqualTo(c.lineEnd));
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(got.accumulator.getBoundingBox(box), Zkad::eOk);
+        EXPECT_TRUE(box.getMinPoint().isEqualTo(c.boxLow, ZkGeTol(1e-5, 1e-5)))
+            << box.getMinPoint().x << ", " << box.getMinPoint().y << ", " << box.getMinPoint().z;
+        EXPECT_TRUE(box.getMaxPoint().isEqualTo(c.boxHigh, ZkGeTol(1e-5, 1e-5)))
+            << box.getMaxPoint().x << ", " << box.getMaxPoint().y << ", " << box.getMaxPoint().z;
+    }
 }
 
 // A spline is sampled into one edge line like the other curves; a body is taken as a solid
@@ -283,8 +358,8 @@ TEST(TevbFlexPatternLines, AStationWithoutDepthEndsThePatternsThatReachOn) {
         ZkDb3dPolyline plane({{0, 0, 0}, {10, 0, 0}});
         TevbHaloedLines set;
         double pitch = 3, width = 1, tolerance = 0.01;
-        ASSERT_EQ(tevbAddFlexPatternLines(&set, &path3d, &plane, ZkGeVector3d::kZAxis, pitch,
-                                          width, tolerance, c.kind, 0.0, 0.0),
+        ASSERT_EQ(tevbAddFlexPatternLines(&set, &path3d, &plane, ZkGeVector3d::kZAxis, pitch, width,
+                                          tolerance, c.kind, 0.0, 0.0),
                   Zkad::eOk);
         if (c.lines < 0) {
             EXPECT_GT(set.lineCount(), 2);
