@@ -388,11 +388,21 @@ void TevbRgMsgGraph::onMessage(ZkDbObject* obj, int code) {
         break;
     case kTevMsgUnerased:
         if (!(member || foreign) || !tracking_) break;
-        // What comes back in a block comes back through the references that show it then.
-        if (liesInBlockDefinition(obj))
+        // What comes back in a block comes back through the references that show it then. Its
+        // paths enter the index at once, as a member of a space does: the erase took them out,
+        // and the connection below searches through them (an undo's search answers from the
+        // index alone), where a draw before the queue is processed would read the graph without
+        // the member's joints. Processing the queue places the member again as for an append.
+        if (liesInBlockDefinition(obj)) {
             queueEvent(id, kTevbRgAppended);
-        else
+            std::vector<std::vector<ZkDbObjectId>> chains;
+            tevShowingContainers(ZkDbEntity::cast(obj)->blockId(), chains);
+            for (std::vector<ZkDbObjectId>& chain : chains)
+                (member ? memberIndex_ : foreignMemberIndex_)
+                    ->addPath(TevObjectPath(id, std::move(chain), obj->database()));
+        } else {
             (member ? memberIndex_ : foreignMemberIndex_)->addId(id);
+        }
         if (member) {
             manager_->addToCollections(member);
             manager_->connectInCollections(member);
