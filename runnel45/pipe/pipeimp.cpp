@@ -15,6 +15,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/geo.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/db/curve.h"
