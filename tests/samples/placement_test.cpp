@@ -501,6 +501,12 @@ const std::vector<KnownRow> kKnown = {
      "trimming at a symbol whose view block's base point is off its origin"},
     {"TevbDbSchematic", "base points", "", "view kind",
      "trimming at a symbol whose view block's base point is off its origin"},
+    // Drawn by the world's directions on purpose: an isometric symbol's view block along the
+    // plan's isometric axes, a hop's arc turned round so that every hop bulges to one side.
+    {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "view kind",
+     "an isometric symbol is drawn along the plan's isometric axes, not turned with its line"},
+    {"TevbDbSchematic", "turned 0.7 about Z", "", "view kind",
+     "a hop's arc runs the way the world's direction gives it (every hop bulges to one side)"},
     // Not mended here (see the closing note).
     {"TevbDbConduit", "turned 0.7 about (1,2,3)", "", "view kind 2 from plan",
      "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
