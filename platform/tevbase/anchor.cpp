@@ -172,7 +172,42 @@ ZkDbObject* TevImpAnchorToRef::openReference() const {
     return obj;
 }
 
+namespace {
+
+// Two coordinate systems alike but for round-off, at the scale of their largest entry (so that a
+// drawing far from the origin compares as one near it).
+bool sameFrame(const ZkGeMatrix3d& a, const ZkGeMatrix3d& b) {
+    double scale = 1.0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            scale = std::max(scale, std::max(std::fabs(a(r, c)), std::fabs(b(r, c))));
+    const double tol = 1e-9 * scale;
+    return a.isEqualTo(b, ZkGeTol(tol, tol));
+}
+
+} // namespace
+
+void TevImpAnchorToRef::noteCarried(const ZkGeMatrix3d& from, const ZkGeMatrix3d& to) {
+    // A carry that follows on from the last one, the entity untouched in between, starts where
+    // that one started.
+    if (!carried_ || !sameFrame(from, carriedTo_)) carriedFrom_ = from;
+    carriedTo_ = to;
+    carried_ = true;
+}
+
+bool TevImpAnchorToRef::takeCarriedBy(const ZkGeMatrix3d& m, const ZkGeMatrix3d& now) {
+    const bool carried = carried_ && sameFrame(now, carriedTo_) && sameFrame(m * carriedFrom_, now);
+    carried_ = false;
+    return carried;
+}
+
 Zkad::ErrorStatus TevImpAnchorToRef::transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) {
+    // Moved together with its reference, which moved first: the framework has placed the
+    // entity on the moved reference already, where m carries it. Re-deriving the anchor from
+    // the origin moved once more would slide the entity along its reference by the move.
+    ZkGeMatrix3d now;
+    if (e.entity() && e.entity()->getEcs(now) == Zkad::eOk && takeCarriedBy(m, now))
+        return Zkad::eOk;
     return updateFromLocation(m * e.origin, e);
 }
 
@@ -311,17 +346,22 @@ void TevWriteUpgrade::release() {
 
 namespace {
 
-// Gives the entity the frame the record holds, keeping the size its coordinate system has.
-Zkad::ErrorStatus applyFrame(TevDbEntity* entity, const TevGeoPlacement& e) {
-    ZkGeMatrix3d ecs;
+// The coordinate system the record holds, at the size of the entity's present one, ecs.
+ZkGeMatrix3d placedFrame(const ZkGeMatrix3d& ecs, const TevGeoPlacement& e) {
     double size = 1.0;
-    if (entity->getEcs(ecs) == Zkad::eOk) {
-        const double s = ecs.getCsXAxis().length();
-        if (s > 0.0) size = s;
-    }
+    const double s = ecs.getCsXAxis().length();
+    if (s > 0.0) size = s;
     ZkGeMatrix3d frame;
     frame.setCoordSystem(e.origin, e.xAxis.normal() * size, e.yAxis.normal() * size,
                          e.zAxis.normal() * size);
+    return frame;
+}
+
+// Gives the entity the frame the record holds, keeping the size its coordinate system has.
+Zkad::ErrorStatus applyFrame(TevDbEntity* entity, const TevGeoPlacement& e) {
+    ZkGeMatrix3d ecs;
+    if (entity->getEcs(ecs) != Zkad::eOk) ecs = ZkGeMatrix3d();
+    const ZkGeMatrix3d frame = placedFrame(ecs, e);
     if (ecs.isEqualTo(frame)) return Zkad::eOk;
     return entity->setEcs(frame);
 }
@@ -339,6 +379,12 @@ Zkad::ErrorStatus tevEvaluateAnchor(TevDbEntity* entity) {
     e.prepare();
     e.evaluationPending = true;
     es = imp ? imp->evaluate(e) : Zkad::eWasNotOpen;
+    ZkGeMatrix3d from, to;
+    const bool framed = es == Zkad::eOk && e.frameSet() && entity->getEcs(from) == Zkad::eOk;
+    if (framed) to = placedFrame(from, e);
+    // What the reference's change did to the entity, so that a move of the entity by the same
+    // transform (the two moved together) keeps it where it now stands.
+    if (auto* toRef = TevImpAnchorToRef::cast(imp); toRef && framed) toRef->noteCarried(from, to);
     entity->closeAnchor(anchor);
     if (es != Zkad::eOk || !e.frameSet()) return es;
     return applyFrame(entity, e);

@@ -111,8 +111,18 @@ public:
     // The reference opened for read, or null; the caller closes it.
     virtual ZkDbObject* openReference() const;
     // The framework's own handling of a moved entity: the entity slides along its reference,
-    // so the anchor is re-derived from the moved origin.
+    // so the anchor is re-derived from the moved origin; but an entity its reference has just
+    // carried by m (moved together with it, the reference first) keeps the place it was given.
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) override;
+
+    // The framework placed the entity again after its reference changed, from coordinate system
+    // `from` to `to`. Kept in memory only: several changes of the reference in a row add up
+    // (from the first `from`) while the entity stands where the last one put it.
+    void noteCarried(const ZkGeMatrix3d& from, const ZkGeMatrix3d& to);
+    // Whether the entity, standing at coordinate system `now`, was carried by its reference just
+    // as m would carry it: its reference moved by m with it. Forgets the carry either way (a
+    // transform of the entity ends it).
+    bool takeCarriedBy(const ZkGeMatrix3d& m, const ZkGeMatrix3d& now);
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     void collectReferences(TevReferenceCollector& ids) const override;
@@ -121,6 +131,9 @@ public:
 private:
     ZkDbObjectId refId_;
     int32_t kind_ = 0;
+    bool carried_ = false;
+    ZkGeMatrix3d carriedFrom_;
+    ZkGeMatrix3d carriedTo_;
 };
 
 class TevDbAnchor : public TevDbObject {

@@ -15,6 +15,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/geo.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/db/curve.h"
@@ -78,11 +79,15 @@ ZkGeMatrix3d TevbImpSchematicPipe::pipeToWorld() const {
 void TevbImpSchematicPipe::setPipeFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                         const ZkGeVector3d& y, const ZkGeVector3d& z) {
     // The placement is the location, the plane of the normal turned about it, and a scale whose
-    // y factor mirrors a left-handed frame.
+    // y factor mirrors a left-handed frame. The turn is kept from 0 to a full turn, as the base
+    // library keeps it when it places or moves an entity: a drain drawn towards -Y and one moved
+    // there list the same rotation (270 degrees, not -90 for the one and 270 for the other).
     setLocation(origin);
     setNormal(z);
     ZkGeVector3d planeX = ZkGeMatrix3d::planeToWorld(z) * ZkGeVector3d(1.0, 0.0, 0.0);
-    setRotation(std::atan2(planeX.crossProduct(x).dotProduct(z), planeX.dotProduct(x)));
+    double turn = std::atan2(planeX.crossProduct(x).dotProduct(z), planeX.dotProduct(x));
+    if (turn < 0.0) turn += kTevFullTurn;
+    setRotation(turn);
     bool rightHanded = x.crossProduct(y).dotProduct(z) >= 0.0;
     setScale(ZkGeScale3d(1.0, rightHanded ? 1.0 : -1.0, 1.0));
 }

@@ -501,34 +501,17 @@ const std::vector<KnownRow> kKnown = {
      "trimming at a symbol whose view block's base point is off its origin"},
     {"TevbDbSchematic", "base points", "", "view kind",
      "trimming at a symbol whose view block's base point is off its origin"},
-    // Members anchored on a line, moved with it.
-    {"TevbDbSchematicSymbol", "moved", "", "",
-     "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
-     "valves do not come back with their lines)"},
-    {"TevbDbSchematicSymbol", "base points and move", "", "",
-     "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
-     "valves do not come back with their lines)"},
-    {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "",
-     "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
-     "valves do not come back with their lines)"},
-    {"TevbDbSchematic", "moved", "", "view kind",
-     "a part anchored on a line, moved with the line, slides along it: the line's break moves"},
+    // Drawn by the world's directions on purpose: an isometric symbol's view block along the
+    // plan's isometric axes, a hop's arc turned round so that every hop bulges to one side.
+    {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "view kind",
+     "an isometric symbol is drawn along the plan's isometric axes, not turned with its line"},
     {"TevbDbSchematic", "turned 0.7 about Z", "", "view kind",
-     "a part anchored on a line, moved with the line, slides along it: the line's break moves"},
-    {"schedule of isoriser", "moved away and back", "", "",
-     "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
-     "valves do not come back with their lines)"},
-    {"schedule of riserdiagram", "moved away and back", "", "",
-     "a part anchored on a line, moved with the line, slides along it: the line's break moves"},
+     "a hop's arc runs the way the world's direction gives it (every hop bulges to one side)"},
     // Not mended here (see the closing note).
     {"TevbDbConduit", "turned 0.7 about (1,2,3)", "", "view kind 2 from plan",
      "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
     {"TevbDbPipe", "turned 0.7 about (1,2,3)", "", "view kind 2 from plan",
      "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
-    {"TevbDbSchematicPipe", "moved away and back", "", "listing",
-     "a drain turned away and back lists its rotation as 4.71239 where -1.5708"},
-    {"schedule of drainage", "moved away and back", "", "",
-     "a drain turned away and back lists its rotation as 270 where -90"},
     // Work planes turned about their normal.
     {"TevbDbColModExtrusion", "turned", "", "view kind",
      "an extrusion on a work plane turned about its normal is built unturned"},

@@ -10,7 +10,9 @@
 #include "tessaly45/frame/services.h"
 #include "tevbase/impobj.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
+#include "tevbase/layouttool.h"
 #include "tevbase/units.h"
 #include "tevdisplay/display.h"
 #include "zk/gi/recorder.h"
@@ -1185,5 +1187,42 @@ TEST_F(SchematicPipeTest, AJoinedPipeMovedEndsOnItsJointOnce) {
         // Its free end is where the transform put it.
         const ZkGePoint3d movedEnd = *c.m * ZkGePoint3d(20, 0, 0);
         EXPECT_TRUE(end.isEqualTo(movedEnd, tol)) << end.x << "," << end.y;
+    }
+}
+
+// A pipe keeps its turn about its normal from none to a full turn however it came to point where
+// it points: drawn there, or drawn along X and turned there, or turned away and back. (A drain
+// drawn towards -Y listed -90 degrees, and 270 once turned away and back.)
+TEST_F(SchematicPipeTest, TheRotationRunsFromNoTurnToAFullTurnHoweverThePipeCameToPoint) {
+    auto rotationOf = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+        const auto* tool = pipe ? pipe->impForRead<TevImpLayoutTool>() : nullptr;
+        EXPECT_NE(tool, nullptr);
+        return tool ? tool->rotation() : -1.0;
+    };
+    auto turn = [](const ZkDbObjectId& id, double angle) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+        ASSERT_TRUE(pipe);
+        ASSERT_EQ(pipe->transformBy(ZkGeMatrix3d::rotation(angle, kUp)), Zkad::eOk);
+    };
+    struct Case {
+        double degrees; // the direction drawn, from +X
+    };
+    for (const Case c : {Case{0}, Case{90}, Case{180}, Case{270}, Case{315}}) {
+        SCOPED_TRACE(c.degrees);
+        const double a = c.degrees * kTevHalfTurn / 180.0;
+        const ZkGePoint3d end(10 * std::cos(a), 10 * std::sin(a), 0);
+        const ZkDbObjectId drawn = addPipe({{0, 0, 0}, end});
+        const double r = rotationOf(drawn);
+        EXPECT_GE(r, 0.0);
+        EXPECT_LT(r, kTevFullTurn);
+        // Drawn along X and turned there, it answers the same turn.
+        const ZkDbObjectId along = addPipe({{0, 0, 0}, {10, 0, 0}});
+        turn(along, a);
+        EXPECT_NEAR(std::remainder(rotationOf(along) - r, kTevFullTurn), 0.0, 1e-9);
+        // Turned away and back, it answers the turn it had.
+        turn(drawn, 0.7);
+        turn(drawn, -0.7);
+        EXPECT_NEAR(std::remainder(rotationOf(drawn) - r, kTevFullTurn), 0.0, 1e-9);
     }
 }

@@ -1212,6 +1212,56 @@ TEST(TevbAnchorGroupMove, AnEntityMovedWithItsReferenceIsMovedOnce) {
                 }
 }
 
+// A user's move of a selection holding the reference and then the entity, with no group
+// transformation under way: each is transformed in turn. The entity, placed on the moved
+// reference as the reference moved, keeps that place when its own move comes; moved away and
+// back in steps, it comes back to where it stood. Moved alone by another move, it still slides.
+TEST(TevbAnchorGroupMove, AnEntityMovedAfterItsReferenceInOnePlainMoveKeepsItsPlaceOnIt) {
+    const ZkGeMatrix3d away = ZkGeMatrix3d::translation(ZkGeVector3d(5000, 3000, 0));
+    const ZkGeMatrix3d turn = ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    const ZkGeMatrix3d skew = ZkGeMatrix3d::translation(ZkGeVector3d(3, 2, 0));
+    struct Case {
+        const char* name;
+        std::vector<ZkGeMatrix3d> steps;
+    };
+    const Case cases[] = {
+        {"moved across and along", {skew}},
+        {"turned 0.7 about Z", {turn}},
+        {"moved away and back in steps", {away, turn, turn.inverse(), away.inverse()}},
+    };
+    for (const AnchorKind kind : {AnchorKind::kCurve, AnchorKind::kMember, AnchorKind::kFitting})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(nameOf(kind)) + " " + c.name);
+            TestDrawing d;
+            const ZkDbObjectId reference = addReference(d, kind);
+            const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+            ASSERT_EQ(attachOfKind(kind, fitting, reference, {0, 0, 4.0}), Zkad::eOk);
+            ASSERT_EQ(tevFrameworkManager()->getTransformSet(), nullptr);
+            const ZkGeMatrix3d before = ecsOf(fitting);
+            // The entity stands on its reference (along X) before the move, off its start.
+            EXPECT_NEAR(before.getCsOrigin().y, 0.0, 1e-9);
+            EXPECT_NEAR(before.getCsOrigin().z, 0.0, 1e-9);
+            EXPECT_GT(before.getCsOrigin().x, 1.0);
+            ZkGeMatrix3d all;
+            for (const ZkGeMatrix3d& m : c.steps) {
+                transform(reference, m);
+                transform(fitting, m);
+                all = m * all;
+                expectFrame(ecsOf(fitting), all * before);
+            }
+        }
+    // Moved alone by another move after its reference moved alone, it slides along it.
+    TestDrawing d;
+    const ZkDbObjectId reference = addReference(d, AnchorKind::kCurve);
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+    ASSERT_EQ(attachOfKind(AnchorKind::kCurve, fitting, reference, {0, 0, 4.0}), Zkad::eOk);
+    const ZkGePoint3d at = ecsOf(fitting).getCsOrigin();
+    transform(reference, ZkGeMatrix3d::translation(ZkGeVector3d(0, 2, 0)));
+    expectNear(ecsOf(fitting).getCsOrigin(), at + ZkGeVector3d(0, 2, 0));
+    transform(fitting, ZkGeMatrix3d::translation(ZkGeVector3d(1, 3, 0)));
+    expectNear(ecsOf(fitting).getCsOrigin(), at + ZkGeVector3d(1, 2, 0));
+}
+
 // An entity anchored to a duct by the member anchor, moved in a group that leaves the duct out
 // while the group keeps its lists: the member anchor's lists are the editor services' (this
 // module supplies none), so the entity is not deferred; it slides along the duct to the point
