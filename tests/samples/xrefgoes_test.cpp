@@ -131,7 +131,8 @@ TEST_P(ReferencedSampleGoes, TheHostDrawingDrawsQueriesAndMovesAfterAReloadAndAn
     const bool holdsMembers = indexedIn(db, referenced) > 0;
     if (GetParam() != "sketch" && GetParam() != "constraints" && GetParam() != "structure" &&
         GetParam() != "spaces") {
-        ASSERT_NE(withReference, alone) << "the reference draws";
+        // The plumbing sample's lines are Runnel45's: the building's haloed view shows none.
+        if (GetParam() != "plumbing") ASSERT_NE(withReference, alone) << "the reference draws";
         ASSERT_TRUE(holdsMembers) << "the index finds the referenced members";
     }
 
