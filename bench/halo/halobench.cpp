@@ -19,7 +19,6 @@
 #include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
-#include "zk/rx/event.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,13 +89,11 @@ bool haloedRedraw(ZkDbDatabase* db) {
 }
 
 // In a child process: builds the field and measures.
-Figures measure(int64_t n) {
+Figures measure(VhHost& host, int64_t n) {
     Figures f;
     f.size = n;
-    auto owned = std::make_unique<ZkDbDatabase>();
+    std::unique_ptr<ZkDbDatabase> owned = host.newDrawing();
     ZkDbDatabase* db = owned.get();
-    zkdbSetWorkingDatabase(db);
-    zkrxEntryPoint(ZkRx::kLoadDwgMsg, db);
     sampleBuildBuilding(db);
     // Crossing pairs on a square grid, apart from the building's members.
     const int64_t pairs = n / 2;
@@ -140,7 +137,6 @@ Figures measure(int64_t n) {
     f.edited = edited[edited.size() / 2];
     f.plain = plain[plain.size() / 2];
     f.ok = ok;
-    zkdbSetWorkingDatabase(nullptr);
     (void)owned.release(); // the process ends here; the close is not what is measured
     return f;
 }
@@ -168,7 +164,7 @@ int main(int argc, char** argv) {
         pid_t child = fork();
         if (child == 0) {
             close(pipeFds[0]);
-            Figures f = measure(n);
+            Figures f = measure(host, n);
             ssize_t w = write(pipeFds[1], &f, sizeof f);
             _exit(w == static_cast<ssize_t>(sizeof f) ? 0 : 1);
         }

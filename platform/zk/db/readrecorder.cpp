@@ -30,12 +30,14 @@ uint64_t valueHandle(ZkDbDrawingValue value) {
 }
 
 // Each live drawing, from its constructor to the start of its destructor: the stamp it was born
-// with, and the stamps of its objects and values changed since they were entered (or since the
-// drawing was read from its file), by handle. An object or value that has not changed since
-// answers the drawing's birth stamp, so that a drawing made later at a gone drawing's address
-// answers every id otherwise than the gone one did.
+// with, the one its handles that name nothing answer (taken beside it), and the stamps of its
+// objects and values changed since they were entered (or since the drawing was read from its file),
+// by handle. An object or value that has not changed since answers the drawing's birth stamp, so
+// that a drawing made later at a gone drawing's address answers every id otherwise than the gone
+// one did, a handle that names nothing included.
 struct DrawingStamps {
     uint64_t birth = 0;
+    uint64_t nothing = 0;
     std::unordered_map<uint64_t, uint64_t> changed;
 };
 std::unordered_map<const ZkDbDatabase*, DrawingStamps>& stamps() {
@@ -53,6 +55,7 @@ void zkdbNoteDrawingBorn(const ZkDbDatabase* db) {
     if (!db) return;
     DrawingStamps& drawing = stamps()[db];
     drawing.birth = ++gLastStamp;
+    drawing.nothing = ++gLastStamp;
     drawing.changed.clear();
 }
 
@@ -107,7 +110,7 @@ uint64_t zkdbChangeStamp(const ZkDbObjectId& id) {
     const DrawingStamps* drawing = liveStamps(db);
     if (!drawing) return kZkDbNoObjectStamp;
     if (!isValueHandle(id.handle())) {
-        if (!db->hasHandle(id.handle())) return kZkDbNoObjectStamp;
+        if (!db->hasHandle(id.handle())) return drawing->nothing;
         const ZkDbObject* obj = db->objectAt(id.handle());
         if (obj->isWriteEnabled() && obj->isModifiedInOpen()) return ++gLastStamp;
     }

@@ -66,9 +66,11 @@ private:
 // each answer is a new number, so that nothing computed from it meanwhile is taken to stand.
 // An object unchanged since it was entered (or since its drawing was read from its file) answers
 // its drawing's birth stamp, a number no other drawing answers, so that a drawing made later at
-// the address of one that went never answers as the gone one did. A null id, a handle that names
-// nothing, or an id of a drawing that has gone (see zkdbDrawingIsLive) answers
-// kZkDbNoObjectStamp; the gone drawing is not touched.
+// the address of one that went never answers as the gone one did. A handle that names nothing
+// answers, for the same reason, a number of its drawing's own, taken at its birth: no object and
+// no other drawing answers it, and it stands until an object takes the handle. A null id or an id
+// of a drawing that has gone (see zkdbDrawingIsLive) answers kZkDbNoObjectStamp; the gone drawing
+// is not touched.
 constexpr uint64_t kZkDbNoObjectStamp = ~uint64_t(0);
 uint64_t zkdbChangeStamp(const ZkDbObjectId& id);
 // Whether db is a drawing that lives: from its constructor to the start of its destructor. A

@@ -57,7 +57,8 @@ TEST_F(ReadRecorder, NotesEveryOpenInEveryRecorderInForce) {
     EXPECT_EQ(inner[0].first, a);
     const ZkDbReadRecorder::Reads all = outer.reads();
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[2].second, kZkDbNoObjectStamp);
+    EXPECT_EQ(all[2].second, zkdbChangeStamp(ZkDbObjectId(&db, 999999)));
+    EXPECT_NE(all[2].second, kZkDbNoObjectStamp);
     EXPECT_TRUE(ZkDbReadRecorder::unchanged(all));
     // Reads noted again (a kept result used again) reach the recorders in force.
     ZkDbReadRecorder later;
@@ -160,4 +161,36 @@ TEST(ReadRecorderDrawings, ADrawingThatGoesEndsWhatWasReadFromItEvenAtItsAddress
     EXPECT_NE(zkdbChangeStamp(second), kZkDbNoObjectStamp);
     EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads)) << "a drawing made at the gone one's address";
     second.database()->~ZkDbDatabase();
+}
+
+// A read that found nothing under a handle stands only in the drawing it was made in: once that
+// drawing goes, a drawing made later at its very address, lacking the handle too, does not make
+// it stand again.
+TEST(ReadRecorderDrawings, AReadOfNothingStandsOnlyInTheDrawingItWasMadeIn) {
+    alignas(ZkDbDatabase) unsigned char storage[sizeof(ZkDbDatabase)];
+    auto* first = new (storage) ZkDbDatabase;
+    const ZkDbObjectId nothing(first, 999999);
+    ZkDbReadRecorder::Reads reads;
+    {
+        ZkDbReadRecorder recorder;
+        ZkDbObjectPointer<ZkDbLine> line(nothing, ZkDb::kForRead);
+        ASSERT_FALSE(line) << "the handle names nothing";
+        reads = recorder.reads();
+    }
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_NE(reads[0].second, kZkDbNoObjectStamp) << "the answer is the drawing's own";
+    EXPECT_TRUE(ZkDbReadRecorder::unchanged(reads));
+    ZkDbDatabase beside;
+    EXPECT_NE(zkdbChangeStamp(ZkDbObjectId(&beside, 999999)), reads[0].second)
+        << "another drawing lacking the handle answers otherwise";
+    first->~ZkDbDatabase();
+    EXPECT_EQ(zkdbChangeStamp(nothing), kZkDbNoObjectStamp) << "a gone drawing";
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+
+    auto* second = new (storage) ZkDbDatabase;
+    ASSERT_EQ(second, first) << "the same address";
+    ASSERT_FALSE(second->hasHandle(nothing.handle())) << "lacking the handle too";
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads)) << "a drawing made at the gone one's address";
+    second->~ZkDbDatabase();
+    EXPECT_EQ(zkdbChangeStamp(ZkDbObjectId()), kZkDbNoObjectStamp) << "a null id";
 }
