@@ -8,7 +8,6 @@
 #include "tevdisplay/disprep.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
-#include "zk/ge/boundblock.h"
 #include "zk/ge/curve2d.h"
 #include "zk/rx/dictionary.h"
 
@@ -404,23 +403,13 @@ outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol)
 
 } // namespace
 
-namespace {
-std::vector<std::vector<ZkGePoint3d>>
-centredOutlineLoops(std::vector<std::vector<ZkGePoint3d>>& sampled, const ZkGeVector3d& centre);
-} // namespace
-
 // Chains outline curves of the view plane into closed point loops: each piece sampled, a
 // piece repeating another's ends left out, the pieces joined end to end, nearest end first;
 // when some end does not meet exactly one other piece, the outer boundaries of the line work
 // (the convex hull of it all only when it is too large to trace).
 std::vector<std::vector<ZkGePoint3d>>
 tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
-    // Every piece sampled, then moved so that the line work's box is centred on the origin: the
-    // tolerances below follow the outline's size, not how far from the origin the member stands
-    // (the loops are moved back at the end).
-    std::vector<std::vector<ZkGePoint3d>> sampled;
-    ZkGeBoundBlock2d box;
-    bool boxed = false;
+    std::vector<std::vector<ZkGePoint3d>> pieces;
     for (const std::unique_ptr<ZkGeCurve2d>& curve : curves) {
         if (!curve) continue;
         const ZkGeInterval range = curve->interval();
@@ -431,31 +420,7 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
                                                       static_cast<double>(kSamples);
             const ZkGePoint2d p = curve->evalPoint(t);
             points.emplace_back(p.x, p.y, 0.0);
-            if (!boxed) box.set(p, p);
-            box.extend(p);
-            boxed = true;
         }
-        sampled.push_back(std::move(points));
-    }
-    const ZkGePoint2d lo = box.getMinPoint(), hi = box.getMaxPoint();
-    const ZkGeVector3d centre = boxed ? ZkGeVector3d((lo.x + hi.x) * 0.5, (lo.y + hi.y) * 0.5, 0.0)
-                                      : ZkGeVector3d(0.0, 0.0, 0.0);
-    std::vector<std::vector<ZkGePoint3d>> loops = centredOutlineLoops(sampled, centre);
-    for (auto& loop : loops)
-        for (ZkGePoint3d& p : loop)
-            p += centre;
-    return loops;
-}
-
-namespace {
-
-// The loops of the sampled pieces moved by -centre (see tevbOutlineLoops), in the moved frame.
-std::vector<std::vector<ZkGePoint3d>>
-centredOutlineLoops(std::vector<std::vector<ZkGePoint3d>>& sampled, const ZkGeVector3d& centre) {
-    std::vector<std::vector<ZkGePoint3d>> pieces;
-    for (std::vector<ZkGePoint3d>& points : sampled) {
-        for (ZkGePoint3d& p : points)
-            p -= centre;
         // The outline of a body seen along a face repeats that face's edges (the near and the
         // far one project onto each other): a piece with the ends of one kept already is left
         // out, so that a loop never runs back over itself.
@@ -519,8 +484,6 @@ centredOutlineLoops(std::vector<std::vector<ZkGePoint3d>>& sampled, const ZkGeVe
     }
     return loops;
 }
-
-} // namespace
 
 // The rotation that turns the world Z axis onto v: the frame of the view plane that body
 // outlines are given in.

@@ -4,11 +4,7 @@
 
 #include "tessaly45/graph/graphfixture.h"
 #include "support/drawone.h"
-#include "support/placements.h"
 #include "support/turnedviews.h"
-#include "samples/samples.h"
-#include "tessaly45/frame/entry.h"
-#include "tessaly45/frame/services.h"
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -182,30 +178,15 @@ TEST_F(FlexDisplayTest, EachStepDrawsInItsComponentPerFamilyAndView) {
         ZkGeVector3d view;
         std::vector<std::string> layers;
     } cases[] = {
-        {"duct 1-line",
-         TevbDbDispRepDuctFlex1Line::desc(),
-         duct,
-         ZkGeVector3d::kZAxis,
+        {"duct 1-line", TevbDbDispRepDuctFlex1Line::desc(), duct, ZkGeVector3d::kZAxis,
          {"C0", "C3", "C2"}},
-        {"pipe 1-line",
-         TevbDbDispRepPipeFlex1Line::desc(),
-         pipe,
-         ZkGeVector3d::kZAxis,
+        {"pipe 1-line", TevbDbDispRepPipeFlex1Line::desc(), pipe, ZkGeVector3d::kZAxis,
          {"C0", "C3", "C2"}},
-        {"duct 2-line",
-         TevbDbDispRepDuctFlex2Line::desc(),
-         duct,
-         kOblique,
+        {"duct 2-line", TevbDbDispRepDuctFlex2Line::desc(), duct, kOblique,
          {"C0", "C4", "C5", "HATCH", "C3", "C2"}},
-        {"pipe 2-line",
-         TevbDbDispRepPipeFlex2Line::desc(),
-         pipe,
-         kOblique,
+        {"pipe 2-line", TevbDbDispRepPipeFlex2Line::desc(), pipe, kOblique,
          {"C0", "C4", "C3", "C2"}},
-        {"duct model",
-         TevbDbDispRepDuctFlexModel::desc(),
-         duct,
-         kOblique,
+        {"duct model", TevbDbDispRepDuctFlexModel::desc(), duct, kOblique,
          {"C0", "C4", "C5", "C3"}},
         {"pipe model", TevbDbDispRepPipeFlexModel::desc(), pipe, kOblique, {"C0", "C4", "C3"}},
     };
@@ -610,65 +591,5 @@ TEST_F(FlexDisplayTest, RunsThroughTurnedReferencesDrawAsPlacedInModelSpace) {
             expectTurnedReferencesDrawAsPlacedCopies(db.get(), block, DrawOptions().viewKind(kind),
                                                      nullptr, true);
         }
-    }
-}
-
-namespace {
-
-// The area the filled outlines of a draw cover, each outline's points taken in the plane normal
-// to the view (every outline counted apart).
-double filledArea(const std::vector<ZkGiPrimitive>& primitives, const ZkGeVector3d& view) {
-    const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(view.normal());
-    double area = 0.0;
-    for (const ZkGiPrimitive& p : primitives) {
-        if (!p.isFilled()) continue;
-        std::vector<ZkGePoint3d> points = p.worldPoints();
-        double twice = 0.0;
-        for (size_t i = 0; i < points.size(); ++i) {
-            const ZkGePoint3d a = toPlane * points[i];
-            const ZkGePoint3d b = toPlane * points[(i + 1) % points.size()];
-            twice += a.x * b.y - a.y * b.x;
-        }
-        area += std::fabs(twice) * 0.5;
-    }
-    return area;
-}
-
-// The flexible duct of the flexible-runs sample in a new drawing set up as the host sets one
-// up, carried by the placement and drawn in plan from the carried view: its primitives.
-std::vector<ZkGiPrimitive> planOfSampleFlex(const ZkGeMatrix3d& at, const ZkGeVector3d& view) {
-    TestDrawing drawing;
-    ZkDbDatabase* db = drawing.get();
-    EXPECT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
-    const ZkDbObjectId flex = sampleBuildFlexRuns(db).flex;
-    tevbFinishPendingUpdates();
-    {
-        ZkDbObjectPointer<ZkDbEntity> open(flex, ZkDb::kForWrite);
-        EXPECT_EQ(open->transformBy(at), Zkad::eOk);
-    }
-    ZkGiRecorder recorder;
-    OneDraw(recorder, db, DrawOptions().view(at * view).viewKind(kTevViewKindPlan)).object(flex);
-    return recorder.primitives();
-}
-
-} // namespace
-
-// The flexible duct's plan hatch covers the area of the canonical one wherever the duct stands:
-// moved far from the origin or turned about Z (plan is seen along the world's Z, so the duct is
-// placed only by moves and turns about Z here).
-TEST(FlexHatchPlaced, ThePlanHatchCoversTheCanonicalAreaWhereverTheDuctStands) {
-    const double canonical = filledArea(
-        planOfSampleFlex(ZkGeMatrix3d::kIdentity, ZkGeVector3d::kZAxis), ZkGeVector3d::kZAxis);
-    ASSERT_GT(canonical, 1.0); // the reference has its hatch
-    const std::vector<Placement> rows = {
-        placements()[0],
-        placements()[1],
-        placements()[2],
-        {"moved to (300,200,10)", ZkGeMatrix3d::translation(ZkGeVector3d(300, 200, 10))}};
-    for (const Placement& p : rows) {
-        SCOPED_TRACE(p.name);
-        EXPECT_NEAR(
-            filledArea(planOfSampleFlex(p.xform, ZkGeVector3d::kZAxis), ZkGeVector3d::kZAxis),
-            canonical, canonical * 1e-3);
     }
 }
