@@ -88,60 +88,6 @@ ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& view) {
     return p - v * v.dotProduct(p.asVector());
 }
 
-// The line's points and depths (and its centre) carried by frame from the view plane of own to
-// the view plane of view (both through the origin, depths positive towards the viewer).
-void carryHaloedLine(TevbHaloedLine& line, const ZkGeMatrix3d& frame, const ZkGeVector3d& own,
-                     const ZkGeVector3d& view) {
-    const ZkGeVector3d u = own.normal(), v = view.normal();
-    std::vector<ZkGePoint3d> points = line.points();
-    std::vector<double> depths = line.depths();
-    for (size_t i = 0; i < points.size(); ++i) {
-        ZkGePoint3d p = points[i] + u * (i < depths.size() ? depths[i] : 0.0);
-        p.transformBy(frame);
-        const double depth = v.dotProduct(p.asVector());
-        points[i] = p - v * depth;
-        if (i < depths.size()) depths[i] = depth;
-    }
-    line.setPoints(points);
-    line.setDepths(depths);
-    if (line.hasCentre()) {
-        ZkGePoint3d centre = line.getReferencePoint();
-        centre.transformBy(frame);
-        line.setReferencePoint(onViewPlane(centre, view));
-    }
-}
-
-// The hidden lines of a solid that stands where placement puts it, seen through block, found in
-// the solid's own frame and carried out by both. Which stretches of edges the kernel reports as
-// seen depends on how the projection lies against the solid where edges line up along the view (a
-// tee whose branch edge lies exactly behind its run's outline), so a solid seen in the world's
-// frame gave other lines turned or tilted than where it stood unturned; in its own frame every
-// placement gives the lines of the unplaced solid. The solid is left in its own frame.
-void haloedLinesInOwnFrame(TevbAcisBody& solid, const ZkGeMatrix3d& placement,
-                           const ZkGeMatrix3d& block, TevbHaloedLines& out,
-                           const ZkGeVector3d& view, ZkDbDatabase* db, bool chain) {
-    const ZkGeMatrix3d frame = block * placement;
-    ZkGeVector3d own = view;
-    own.transformBy(frame.inverse());
-    if (own.isZeroLength()) return;
-    if (solid.transformBy(placement.inverse()) != Zkad::eOk) return;
-    TevbHaloedLines found;
-    found.setDatabase(db);
-    solid.getHaloedLines(&found, own, db, chain, true, false);
-    for (int i = 0; i < found.lineCount(); ++i) {
-        auto* line = new TevbHaloedLine;
-        line->copyFrom(*found.lineAt(i));
-        carryHaloedLine(*line, frame, own, view);
-        out.appendLine(line);
-    }
-    for (int i = 0; i < found.otherLineCount(); ++i) {
-        auto* line = new TevbHaloedLine;
-        line->copyFrom(*found.otherLineAt(i));
-        carryHaloedLine(*line, frame, own, view);
-        out.appendOtherLine(line);
-    }
-}
-
 // Whether the fitting's style opens as a fitting style whose catalog data names part type 300.
 bool stylePartType300(const TevbImpFitting& fitting) {
     TevbDbFittingStyle* style = nullptr;
@@ -316,15 +262,8 @@ bool TevbImpFitting::buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d&
     }
     if (es != Zkad::eOk) return false;
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    if (curvedUsed) {
-        if (blockXform) solid->transformBy(*blockXform);
-        solid->getHaloedLines(&out, view, db, true, true, false);
-    } else {
-        // The solid stands where the fitting does; the lines go where the block reference
-        // puts it.
-        haloedLinesInOwnFrame(*solid, placement(), blockXform ? *blockXform : ZkGeMatrix3d(), out,
-                              view, db, !isPipeFitting());
-    }
+    if (blockXform) solid->transformBy(*blockXform);
+    solid->getHaloedLines(&out, view, db, curvedUsed || !isPipeFitting(), true, false);
     solid.reset();
     if (out.lineCount() == 0) return false;
     // The connection marker point, on the view plane.

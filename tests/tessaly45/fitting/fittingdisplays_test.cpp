@@ -20,7 +20,6 @@
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/fitting/fittingstyle.h"
-#include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/frame/services.h"
@@ -2366,53 +2365,6 @@ TEST_F(FittingDisplayTest, AMovedReferenceDrawsTheFittingsKeptLinesAtItsNewPlace
             const Span after = drawnSpan(kind);
             EXPECT_NEAR(after.lo, before.lo + 100.0, 1e-6) << "draw " << pass;
             EXPECT_NEAR(after.hi, before.hi + 100.0, 1e-6) << "draw " << pass;
-        }
-    }
-}
-
-namespace {
-
-// The lone duct tee of the building sample in a new drawing set up as the host sets one up,
-// carried by the placement and drawn in the haloed-line view from the carried view direction:
-// its primitives.
-std::vector<ZkGiPrimitive> haloedLoneTee(const ZkGeMatrix3d& at, const ZkGeVector3d& view) {
-    TestDrawing drawing;
-    ZkDbDatabase* db = drawing.get();
-    EXPECT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
-    const ZkDbObjectId tee = sampleBuildBuilding(db).tee;
-    tevbFinishPendingUpdates();
-    {
-        ZkDbObjectPointer<TevbDbFitting> fitting(tee, ZkDb::kForWrite);
-        EXPECT_EQ(fitting->transformBy(at), Zkad::eOk);
-    }
-    ZkGiRecorder recorder;
-    OneDraw(recorder, db, DrawOptions().view(at * view).viewKind(13)).object(tee);
-    return recorder.primitives();
-}
-
-} // namespace
-
-// The lone tee's haloed view, seen along the carried view, is the canonical one carried: as
-// many lines, each where the canonical line is carried.
-TEST(FittingHaloedPlaced, ALoneTeeDrawsItsCanonicalHaloedLinesWhereverItStands) {
-    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
-    const std::vector<ZkGiPrimitive> canonical = haloedLoneTee(ZkGeMatrix3d::kIdentity, view);
-    ASSERT_GT(canonical.size(), 0u);
-    std::vector<Placement> rows = placements();
-    rows.push_back(
-        {"tilted 0.6 about (1,1,1)", ZkGeMatrix3d::rotation(0.6, ZkGeVector3d(1, 1, 1).normal())});
-    for (const Placement& p : rows) {
-        SCOPED_TRACE(p.name);
-        const std::vector<ZkGiPrimitive> placed = haloedLoneTee(p.xform, view);
-        EXPECT_EQ(placed.size(), canonical.size());
-        if (placed.size() != canonical.size()) continue;
-        for (size_t i = 0; i < canonical.size(); ++i) {
-            EXPECT_EQ(placed[i].kind, canonical[i].kind);
-            const std::vector<ZkGePoint3d> want = canonical[i].worldPoints();
-            const std::vector<ZkGePoint3d> got = placed[i].worldPoints();
-            ASSERT_EQ(got.size(), want.size()) << i;
-            for (size_t k = 0; k < want.size(); ++k)
-                EXPECT_NEAR(got[k].distanceTo(p.xform * want[k]), 0.0, 1e-6) << i << " " << k;
         }
     }
 }
