@@ -148,10 +148,16 @@ bool tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCur
     if (position.getReferencePoint() == TevAnchorCurvePosition::kStartEdge) at = d - startOffset;
     if (position.getReferencePoint() == TevAnchorCurvePosition::kEndEdge)
         at = d - (span + startOffset);
+    // The entity's X follows the curve at its start edge whichever point is anchored (the
+    // origin for reference point 0), so measuring by the other edge leaves it turned as it
+    // stands; an edge just beyond an end of the curve takes the direction at that end.
+    double edge = position.getReferencePoint() == TevAnchorCurvePosition::kEndEdge ? d - span : d;
+    edge = std::min(std::max(edge, 0.0), length);
     double p = 0.0, q = 0.0;
     ZkGeVector3d deriv;
-    if (tevParamAtDist(curve, at, p) != Zkad::eOk || tevParamAtDist(curve, d, q) != Zkad::eOk ||
-        curve->getFirstDeriv(q, deriv) != Zkad::eOk) {
+    const bool onCurve = tevParamAtDist(curve, at, p) == Zkad::eOk;
+    if (tevParamAtDist(curve, edge, q) != Zkad::eOk ||
+        curve->getFirstDeriv(q, deriv) != Zkad::eOk || deriv.isZeroLength()) {
         x = ZkGeVector3d(1.0, 0.0, 0.0);
         y = ZkGeVector3d(0.0, 1.0, 0.0);
         z = ZkGeVector3d(0.0, 0.0, 1.0);
@@ -172,7 +178,19 @@ bool tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCur
             y = z.crossProduct(x);
         }
     }
-    if (curve->getPointAtParam(p, origin) != Zkad::eOk) {
+    if (!onCurve) {
+        // An origin beyond an end of the curve stands on the curve's tangent there, as far out
+        // as the distance says.
+        const bool beforeStart = at < 0.0;
+        double endAt = beforeStart ? startParam : endParam;
+        ZkGeVector3d along;
+        if (beforeStart)
+            curve->getStartPoint(origin);
+        else
+            curve->getEndPoint(origin);
+        if (curve->getFirstDeriv(endAt, along) == Zkad::eOk && !along.isZeroLength())
+            origin += along.normal() * (beforeStart ? at : at - length);
+    } else if (curve->getPointAtParam(p, origin) != Zkad::eOk) {
         if (p < startParam)
             curve->getStartPoint(origin);
         else

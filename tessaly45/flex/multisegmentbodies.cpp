@@ -99,15 +99,18 @@ Zkad::ErrorStatus reportFailure(const std::exception* e) {
     return Zkad::eInvalidInput;
 }
 
-// The placed start profile of a segment, widened by the offset when there is one (a widening
-// that leaves no ring keeps the plain profile).
+// The placed start profile of a segment, widened by the offset when there is one. The segment's
+// own profile is widened first and then placed (justified and offset) as the plain one is, so
+// the ring stays about the duct's axis; a widening that leaves no ring keeps the plain profile.
 std::unique_ptr<TevProfile> sweptProfile(const TevbGeCurveSweep& s, double offset) {
+    if (!tevbIsZero(offset) && s.getStartProfile()) {
+        std::unique_ptr<TevProfile> widened =
+            tevbOffsetCircularProfile(*s.getStartProfile(), offset);
+        if (widened && !widened->isEmpty() && s.buildStartProfile(widened) == Zkad::eOk)
+            return widened;
+    }
     std::unique_ptr<TevProfile> profile;
     if (s.buildStartProfile(profile) != Zkad::eOk || !profile) return nullptr;
-    if (!tevbIsZero(offset)) {
-        std::unique_ptr<TevProfile> widened = tevbOffsetCircularProfile(*profile, offset);
-        if (widened) profile = std::move(widened);
-    }
     return profile;
 }
 
@@ -117,7 +120,7 @@ std::unique_ptr<TevProfile> sweptProfile(const TevbGeCurveSweep& s, double offse
 // The smooth path
 
 std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(int kind,
-                                                                              bool toWorld) const {
+                                                                               bool toWorld) const {
     if (!isSmoothPath() || kind == 2) return nullptr;
     const ZkGeMatrix3d m = placement();
     std::vector<ZkGePoint3d> points;
@@ -731,8 +734,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
         try {
-            const bool classify = isSolidUnion() &&
-                                  (s->getPathType() == kLinePath ||
+            const bool classify =
+                isSolidUnion() && (s->getPathType() == kLinePath ||
                                    (s->getPathType() == kArcPath &&
                                     s->getNormal().isParallelTo(ZkGeVector3d::kZAxis)));
             if (classify) {
@@ -771,7 +774,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
         Zkad::ErrorStatus cut = Zkad::eOk;
         if (!dependents && ownerObject()) {
             cut = tevbCutDependentEndBodies(solid, ownerObject(), false);
-            if (cut == Zkad::eOk) cut = tevbCutSecondDependentEndBodies(solid, ownerObject(), false);
+            if (cut == Zkad::eOk)
+                cut = tevbCutSecondDependentEndBodies(solid, ownerObject(), false);
         }
         if (cut == Zkad::eOk) {
             if (solidCell && !dependents) storeBody(*solidCell, solid);
@@ -857,7 +861,6 @@ Zkad::ErrorStatus chainFacetBody(ZkDbObject& member, int type, Facetmodeler::Bod
     return imp->getFacetBody(body, type);
 }
 
-
 // A chain on a smooth path stands in the label gaps as the polyline of its samples.
 bool chainSmoothSamples(TevbDbBuildingServiceMember* member, const ZkGeVector3d& view,
                         std::vector<ZkGePoint3d>& points) {
@@ -865,15 +868,14 @@ bool chainSmoothSamples(TevbDbBuildingServiceMember* member, const ZkGeVector3d&
     const TevbImpMultiSegment* imp = chain ? chain->getImpForRead() : nullptr;
     if (!imp || !imp->isSmoothPath()) return false;
     points.clear();
-    if (imp->getSamplePolyline(points, view, ZkGeMatrix3d::kIdentity) != Zkad::eOk)
-        points.clear();
+    if (imp->getSamplePolyline(points, view, ZkGeMatrix3d::kIdentity) != Zkad::eOk) points.clear();
     return true;
 }
 
 // A straight piece of an arc's sweep: the sweep with a line from a to b for its path, the
 // sweep's own normal kept.
-std::unique_ptr<TevbGeCurveSweep> straightPiece(const TevbGeCurveSweep& sweep,
-                                                const ZkGePoint3d& a, const ZkGePoint3d& b) {
+std::unique_ptr<TevbGeCurveSweep> straightPiece(const TevbGeCurveSweep& sweep, const ZkGePoint3d& a,
+                                                const ZkGePoint3d& b) {
     auto piece = std::make_unique<TevbGeCurveSweep>();
     if (piece->copyFrom(&sweep) != Zkad::eOk) return nullptr;
     std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(a, b);
@@ -921,7 +923,8 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
     ends.emplace_back(p[n - 2], e1);
     ends.emplace_back(e1, p[n - 1]);
     for (size_t k = 0; k < ends.size(); ++k) {
-        std::unique_ptr<TevbGeCurveSweep> piece = straightPiece(sweep, ends[k].first, ends[k].second);
+        std::unique_ptr<TevbGeCurveSweep> piece =
+            straightPiece(sweep, ends[k].first, ends[k].second);
         if (!piece) return Zkad::eInvalidInput;
         if (k == 0) piece->setStartCut(false);
         if (k + 1 == ends.size()) piece->setEndCut(false);

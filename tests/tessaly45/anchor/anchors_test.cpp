@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "support/ducts.h"
 #include "support/filing.h"
+#include "support/placements.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -73,7 +74,7 @@ ZkDbObjectId addLine(TestDrawing& d, const ZkGePoint3d& a, const ZkGePoint3d& b)
     return d.appendToModelSpace(new ZkDbLine(a, b));
 }
 
-struct Placement {
+struct CurvePlace {
     int32_t measureFrom = 0;
     int32_t referencePoint = 0;
     double distance = 0.0;
@@ -82,7 +83,7 @@ struct Placement {
 // Anchors the entity to the reference with an anchor of the class Anchor.
 template <class Anchor>
 Zkad::ErrorStatus attach(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
-                         const Placement& p) {
+                         const CurvePlace& p) {
     auto* anchor = new Anchor;
     EXPECT_EQ(anchor->setReferenceId(reference), Zkad::eOk);
     anchor->getPosition()->setDistance(p.distance);
@@ -98,7 +99,7 @@ Zkad::ErrorStatus attach(const ZkDbObjectId& entityId, const ZkDbObjectId& refer
 
 // Anchors the entity to the reference with an entity-to-curve anchor.
 Zkad::ErrorStatus anchorToCurve(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
-                                const Placement& p) {
+                                const CurvePlace& p) {
     return attach<TevbDbAnchorEntToCurve>(entityId, reference, p);
 }
 
@@ -109,7 +110,7 @@ ZkGeMatrix3d ecsOf(const ZkDbObjectId& id) {
     return ecs;
 }
 
-Placement positionOf(const ZkDbObjectId& entityId) {
+CurvePlace positionOf(const ZkDbObjectId& entityId) {
     ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
     ZkDbObjectPointer<TevbDbAnchorEntToCurve> anchor(entity->getAnchorId(), ZkDb::kForRead);
     const TevAnchorCurvePosition& p = anchor->getImpForRead()->position();
@@ -211,7 +212,7 @@ TEST(TevbAnchorEntToCurve, OnlyUsableCurvesAreTakenAsReferences) {
 
 TEST(TevbAnchorEntToCurve, EvaluatePlacesFromEachEndWithEachReferencePoint) {
     struct Case {
-        Placement placement;
+        CurvePlace placement;
         ZkGePoint3d expected;
     } cases[] = {
         {{0, 0, 4.0}, {4, 0, 0}},  // origin at 4 from the start
@@ -1090,7 +1091,7 @@ ZkDbObjectId addReference(TestDrawing& d, AnchorKind kind) {
 }
 
 Zkad::ErrorStatus attachOfKind(AnchorKind kind, const ZkDbObjectId& entity,
-                               const ZkDbObjectId& reference, const Placement& p) {
+                               const ZkDbObjectId& reference, const CurvePlace& p) {
     switch (kind) {
     case AnchorKind::kCurve:
         return attach<TevbDbAnchorEntToCurve>(entity, reference, p);
@@ -1135,12 +1136,12 @@ void expectFrame(const ZkGeMatrix3d& got, const ZkGeMatrix3d& want, double origi
 // entity lands where the anchor measured from the first end puts it. A 2-wide entity on a 10-long
 // reference, from each end and the middle, by each reference point, with each anchor.
 TEST(TevbAnchorReverse, MeasuringFromTheOtherEndLeavesTheEntityWhereItIs) {
-    const Placement placements[] = {
+    const CurvePlace placements[] = {
         {0, 0, 2.0},  {0, 1, 2.0}, {0, 2, 2.0}, {1, 0, -2.0}, {1, 1, -2.0},
         {1, 2, -2.0}, {2, 0, 1.0}, {2, 1, 2.0}, {2, 2, 0.0},
     };
     for (const AnchorKind kind : {AnchorKind::kCurve, AnchorKind::kMember, AnchorKind::kFitting}) {
-        for (const Placement& p : placements) {
+        for (const CurvePlace& p : placements) {
             SCOPED_TRACE(std::string(nameOf(kind)) + " from " + std::to_string(p.measureFrom) +
                          " point " + std::to_string(p.referencePoint));
             const ZkGeMatrix3d up = ZkGeMatrix3d::translation(ZkGeVector3d(0, 3, 0));
@@ -1168,6 +1169,76 @@ TEST(TevbAnchorReverse, MeasuringFromTheOtherEndLeavesTheEntityWhereItIs) {
             }
             transform(reference, up);
             expectFrame(ecsOf(fitting), want);
+        }
+    }
+}
+
+namespace {
+
+// The arc the entities are anchored to: radius 5 about the origin from angle 0 to a half turn,
+// carried by the placement.
+ZkDbObjectId addPlacedArc(TestDrawing& d, const ZkGeMatrix3d& at) {
+    auto* arc = new ZkDbArc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, 5.0, 0.0, M_PI);
+    EXPECT_EQ(arc->transformBy(at), Zkad::eOk);
+    return d.appendToModelSpace(arc);
+}
+
+// The frame a 2-wide entity anchored to the arc of addPlacedArc gets by the anchor of the kind,
+// after the anchor measures from the other end when reversed; the arc is then turned a little
+// about its centre so that the entity follows it.
+ZkGeMatrix3d frameOnArc(AnchorKind kind, const CurvePlace& p, const ZkGeMatrix3d& at,
+                        bool reversed) {
+    TestDrawing d;
+    const ZkDbObjectId arc = addPlacedArc(d, at);
+    const ZkDbObjectId fitting = addStraightFitting(d, ZkGePoint3d(0, 20, 0).transformBy(at));
+    EXPECT_EQ(attachOfKind(kind, fitting, arc, p), Zkad::eOk);
+    if (reversed) {
+        ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbAnchorToRef> anchor(entity->getAnchorId(), ZkDb::kForWrite);
+        auto* curve = TevbDbAnchorEntToCurve::cast(anchor.object());
+        auto* fittingAnchor = TevbDbAnchorFittingToCurve::cast(anchor.object());
+        EXPECT_EQ(curve ? curve->reverseMeasuring(entity.object())
+                        : fittingAnchor->reverseMeasuring(entity.object()),
+                  Zkad::eOk);
+    }
+    transform(arc, at * ZkGeMatrix3d::rotation(0.05, ZkGeVector3d::kZAxis) * at.inverse());
+    return ecsOf(fitting);
+}
+
+} // namespace
+
+// On an arc, an anchored entity's X follows the arc at its start edge (at its origin when the
+// origin is anchored), wherever it stands on the arc, with its edge at the arc's start too; it
+// keeps that place and turn when the anchor measures from the other end, and placed anywhere
+// (the arc and the entity carried together) it is the canonical entity carried there.
+TEST(TevbAnchorReverse, OnAnArcTheEntityKeepsItsPlaceAndTurnFromEitherEnd) {
+    const CurvePlace cases[] = {
+        {0, 0, 2.0},  {0, 1, 2.0}, {0, 2, 4.0}, {1, 0, -3.0}, {1, 1, -4.0},
+        {1, 2, -2.0}, {2, 1, 1.0}, {2, 2, 0.0}, {0, 1, 0.0},  {1, 2, 0.0},
+    };
+    const double length = 5.0 * M_PI, span = 10.0 * std::asin(0.2);
+    for (const AnchorKind kind : {AnchorKind::kCurve, AnchorKind::kFitting}) {
+        for (const CurvePlace& p : cases) {
+            SCOPED_TRACE(std::string(nameOf(kind)) + " from " + std::to_string(p.measureFrom) +
+                         " point " + std::to_string(p.referencePoint) + " at " +
+                         std::to_string(p.distance));
+            const ZkGeMatrix3d canonical = frameOnArc(kind, p, ZkGeMatrix3d::kIdentity, false);
+            // The reference: X is the arc's tangent at the start edge (turned by the arc's
+            // little turn), not the world's X.
+            double edge = p.distance + (p.measureFrom == 1 ? length : 0.0) +
+                          (p.measureFrom == 2 ? length * 0.5 : 0.0) -
+                          (p.referencePoint == 2 ? span : 0.0);
+            const double angle = edge / 5.0 + 0.05;
+            const ZkGeVector3d tangent(-std::sin(angle), std::cos(angle), 0.0);
+            ASSERT_TRUE(canonical.getCsXAxis().normal().isEqualTo(tangent, ZkGeTol(1e-6, 1e-6)))
+                << canonical.getCsXAxis().x << "," << canonical.getCsXAxis().y;
+            expectFrame(frameOnArc(kind, p, ZkGeMatrix3d::kIdentity, true), canonical);
+            for (const Placement& at : placements()) {
+                SCOPED_TRACE(at.name);
+                const ZkGeMatrix3d carried = at.xform * canonical;
+                expectFrame(frameOnArc(kind, p, at.xform, false), carried, 1e-6);
+                expectFrame(frameOnArc(kind, p, at.xform, true), carried, 1e-6);
+            }
         }
     }
 }
