@@ -145,6 +145,15 @@ int listModules(const std::string& folder) {
     return finishOutput(file, failures == 0 ? 0 : 1);
 }
 
+// Says on the standard output what a command made ("created NAME"). The file is made, but a
+// line that could not be written fails the command, as every command's output does.
+int sayDone(const char* what, const std::string& path, int result) {
+    VhOutputFile file("");
+    if (!openOutput(file)) return 1;
+    file.stream() << what << ' ' << path.c_str() << '\n';
+    return finishOutput(file, result);
+}
+
 // Whether a file of that name exists (a link to nothing too), which a command that makes new
 // files leaves as it was; says so, with what the command does instead.
 bool refuseExisting(const std::string& path, const char* instead) {
@@ -166,8 +175,7 @@ int newDrawing(const std::string& folder, const std::string& path) {
         std::fprintf(stderr, "%s\n", host.lastError().c_str());
         return 1;
     }
-    std::printf("created %s\n", path.c_str());
-    return failures == 0 ? 0 : 1;
+    return sayDone("created", path, failures == 0 ? 0 : 1);
 }
 
 // Prints a drawing's classes with their object counts, then the listing of every object of the
@@ -241,8 +249,7 @@ int resaveDrawing(const std::string& folder, const std::string& in, const std::s
         std::fprintf(stderr, "%s\n", host.lastError().c_str());
         return 1;
     }
-    std::printf("saved %s\n", out.c_str());
-    return 0;
+    return sayDone("saved", out, 0);
 }
 
 // Draws a drawing's model space through a view kind and writes it as SVG, to out or to the

@@ -547,6 +547,15 @@ Zkad::ErrorStatus ZkDbDatabase::restoreStates(UndoStates states, UndoStates& rep
         if (first == Zkad::eOk) first = es;
     }
     tellEraseHooks(flipped);
+    // A value made while the step was being put back (a box a close hook measured) read the
+    // drawing half restored: each object put back changes once more, so that no such value
+    // stands on it and each is made again when asked.
+    for (const auto& e : states) {
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, getObjectId(e.first), ZkDb::kForRead, true) != Zkad::eOk) continue;
+        zkdbNoteChanged(obj);
+        obj->close();
+    }
     restoring_ = false;
     return first;
 }

@@ -516,28 +516,48 @@ TEST_F(HostCommands, SavesOverDevicesOrIntoMissingFoldersSayWhy) {
 
 // Every command that writes its result to the standard output ends it alike: with the standard
 // output on a full device, or sent to a file under the shell's file size limit, it fails and
-// says why, where a listing cut short once exited 0.
+// says why, where a listing cut short once exited 0. A command that makes a file (new, resave)
+// makes it, and fails when its line saying so is lost; a file size limit would stop the file
+// itself, so those are run against a full device only.
 TEST_F(HostCommands, AFullStandardOutputIsSaidByEveryCommand) {
     const std::string listed = (dir / "listed.txt").string();
+    const std::string made = (dir / "made.vdw").string();
     struct Case {
         std::string redirect, says;
     } const outputs[] = {{" >/dev/full; }", "(No space left on device)"},
                          {" >" + listed + "; }", "(File too large)"}};
-    for (const std::string& command :
-         {"render " + drawing + " --view plan", "schedule " + drawing + " --format csv",
-          "schedule " + drawing, "info " + drawing, std::string("modules"),
-          std::string("queries")}) {
+    struct Command {
+        std::string line;
+        std::string makes; // the file the command makes, removed before each run; empty if none
+    } const commands[] = {{"render " + drawing + " --view plan", ""},
+                          {"schedule " + drawing + " --format csv", ""},
+                          {"schedule " + drawing, ""},
+                          {"info " + drawing, ""},
+                          {"modules", ""},
+                          {"queries", ""},
+                          {"new " + made, made},
+                          {"resave " + drawing + " " + made, made},
+                          {"resave " + drawing, drawing}};
+    for (const Command& command : commands) {
+        const auto clear = [&] {
+            if (!command.makes.empty() && command.makes != drawing) fs::remove(command.makes);
+        };
         // The command writes something when its output can take it.
-        const Ran whole = host(command + " >" + listed + "; }", "{ ");
-        ASSERT_EQ(whole.status, 0) << command << ": " << whole.said;
-        ASSERT_FALSE(fileContent(listed).empty()) << command;
+        clear();
+        const Ran whole = host(command.line + " >" + listed + "; }", "{ ");
+        ASSERT_EQ(whole.status, 0) << command.line << ": " << whole.said;
+        ASSERT_FALSE(fileContent(listed).empty()) << command.line;
         for (const Case& output : outputs) {
-            SCOPED_TRACE(command + output.redirect);
-            const Ran ran = host(command + output.redirect, "{ ulimit -f 0; ");
+            if (!command.makes.empty() && output.redirect != outputs[0].redirect) continue;
+            SCOPED_TRACE(command.line + output.redirect);
+            clear();
+            const Ran ran = host(command.line + output.redirect,
+                                 command.makes.empty() ? "{ ulimit -f 0; " : "{ ");
             EXPECT_EQ(ran.status, 1) << ran.said;
             EXPECT_NE(ran.said.find("the standard output: cannot be written " + output.says),
                       std::string::npos)
                 << ran.said;
+            if (!command.makes.empty()) EXPECT_TRUE(fs::exists(command.makes));
         }
     }
 }
