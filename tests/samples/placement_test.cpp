@@ -496,11 +496,6 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbPipe", "turned", "", "view kind 13", "haloed views depend on where the drawing stands"},
     {"TevbDbDuctFitting", "turned", "", "view kind 13",
      "a duct tee's haloed view changes its line count turned a quarter about X or tilted"},
-    // Symbols whose view block's base point is off its origin.
-    {"TevbDbWire", "base points", "", "view kind",
-     "trimming at a symbol whose view block's base point is off its origin"},
-    {"TevbDbSchematic", "base points", "", "view kind",
-     "trimming at a symbol whose view block's base point is off its origin"},
     // Drawn by the world's directions on purpose: an isometric symbol's view block along the
     // plan's isometric axes, a hop's arc turned round so that every hop bulges to one side.
     {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "view kind",
@@ -512,20 +507,6 @@ const std::vector<KnownRow> kKnown = {
      "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
     {"TevbDbPipe", "turned 0.7 about (1,2,3)", "", "view kind 2 from plan",
      "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
-    // Work planes turned about their normal.
-    {"TevbDbColModExtrusion", "turned", "", "view kind",
-     "an extrusion on a work plane turned about its normal is built unturned"},
-    // Spaces and zones not in plan.
-    {"TevbDbESpace", "turned a quarter about X", "", "view kind 2",
-     "the openings of a space not in plan are placed in the wrong frame"},
-    {"TevbDbESpace", "turned 0.7 about (1,2,3)", "", "view kind 2",
-     "the openings of a space not in plan are placed in the wrong frame"},
-    {"TevbDbEZone", "turned a quarter about X", "", "view kind 2",
-     "a zone whose spaces are not in plan is drawn flat at its location's z"},
-    {"TevbDbEZone", "turned 0.7 about (1,2,3)", "", "view kind 2",
-     "a zone whose spaces are not in plan is drawn flat at its location's z"},
-    {"TevbDbEZone", "turned", "", "view kind 13",
-     "a zone whose spaces are not in plan is drawn flat at its location's z"},
 };
 
 const KnownRow* known(const std::string& cls, const std::string& placement,
