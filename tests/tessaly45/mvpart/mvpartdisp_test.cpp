@@ -616,8 +616,11 @@ TEST_F(MvPartDisplayTest, HaloedLinesAreCachedInPlanOnlyAndNeedATwoLineViewBlock
 TEST_F(MvPartDisplayTest, AGenericPartsHaloedLinesNeedItsTwoLineRepresentationShowingThem) {
     const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
     const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
-    // The representation is not in the drawing yet.
-    EXPECT_EQ(ownLines(part, ZkGeVector3d::kZAxis).count, 0);
+    // The representation is not in the drawing yet: the part offers the lines it will draw
+    // through it, whichever draws first, and asking makes nothing in the drawing.
+    EXPECT_GT(ownLines(part, ZkGeVector3d::kZAxis).count, 0);
+    EXPECT_TRUE(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepMvPart2Line::desc(), false).isNull());
 
     const ZkDbObjectId repId =
         tevRepresentationObjectId(db.get(), TevbDbDispRepMvPart2Line::desc(), true);
