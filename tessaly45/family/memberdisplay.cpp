@@ -32,14 +32,7 @@ Zkad::ErrorStatus tevbMemberDrawPendingAnswer(const TevDrawContext* ctx, const Z
     // A context without a graphics back end takes nothing from members.
     if (!ctx->worldDraw()) return Zkad::eIndexOutOfRange;
     db = ctx->database() ? ctx->database() : member.database();
-    const Zkad::ErrorStatus es = tevbDrawingOpenPendingAnswer(db);
-    if (es != Zkad::eOk) return es;
-    // Block references inserted, moved or erased since the member index last answered wait in
-    // its queue: they are taken up before the draw, so that lines the member kept from its
-    // neighbours are judged against the index as the drawing now stands, in any drawing and
-    // whether or not a query comes first.
-    if (db) tevbFrameAccess().updateMemberIndexes(db);
-    return Zkad::eOk;
+    return tevbDrawingOpenPendingAnswer(db);
 }
 
 TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, int orientation) {

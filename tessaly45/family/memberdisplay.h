@@ -98,8 +98,7 @@ void tevbInComponent(const TevDispRepTData* data, const TevDispComp* component, 
 Zkad::ErrorStatus tevbDrawingOpenPendingAnswer(ZkDbDatabase* db);
 // The same for a member drawn as a body, which needs the context's graphics back end (151
 // without one) and draws in the context's drawing (the member's when the context has none); db
-// is that drawing. With 0 the drawing's member index has taken up the block-reference changes
-// queued for it.
+// is that drawing.
 Zkad::ErrorStatus tevbMemberDrawPendingAnswer(const TevDrawContext* ctx, const ZkDbEntity& member,
                                               ZkDbDatabase*& db);
 

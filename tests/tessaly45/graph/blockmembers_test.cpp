@@ -5,7 +5,6 @@
 #include "tessaly45/run/familydisplayfixture.h"
 
 #include "support/drawone.h"
-#include "support/turnedviews.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/geometry/spatialquery.h"
 #include "tessaly45/run/segment.h"
@@ -160,55 +159,6 @@ TEST_F(BlockMembersTest, AMemberOfABlockNothingShowsIsNoNeighbourOfAModelSpaceMe
     }
     EXPECT_GT(primitives[0], 0u);
     EXPECT_EQ(primitives[1], primitives[0]);
-}
-
-// A duct drawn in the haloed view from (1,-1,1), then a block reference inserted across it or an
-// existing one moved across it: the duct's next draw halos against the reference's duct as its
-// draw does once the drawing's updates have been made, whether that draw comes before the command
-// ends or in a drawing that is not the working one after its command has ended (the lines it
-// kept were served again: 10 primitives where 16).
-TEST_F(BlockMembersTest, ADrawnDuctHalosAgainstAReferenceInsertedOrMovedAcrossItAtItsNextDraw) {
-    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
-    auto haloed = [&](const ZkDbObjectId& id) {
-        OneDraw draw(db.get(), DrawOptions().viewKind(13).view(view));
-        EXPECT_TRUE(draw.object(id));
-        return draw.primitives();
-    };
-    const ZkDbObjectId crossing = addBlock("CROSSING");
-    addDuct(crossing, {0, -20, 15}, kQuarterTurn);
-    struct Case {
-        const char* name;
-        bool moved;
-        bool elsewhereWorking;
-    } cases[] = {{"inserted, before the command ends", false, false},
-                 {"moved, before the command ends", true, false},
-                 {"inserted, the drawing not the working one", false, true},
-                 {"moved, the drawing not the working one", true, true}};
-    double y = 0.0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        y += 200.0;
-        const ZkDbObjectId duct = addDuct(db->modelSpaceId(), {0, y, 0});
-        const ZkDbObjectId reference =
-            c.moved ? place(db->modelSpaceId(), crossing, {20, y + 100, 0}) : ZkDbObjectId();
-        tevbFinishPendingUpdates();
-        const std::vector<ZkGiPrimitive> alone = haloed(duct);
-        ASSERT_FALSE(alone.empty());
-        ZkDbDatabase elsewhere;
-        if (c.elsewhereWorking) zkdbSetWorkingDatabase(&elsewhere);
-        if (c.moved)
-            setPosition(reference, {20, y, 0});
-        else
-            place(db->modelSpaceId(), crossing, {20, y, 0});
-        if (c.elsewhereWorking) tevbFinishPendingUpdates();
-        const std::vector<ZkGiPrimitive> next = haloed(duct);
-        zkdbSetWorkingDatabase(db.get());
-        tevbFinishPendingUpdates();
-        const std::vector<ZkGiPrimitive> settled = haloed(duct);
-        // The reference's duct cuts the drawn duct's lines once the drawing's updates are made.
-        ASSERT_NE(settled.size(), alone.size());
-        EXPECT_TRUE(sameShapes(settled, next, 1e-6));
-    }
 }
 
 } // namespace
