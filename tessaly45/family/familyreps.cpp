@@ -20,19 +20,56 @@ ZkRxClass* tevbRepClassNamed(const char* name) {
     return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
 }
 
-ZkDbObjectId tevbHaloedRepIdInUse(ZkDbDatabase* db, const ZkRxClass* memberClass,
-                                  ZkRxClass* repClass) {
-    const ZkDbObjectId repId =
-        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
-    if (repId.isNull()) return repId;
+ZkRxClass* tevbHaloedRepClassInUse(ZkDbDatabase* db, const ZkRxClass* memberClass,
+                                   ZkRxClass* repClass) {
+    if (!db || !repClass || !repClass->isDerivedFrom(TevDbDispRep::desc())) return nullptr;
     const TevbServiceState* state = tevbServiceState();
     if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
         std::vector<ZkRxClass*> used;
         if (tevRepresentationClassesUsed(db, memberClass, used) &&
             std::find(used.begin(), used.end(), repClass) == used.end())
-            return ZkDbObjectId();
+            return nullptr;
     }
-    return repId;
+    return repClass;
+}
+
+TevbHaloedPropsLookup::TevbHaloedPropsLookup(ZkDbDatabase* db, ZkRxClass* repClass,
+                                             const std::vector<ZkDbObjectId>& owners) {
+    if (!db || !repClass) return;
+    {
+        ZkDbObjectPointer<TevDbDispRep> stored(tevRepresentationObjectId(db, repClass, false),
+                                               ZkDb::kForRead);
+        if (stored) {
+            opened_ = tevResolveDisplayProps(stored.object(), owners);
+            props_ = opened_;
+            return;
+        }
+    }
+    // Not drawn through yet: the representation is asked of a free-standing one, and nothing
+    // is made for it (its first draw makes it and its default properties).
+    std::unique_ptr<ZkRxObject> madeRep(repClass->constructor() ? repClass->create() : nullptr);
+    const TevDbDispRep* rep = TevDbDispRep::cast(madeRep.get());
+    ZkRxClass* propsClass = rep ? rep->getDisplayPropsClass() : nullptr;
+    if (!propsClass) return;
+    ZkDbObjectId found;
+    for (const ZkDbObjectId& owner : owners) {
+        if (owner.isNull()) continue;
+        found = tevDisplayPropsOverride(owner, repClass);
+        if (!found.isNull()) break;
+    }
+    if (found.isNull()) found = tevDefaultDisplayPropsId(db, rep, false);
+    if (!found.isNull()) {
+        if (zkdbOpenObject(opened_, found, ZkDb::kForRead) != Zkad::eOk) opened_ = nullptr;
+        props_ = opened_;
+        return;
+    }
+    if (!propsClass->constructor()) return;
+    free_.reset(propsClass->create());
+    props_ = TevDbDispProps::cast(free_.get());
+}
+
+TevbHaloedPropsLookup::~TevbHaloedPropsLookup() {
+    if (opened_) opened_->close();
 }
 
 std::vector<TevbRepresentationList>
@@ -62,14 +99,12 @@ ZkDbDatabase* tevbHaloedDrawingOf(const ZkDbObject* owner) {
     return db;
 }
 
-bool tevbHaloedComponentsShown(const ZkDbObjectId& repId, const ZkDbObjectId& memberId,
+bool tevbHaloedComponentsShown(ZkDbDatabase* db, ZkRxClass* repClass, const ZkDbObjectId& memberId,
                                const ZkDbObjectId& systemId, const char* propsClass, bool insulated,
                                double thickness, TevbHaloedComponents& shown) {
     shown = TevbHaloedComponents();
-    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
-    if (!rep) return false;
-    TevDbDispProps* props =
-        tevResolveDisplayProps(rep.object(), std::vector<ZkDbObjectId>{memberId, systemId});
+    TevbHaloedPropsLookup lookup(db, repClass, std::vector<ZkDbObjectId>{memberId, systemId});
+    const TevDbDispProps* props = lookup.props();
     if (!props) return false;
     auto visible = [props](int32_t index) {
         const TevDispComp* c = props->component(index);
@@ -86,7 +121,6 @@ bool tevbHaloedComponentsShown(const ZkDbObjectId& repId, const ZkDbObjectId& me
             if (!shown.insulation) shown.thickness = 0.0;
         }
     }
-    props->close();
     return true;
 }
 

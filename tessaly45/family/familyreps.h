@@ -28,6 +28,7 @@ class ZkGeMatrix3d;
 struct ZkGePoint3d;
 struct ZkGeVector3d;
 class ZkRxClass;
+class ZkRxObject;
 
 // What the family representations of runs (rundisplays.h) and of fittings (fittingdisplays.h)
 // share: the tables' compatible-representation lists, the class and properties look-ups, the
@@ -57,13 +58,35 @@ void tevbSetCompatibleReps(TevDbDispRep& rep, const char* list);
 // owner outside any); null without an owner, a drawing, or a display configuration in it.
 ZkDbDatabase* tevbHaloedDrawingOf(const ZkDbObject* owner);
 
-// The id of the representation of class repClass (a family's haloed-line representation) that
-// another object's display takes a member of class memberClass's lines from in db: null
-// without the representation, or while bodies are cached and the members' draw-mode override is
-// off, when the drawing's display configuration answers and draws memberClass through none of
-// its kinds with it.
-ZkDbObjectId tevbHaloedRepIdInUse(ZkDbDatabase* db, const ZkRxClass* memberClass,
-                                  ZkRxClass* repClass);
+// The haloed-line representation class repClass when another object's display takes a member of
+// class memberClass's lines from it in db: null without the class, or while bodies are cached and
+// the members' draw-mode override is off, when the drawing's display configuration answers and
+// draws memberClass through none of its kinds with it. The drawing need not hold the
+// representation yet: a member that has not drawn so far gives its neighbours the lines it will
+// draw, whichever of them draws first.
+ZkRxClass* tevbHaloedRepClassInUse(ZkDbDatabase* db, const ZkRxClass* memberClass,
+                                   ZkRxClass* repClass);
+
+// The display properties representation class repClass resolves in db for the owners (null ids
+// skipped). When the drawing holds the representation, as its draw resolves them. Otherwise the
+// first override along the owners, else the drawing's default properties of the representation,
+// else free-standing properties of its properties class as the default ones are made: the
+// question makes nothing in the drawing, so no handle depends on who asked before the first draw.
+class TevbHaloedPropsLookup {
+public:
+    TevbHaloedPropsLookup(ZkDbDatabase* db, ZkRxClass* repClass,
+                          const std::vector<ZkDbObjectId>& owners);
+    ~TevbHaloedPropsLookup();
+    TevbHaloedPropsLookup(const TevbHaloedPropsLookup&) = delete;
+    TevbHaloedPropsLookup& operator=(const TevbHaloedPropsLookup&) = delete;
+    // Null when nothing resolves.
+    const TevDbDispProps* props() const { return props_; }
+
+private:
+    TevDbDispProps* opened_ = nullptr;
+    std::unique_ptr<ZkRxObject> free_;
+    const TevDbDispProps* props_ = nullptr;
+};
 
 // What a member's haloed lines show under its family's haloed-line representation: the display
 // properties the representation resolves for the member, its style and its system definition
@@ -81,13 +104,13 @@ struct TevbHaloedComponents {
     bool insulation = false;
     double thickness = 0.0;
 };
-// The components shown by representation repId's properties (of class propsClass, by name) for
-// the member, then its system definition: the look-up that chooses a member's haloed lines
-// leaves the style out, so that an override on the style does not decide over the system
-// definition's. Insulated says whether the insulation counts, and thickness is the member's
-// insulation thickness. False, nothing read, when the representation does not open or resolves
-// no properties.
-bool tevbHaloedComponentsShown(const ZkDbObjectId& repId, const ZkDbObjectId& memberId,
+// The components shown by the properties representation class repClass resolves in db (of
+// class propsClass, by name; see TevbHaloedPropsLookup) for the member, then its system
+// definition: the look-up that chooses a member's haloed lines leaves the style out, so that an
+// override on the style does not decide over the system definition's. Insulated says whether the
+// insulation counts, and thickness is the member's insulation thickness. False, nothing read,
+// when no properties resolve.
+bool tevbHaloedComponentsShown(ZkDbDatabase* db, ZkRxClass* repClass, const ZkDbObjectId& memberId,
                                const ZkDbObjectId& systemId, const char* propsClass, bool insulated,
                                double thickness, TevbHaloedComponents& shown);
 

@@ -203,13 +203,14 @@ TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fi
         if (cls && owner->isKindOf(cls)) family = &f;
     }
     if (!family) return choice;
-    const ZkDbObjectId repId =
-        tevbHaloedRepIdInUse(db, classNamed(family->fittingClass), classNamed(family->repClass));
-    if (repId.isNull()) return choice;
+    ZkRxClass* repClass =
+        tevbHaloedRepClassInUse(db, classNamed(family->fittingClass), classNamed(family->repClass));
+    if (!repClass) return choice;
     TevbHaloedComponents shown;
-    if (!tevbHaloedComponentsShown(
-            repId, owner->objectId(), family->insulation ? fitting.getSystemId() : ZkDbObjectId(),
-            family->propsClass, family->insulation, fitting.getInsulationThickness(), shown))
+    if (!tevbHaloedComponentsShown(db, repClass, owner->objectId(),
+                                   family->insulation ? fitting.getSystemId() : ZkDbObjectId(),
+                                   family->propsClass, family->insulation,
+                                   fitting.getInsulationThickness(), shown))
         return choice;
     if (family->insulation) {
         if (shown.insulation || shown.ends) {

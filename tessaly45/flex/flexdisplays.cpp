@@ -147,8 +147,10 @@ void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun*
                       data->placement, custom);
 }
 
-template <class Kind> constexpr bool kOneLine = std::is_same_v<Kind, TevbDbDispRepMultiSegment1Line>;
-template <class Kind> constexpr bool kTwoLine = std::is_same_v<Kind, TevbDbDispRepMultiSegment2Line>;
+template <class Kind>
+constexpr bool kOneLine = std::is_same_v<Kind, TevbDbDispRepMultiSegment1Line>;
+template <class Kind>
+constexpr bool kTwoLine = std::is_same_v<Kind, TevbDbDispRepMultiSegment2Line>;
 template <class Kind>
 constexpr bool kHaloed = std::is_same_v<Kind, TevbDbDispRepMultiSegmentHaloedLine>;
 template <class Kind> constexpr bool kModel = std::is_same_v<Kind, TevbDbDispRepMultiSegmentModel>;
@@ -185,19 +187,18 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
             row = &s;
     }
     if (!row) return nullptr;
-    const ZkDbObjectId repId = tevbHaloedRepIdInUse(db, tevbRepClassNamed(row->memberClass),
-                                                    tevbRepClassNamed(row->className));
-    if (repId.isNull()) return nullptr;
+    ZkRxClass* repClass = tevbHaloedRepClassInUse(db, tevbRepClassNamed(row->memberClass),
+                                                  tevbRepClassNamed(row->className));
+    if (!repClass) return nullptr;
     // The member and, when it opens as one of the family's, its system definition.
     ZkDbObjectId systemId;
     {
         ZkDbObjectPointer<ZkDbObject> system(member.getSystemId(), ZkDb::kForRead);
         ZkRxClass* systemClass = tevbRepClassNamed(row->systemClass);
-        if (system && systemClass && system->isKindOf(systemClass))
-            systemId = member.getSystemId();
+        if (system && systemClass && system->isKindOf(systemClass)) systemId = member.getSystemId();
     }
     TevbHaloedComponents shown;
-    if (!tevbHaloedComponentsShown(repId, owner->objectId(), systemId, row->propsClass, true,
+    if (!tevbHaloedComponentsShown(db, repClass, owner->objectId(), systemId, row->propsClass, true,
                                    member.getInsulationThickness(), shown))
         return nullptr;
     bool body = shown.body, other = false;

@@ -203,6 +203,9 @@ Zkad::ErrorStatus TevbRgPathFinder::collectRuns(ZkDbDatabase* db) {
     for (const ZkDbObjectId& id : ids) {
         walk.setStartObject(id, false);
         walk.first();
+        // A start that is itself a branch point keeps the mark `first` gave it and joins no run:
+        // rewinding onto it would carry every one of its branches into a single run.
+        if (!walk.isDone() && isBranchPoint(id)) continue;
         auto run = std::make_unique<std::vector<ZkDbObjectId>>();
         run->reserve(8);
         while (!walk.isDone()) {

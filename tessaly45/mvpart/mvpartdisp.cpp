@@ -361,11 +361,19 @@ void TevbDbDispPropsMvPartBase::listComponents(std::vector<std::string>& names,
     // The representation the properties are kept for names the view definitions offered, in
     // the order the view-block components are numbered by when that representation draws.
     // (The properties' owner is the dictionary that keeps them, never a representation.)
+    // Until the representation has drawn once the drawing holds no object of it: its name is
+    // then asked of a free-standing one, so the list is the same before and after a draw.
     std::string repName;
     if (ZkRxClass* repClass = tevDisplayPropsRepresentationClass(objectId())) {
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(database(), repClass, false),
                                             ZkDb::kForRead);
-        if (rep) repName = rep->getDisplayName();
+        if (rep) {
+            repName = rep->getDisplayName();
+        } else if (repClass->constructor()) {
+            std::unique_ptr<ZkRxObject> made(repClass->create());
+            if (const TevDbDispRep* free = TevDbDispRep::cast(made.get()))
+                repName = free->getDisplayName();
+        }
     }
     TevbViewBlockMap selection;
     if (repName.empty())

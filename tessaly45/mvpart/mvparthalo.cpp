@@ -146,21 +146,18 @@ TevbHaloedLines* TevbImpMvPart::getDisplayHaloedLines(const ZkGeVector3d& v, boo
     const ZkDbObject* owner = ownerObject();
     ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
     if (!db) return nullptr;
-    const ZkDbObjectId repId = tevbHaloedRepIdInUse(db, TevbDbMvPart::desc(),
-                                                    tevbRepClassNamed("TevbDbDispRepMvPart2Line"));
-    if (repId.isNull()) return nullptr;
+    ZkRxClass* repClass = tevbHaloedRepClassInUse(db, TevbDbMvPart::desc(),
+                                                  tevbRepClassNamed("TevbDbDispRepMvPart2Line"));
+    if (!repClass) return nullptr;
     bool shown = false;
     {
-        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
-        if (!rep) return nullptr;
-        TevDbDispProps* props =
-            tevResolveDisplayProps(rep.object(), ownerId(), getStyleId(), ZkDbObjectId());
-        if (props) {
+        TevbHaloedPropsLookup lookup(db, repClass,
+                                     std::vector<ZkDbObjectId>{ownerId(), getStyleId()});
+        if (const TevDbDispProps* props = lookup.props()) {
             if (TevbDbDispPropsMvPart::cast(props)) {
                 const TevDispComp* viewBlocks = props->component(0);
                 shown = viewBlocks && viewBlocks->isVisible();
             }
-            props->close();
         }
     }
     if (!shown) return nullptr;

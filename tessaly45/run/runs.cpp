@@ -340,9 +340,9 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
     if (!db) db = insulated ? zkdbWorkingDatabase() : tevbCurrentDrawing();
     if (!db) return choice;
     if (tevDisplayConfigId(db, false).isNull()) return choice;
-    const ZkDbObjectId repId =
-        tevbHaloedRepIdInUse(db, family->dbClass(), registeredClass(family->haloedRepClass));
-    if (repId.isNull()) return choice;
+    ZkRxClass* repClass =
+        tevbHaloedRepClassInUse(db, family->dbClass(), registeredClass(family->haloedRepClass));
+    if (!repClass) return choice;
     // The look-up takes the run and, when it opens as one of the family's, its system
     // definition: a system of another domain has no say over how this run is shown.
     ZkDbObjectId systemId;
@@ -352,8 +352,8 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
         if (system && systemClass && system->isKindOf(systemClass)) systemId = run.getSystemId();
     }
     TevbHaloedComponents shown;
-    if (!tevbHaloedComponentsShown(repId, owner ? owner->objectId() : ZkDbObjectId(), systemId,
-                                   family->haloedPropsClass, insulated,
+    if (!tevbHaloedComponentsShown(db, repClass, owner ? owner->objectId() : ZkDbObjectId(),
+                                   systemId, family->haloedPropsClass, insulated,
                                    run.getInsulationThickness(), shown))
         return choice;
     const bool hasEndDefinition =

@@ -10,12 +10,15 @@
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/member/member.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
+#include "zk/rx/dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,61 @@ TEST(HaloedLineOrder, AMovedFittingHalosWithTheLinesItMakesWhereItNowStands) {
     const std::vector<ZkGiPrimitive> fresh = movedFitting(false);
     ASSERT_FALSE(fresh.empty());
     EXPECT_TRUE(sameShapes(fresh, movedFitting(true), 1e-6));
+}
+
+// In a new drawing of the network, the cable trays halo against the tray elbow between them
+// whether the elbow or the tray draws first in the haloed view from (1,-1,1): before its first
+// draw the elbow offers its neighbours the lines its haloed view shows, as it does once it has
+// drawn, and the question makes nothing in the drawing (the tray drawn first drew 16 primitives
+// where 17).
+TEST(HaloedLineOrder, CableTraysHaloAgainstTheirElbowWhicheverDrawsFirst) {
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    ZkRxClass* elbowRep = static_cast<ZkRxClass*>(
+        zkrxClassDictionary()->at("TevbDbDispRepCableTrayFittingHaloedLine"));
+    ASSERT_NE(elbowRep, nullptr);
+    auto traysDrawn = [&](bool elbowFirst) {
+        TestDrawing made;
+        std::vector<ZkDbObjectId> members;
+        makeHaloedNetwork(made, members);
+        TessalyServices::instance()->processMemberUpdates(made.get(), 0);
+        ZkDbObjectId elbow;
+        std::vector<ZkDbObjectId> trays;
+        for (const ZkDbObjectId& id : members) {
+            ZkDbObjectPointer<ZkDbObject> open(id, ZkDb::kForRead);
+            const std::string name = open->isA()->name();
+            if (name == "TevbDbCableTrayFitting") elbow = id;
+            if (name == "TevbDbCableTray") trays.push_back(id);
+        }
+        EXPECT_FALSE(elbow.isNull());
+        EXPECT_EQ(trays.size(), 2u);
+        const ZkDbObjectId repBefore = tevRepresentationObjectId(made.get(), elbowRep, false);
+        if (elbowFirst) {
+            EXPECT_FALSE(haloedOf(made.get(), elbow, view).empty());
+        } else {
+            EXPECT_TRUE(repBefore.isNull()) << "the elbow has not drawn";
+        }
+        {
+            // The elbow's lines are offered to its neighbours.
+            ZkDbObjectPointer<TevbDbFitting> fitting(elbow, ZkDb::kForRead);
+            EXPECT_TRUE(fitting && tevbFittingHaloedLineChoice(*fitting->getImpForRead()).draw);
+        }
+        std::vector<std::vector<ZkGiPrimitive>> drawn;
+        for (const ZkDbObjectId& tray : trays)
+            drawn.push_back(haloedOf(made.get(), tray, view));
+        if (!elbowFirst)
+            EXPECT_EQ(tevRepresentationObjectId(made.get(), elbowRep, false), repBefore)
+                << "asking the elbow made nothing";
+        return drawn;
+    };
+    const auto after = traysDrawn(true);
+    const auto before = traysDrawn(false);
+    ASSERT_EQ(after.size(), 2u);
+    ASSERT_EQ(before.size(), 2u);
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(after[i].empty());
+        EXPECT_TRUE(sameShapes(after[i], before[i], 1e-6));
+    }
 }
 
 } // namespace

@@ -58,6 +58,11 @@ protected:
         tevbSetMemberConnectivity(tevbGraphConnectivity());
         tevbGraphSetStyleCalls(&styles);
         previousWorking = zkdbWorkingDatabase();
+        startDrawing();
+    }
+    // A new, empty drawing in place of the test's drawing, set up as the test's first one.
+    void startDrawing() {
+        if (db) services->setCurrentDatabase(nullptr);
         db = std::make_unique<ZkDbDatabase>();
         zkdbSetWorkingDatabase(db.get());
         prepare(db.get());

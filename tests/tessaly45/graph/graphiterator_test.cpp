@@ -98,25 +98,44 @@ TEST_F(GraphDrawingTest, RestartingAWalkOnAnIdWithoutNodeStillReleasesTheFlag) {
     EXPECT_FALSE(manager()->getSuspendFlag());
 }
 
-TEST_F(GraphDrawingTest, ATeeSplitsRunsAndLiesInNone) {
-    ZkDbObjectId a = addPipe(0, 10);
-    ZkDbObjectId tee =
-        addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(20, 0, 0), ZkGePoint3d(15, 10, 0)});
-    ZkDbObjectId b = addPipe(20, 30);
-    ZkDbObjectId c = addMember({ZkGePoint3d(15, 10, 0), ZkGePoint3d(15, 20, 0)});
-    TevbRgPathFinder finder;
-    EXPECT_TRUE(finder.isBranchPoint(tee));
-    EXPECT_FALSE(finder.isBranchPoint(a));
-    ASSERT_EQ(finder.collectRuns(db.get()), Zkad::eOk);
-    std::vector<std::vector<ZkDbObjectId>> runs;
-    for (int32_t i = 0; i < finder.getRunCount(); ++i) {
+TEST_F(GraphDrawingTest, ATeeSplitsRunsAndLiesInNoneWhateverWasMadeFirst) {
+    // The tee made at each place in handle order: the runs are the same three single pipes.
+    for (int teeAt = 0; teeAt < 4; ++teeAt) {
+        SCOPED_TRACE(teeAt);
+        startDrawing();
+        std::vector<ZkDbObjectId> pipes;
+        ZkDbObjectId tee;
+        auto addTee = [&] {
+            tee = addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(20, 0, 0), ZkGePoint3d(15, 10, 0)});
+        };
+        const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ends = {
+            {ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)},
+            {ZkGePoint3d(20, 0, 0), ZkGePoint3d(30, 0, 0)},
+            {ZkGePoint3d(15, 10, 0), ZkGePoint3d(15, 20, 0)}};
+        for (int i = 0; i < 3; ++i) {
+            if (i == teeAt) addTee();
+            pipes.push_back(addMember({ends[i].first, ends[i].second}));
+        }
+        if (teeAt == 3) addTee();
+        TevbRgPathFinder finder;
+        ASSERT_TRUE(finder.isBranchPoint(tee));
+        for (const ZkDbObjectId& pipe : pipes) {
+            ASSERT_TRUE(joined(pipe, tee));
+            EXPECT_FALSE(finder.isBranchPoint(pipe));
+        }
+        ASSERT_EQ(finder.collectRuns(db.get()), Zkad::eOk);
+        std::vector<std::vector<ZkDbObjectId>> runs;
+        for (int32_t i = 0; i < finder.getRunCount(); ++i) {
+            std::vector<ZkDbObjectId> run;
+            finder.getRun(i, run);
+            runs.push_back(run);
+        }
+        EXPECT_EQ(runs,
+                  (std::vector<std::vector<ZkDbObjectId>>{{pipes[0]}, {pipes[1]}, {pipes[2]}}));
         std::vector<ZkDbObjectId> run;
-        finder.getRun(i, run);
-        runs.push_back(run);
+        EXPECT_EQ(finder.getRun(finder.getRunCount(), run), Zkad::eInvalidInput);
+        EXPECT_FALSE(manager()->getSuspendFlag());
     }
-    EXPECT_EQ(runs, (std::vector<std::vector<ZkDbObjectId>>{{a}, {b}, {c}}));
-    std::vector<ZkDbObjectId> run;
-    EXPECT_EQ(finder.getRun(finder.getRunCount(), run), Zkad::eInvalidInput);
 }
 
 TEST_F(GraphDrawingTest, SettingTheSystemReachesEveryConnectedMember) {

@@ -616,8 +616,11 @@ TEST_F(MvPartDisplayTest, HaloedLinesAreCachedInPlanOnlyAndNeedATwoLineViewBlock
 TEST_F(MvPartDisplayTest, AGenericPartsHaloedLinesNeedItsTwoLineRepresentationShowingThem) {
     const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
     const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
-    // The representation is not in the drawing yet.
-    EXPECT_EQ(ownLines(part, ZkGeVector3d::kZAxis).count, 0);
+    // The representation is not in the drawing yet: the part offers the lines it will draw
+    // through it, whichever draws first, and asking makes nothing in the drawing.
+    EXPECT_GT(ownLines(part, ZkGeVector3d::kZAxis).count, 0);
+    EXPECT_TRUE(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepMvPart2Line::desc(), false).isNull());
 
     const ZkDbObjectId repId =
         tevRepresentationObjectId(db.get(), TevbDbDispRepMvPart2Line::desc(), true);
@@ -1621,43 +1624,63 @@ TEST_F(MvPartDisplayTest, PartsThroughTurnedReferencesDrawAsPlacedInModelSpace) 
     }
 }
 
-// The display editor's list of a device's plan override: the three fixed components, then the
-// plan view definitions of the style only, each with the component the plan draw brackets it
-// with (a model definition listed first in the style takes no place).
-TEST_F(MvPartDisplayTest, ADevicesPlanOverrideListsThePlanViewsWithTheComponentsThePlanDrawUses) {
+namespace {
+template <class T> struct TypeTag { using type = T; };
+} // namespace
+
+// The display editor's list of a device's or a panel's plan override: the three fixed
+// components, then the plan view definitions of the style only, each with the component the plan
+// draw brackets it with (a model definition listed first in the style takes no place). The list is
+// the same before the first plan draw (no representation object in the drawing yet) and after it.
+TEST_F(MvPartDisplayTest, APlanOverrideListsThePlanViewsWithTheirComponentsBeforeAndAfterADraw) {
     const std::string plan = tevStandardDisplayName(kTevViewKindPlan);
-    const ZkDbObjectId style =
-        addStyle<TevbDbDeviceStyle>({{"PART_BOX", tevStandardDisplayName(kTevViewKindModel), {0}},
-                                     {"PART_TOP", plan, {0, 1}},
-                                     {"PART_SIDE", plan, {2, 3, 4, 5}}});
-    const ZkDbObjectId device = addPart<TevbDbDevice>(style, {0, 0, 0});
-    configure(kTevViewKindPlan, "TevbDbDevice", "TevbDbDispRepDevicePlan");
-    drawn(device, kTevViewKindPlan); // the representation is in the drawing once it has drawn
-    struct Case {
-        const char* name;
-        ZkDbObjectId owner;
-    } cases[] = {{"the device's override", device}, {"the style's override", style}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto* made = new TevbDbDispPropsDevice;
-        ASSERT_EQ(tevSetDisplayPropsOverride(c.owner, TevbDbDispRepDevicePlan::desc(), made),
-                  Zkad::eOk);
-        const ZkDbObjectId propsId = made->objectId();
-        made->close();
-        ZkDbObjectPointer<TevbDbDispPropsDevice> props(propsId, ZkDb::kForRead);
-        ASSERT_TRUE(props);
-        std::vector<std::string> names;
-        std::vector<const TevDispComp*> components;
-        props->listComponents(names, components);
-        ASSERT_EQ(names.size(), 5u);
-        ASSERT_EQ(components.size(), 5u);
-        EXPECT_EQ(names[3], "PART_TOP");
-        EXPECT_EQ(names[4], "PART_SIDE");
-        // The plan draw brackets the i-th plan definition with view-block component i.
-        EXPECT_EQ(components[3], props->getViewBlockComponent(0));
-        EXPECT_EQ(components[4], props->getViewBlockComponent(1));
-        EXPECT_EQ(components[4], props->component(4));
-        EXPECT_TRUE(components[4]->isVisible());
-        EXPECT_FALSE(props->component(5)->isVisible());
-    }
+    auto check = [&](auto styleTag, auto partTag, auto propsTag, const ZkRxClass* repClass,
+                     const char* partName) {
+        using Style = typename decltype(styleTag)::type;
+        using Part = typename decltype(partTag)::type;
+        using Props = typename decltype(propsTag)::type;
+        SCOPED_TRACE(partName);
+        const ZkDbObjectId style = this->template addStyle<Style>(
+            {{"PART_BOX", tevStandardDisplayName(kTevViewKindModel), {0}},
+             {"PART_TOP", plan, {0, 1}},
+             {"PART_SIDE", plan, {2, 3, 4, 5}}});
+        const ZkDbObjectId part = this->template addPart<Part>(style, {0, 0, 0});
+        configure(kTevViewKindPlan, partName, repClass->name().c_str());
+        for (bool afterDraw : {false, true}) {
+            SCOPED_TRACE(afterDraw ? "after a plan draw" : "before any draw");
+            if (afterDraw) ASSERT_FALSE(drawn(part, kTevViewKindPlan).empty());
+            // The representation is in the drawing once it has drawn, not before.
+            ASSERT_EQ(tevRepresentationObjectId(db.get(), repClass, false).isNull(), !afterDraw);
+            struct Case {
+                const char* name;
+                ZkDbObjectId owner;
+            } cases[] = {{"the part's override", part}, {"the style's override", style}};
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                auto* made = new Props;
+                ASSERT_EQ(tevSetDisplayPropsOverride(c.owner, repClass, made), Zkad::eOk);
+                const ZkDbObjectId propsId = made->objectId();
+                made->close();
+                ZkDbObjectPointer<Props> props(propsId, ZkDb::kForRead);
+                ASSERT_TRUE(props);
+                std::vector<std::string> names;
+                std::vector<const TevDispComp*> components;
+                props->listComponents(names, components);
+                ASSERT_EQ(names.size(), 5u);
+                ASSERT_EQ(components.size(), 5u);
+                EXPECT_EQ(names[3], "PART_TOP");
+                EXPECT_EQ(names[4], "PART_SIDE");
+                // The plan draw brackets the i-th plan definition with view-block component i.
+                EXPECT_EQ(components[3], props->getViewBlockComponent(0));
+                EXPECT_EQ(components[4], props->getViewBlockComponent(1));
+                EXPECT_EQ(components[4], props->component(4));
+                EXPECT_TRUE(components[4]->isVisible());
+                EXPECT_FALSE(props->component(5)->isVisible());
+            }
+        }
+    };
+    check(TypeTag<TevbDbDeviceStyle>(), TypeTag<TevbDbDevice>(), TypeTag<TevbDbDispPropsDevice>(),
+          TevbDbDispRepDevicePlan::desc(), "TevbDbDevice");
+    check(TypeTag<TevbDbPanelStyle>(), TypeTag<TevbDbPanel>(), TypeTag<TevbDbDispPropsPanel>(),
+          TevbDbDispRepPanelPlan::desc(), "TevbDbPanel");
 }
