@@ -1318,8 +1318,13 @@ TEST(TevbAnchorCopies, EveryCopyOfAnAnchoredEntityKeepsItsAnchorOnTheCopiedRefer
             const ZkDbObjectId reference = addReference(d, kind);
             const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
             ASSERT_EQ(attachOfKind(kind, fitting, reference, {0, 0, 4.0}), Zkad::eOk);
-            // The entity copied from stands on its reference by its anchor.
-            expectNear(ecsOf(fitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+            // The entity copied from stands on its reference by its anchor: on its path, or, a
+            // fitting anchor on a duct, on the duct's wall.
+            const ZkGePoint3d first(
+                4,
+                kind == AnchorKind::kFitting ? connectorProfileWidth(reference, {4, 0, 0}) / 2 : 0,
+                0);
+            expectNear(ecsOf(fitting).getCsOrigin(), first, 1e-6);
             ZkDbDatabase* target = copy == Copy::kCloneInTheDrawing ? d.get() : other.get();
             ZkDbIdMapping mapping;
             const std::vector<ZkDbObjectId> ids{reference, fitting};
@@ -1354,10 +1359,10 @@ TEST(TevbAnchorCopies, EveryCopyOfAnAnchoredEntityKeepsItsAnchorOnTheCopiedRefer
                 EXPECT_EQ(anchor->getRefId(), copiedReference);
                 EXPECT_EQ(anchor->isA(), anchorClassOf(fitting));
             }
-            expectNear(ecsOf(copiedFitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+            expectNear(ecsOf(copiedFitting).getCsOrigin(), first, 1e-6);
             transform(copiedReference, ZkGeMatrix3d::translation(ZkGeVector3d(0, 3, 0)));
-            expectNear(ecsOf(copiedFitting).getCsOrigin(), {4, 3, 0}, 1e-6);
-            expectNear(ecsOf(fitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+            expectNear(ecsOf(copiedFitting).getCsOrigin(), first + ZkGeVector3d(0, 3, 0), 1e-6);
+            expectNear(ecsOf(fitting).getCsOrigin(), first, 1e-6);
         }
     }
 }
