@@ -398,8 +398,12 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
     if (isFlippedX()) x = -x;
     if (isFlippedY()) y = -y;
     if (isFlippedZ()) z = -z;
+    // A fitting the wall placement put off its path belongs on the wall: found on the path (its
+    // run moved across by the wall's distance) it does not stand in its place, and keeping it
+    // there would leave it on the run's axis.
+    const bool onWall = !origin.isEqualTo(anchorPoint);
     ZkGePoint3d near;
-    if (!keep && measure->getClosestPointTo(oldOrigin, near) == Zkad::eOk) {
+    if (!keep && !onWall && measure->getClosestPointTo(oldOrigin, near) == Zkad::eOk) {
         const ZkGePoint3d standing = oldOrigin + cw;
         if ((near - standing).length() < std::fabs(cw.x) + 1e-6) {
             origin = oldOrigin;
