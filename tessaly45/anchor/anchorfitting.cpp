@@ -309,6 +309,25 @@ void TevbImpAnchorFittingToCurve::rederiveDistance(const ZkDbCurve* curve, const
 
 namespace {
 
+// When the reference is a run: the anchor takes the shape code and a copy of the profile of the
+// run's connector nearest to point; anything else, or a profile definition that does not open,
+// changes nothing.
+void takeRunProfile(TevbImpAnchorFittingToCurve& anchor, const ZkDbCurve* reference,
+                    const ZkGePoint3d& point) {
+    const auto* member = TevbDbBuildingServiceMember::cast(reference);
+    ZkDbObjectId profileId;
+    if (!member || tevbNearestConnectorProfile(*member, point, profileId) != Zkad::eOk) return;
+    tevbReadRecordById<TevbDbProfileDef>(&profileId, [&](TevbDbProfileDef& def) {
+        anchor.setShapeCode(def.getShapeType());
+        if (const TevProfile* profile = def.getProfile()) {
+            auto copy = std::make_unique<TevProfile>();
+            copy->copyFrom(profile);
+            anchor.setProfile(copy.release());
+        }
+        return Zkad::eOk;
+    });
+}
+
 ZkGeMatrix3d frameMatrix(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGeVector3d& y,
                          const ZkGeVector3d& z) {
     ZkGeMatrix3d f;
@@ -362,6 +381,14 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
         return Zkad::eOk;
     }
     const ZkGePoint3d anchorPoint = origin;
+    // A fitting anchored to a run and not re-anchored yet has no profile of the run: it takes the
+    // one a re-anchoring would take, so that its first placement stands on the wall where every
+    // later one puts it (placed on the path first, it stepped onto the wall at its first edit,
+    // mirrored or moved on its own).
+    if (!profile_) {
+        TevWriteUpgrade upgrade(ownerObject());
+        if (upgrade.ok()) takeRunProfile(*this, curve, anchorPoint);
+    }
     const ZkGeMatrix3d frame = frameMatrix(anchorPoint, x, y, z);
     tevbTurnFrame(xRotation_, yRotation_, zRotation_, x, y, z);
     const ZkGeVector3d cw = x * c.x + y * c.y + z * c.z;
@@ -371,8 +398,12 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
     if (isFlippedX()) x = -x;
     if (isFlippedY()) y = -y;
     if (isFlippedZ()) z = -z;
+    // A fitting the wall placement put off its path belongs on the wall: found on the path (its
+    // run moved across by the wall's distance) it does not stand in its place, and keeping it
+    // there would leave it on the run's axis.
+    const bool onWall = !origin.isEqualTo(anchorPoint);
     ZkGePoint3d near;
-    if (!keep && measure->getClosestPointTo(oldOrigin, near) == Zkad::eOk) {
+    if (!keep && !onWall && measure->getClosestPointTo(oldOrigin, near) == Zkad::eOk) {
         const ZkGePoint3d standing = oldOrigin + cw;
         if ((near - standing).length() < std::fabs(cw.x) + 1e-6) {
             origin = oldOrigin;
@@ -393,20 +424,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoin
     Zkad::ErrorStatus es =
         openRelocation(point, e, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, r);
     if (es != Zkad::eOk || r.deferred) return es;
-    if (const auto* member = TevbDbBuildingServiceMember::cast(r.curve)) {
-        ZkDbObjectId profileId;
-        if (tevbNearestConnectorProfile(*member, point, profileId) == Zkad::eOk) {
-            tevbReadRecordById<TevbDbProfileDef>(&profileId, [&](TevbDbProfileDef& def) {
-                shape_ = def.getShapeType();
-                if (const TevProfile* profile = def.getProfile()) {
-                    auto copy = std::make_unique<TevProfile>();
-                    copy->copyFrom(profile);
-                    setProfile(copy.release());
-                }
-                return Zkad::eOk;
-            });
-        }
-    }
+    takeRunProfile(*this, r.curve, point);
     es = measureRelocation(e, r);
     if (es != Zkad::eOk) return es;
     const TevbTurnedExtents& t = r.t;

@@ -1356,6 +1356,69 @@ TEST(TevbAnchorGroupMove, TheMemberAnchorTakesNoListsFromTheTransformSet) {
     expectNear(ecsOf(fitting).getCsOrigin(), {7, 0, 0}, 1e-6);
 }
 
+namespace {
+
+// The width of the profile at a run's connector nearest to the point; 0.0 without one.
+double connectorProfileWidth(const ZkDbObjectId& runId, const ZkGePoint3d& point) {
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> run(runId, ZkDb::kForRead);
+    ZkDbObjectId profileId;
+    if (!run || tevbNearestConnectorProfile(*run.object(), point, profileId) != Zkad::eOk)
+        return 0.0;
+    ZkDbObjectPointer<TevbDbProfileDef> def(profileId, ZkDb::kForRead);
+    return def && def->getProfile() ? def->getProfile()->width() : 0.0;
+}
+
+} // namespace
+
+// An entity anchored to a duct and edited on its own lands where the edit carries its first
+// placement: mirrored about x = 5, moved along the duct, turned a half about its own origin.
+// The entity anchors stand on the duct's path; the fitting anchor stands on the duct's wall
+// (its side 0 faces +Y) from its first placement on, as every later placement puts it, never
+// on the path first and on the wall after its first edit.
+TEST(TevbAnchorOnADuct, AnEntityEditedAloneLandsWhereTheEditCarriesItsFirstPlacement) {
+    enum class Edit { kMirror, kMove, kTurn };
+    const std::pair<Edit, const char*> edits[] = {
+        {Edit::kMirror, "mirrored about x = 5"},
+        {Edit::kMove, "moved along the duct"},
+        {Edit::kTurn, "turned a half about its origin"},
+    };
+    for (const AnchorKind kind : {AnchorKind::kCurve, AnchorKind::kMember, AnchorKind::kFitting}) {
+        for (const auto& [edit, editName] : edits) {
+            SCOPED_TRACE(std::string(nameOf(kind)) + ", " + editName);
+            TestDrawing d;
+            const ZkDbObjectId duct = addDuct(d);
+            // The duct has a cross-section for the fitting anchor's wall.
+            const double width = connectorProfileWidth(duct, {4, 0, 0});
+            ASSERT_GT(width, 0.1);
+            const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+            ASSERT_EQ(attachOfKind(kind, fitting, duct, {0, 0, 4.0}), Zkad::eOk);
+            const ZkGePoint3d first = ecsOf(fitting).getCsOrigin();
+            const double offAxis = kind == AnchorKind::kFitting ? width * 0.5 : 0.0;
+            expectNear(first, {4, offAxis, 0}, 1e-6);
+            ZkGeMatrix3d m;
+            switch (edit) {
+            case Edit::kMirror:
+                m = ZkGeMatrix3d::mirroring(ZkGePlane(ZkGePoint3d(5, 0, 0), ZkGeVector3d::kXAxis));
+                break;
+            case Edit::kMove:
+                m = ZkGeMatrix3d::translation(ZkGeVector3d(1, 0, 0));
+                break;
+            case Edit::kTurn:
+                m = ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kZAxis, first);
+                break;
+            }
+            transform(fitting, m);
+            expectNear(ecsOf(fitting).getCsOrigin(), m * first, 1e-6);
+            // Placed again afterwards, it stays.
+            {
+                ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+                ASSERT_EQ(tevEvaluateAnchor(entity.object()), Zkad::eOk);
+            }
+            expectNear(ecsOf(fitting).getCsOrigin(), m * first, 1e-6);
+        }
+    }
+}
+
 // Every copy of an anchored entity and its reference takes the anchor along, onto the copied
 // reference: a deep clone in the drawing, a deep clone into another, a write-block and an
 // insert, with each anchor kind. The copied entity then follows its copied reference; the
@@ -1376,8 +1439,13 @@ TEST(TevbAnchorCopies, EveryCopyOfAnAnchoredEntityKeepsItsAnchorOnTheCopiedRefer
             const ZkDbObjectId reference = addReference(d, kind);
             const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
             ASSERT_EQ(attachOfKind(kind, fitting, reference, {0, 0, 4.0}), Zkad::eOk);
-            // The entity copied from stands on its reference by its anchor.
-            expectNear(ecsOf(fitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+            // The entity copied from stands on its reference by its anchor: on its path, or, a
+            // fitting anchor on a duct, on the duct's wall.
+            const ZkGePoint3d first(
+                4,
+                kind == AnchorKind::kFitting ? connectorProfileWidth(reference, {4, 0, 0}) / 2 : 0,
+                0);
+            expectNear(ecsOf(fitting).getCsOrigin(), first, 1e-6);
             ZkDbDatabase* target = copy == Copy::kCloneInTheDrawing ? d.get() : other.get();
             ZkDbIdMapping mapping;
             const std::vector<ZkDbObjectId> ids{reference, fitting};
@@ -1412,10 +1480,10 @@ TEST(TevbAnchorCopies, EveryCopyOfAnAnchoredEntityKeepsItsAnchorOnTheCopiedRefer
                 EXPECT_EQ(anchor->getRefId(), copiedReference);
                 EXPECT_EQ(anchor->isA(), anchorClassOf(fitting));
             }
-            expectNear(ecsOf(copiedFitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+            expectNear(ecsOf(copiedFitting).getCsOrigin(), first, 1e-6);
             transform(copiedReference, ZkGeMatrix3d::translation(ZkGeVector3d(0, 3, 0)));
-            expectNear(ecsOf(copiedFitting).getCsOrigin(), {4, 3, 0}, 1e-6);
-            expectNear(ecsOf(fitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+            expectNear(ecsOf(copiedFitting).getCsOrigin(), first + ZkGeVector3d(0, 3, 0), 1e-6);
+            expectNear(ecsOf(fitting).getCsOrigin(), first, 1e-6);
         }
     }
 }

@@ -126,7 +126,9 @@ TEST(MemberEdits, LabelCurvesOfAMemberWithoutDependentsIsEmpty) {
 }
 
 // A takeoff fitting anchored to a run at angle a about Z is refit to the run's half width over
-// |sin a|: the same length on either side of the run.
+// |sin a|: the same length on either side of the run. The takeoff keeps its start, where the
+// fitting stands, and its direction, and the fitting stays in place: as first placed on the
+// run's wall, and as moved along the run once before the refit.
 TEST(MemberEdits, TakeoffsRefitToHalfWidthOverTheSizeOfTheSine) {
     struct Case {
         double angle;
@@ -135,58 +137,78 @@ TEST(MemberEdits, TakeoffsRefitToHalfWidthOverTheSizeOfTheSine) {
                  {M_PI / 4, 5.0 / std::sin(M_PI / 4)},
                  {-M_PI / 4, 5.0 / std::sin(M_PI / 4)},
                  {-M_PI / 2, 5.0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.angle);
-        TestDrawing d;
-        ZkDbDatabase* db = d.get();
-        const ZkDbObjectId run = addDuct(d);
-        ASSERT_EQ(tevbSetRunStyle(run, ductStyle(db, "Main", 10.0)), Zkad::eOk);
-        // A fitting on a straight definition, anchored to the run at 4 along it.
-        TevbDictFittingDef dict(db);
-        auto* def = new TevbDbFittingDef;
-        ZkDbObjectId defId;
-        ASSERT_EQ(dict.add("Straight", def, defId), Zkad::eOk);
-        auto* leg = new TevbGeCurveSweep;
-        std::unique_ptr<ZkGeCurve3d> line =
-            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0));
-        ASSERT_EQ(leg->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
-        ASSERT_EQ(def->appendSegment(leg), Zkad::eOk);
-        def->close();
-        auto* fitting = new TevbDbFitting;
-        ASSERT_EQ(fitting->getImpForWrite()->setFittingDefId(defId), Zkad::eOk);
-        const ZkDbObjectId fittingId = d.appendToModelSpace(fitting);
-        {
-            auto* anchor = new TevbDbAnchorFittingToCurve;
-            ASSERT_EQ(anchor->setReferenceId(run), Zkad::eOk);
-            anchor->getPosition()->setDistance(4.0);
-            ASSERT_EQ(anchor->setZRotation(c.angle), Zkad::eOk);
-            ZkDbObjectPointer<TevDbEntity> entity(fittingId, ZkDb::kForWrite);
-            ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
-        }
-        {
+    for (const Case& c : cases)
+        for (const bool movedFirst : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.angle) +
+                         (movedFirst ? ", moved once first" : ", as placed"));
+            TestDrawing d;
+            ZkDbDatabase* db = d.get();
+            const ZkDbObjectId run = addDuct(d);
+            ASSERT_EQ(tevbSetRunStyle(run, ductStyle(db, "Main", 10.0)), Zkad::eOk);
+            // A fitting on a straight definition, anchored to the run at 4 along it.
+            TevbDictFittingDef dict(db);
+            auto* def = new TevbDbFittingDef;
+            ZkDbObjectId defId;
+            ASSERT_EQ(dict.add("Straight", def, defId), Zkad::eOk);
+            auto* leg = new TevbGeCurveSweep;
+            std::unique_ptr<ZkGeCurve3d> line =
+                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0));
+            ASSERT_EQ(leg->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
+            ASSERT_EQ(def->appendSegment(leg), Zkad::eOk);
+            def->close();
+            auto* fitting = new TevbDbFitting;
+            ASSERT_EQ(fitting->getImpForWrite()->setFittingDefId(defId), Zkad::eOk);
+            const ZkDbObjectId fittingId = d.appendToModelSpace(fitting);
+            {
+                auto* anchor = new TevbDbAnchorFittingToCurve;
+                ASSERT_EQ(anchor->setReferenceId(run), Zkad::eOk);
+                anchor->getPosition()->setDistance(4.0);
+                ASSERT_EQ(anchor->setZRotation(c.angle), Zkad::eOk);
+                ZkDbObjectPointer<TevDbEntity> entity(fittingId, ZkDb::kForWrite);
+                ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+            }
+            if (movedFirst) {
+                ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
+                ASSERT_EQ(f->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(1, 0, 0))),
+                          Zkad::eOk);
+            }
+            ZkGePoint3d location;
+            {
+                // The fitting stands on the run's wall, 5 off its path, with the run's profile.
+                ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
+                location = f->getLocation();
+                expectNear(location, ZkGePoint3d(movedFirst ? 5 : 4, 5, 0), 1e-6);
+                ZkDbObjectPointer<TevbDbAnchorFittingToCurve> anchor(f->getAnchorId(),
+                                                                     ZkDb::kForRead);
+                ASSERT_TRUE(anchor);
+                EXPECT_NEAR(anchor->getProfileWidth(), 10.0, 1e-9);
+            }
+            {
+                // A takeoff drawn from where the fitting stands, out of the run.
+                ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
+                f->removeAllTakeoffSegments();
+                auto* takeoff = new TevbGeCurveSweep;
+                std::unique_ptr<ZkGeCurve3d> path =
+                    std::make_unique<ZkGeLineSeg3d>(location, location + ZkGeVector3d(0, 30, 0));
+                ASSERT_EQ(takeoff->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+                ASSERT_EQ(f->addTakeoffSegment(takeoff), Zkad::eOk);
+            }
+            ZkGeVector3d direction;
+            {
+                ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
+                ASSERT_NE(f->getTakeoffSegment(0), nullptr);
+                direction = f->getTakeoffSegment(0)->getDirection();
+            }
+            ASSERT_EQ(tevbRefitTakeoffFittings(run), Zkad::eOk);
             ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
-            f->removeAllTakeoffSegments();
-            auto* takeoff = new TevbGeCurveSweep;
-            std::unique_ptr<ZkGeCurve3d> path =
-                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 30, 0));
-            ASSERT_EQ(takeoff->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
-            ASSERT_EQ(f->addTakeoffSegment(takeoff), Zkad::eOk);
+            TevbGeCurveSweep* takeoff = f->getTakeoffSegment(0);
+            ASSERT_NE(takeoff, nullptr);
+            EXPECT_NEAR(takeoff->getLength(), c.length, 1e-9);
+            expectNear(takeoff->getStartPoint(), ZkGePoint3d(0, 0, 0));
+            // Cut back towards its start, never turned the other way.
+            EXPECT_NEAR((takeoff->getDirection() - direction).length(), 0.0, 1e-9);
+            expectNear(f->getLocation(), location, 1e-9);
         }
-        ZkGeVector3d direction;
-        {
-            ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
-            ASSERT_NE(f->getTakeoffSegment(0), nullptr);
-            direction = f->getTakeoffSegment(0)->getDirection();
-        }
-        ASSERT_EQ(tevbRefitTakeoffFittings(run), Zkad::eOk);
-        ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
-        TevbGeCurveSweep* takeoff = f->getTakeoffSegment(0);
-        ASSERT_NE(takeoff, nullptr);
-        EXPECT_NEAR(takeoff->getLength(), c.length, 1e-9);
-        expectNear(takeoff->getStartPoint(), ZkGePoint3d(0, 0, 0));
-        // Cut back towards its start, never turned the other way.
-        EXPECT_NEAR((takeoff->getDirection() - direction).length(), 0.0, 1e-9);
-    }
     EXPECT_EQ(tevbRefitTakeoffFittings(ZkDbObjectId()), Zkad::eNullObjectId);
 }
 
