@@ -39,23 +39,6 @@ namespace {
 
 constexpr int kHaloedView = 13;
 
-double cpuSeconds() {
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-// A field of /proc/self/status in kB.
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
-    return 0;
-}
-
 ZkDbObjectId addDuct(ZkDbDatabase* db, const ZkGePoint3d& at, const ZkGeVector3d& along) {
     auto* run = new TevbDbDuct;
     TevbImpSegment* imp = run->getImpForWrite();
@@ -107,9 +90,9 @@ Figures measure(VhHost& host, int64_t n) {
         if (i == 0) corner = lower;
     }
     settle(db);
-    f.builtKb = statusKb("VmRSS:");
+    f.builtKb = bench::processStatusKb("VmRSS:");
     if (!haloedRedraw(db)) return f;
-    f.drawnKb = statusKb("VmRSS:");
+    f.drawnKb = bench::processStatusKb("VmRSS:");
 
     double dy = 1.0;
     auto edit = [&] {
@@ -124,13 +107,13 @@ Figures measure(VhHost& host, int64_t n) {
     bool ok = true;
     std::vector<double> edited, plain;
     for (int round = 0; round < 9; ++round) {
-        double t0 = cpuSeconds();
+        double t0 = bench::processCpuSeconds();
         edit();
         ok = haloedRedraw(db) && ok;
-        edited.push_back(cpuSeconds() - t0);
-        t0 = cpuSeconds();
+        edited.push_back(bench::processCpuSeconds() - t0);
+        t0 = bench::processCpuSeconds();
         ok = haloedRedraw(db) && ok;
-        plain.push_back(cpuSeconds() - t0);
+        plain.push_back(bench::processCpuSeconds() - t0);
     }
     std::sort(edited.begin(), edited.end());
     std::sort(plain.begin(), plain.end());

@@ -62,23 +62,6 @@
 
 namespace {
 
-double cpuSeconds() {
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-// A field of /proc/self/status in kB.
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
-    return 0;
-}
-
 // Forgets the peak resident size so far, so that the next peak is the render's.
 void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -393,7 +376,7 @@ Figures measure(TessalyServices* services, const std::string& file, int64_t n,
     zkdbSetWorkingDatabase(raw);
     zkrxEntryPoint(ZkRx::kLoadDwgMsg, raw);
     (void)services;
-    f.openKb = statusKb("VmRSS:");
+    f.openKb = bench::processStatusKb("VmRSS:");
     const ZkGeVector3d view(0, 0, 1);
 
     resetPeak();
@@ -401,11 +384,11 @@ Figures measure(TessalyServices* services, const std::string& file, int64_t n,
     std::ostream counted(&sink);
     std::ofstream kept;
     if (!keep.empty()) kept.open(keep + "/plan_" + std::to_string(n) + ".svg");
-    const double t0 = cpuSeconds();
+    const double t0 = bench::processCpuSeconds();
     const Zkad::ErrorStatus es =
         vhRenderDrawing(raw, kTevViewKindPlan, view, keep.empty() ? counted : kept, &f.primitives);
-    f.render = cpuSeconds() - t0;
-    f.peakKb = statusKb("VmHWM:");
+    f.render = bench::processCpuSeconds() - t0;
+    f.peakKb = bench::processStatusKb("VmHWM:");
     f.ok = es == Zkad::eOk;
     if (keep.empty()) {
         f.bytes = sink.count;
@@ -439,9 +422,9 @@ Figures measure(TessalyServices* services, const std::string& file, int64_t n,
     recording.shrink_to_fit();
     CountingBuffer refSink;
     std::ostream refOut(&refSink);
-    const double t1 = cpuSeconds();
+    const double t1 = bench::processCpuSeconds();
     writeFlat(flat, refOut);
-    f.reference = cpuSeconds() - t1;
+    f.reference = bench::processCpuSeconds() - t1;
     f.refBytes = refSink.count;
     zkdbSetWorkingDatabase(nullptr);
     services->setCurrentDatabase(nullptr);

@@ -168,39 +168,19 @@ Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id) {
     return {{}, found ? "found" : "not found"};
 }
 
-// The view kinds drawn from plan only. Seen from (1,-1,1), haloed lines (13) are kept by no
-// member: each draw makes the member's hidden lines and those of every neighbour again, seconds a
-// draw, which in these samples would more than triple the time of the whole check.
-const struct {
-    const char* sample;
-    int kind;
-} kPlanOnly[] = {{"network", 13}, {"flexruns", 13}};
-
-// The draws of the view kinds the samples program renders the sample in (plan and model for a
-// sample it does not render) from plan, then from (1,-1,1) (so that what a member keeps for one
-// direction serves the kinds after it), but those of kPlanOnly, then the other queries.
+// The draws of the sample's views (forEachSampleView), then the other queries.
 std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
-    const std::vector<int> kinds = sample.views.empty() ? std::vector<int>{1, 2} : sample.views;
     std::vector<QueryRow> rows;
-    const struct {
-        const char* name;
-        ZkGeVector3d direction;
-    } directions[] = {{"plan", ZkGeVector3d::kZAxis}, {"(1,-1,1)", ZkGeVector3d(1, -1, 1)}};
-    for (const auto& d : directions)
-        for (int kind : kinds) {
-            const bool planOnly =
-                std::any_of(std::begin(kPlanOnly), std::end(kPlanOnly), [&](const auto& row) {
-                    return std::string(sample.name) == row.sample && kind == row.kind;
-                });
-            if (planOnly && std::string(d.name) != "plan") continue;
-            const ZkGeVector3d direction = d.direction.normal();
-            rows.push_back({"view kind " + std::to_string(kind) + " from " + d.name, true,
-                            [kind, direction](ZkDbDatabase* db, const ZkDbObjectId& id) {
-                                OneDraw draw(db, DrawOptions().viewKind(kind).view(direction));
-                                draw.context().drawEntity(id);
-                                return Answer{draw.primitives(), {}};
-                            }});
-        }
+    forEachSampleView(sample.name, sample.views,
+                      [&](int kind, const std::string& from, const ZkGeVector3d& direction) {
+                          rows.push_back(
+                              {"view kind " + std::to_string(kind) + " from " + from, true,
+                               [kind, direction](ZkDbDatabase* db, const ZkDbObjectId& id) {
+                                   OneDraw draw(db, DrawOptions().viewKind(kind).view(direction));
+                                   draw.context().drawEntity(id);
+                                   return Answer{draw.primitives(), {}};
+                               }});
+                      });
     rows.push_back({"box", false, &boxOf});
     rows.push_back({"listing", false, &listingOf});
     rows.push_back({"connection points", false, &connectionPointsOf});

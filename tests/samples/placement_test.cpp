@@ -215,30 +215,13 @@ Answer listingOf(ZkDbDatabase*, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
     return {{}, {}, {}, text};
 }
 
-// The view kinds drawn from plan only (as the edited-against-fresh check: haloed lines seen from
-// (1,-1,1) are made again at each draw, seconds each in these samples).
-const struct {
-    const char* sample;
-    int kind;
-} kPlanOnly[] = {{"network", 13}, {"flexruns", 13}};
-
 std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
-    const std::vector<int> kinds = sample.views.empty() ? std::vector<int>{1, 2} : sample.views;
     std::vector<QueryRow> rows;
-    const struct {
-        const char* name;
-        ZkGeVector3d direction;
-    } directions[] = {{"plan", ZkGeVector3d::kZAxis}, {"(1,-1,1)", ZkGeVector3d(1, -1, 1)}};
-    for (const auto& d : directions)
-        for (int kind : kinds) {
-            const bool planOnly =
-                std::any_of(std::begin(kPlanOnly), std::end(kPlanOnly), [&](const auto& row) {
-                    return std::string(sample.name) == row.sample && kind == row.kind;
-                });
-            if (planOnly && std::string(d.name) != "plan") continue;
-            const ZkGeVector3d direction = d.direction.normal();
+    forEachSampleView(
+        sample.name, sample.views,
+        [&](int kind, const std::string& from, const ZkGeVector3d& direction) {
             rows.push_back(
-                {"view kind " + std::to_string(kind) + " from " + d.name, kind, direction,
+                {"view kind " + std::to_string(kind) + " from " + from, kind, direction,
                  [kind, direction](ZkDbDatabase* db, const ZkDbObjectId& id,
                                    const ZkGeMatrix3d& m) {
                      OneDraw draw(db, DrawOptions().viewKind(kind).view(m * direction));
@@ -246,7 +229,7 @@ std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
                      return Answer{draw.primitives(), {}, {}, {}};
                  },
                  [kind](const ZkGeMatrix3d& m) { return !isPlanKind(kind) || keepsWorldZ(m); }});
-        }
+        });
     auto always = [](const ZkGeMatrix3d&) { return true; };
     rows.push_back({"box", 0, {}, &boxOf, &turnsNothing});
     rows.push_back({"connection points and directions", 0, {}, &connectorsOf, always});

@@ -109,3 +109,30 @@ inline const KnownRow* knownRowOf(const std::vector<KnownRow>& rows, const std::
             return &k;
     return nullptr;
 }
+
+// The views the sample checks draw a sample's members in: each view kind the samples program
+// renders the sample in (plan and model for a sample it does not render), from plan, then from
+// (1,-1,1), so that what a member keeps for one direction serves the kinds after it. The network's
+// and the flexible runs' haloed view (13) is drawn from plan only: seen from (1,-1,1), haloed
+// lines are kept by no member, and each draw makes the member's hidden lines and those of every
+// neighbour again, seconds a draw, which would more than triple the time of the checks.
+template <class Fn>
+void forEachSampleView(const char* sample, const std::vector<int>& views, Fn fn) {
+    static const struct {
+        const char* sample;
+        int kind;
+    } planOnly[] = {{"network", 13}, {"flexruns", 13}};
+    const std::vector<int> kinds = views.empty() ? std::vector<int>{1, 2} : views;
+    const struct {
+        const char* name;
+        ZkGeVector3d direction;
+    } directions[] = {{"plan", ZkGeVector3d::kZAxis}, {"(1,-1,1)", ZkGeVector3d(1, -1, 1)}};
+    for (const auto& d : directions)
+        for (int kind : kinds) {
+            bool onlyPlan = false;
+            for (const auto& row : planOnly)
+                onlyPlan = onlyPlan || (std::string(sample) == row.sample && kind == row.kind);
+            if (onlyPlan && std::string(d.name) != "plan") continue;
+            fn(kind, std::string(d.name), d.direction.normal());
+        }
+}
