@@ -3,10 +3,10 @@
 // set up as the host sets one up (the building sample's display configuration, which shows
 // ducts by their haloed lines in view kind 13), drawn once so that every member keeps its haloed
 // lines. Then, by turns, the haloed redraw after an edit (one duct at the field's corner moved by
-// one unit and back, the member updates carried out as a command's end does) beside the redraw
-// with no edit, the reference; and the resident memory per member once the haloed view is drawn,
-// beside it before the first draw. Each size runs in its own process, so that its memory is its
-// own.
+// one unit and back, the pending member updates carried out as a command's end does) beside the
+// redraw with no edit, the reference; the edit with its updates alone (within the first figure);
+// and the resident memory per member once the haloed view is drawn, beside it before the first
+// draw. Each size runs in its own process, so that its memory is its own.
 //
 //   build-rel/bench/halo_bench              2,000 and 10,000 members
 //   build-rel/bench/halo_bench 500 4000     chosen sizes
@@ -58,12 +58,23 @@ ZkDbObjectId addDuct(ZkDbDatabase* db, const ZkGePoint3d& at, const ZkGeVector3d
 struct Figures {
     int64_t size = 0;
     double edited = 0.0, plain = 0.0; // CPU seconds of one haloed redraw, with and without an edit
+    double edit = 0.0;                // CPU seconds of the edit and its member updates alone
     long builtKb = 0, drawnKb = 0;    // resident before the first draw, and after it
     bool ok = false;
 };
 
-void settle(ZkDbDatabase* db) {
+// Every member of the drawing placed in the member indexes and the graph, as an open registers
+// them.
+void registerMembers(ZkDbDatabase* db) {
     TessalyServices::instance()->processMemberUpdates(db, 0);
+}
+
+// What a command's end carries out: the pending member updates (the queued block-reference
+// events, the pending objects and paths). A member's own change has reached the indexes through
+// its notice when it closed; registering every member again, as an open does, is no part of an
+// edit.
+void endCommand() {
+    TessalyServices::instance()->setDeferredUpdates(false, true);
 }
 
 bool haloedRedraw(ZkDbDatabase* db) {
@@ -89,7 +100,7 @@ Figures measure(VhHost& host, int64_t n) {
         addDuct(db, {x + 20.0, y - 20.0, 20.0}, ZkGeVector3d::kYAxis);
         if (i == 0) corner = lower;
     }
-    settle(db);
+    registerMembers(db);
     f.builtKb = bench::processStatusKb("VmRSS:");
     if (!haloedRedraw(db)) return f;
     f.drawnKb = bench::processStatusKb("VmRSS:");
@@ -100,15 +111,16 @@ Figures measure(VhHost& host, int64_t n) {
         if (duct) duct->transformBy(ZkGeMatrix3d::translation({0, dy, 0}));
         duct.close();
         dy = -dy;
-        settle(db);
+        endCommand();
     };
     // By turns, in the process's CPU time (the steadier on a loaded machine): an edit and its
     // redraw, then a redraw with no edit; the median of each.
     bool ok = true;
-    std::vector<double> edited, plain;
+    std::vector<double> edited, plain, edits;
     for (int round = 0; round < 9; ++round) {
         double t0 = bench::processCpuSeconds();
         edit();
+        edits.push_back(bench::processCpuSeconds() - t0);
         ok = haloedRedraw(db) && ok;
         edited.push_back(bench::processCpuSeconds() - t0);
         t0 = bench::processCpuSeconds();
@@ -117,6 +129,8 @@ Figures measure(VhHost& host, int64_t n) {
     }
     std::sort(edited.begin(), edited.end());
     std::sort(plain.begin(), plain.end());
+    std::sort(edits.begin(), edits.end());
+    f.edit = edits[edits.size() / 2];
     f.edited = edited[edited.size() / 2];
     f.plain = plain[plain.size() / 2];
     f.ok = ok;
@@ -164,6 +178,7 @@ int main(int argc, char** argv) {
         const std::string size = " (" + std::to_string(f.size) + ")";
         const double members = static_cast<double>(f.size);
         bench::printRatio("haloed redraw" + size, f.edited, f.plain);
+        bench::printFigure("the edit and its updates alone" + size, f.edit);
         std::printf("%-44s %11.1f KB | %11.1f KB | %6.2fx\n",
                     ("memory per member: drawn, built" + size).c_str(), f.drawnKb / members,
                     f.builtKb / members, f.builtKb > 0 ? double(f.drawnKb) / f.builtKb : 0.0);

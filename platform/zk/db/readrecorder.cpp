@@ -160,8 +160,11 @@ ZkDbReadRecorder::Reads ZkDbReadRecorder::reads() const {
 
 bool ZkDbReadRecorder::unchanged(const Reads& reads) {
     for (const auto& read : reads) {
-        // A read of a drawing that has gone since ends what was read, whatever it found.
-        if (!zkdbDrawingIsLive(read.first.database())) return false;
+        // A read of a drawing that has gone since ends what was read, whatever it found. A read
+        // made with no drawing at all (a value filed from a stream no drawing reads) stands on its
+        // stamp alone.
+        const ZkDbDatabase* db = read.first.database();
+        if (db && !zkdbDrawingIsLive(db)) return false;
         if (zkdbChangeStamp(read.first) != read.second) return false;
     }
     return true;

@@ -1309,8 +1309,9 @@ TEST(TevbAnchorGroupMove, AnEntityMovedAfterItsReferenceInOnePlainMoveKeepsItsPl
             ASSERT_EQ(attachOfKind(kind, fitting, reference, {0, 0, 4.0}), Zkad::eOk);
             ASSERT_EQ(tevFrameworkManager()->getTransformSet(), nullptr);
             const ZkGeMatrix3d before = ecsOf(fitting);
-            // The entity stands on its reference (along X) before the move, off its start.
-            EXPECT_NEAR(before.getCsOrigin().y, 0.0, 1e-9);
+            // The entity stands on its reference (along X) before the move, off its start: a
+            // fitting on the duct's wall, half the duct's width off its axis.
+            EXPECT_NEAR(before.getCsOrigin().y, kind == AnchorKind::kFitting ? 3.0 : 0.0, 1e-9);
             EXPECT_NEAR(before.getCsOrigin().z, 0.0, 1e-9);
             EXPECT_GT(before.getCsOrigin().x, 1.0);
             ZkGeMatrix3d all;

@@ -138,11 +138,6 @@ TEST_F(PartStyleDataTest, ValidationChecksTheProfileDefinitions) {
         {"good start and end", defA, defB, Zkad::eOk, Zkad::eOk},
         {"start is no definition", notADef, {}, Zkad::eOk, Zkad::eReferenceInvalid},
         {"end is no definition", defA, notADef, Zkad::eOk, Zkad::eReferenceInvalid},
-        {"start of another drawing",
-         ZkDbObjectId(&otherDb, defA.handle()),
-         {},
-         Zkad::eOk,
-         Zkad::eReferenceInvalid},
     };
     for (const Case& c : cases) {
         record->setStartProfileId(c.start);
@@ -150,6 +145,13 @@ TEST_F(PartStyleDataTest, ValidationChecksTheProfileDefinitions) {
         EXPECT_EQ(record->validate(false), c.shallow) << c.name;
         EXPECT_EQ(record->validate(true), c.deep) << c.name;
     }
+    // A definition of another drawing is refused by the setter; the record keeps its own.
+    record->setStartProfileId(defA);
+    record->setEndProfileId({});
+    EXPECT_EQ(record->setStartProfileId(ZkDbObjectId(&otherDb, defA.handle())),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(record->getStartProfileId(), defA);
+    EXPECT_EQ(record->validate(true), Zkad::eOk);
     // Without an owning object the deep check cannot find the drawing.
     TevbPartStyleData free;
     free.setStartProfileId(defA);

@@ -918,6 +918,61 @@ TEST_F(RunCacheTest, ADrawnDuctsHaloedLinesStandWhileNothingChangesInTheirRegion
     }
 }
 
+// An edit reaches a drawn duct's haloed lines through the members' own notices and what a
+// command's end carries out (the pending member updates), with no registration of every member
+// as an open makes: a duct moved across it, moved away and appended across it, each drawn as a
+// fresh duct crossed, or alone, draws.
+TEST_F(RunCacheTest, AnEditReachesTheHaloedLinesWithOnlyTheCommandsEndCarriedOut) {
+    showHaloedBodies();
+    auto drawn = [&](const ZkDbObjectId& id) {
+        return haloedPolylines(id, false) + haloedPolylines(id, true);
+    };
+    // The references, registered as an open registers them: a fresh duct alone, and crossed.
+    const ZkDbObjectId aloneFresh = addDuct({0, 100, 0});
+    const ZkDbObjectId crossedFresh = addDuct({0, 200, 0});
+    addDuct({5, 195, 3}, kQuarterTurn);
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    const ZkDbObjectId far = addDuct({2000, 2000, 0}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    const size_t alone = drawn(aloneFresh);
+    const size_t crossed = drawn(crossedFresh);
+    ASSERT_GT(haloedPolylines(crossedFresh, true), 0u) << "the crossing duct cuts a gap";
+    ASSERT_NE(alone, crossed);
+    ASSERT_EQ(drawn(lower), alone);
+    auto moveFar = [&](const ZkGeVector3d& by) {
+        ZkDbObjectPointer<TevbDbSegment> run(far, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(by)), Zkad::eOk);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        size_t after;
+    } cases[] = {
+        {"a far duct moved across it",
+         [&] {
+             moveFar({-1995, -2005, 3});
+         },
+         crossed},
+        {"moved away again",
+         [&] {
+             moveFar({1995, 2005, -3});
+         },
+         alone},
+        {"a duct appended across it",
+         [&] {
+             addDuct({5, -5, 3}, kQuarterTurn);
+         },
+         crossed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        services->setDeferredUpdates(false, true);
+        EXPECT_EQ(drawn(lower), c.after);
+    }
+}
+
 // A duct haloed against a duct of an external reference: the referenced drawing reloaded,
 // unloaded and loaded again, each time freed while the duct's haloed lines and the member index
 // had read from it. After each, the duct draws as the reference now shows (the crossing's gap,

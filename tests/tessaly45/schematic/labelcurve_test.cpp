@@ -673,6 +673,7 @@ TEST_F(LabelCurveTest, FollowersAfterReopenAndWblockOfAnErasedCurve) {
     }
     reopened.db.reset();
     const std::vector<uint8_t> kept = dwgBytesOf(id, ZkDb::kWblockCloneFiler);
+    const std::vector<uint8_t> keptCopy = dwgBytesOf(id, ZkDb::kCopyFiler);
     {
         ZkDbObjectPointer<TevbDbDuct> r(run, ZkDb::kForWrite);
         ASSERT_EQ(r->erase(), Zkad::eOk);
@@ -680,9 +681,9 @@ TEST_F(LabelCurveTest, FollowersAfterReopenAndWblockOfAnErasedCurve) {
     const std::vector<uint8_t> cloned = dwgBytesOf(id, ZkDb::kWblockCloneFiler);
     const std::vector<uint8_t> copied = dwgBytesOf(id, ZkDb::kCopyFiler);
     EXPECT_NE(cloned, kept);
-    EXPECT_EQ(copied, kept);
+    EXPECT_EQ(copied, keptCopy);
     auto label = std::unique_ptr<ZkDbObject>(newObjectOfClass(TevbDbLabelCurve::desc()));
-    ASSERT_EQ(readDwgBytes(*label, cloned, ZkDb::kCopyFiler, d.get()), Zkad::eOk);
+    ASSERT_EQ(readDwgBytes(*label, cloned, ZkDb::kWblockCloneFiler, d.get()), Zkad::eOk);
     EXPECT_TRUE(TevbImpLabelCurve::cast(TevbDbLabelCurve::cast(label.get())->imp())
                     ->getPathCurveId()
                     .isNull());

@@ -306,14 +306,16 @@ TEST(TevbDbESpace, CopiesLoseTheLinksOfTheirSourceAndAuditMendsLinks) {
     EXPECT_TRUE(linkOf(pair.value(), 1).space.isNull());
     EXPECT_EQ(linkOf(a, 1).space, b) << "the source keeps its link";
 
-    // A link to a space that no longer has the surface is reported and cleared.
+    // A link to a space that no longer has the surface is reported and cleared. The space is
+    // open while the other changes, so the change's notice cannot verify its links (as in a
+    // drawing whose file holds such a link).
+    ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
     {
         ZkDbObjectPointer<TevbDbESpace> other(b, ZkDb::kForWrite);
         other->getImpForWrite()->setProfile(*makeRectangle(4, 0, 1, 1));
         other->getImpForWrite()->getSurface(3)->setSurfaceId(30);
         other->getImpForWrite()->rebuildSurfaceMap(false);
     }
-    ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
     TevAuditInfo check(false);
     space->getImpForWrite()->audit(&check);
     EXPECT_EQ(check.numErrors(), 1);
