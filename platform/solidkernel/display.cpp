@@ -144,9 +144,14 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
     for (const int i : steps) {
         double a = u0 + (u1 - u0) * i / samples, b = u0 + (u1 - u0) * (i + 1) / samples;
         double fa = f(a), fb = f(b);
-        if (fa == 0.0 && i > 0) continue;
-        if (fa * fb > 0.0 || (fb == 0.0 && i + 1 < samples)) continue;
-        for (int k = 0; k < 50; ++k) {
+        // A ruling exactly on a step's edge is taken once: by the step that starts there when
+        // that step is searched too, else by the step that ends there (a ruling at u1 is the
+        // one at u0 on a closed face, and is taken there).
+        const bool nextSearched = std::binary_search(steps.begin(), steps.end(), i + 1);
+        if (fa * fb > 0.0 || (fb == 0.0 && (nextSearched || i + 1 == samples))) continue;
+        // An exact zero at an end is the ruling (the halving would walk away from it).
+        const bool atEnd = fa == 0.0 || fb == 0.0;
+        for (int k = 0; k < 50 && !atEnd; ++k) {
             double mid = (a + b) / 2;
             double fm = f(mid);
             if ((fa < 0) == (fm < 0)) {
@@ -156,7 +161,7 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
                 b = mid;
             }
         }
-        const double u = (a + b) / 2;
+        const double u = fa == 0.0 ? a : fb == 0.0 ? b : (a + b) / 2;
         gp_Pnt p0 = surface.Value(u, v0), p1 = surface.Value(u, v1);
         if (p0.Distance(p1) < resabs) continue;
         Handle(Geom_Curve) line = new Geom_Line(p0, gp_Dir(gp_Vec(p0, p1)));

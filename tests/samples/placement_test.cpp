@@ -492,11 +492,6 @@ const std::vector<KnownRow> kKnown = {
      "an isometric symbol is drawn along the plan's isometric axes, not turned with its line"},
     {"TevbDbSchematic", "turned 0.7 about Z", "", "view kind",
      "a hop's arc runs the way the world's direction gives it (every hop bulges to one side)"},
-    // Not mended here (see the closing note).
-    {"TevbDbConduit", "turned 0.7 about (1,2,3)", "", "view kind 2 from plan",
-     "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
-    {"TevbDbPipe", "turned 0.7 about (1,2,3)", "", "view kind 2 from plan",
-     "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
 };
 
 const KnownRow* known(const std::string& cls, const std::string& placement,

@@ -377,6 +377,32 @@ TEST(SolidKernelSilhouettes, PartCylinderDrawsOnlyItsOwnRulings) {
     }
 }
 
+// Seen across the axis at an angle where a ruling falls exactly on the edge between two of the
+// search's steps (every 2 degrees round the face), where the normal's component along the view
+// comes out exactly zero: both rulings are still drawn, each once.
+TEST(SolidKernelSilhouettes, CylinderRulingOnAStepEdgeIsDrawnOnce) {
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, {0, 0, 4}, 1, 1, 1, nullptr, raw).ok());
+    BodyPtr cylinder(raw);
+    for (const int step : {45, 30, 17, 62}) {
+        const double u = 2 * M_PI * step / 180;
+        SCOPED_TRACE(step);
+        // The view (-sin u, cos u, 0) meets the normal (cos u, sin u, 0) at exactly zero.
+        const ZkGeVector3d view(-std::sin(u), std::cos(u), 0);
+        std::vector<double> angles;
+        const int found = silhouettesOf(raw, ZkGePoint3d::kOrigin + view, [&](EDGE* e) {
+            EXPECT_NEAR(std::fabs(e->end_pos().z - e->start_pos().z), 4, 1e-6);
+            angles.push_back(std::atan2(e->start_pos().y, e->start_pos().x));
+        });
+        ASSERT_EQ(found, 2);
+        std::sort(angles.begin(), angles.end());
+        EXPECT_NEAR(angles[1] - angles[0], M_PI, 1e-9);
+        EXPECT_NEAR(std::min(std::fabs(std::remainder(angles[0] - u, M_PI)),
+                             std::fabs(std::remainder(angles[1] - u, M_PI))),
+                    0, 1e-9);
+    }
+}
+
 TEST(SolidKernelSilhouettes, HemisphereShowsHalfItsGreatCircle) {
     BODY* raw = nullptr;
     ASSERT_TRUE(api_solid_sphere({0, 0, 0}, 2, raw).ok());
