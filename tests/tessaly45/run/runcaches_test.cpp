@@ -35,6 +35,13 @@ constexpr double kQuarterTurn = 1.5707963267948966;
 
 // The ducts' haloed-line representation under its registered name, drawing with the family's
 // properties (the run representations register the real one; whichever comes first is used).
+// Moves a run by a translation, as a user's move does.
+void moveRun(const ZkDbObjectId& id, const ZkGeVector3d& by) {
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(by)), Zkad::eOk);
+}
+
 class RunCacheDuctHaloedRep : public TevDbDispRep {
 public:
     static ZkRxClass* desc() {
@@ -863,11 +870,7 @@ TEST_F(RunCacheTest, ADrawnDuctsHaloedLinesStandWhileNothingChangesInTheirRegion
     const ZkDbObjectId far = addDuct({2000, 2000, 0});
     const size_t crossed = drawn(lower);
     ASSERT_GT(haloedPolylines(lower, true), 0u) << "the crossing duct cuts a gap";
-    auto moveFar = [&](const ZkGeVector3d& by) {
-        ZkDbObjectPointer<TevbDbSegment> run(far, ZkDb::kForWrite);
-        ASSERT_TRUE(run);
-        ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(by)), Zkad::eOk);
-    };
+    auto moveFar = [&](const ZkGeVector3d& by) { moveRun(far, by); };
     struct Case {
         const char* name;
         std::function<void()> edit;
@@ -939,11 +942,7 @@ TEST_F(RunCacheTest, AnEditReachesTheHaloedLinesWithOnlyTheCommandsEndCarriedOut
     ASSERT_GT(haloedPolylines(crossedFresh, true), 0u) << "the crossing duct cuts a gap";
     ASSERT_NE(alone, crossed);
     ASSERT_EQ(drawn(lower), alone);
-    auto moveFar = [&](const ZkGeVector3d& by) {
-        ZkDbObjectPointer<TevbDbSegment> run(far, ZkDb::kForWrite);
-        ASSERT_TRUE(run);
-        ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(by)), Zkad::eOk);
-    };
+    auto moveFar = [&](const ZkGeVector3d& by) { moveRun(far, by); };
     struct Case {
         const char* name;
         std::function<void()> edit;
