@@ -117,8 +117,20 @@ Zkad::ErrorStatus ZelcorAcisBody::clipByPlane(const ZkGePlane& plane) {
     const ZkGeMatrix3d move = ZkGeMatrix3d::alignCoordSys(bottom, x1, z1.crossProduct(x1), z1,
                                                           onPlane, x2, z2.crossProduct(x2), z2);
 
+    // The block must reach past the body on the kept side however the plane is tilted: a steep
+    // plane meets the line through the box's middle far from the body, so the block is a cube
+    // about the same bottom middle whose side is at least twice the distance from that meeting
+    // point to the enlarged box's farthest corner.
+    double reach = 0.0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const ZkGePoint3d c((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                            (corner & 4) ? high.z : low.z);
+        reach = std::max(reach, c.distanceTo(onPlane));
+    }
+    const double side = std::max({size.x, size.y, size.z, 2.0 * reach});
     ZelcorAcisBody cutter;
-    cutter.createBlock(low, size);
+    cutter.createBlock(ZkGePoint3d(bottom.x - side * 0.5, bottom.y - side * 0.5, bottom.z),
+                       ZkGeVector3d(side, side, side));
     if (cutter.isNull()) return Zkad::eInvalidInput;
     if (cutter.transformBy(move) != Zkad::eOk) return Zkad::eInvalidInput;
     return intersect(&cutter);

@@ -411,20 +411,52 @@ TEST_F(ZelcorAcisBodyTest, ClipKeepsTheSideTheNormalPointsTo) {
         Zkad::ErrorStatus status;
         double volume;
         double zLow, zHigh;
+        // The cube and the plane moved together.
+        ZkGeVector3d shift = ZkGeVector3d(0, 0, 0);
     } cases[] = {
         {"z = 0 up", ZkGePlane({0, 0, 0}, {0, 0, 1}), Zkad::eOk, 0.5, 0.0, 0.5},
         {"z = 0 down", ZkGePlane({0, 0, 0}, {0, 0, -1}), Zkad::eOk, 0.5, -0.5, 0.0},
         {"tilted", ZkGePlane({0, 0, 0.25}, {0, 0.1, 1}), Zkad::eOk, 0.25, 0.2, 0.5},
         {"x = 0", ZkGePlane({0, 0, 0}, {1, 0, 0}), Zkad::eInvalidInput, 1.0, -0.5, 0.5},
         {"far away", ZkGePlane({0, 0, 100}, {0, 0, 1}), Zkad::eInvalidInput, 1.0, -0.5, 0.5},
+        // A steep plane meets the vertical line through the cube's middle far above it (z 8,
+        // and z 400): the slab x > 0.4 - 0.05 z (0.4 - 0.001 z) of the cube stays.
+        {"steep", ZkGePlane({0.4, 0, 0}, ZkGeVector3d(1, 0, 0.05).normal()), Zkad::eOk, 0.1, -0.5,
+         0.5},
+        {"nearly upright", ZkGePlane({0.4, 0, 0}, ZkGeVector3d(1, 0, 0.001).normal()), Zkad::eOk,
+         0.1, -0.5, 0.5},
+        {"steep, far from the origin", ZkGePlane({0.4, 0, 0}, ZkGeVector3d(1, 0, 0.05).normal()),
+         Zkad::eOk, 0.1, -0.5, 0.5, ZkGeVector3d(5000, 3000, 0)},
+        {"steep, turned", ZkGePlane({0.1, 0, 0}, ZkGeVector3d(1, 2, 0.02).normal()), Zkad::eOk, 0.0,
+         -0.5, 0.5, ZkGeVector3d(256, 128, 8)},
     };
     for (const Case& c : cases) {
-        auto cube = block({-0.5, -0.5, -0.5}, {1, 1, 1});
-        EXPECT_EQ(cube->clipByPlane(c.plane), c.status) << c.what;
-        EXPECT_NEAR(cube->getVolume(), c.volume, 1e-6) << c.what;
+        auto cube = block(ZkGePoint3d(-0.5, -0.5, -0.5) + c.shift, {1, 1, 1});
+        const double whole = cube->getVolume();
+        ASSERT_NEAR(whole, 1.0, 1e-9) << c.what;
+        ZkGePlane plane = c.plane;
+        plane.transformBy(ZkGeMatrix3d::translation(c.shift));
+        EXPECT_EQ(cube->clipByPlane(plane), c.status) << c.what;
+        // The side the normal points to, by a fine count of the cube's cells where no figure
+        // is given.
+        double volume = c.volume;
+        if (volume == 0.0) {
+            constexpr int n = 40;
+            int kept = 0;
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    for (int k = 0; k < n; ++k) {
+                        const ZkGePoint3d p(-0.5 + (i + 0.5) / n, -0.5 + (j + 0.5) / n,
+                                            -0.5 + (k + 0.5) / n);
+                        if ((p - c.plane.pointOnPlane()).dotProduct(c.plane.normal()) > 0) ++kept;
+                    }
+            volume = double(kept) / (n * n * n);
+            ASSERT_GT(volume, 0.2) << c.what << ": the plane keeps a good part of the cube";
+        }
+        EXPECT_NEAR(cube->getVolume(), volume, volume == c.volume ? 1e-6 : 0.01) << c.what;
         const Box b = boxOf(*cube);
-        EXPECT_NEAR(b.lo.z, c.zLow, 1e-6) << c.what;
-        EXPECT_NEAR(b.hi.z, c.zHigh, 1e-6) << c.what;
+        EXPECT_NEAR(b.lo.z - c.shift.z, c.zLow, 1e-6) << c.what;
+        EXPECT_NEAR(b.hi.z - c.shift.z, c.zHigh, 1e-6) << c.what;
     }
     EXPECT_EQ(ZelcorAcisBody().clipByPlane(ZkGePlane::kXYPlane), Zkad::eNullObjectPointer);
 }
