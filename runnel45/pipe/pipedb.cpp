@@ -41,7 +41,9 @@ Zkad::ErrorStatus TevbDbSchematicPipe::appendSegment(std::unique_ptr<ZkGeCurve3d
     return setSegment(curve, normal, segmentCount());
 }
 
-int32_t PipeChain::pieceCount() const { return pipe_.segmentCount(); }
+int32_t PipeChain::pieceCount() const {
+    return pipe_.segmentCount();
+}
 
 std::unique_ptr<ZkDbCurve> PipeChain::pieceCurve(int32_t i) const {
     std::unique_ptr<ZkGeCurve3d> curve = pipe_.getSegmentCurve(i);
@@ -120,7 +122,8 @@ Zkad::ErrorStatus TevbDbSchematicPipe::markChainEnds() {
             ZkGePoint3d je = tevbCurveEndPoint(*curves[j]);
             if (touchStart < 0 && (s.isEqualTo(js) || s.isEqualTo(je)))
                 touchStart = static_cast<int>(j);
-            if (touchEnd < 0 && (e.isEqualTo(js) || e.isEqualTo(je))) touchEnd = static_cast<int>(j);
+            if (touchEnd < 0 && (e.isEqualTo(js) || e.isEqualTo(je)))
+                touchEnd = static_cast<int>(j);
         }
         TevbGeCurve* record = imp->getSegment(static_cast<int32_t>(i));
         if (!record) continue;
@@ -396,8 +399,8 @@ namespace {
 // The whole line or circle a segment lies on.
 struct Carrier {
     bool circle = false;
-    ZkGePoint3d point;  // a point of the line, or the centre
-    ZkGeVector3d axis;  // the line's unit direction, or the circle's unit normal
+    ZkGePoint3d point; // a point of the line, or the centre
+    ZkGeVector3d axis; // the line's unit direction, or the circle's unit normal
     double radius = 0.0;
 };
 
@@ -416,14 +419,25 @@ Carrier carrierOf(const ZkGeCurve3d& curve) {
     return c;
 }
 
+// The half chord, as a share of the radius, below which a line is taken to touch a circle.
+constexpr double kTangentShare = 1e-6;
+
 // Where a line meets a circle of the same plane.
 void lineCircle(const Carrier& line, const Carrier& circle, std::vector<ZkGePoint3d>& out) {
-    const ZkGePoint3d foot = line.point + line.axis * (circle.point - line.point).dotProduct(line.axis);
+    const ZkGePoint3d foot =
+        line.point + line.axis * (circle.point - line.point).dotProduct(line.axis);
     const double gap = foot.distanceTo(circle.point);
-    const double h2 = circle.radius * circle.radius - gap * gap;
+    const double r2 = circle.radius * circle.radius;
+    const double h2 = r2 - gap * gap;
     // A line touching the circle within the tolerance meets it once.
-    if (h2 < -kParamTolerance * circle.radius * circle.radius) return;
-    const double h = std::sqrt(std::fmax(h2, 0.0));
+    if (h2 < -kParamTolerance * r2) return;
+    // So does a line whose half chord is only the rounding of the square root at a tangent (a
+    // millionth of the radius): at the foot, whichever side asks and wherever the pipe stands.
+    if (h2 <= kTangentShare * kTangentShare * r2) {
+        out.push_back(foot);
+        return;
+    }
+    const double h = std::sqrt(h2);
     out.push_back(foot + line.axis * h);
     if (h > kParamTolerance) out.push_back(foot - line.axis * h);
 }
@@ -509,7 +523,8 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
         ZkGePoint3d s = tevbCurveStartPoint(own);
         ZkGePoint3d e = tevbCurveEndPoint(own);
         if (i > 0) {
-            const ZkGeCurve3d* before = rewritten[i - 1] ? rewritten[i - 1].get() : neighbour(i - 1);
+            const ZkGeCurve3d* before =
+                rewritten[i - 1] ? rewritten[i - 1].get() : neighbour(i - 1);
             if (before) s = nearestCrossing(*before, own, s);
         }
         if (i + 1 < n)
@@ -543,9 +558,9 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
 // ---------------------------------------------------------------------------------------------
 // Split at points
 
-
-Zkad::ErrorStatus TevbDbSchematicPipe::splitCurveAtPoints(
-    const std::vector<ZkGePoint3d>& points, std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+Zkad::ErrorStatus
+TevbDbSchematicPipe::splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                        std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
     if (points.empty()) return Zkad::eInvalidInput;
     std::vector<std::pair<double, ZkGePoint3d>> sorted;
     for (const ZkGePoint3d& p : points) {
@@ -566,7 +581,8 @@ Zkad::ErrorStatus TevbDbSchematicPipe::splitCurveAtPoints(
                 from = own;
             }
         }
-        if (range.upperBound() - from > 1e-12) curves.push_back(spanOf(*curve, from, range.upperBound()));
+        if (range.upperBound() - from > 1e-12)
+            curves.push_back(spanOf(*curve, from, range.upperBound()));
     }
     return Zkad::eOk;
 }

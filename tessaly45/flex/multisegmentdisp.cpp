@@ -266,11 +266,12 @@ void TevbDbDispRepMultiSegment::drawFlowArrows(TevbDispRepTDataMultiSegment* dat
     const TevbConnectionComponentMember* connector = imp->findConnectionComponent(1);
     const int32_t flow = connector ? connector->getFlowDirection() : 0;
     if (flow == 0) return;
-    // The chain's arrows are sized by the drawing's annotation scale.
+    // The chain's arrows are sized by the drawing's annotation scale and lie in its plane.
     const double scale = tevbAnnotationScaleOf(ctx->database());
+    const ZkGeVector3d normal = imp->normal();
     for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
         if (std::unique_ptr<ZkGeCurve3d> path = imp->getSegmentGeCurve(i))
-            tevbDrawFlowArrow(ctx, *path, flow, scale);
+            tevbDrawFlowArrow(ctx, *path, flow, scale, normal);
 }
 
 Zkad::ErrorStatus TevbDbDispRepMultiSegment::getSamplePolyline(TevbDispRepTDataMultiSegment* data,

@@ -46,6 +46,11 @@ void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flo
 }
 
 void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow, double scale) {
+    tevbDrawFlowArrow(ctx, path, flow, scale, ZkGeVector3d());
+}
+
+void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow, double scale,
+                       const ZkGeVector3d& normal) {
     if (!ctx || flow == 0) return;
     const double k = 0.25 * scale;
     const double h = k / 2.0;
@@ -57,7 +62,8 @@ void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flo
     ZkGeVector3d d, p;
     if (path.type() == ZkGe::kLineSeg3d) {
         d = path.firstDeriv(range.lowerBound()).normal();
-        p = d.perpVector();
+        p = normal.crossProduct(d);
+        p = p.isZeroLength() ? d.perpVector() : p.normal();
     } else {
         d = path.firstDeriv(middle).normal();
         p = path.secondDeriv(middle).normal();

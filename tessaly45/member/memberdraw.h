@@ -33,7 +33,12 @@ void tevbDrawMemberCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool fla
 // The flow arrow at the middle of a path: a filled triangle of size k (a quarter of the
 // scale given) pointing along the path, against it for flow 2; none for flow 0, for no
 // positive k, or for a path shorter than 3k. Its base lies across the path: the start
-// direction's perpendicular on a line, the curvature direction on a curve.
+// direction's perpendicular on a line, the curvature direction on a curve. A line's
+// perpendicular lies in the plane of the normal given (normal x direction), so that the arrow
+// of a member standing in a wall's plane stands there too; without a normal, or with one along
+// the line, the direction's own perpendicular.
+void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow, double scale,
+                       const ZkGeVector3d& normal);
 void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow, double scale);
 // The same at the display scale of the context's drawing (tevDrawingScale).
 void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow);

@@ -237,7 +237,11 @@ void TevbDbDispRepSegment::drawFlowArrow(TevbDispRepTDataSegment* data) {
     std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(data->segment, isModelRepresentation());
     if (!path) return;
     const TevbConnectionComponentMember* connector = run->findConnectionComponent(1);
-    tevbDrawFlowArrow(ctx, *path, connector ? connector->getFlowDirection() : 0);
+    // The arrow lies in the run's own plane: the path's normal carried by the run's placement,
+    // in the path's coordinates, so that a run standing in a wall's plane draws it there.
+    const ZkGeVector3d normal = run->placement() * run->getPathNormal();
+    tevbDrawFlowArrow(ctx, *path, connector ? connector->getFlowDirection() : 0,
+                      tevDrawingScale(ctx->database()), normal);
 }
 
 void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,

@@ -22,6 +22,8 @@
 #include "zk/ge/line3d.h"
 #include "zk/filer/dxffiler.h"
 
+#include "support/placements.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1224,5 +1226,63 @@ TEST_F(SchematicPipeTest, TheRotationRunsFromNoTurnToAFullTurnHoweverThePipeCame
         turn(drawn, 0.7);
         turn(drawn, -0.7);
         EXPECT_NEAR(std::remainder(rotationOf(drawn) - r, kTevFullTurn), 0.0, 1e-9);
+    }
+}
+
+// A pipe placed anywhere (far from the origin, turned, standing in a wall's plane) offsets to
+// the canonical pipe's offset carried there, on either side, its arc kept or dropped alike, its
+// segments still meeting where the offset arc touches its neighbours' offset lines.
+TEST_F(SchematicPipeTest, OffsetsAreTheCanonicalOffsetsCarriedWhereverPlaced) {
+    auto makePipe = [&](const ZkGeMatrix3d& place) {
+        auto* pipe = new TevbDbSchematicPipe;
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        curves.push_back(line(0, 0, 10, 0));
+        curves.push_back(std::make_unique<ZkGeCircArc3d>(
+            ZkGePoint3d(10, 2, 0), kUp, ZkGeVector3d(0, -1, 0), 2.0, 0.0, M_PI / 2.0));
+        curves.push_back(line(12, 2, 12, 10));
+        const ZkGeVector3d up = place * kUp;
+        for (auto& c : curves) {
+            c->transformBy(place);
+            EXPECT_EQ(pipe->appendSegment(c, up), Zkad::eOk);
+        }
+        return drawing.appendToModelSpace(pipe);
+    };
+    // Each segment of the offset clone as its start and end point.
+    auto offsetEnds = [](const ZkDbObjectId& id, double distance) {
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> out;
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+        EXPECT_TRUE(pipe);
+        std::vector<std::unique_ptr<TevbDbSchematicPipe>> clones;
+        if (!pipe || pipe->getOffsetCurves(distance, clones) != Zkad::eOk || clones.size() != 1)
+            return out;
+        for (int32_t i = 0; i < clones[0]->segmentCount(); ++i)
+            if (std::unique_ptr<ZkGeCurve3d> c = clones[0]->getSegmentCurve(i)) {
+                ZkGePoint3d s, e;
+                c->hasStartPoint(s);
+                c->hasEndPoint(e);
+                out.emplace_back(s, e);
+            }
+        return out;
+    };
+    const ZkDbObjectId canonicalPipe = makePipe(ZkGeMatrix3d());
+    for (double distance : {1.0, -3.0}) {
+        SCOPED_TRACE(distance);
+        const auto canonical = offsetEnds(canonicalPipe, distance);
+        // Away from the arc's centre it stays (3 segments); towards it by more than its radius
+        // it goes (2).
+        ASSERT_EQ(canonical.size(), distance > 0 ? 3u : 2u);
+        for (const Placement& p : placements()) {
+            SCOPED_TRACE(p.name);
+            const auto got = offsetEnds(makePipe(p.xform), distance);
+            ASSERT_EQ(got.size(), canonical.size());
+            // The clone stays one chain: each segment starts where the one before it ends.
+            for (size_t i = 0; i + 1 < got.size(); ++i)
+                EXPECT_LT(got[i].second.distanceTo(got[i + 1].first), 1e-10) << "joint " << i;
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_NEAR(got[i].first.distanceTo(p.xform * canonical[i].first), 0.0, 1e-8) << i;
+                EXPECT_NEAR(got[i].second.distanceTo(p.xform * canonical[i].second), 0.0, 1e-8)
+                    << i;
+            }
+        }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "tessaly45/graph/graphfixture.h"
 #include "support/drawone.h"
+#include "support/placements.h"
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/flex/flexruns.h"
@@ -76,8 +77,10 @@ protected:
     }
 
     // A flexible duct: a line of 60 along X, a quarter arc of radius 20 turning to +Y, a line
-    // of 40 along Y; round profiles of radius 5; flow 1 unless told otherwise.
-    ZkDbObjectId addFlex(int32_t flow = 1, const ZkGeVector3d& offset = ZkGeVector3d()) {
+    // of 40 along Y; round profiles of radius 5; flow 1 unless told otherwise; placed by the
+    // transform given.
+    ZkDbObjectId addFlex(int32_t flow = 1, const ZkGeVector3d& offset = ZkGeVector3d(),
+                         const ZkGeMatrix3d& place = ZkGeMatrix3d()) {
         auto* flex = new TevbDbDuctFlex;
         std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
         curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0) + offset,
@@ -87,8 +90,10 @@ protected:
                                             ZkGeVector3d(0, -1, 0), 20.0, 0.0, M_PI / 2));
         curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(80, 20, 0) + offset,
                                                          ZkGePoint3d(80, 60, 0) + offset));
+        const ZkGeVector3d normal = place * ZkGeVector3d::kZAxis;
         for (int32_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(flex->setSegmentCurve(curves[i], ZkGeVector3d::kZAxis, i), Zkad::eOk);
+            curves[i]->transformBy(place);
+            EXPECT_EQ(flex->setSegmentCurve(curves[i], normal, i), Zkad::eOk);
             auto p = std::make_unique<TevProfile>();
             EXPECT_EQ(p->makeCircle(5.0), Zkad::eOk);
             EXPECT_EQ(flex->getImpForWrite()->setStartProfile(std::move(p), i), Zkad::eOk);
@@ -371,6 +376,37 @@ TEST_F(MultiSegmentDisplayTest, FlowArrowsSkipShortSegmentsAndTurnWithTheFlow) {
     const ZkDbObjectId flex = addFlex(1);
     ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), flex, ZkGeVector3d::kZAxis), Zkad::eOk);
     EXPECT_TRUE(triangles().empty());
+}
+
+// The arrows stand in the chain's own plane: placed anywhere (in a wall's plane, turned about a
+// slanted axis, far from the origin), the duct draws the arrows of the canonical duct carried by
+// the placement, seen along the carried view.
+TEST_F(MultiSegmentDisplayTest, FlowArrowsAreTheCanonicalArrowsCarriedWhereverPlaced) {
+    ASSERT_EQ(db->setAnnotationScale(40.0), Zkad::eOk);
+    ASSERT_EQ(tevbSetSettingsBit14(db.get(), true, false), Zkad::eOk);
+    ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), addFlex(1), ZkGeVector3d::kZAxis),
+              Zkad::eOk);
+    const auto canonical = triangles();
+    // One arrow on each of the three segments, its base of 10 across the path.
+    ASSERT_EQ(canonical.size(), 3u);
+    for (const auto& t : canonical)
+        ASSERT_NEAR(t[0].distanceTo(t[1]), 10.0, 1e-9);
+    for (const Placement& p : placements()) {
+        SCOPED_TRACE(p.name);
+        const ZkDbObjectId flex = addFlex(1, ZkGeVector3d(), p.xform);
+        ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), flex, p.xform * ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        const auto got = triangles();
+        ASSERT_EQ(got.size(), canonical.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            for (size_t k = 0; k < 3; ++k) {
+                const ZkGePoint3d want = p.xform * canonical[i][k];
+                EXPECT_NEAR(got[i][k].distanceTo(want), 0.0, 1e-6)
+                    << "arrow " << i << " corner " << k << ": (" << got[i][k].x << ","
+                    << got[i][k].y << "," << got[i][k].z << ") where (" << want.x << "," << want.y
+                    << "," << want.z << ")";
+            }
+    }
 }
 
 // Markers only at the connectors nothing is joined to, only when the drawing shows them.

@@ -4,6 +4,7 @@
 #include "tessaly45/run/familydisplayfixture.h"
 #include "support/currentdrawing.h"
 #include "support/drawone.h"
+#include "support/placements.h"
 
 #include "samples.h"
 
@@ -47,6 +48,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -311,6 +313,70 @@ TEST_F(RunDisplayTest, FlowArrowSizedByTheDrawingScaleAndTurnedByFlow) {
     ASSERT_EQ(draw(TevbDbDispRepSegment1Line::desc(), forward, ZkGeVector3d::kZAxis, true),
               Zkad::eOk);
     EXPECT_TRUE(arrows(recorder).empty());
+}
+
+// The arrow stands in the run's own plane: each kind of run placed anywhere (in a wall's plane,
+// turned about a slanted axis, far from the origin) draws the arrow of the same run at the origin
+// carried by the placement, seen along the carried view.
+TEST_F(RunDisplayTest, FlowArrowIsTheCanonicalArrowCarriedWhereverPlaced) {
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 40.0), Zkad::eOk);
+    ASSERT_EQ(tevbSetSettingsBit14(db.get(), true, false), Zkad::eOk);
+    // Each kind's run 60 along X from the origin with flow 1.
+    const struct {
+        const char* name;
+        std::function<ZkDbObjectId()> add;
+    } kinds[] = {
+        {"duct",
+         [&] {
+             return addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, 1);
+         }},
+        {"pipe",
+         [&] {
+             return addRun<TevbDbPipe>(pipeStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, 1);
+         }},
+        {"conduit",
+         [&] {
+             return addRun<TevbDbConduit>(conduitStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, 1);
+         }},
+        {"cable tray",
+         [&] {
+             return addRun<TevbDbCableTray>(trayStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, 1);
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        // The run moved by place, drawn along the carried view.
+        auto arrowsOf = [&](const ZkGeMatrix3d& place) {
+            const ZkDbObjectId id = kind.add();
+            {
+                ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+                EXPECT_EQ(run->transformBy(place), Zkad::eOk);
+            }
+            EXPECT_EQ(draw(TevbDbDispRepSegment1Line::desc(), id, place * ZkGeVector3d::kZAxis),
+                      Zkad::eOk);
+            return arrows(recorder);
+        };
+        const auto canonical = arrowsOf(ZkGeMatrix3d());
+        // One filled arrow: its base of k = 10 across the path at 25, its tip at 35 on it, so an
+        // area of 50.
+        ASSERT_EQ(canonical.size(), 1u);
+        const std::vector<ZkGePoint3d>& t = canonical[0];
+        ASSERT_NEAR(t[0].distanceTo(t[1]), 10.0, 1e-9);
+        ASSERT_TRUE(t[2].isEqualTo(ZkGePoint3d(35, 0, 0)));
+        ASSERT_NEAR((t[1] - t[0]).crossProduct(t[2] - t[0]).length() / 2.0, 50.0, 1e-9);
+        for (const Placement& p : placements()) {
+            SCOPED_TRACE(p.name);
+            const auto got = arrowsOf(p.xform);
+            ASSERT_EQ(got.size(), 1u);
+            for (size_t k = 0; k < 3; ++k) {
+                const ZkGePoint3d want = p.xform * canonical[0][k];
+                EXPECT_NEAR(got[0][k].distanceTo(want), 0.0, 1e-6)
+                    << "corner " << k << ": (" << got[0][k].x << "," << got[0][k].y << ","
+                    << got[0][k].z << ") where (" << want.x << "," << want.y << "," << want.z
+                    << ")";
+            }
+        }
+    }
 }
 
 namespace {

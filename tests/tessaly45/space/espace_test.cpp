@@ -1,6 +1,7 @@
 #include "tessaly45/space/espace.h"
 
 #include "support/drawing.h"
+#include "support/placements.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/space/espacestyle.h"
@@ -42,7 +43,7 @@ ZkDbObjectId addSpace(TestDrawing& drawing, double x0, double w, double d = 4.0,
 
 void setUnits(TestDrawing& drawing, int unitCode) {
     ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(drawing.get(), true),
-                                                ZkDb::kForWrite);
+                                               ZkDb::kForWrite);
     ASSERT_TRUE(setup);
     setup->setUnitCode(unitCode);
 }
@@ -146,8 +147,7 @@ TEST(TevbDbESpace, SurfacesTakeTheDrawingsSurfaceStylesAndCheckWantsThem) {
          [](TevSegmentRing& r) {
              r.replace(1, std::make_unique<TevGeSegment2d>(ZkGePoint2d(4, 0), ZkGePoint2d(4, 4)));
          }},
-        {"an empty name",
-         [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(2))->setName(""); }},
+        {"an empty name", [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(2))->setName(""); }},
         {"no style",
          [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(3))->setStyleId(ZkDbObjectId()); }},
     };
@@ -175,17 +175,19 @@ TEST(TevbDbESpace, ReadingNumbersSurfacesWithoutIdsAndMovesDuplicates) {
         {"no ids", {-1, -1, -1, -1}, {0, 1, 2, 3}},
         {"a duplicate", {0, 0, 1, -1}, {0, 1, 2, 3}},
         {"kept ids", {7, 3, 9, 1}, {7, 3, 9, 1}},
-        {"the largest id", {std::numeric_limits<int32_t>::max(), -1, -1, -1},
+        {"the largest id",
+         {std::numeric_limits<int32_t>::max(), -1, -1, -1},
          {std::numeric_limits<int32_t>::max(), 1, 2, 3}},
-        {"the largest id twice", {std::numeric_limits<int32_t>::max(),
-                                   std::numeric_limits<int32_t>::max(), 5, -1},
+        {"the largest id twice",
+         {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(), 5, -1},
          {std::numeric_limits<int32_t>::max(), 0, 5, 3}},
     };
     for (const auto& c : cases) {
         TevbDbESpace space;
         TevbImpESpace* imp = space.getImpForWrite();
         ASSERT_EQ(imp->setProfile(*makeRectangle(0, 0, 4, 3)), Zkad::eOk);
-        for (int32_t i = 0; i < 4; ++i) imp->getSurface(i)->setSurfaceId(c.stored[i]);
+        for (int32_t i = 0; i < 4; ++i)
+            imp->getSurface(i)->setSurfaceId(c.stored[i]);
         ZkDbDwgFiler filer(ZkDb::kCopyFiler);
         ASSERT_EQ(space.dwgOutFields(&filer), Zkad::eOk) << c.name;
         filer.rewind();
@@ -298,8 +300,7 @@ TEST(TevbDbESpace, CopiesLoseTheLinksOfTheirSourceAndAuditMendsLinks) {
     const ZkDbObjectId b = addSpace(drawing, 4, 4);
     ASSERT_EQ(link(a, 1, b, 3, true), Zkad::eOk);
     ZkDbIdMapping mapping;
-    ASSERT_EQ(drawing.db().deepCloneObjects({a}, drawing.db().modelSpaceId(), mapping),
-              Zkad::eOk);
+    ASSERT_EQ(drawing.db().deepCloneObjects({a}, drawing.db().modelSpaceId(), mapping), Zkad::eOk);
     ZkDbIdPair pair(a, ZkDbObjectId(), false);
     ASSERT_TRUE(mapping.compute(pair));
     tevbDropCopiedSpaceLinks(mapping);
@@ -512,4 +513,43 @@ TEST(TevbDbESpace, ItsTypeWordIsItsDefaultLayerKey) {
     EXPECT_EQ(space->getLayerKey(), "ESPACE");
     EXPECT_EQ(tevbApplyLayerKey(space.object(), nullptr), Zkad::eOk);
     EXPECT_EQ(space->layer(), "M-Space");
+}
+
+// The point a zone joins a space at: the centre of its floor area, or, when that centre lies
+// outside the outline (a U-shaped room), the nearest point of the outline; placed anywhere the
+// space gives that point carried with it.
+TEST(TevbDbESpace, ItsZoneConnectionPointIsTheCanonicalPointCarriedWhereverPlaced) {
+    TestDrawing drawing;
+    auto uShape = [&] {
+        auto* space = new TevbDbESpace;
+        TevSegmentProfile profile;
+        EXPECT_EQ(profile.addRing(TevSegmentRing::fromPoints(
+                      {{0, 0}, {9, 0}, {9, 6}, {6, 6}, {6, 2}, {3, 2}, {3, 6}, {0, 6}})),
+                  Zkad::eOk);
+        // Its area's centre (4.5, 2.714) lies in the notch, outside the room.
+        EXPECT_EQ(profile.contains(profile.centroid()), 1);
+        space->getImpForWrite()->setProfile(profile, 3.0);
+        return drawing.appendToModelSpace(space);
+    };
+    auto pointOf = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForRead);
+        EXPECT_TRUE(space);
+        return space ? space->getZoneConnectionPoint() : ZkGePoint3d(-1, -1, -1);
+    };
+    const ZkGePoint3d canonical = pointOf(uShape());
+    ASSERT_TRUE(canonical.isEqualTo(ZkGePoint3d(4.5, 2.0, 0.0)))
+        << canonical.x << "," << canonical.y << "," << canonical.z;
+    for (const Placement& p : placements()) {
+        SCOPED_TRACE(p.name);
+        const ZkDbObjectId id = uShape();
+        {
+            ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForWrite);
+            ASSERT_TRUE(space);
+            ASSERT_EQ(space->transformBy(p.xform), Zkad::eOk);
+        }
+        const ZkGePoint3d got = pointOf(id), want = p.xform * canonical;
+        EXPECT_NEAR(got.distanceTo(want), 0.0, 1e-9)
+            << "(" << got.x << "," << got.y << "," << got.z << ") where (" << want.x << ","
+            << want.y << "," << want.z << ")";
+    }
 }
