@@ -741,10 +741,13 @@ const std::vector<KnownRow> kKnown = {
     // wire of a crossing hops.
     {"TevbDbWire", "copied in one command last first", "", "view kind",
      "of two crossing wires of one priority the later one hops"},
-    // A circuit copied with its panel, devices and wires in one command, the originals erased:
-    // the copies' traced lengths and device circuits differ.
+    // A circuit copied with its panel, devices and wires by the host's copy, the originals
+    // erased: the copied devices stay on the circuit, which the host's copy leaves fed by the
+    // source panel (only a copy of objects or an explode hands it to the copied panel), so the
+    // circuit has no panel left once the originals are erased.
     {"schedule of wiring", "copied in one command", "", "schedule",
-     "a circuit copied whole in one command traces other lengths"},
+     "the host's copy leaves a circuit fed by its source panel: erased, the copies' circuit has "
+     "no panel"},
 };
 
 const KnownRow* known(const std::string& cls, const std::string& placement,
