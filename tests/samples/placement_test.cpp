@@ -12,13 +12,17 @@
 // The order variants are rows of the same table: the members asked in reverse order with every
 // other query before any draw; asked twice; the first draw of the placed drawing saved and opened
 // again; the base points and the move made in one command, undone and redone, then a redo with
-// nothing to redo, against the same as two commands each undone and redone; and the members moved
-// away and back in steps against never moved.
+// nothing to redo, against the same as two commands each undone and redone; the members moved
+// away and back in steps against never moved; and every object copied in one command, last first
+// (the members made again in reverse) and in order, the originals erased.
 //
 // The queries: a draw in each of the sample's view kinds from plan and from (1,-1,1), the view
 // direction carried with the members (each primitive's kind and place seen along the view, a
 // filled outline's area, a circle's radius, a text's string and height); the connection points
-// and the connectors' directions; the box (where the placement turns nothing); whether the
+// and the connectors' directions; the box (carried where the placement turns nothing; under a
+// turn, within the canonical box's corners carried and holding what of the body it held); the
+// body, plain and with its shells (volume, centroid, each face's centre and a flat face's
+// normal: end cuts and mitre planes among them); whether the
 // member index finds the member over its box; the listing and the schedule (where the placement
 // carries nothing: they give places). Where a view kind draws along the world's -Z on purpose (a
 // plan), or a sample's members fix the world's down (risers, rises and drops, slopes) or lie on
@@ -39,12 +43,17 @@
 #include "support/turnedviews.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/family/memberbodies.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/indexquery.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/objectcheck.h"
+#include "solidkernel/api.h"
+#include "solidkernel/entity.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
+#include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/matrix3d.h"
@@ -52,9 +61,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -77,6 +88,8 @@ enum class How {
     kTwoCommands, // the same as two commands, each undone and redone
     kAwayAndBack, // the members moved away and turned, then back, in steps
     kReopened,    // transformed, saved and opened again
+    kCopiedBack,  // copied in one command last first, the originals erased: made in reverse
+    kCopied,      // the same in the order the members were made
 };
 
 struct Placement {
@@ -111,6 +124,8 @@ const std::vector<Placement>& placements() {
         {"base points and move as two commands, each undone and redone", How::kTwoCommands,
          ZkGeMatrix3d::translation({256, 128, 8})},
         {"moved away and back in steps", How::kAwayAndBack, ZkGeMatrix3d::kIdentity},
+        {"copied in one command last first", How::kCopiedBack, ZkGeMatrix3d::kIdentity},
+        {"copied in one command", How::kCopied, ZkGeMatrix3d::kIdentity},
     };
     return rows;
 }
@@ -152,6 +167,9 @@ struct Answer {
     std::vector<ZkGePoint3d> points;
     std::vector<ZkGeVector3d> directions;
     std::string text;
+    // A body's volume (compared relative to itself); its points and directions are its centroid
+    // and then each face's centre and, for a flat face, its outward normal, in any order.
+    std::vector<double> volume;
 };
 
 struct QueryRow {
@@ -165,11 +183,11 @@ struct QueryRow {
 
 Answer boxOf(ZkDbDatabase*, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
     ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
-    if (!e) return {{}, {}, {}, "does not open"};
+    if (!e) return {{}, {}, {}, "does not open", {}};
     ZkDbExtents box;
     const Zkad::ErrorStatus es = e->getGeomExtents(box);
-    if (es != Zkad::eOk) return {{}, {}, {}, "status " + std::to_string(es)};
-    return {{}, {box.minPoint, box.maxPoint}, {}, "box"};
+    if (es != Zkad::eOk) return {{}, {}, {}, "status " + std::to_string(es), {}};
+    return {{}, {box.minPoint, box.maxPoint}, {}, "box", {}};
 }
 
 Answer connectorsOf(ZkDbDatabase*, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
@@ -202,7 +220,75 @@ Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id, const ZkGeMatrix3d&) 
     std::vector<ZkDbObjectId> ids;
     tevbQueryIdsInBox(first, ids, box.minPoint, box.maxPoint);
     const bool found = std::find(ids.begin(), ids.end(), id) != ids.end();
-    return {{}, {}, {}, found ? "found" : "not found"};
+    return {{}, {}, {}, found ? "found" : "not found", {}};
+}
+
+// Where an edge lies: an open edge by its ends and its middle, a closed one by the mean of points
+// evenly spread over it (which does not depend on where its seam falls).
+ZkGePoint3d edgeCentre(const EDGE* edge) {
+    const curve* c = edge->geometry();
+    if (!c) return edge->start_pos();
+    const double t0 = edge->start_param(), t1 = edge->end_param();
+    ZkGeVector3d sum;
+    if (is_closed_curve(edge)) {
+        const int n = 256;
+        for (int i = 0; i < n; ++i)
+            sum += c->eval_position(t0 + (t1 - t0) * i / n).asVector();
+        return ZkGePoint3d() + sum / n;
+    }
+    sum = edge->start_pos().asVector() + edge->end_pos().asVector() +
+          c->eval_position((t0 + t1) / 2).asVector();
+    return ZkGePoint3d() + sum / 3;
+}
+
+// The member's solid (mode 0: the plain bodies; mode 3: grown by insulation and lining), where it
+// lies: volume, centroid and each face's centre (the mean of its edges' centres) with a flat
+// face's outward normal (its end cut or mitre plane among them).
+Answer bodyOf(ZkDbDatabase* db, const ZkDbObjectId& id, int mode) {
+    {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+        if (!e || !TevbDbBuildingServiceMember::cast(e.object())) return {};
+    }
+    TevbAcisBody body;
+    Answer out;
+    out.text = "status " + std::to_string(tevbAddMemberListBodies(body, mode, {id}, db));
+    if (body.isNull() || !body.body()) return out;
+    double volume = 0;
+    ZkGePoint3d centroid;
+    if (body.getCentroid(ZkGeVector3d::kZAxis, 0, volume, centroid, 0, 0) != Zkad::eOk) {
+        out.text += ", no centroid";
+        return out;
+    }
+    out.volume.push_back(volume);
+    out.points.push_back(centroid);
+    out.directions.push_back(ZkGeVector3d());
+    ENTITY_LIST edges;
+    if (!api_get_edges(body.body(), edges).ok()) {
+        out.text += ", no edges";
+        return out;
+    }
+    std::map<const FACE*, std::pair<ZkGeVector3d, int>> faces;
+    for (int i = 0; i < edges.count(); ++i) {
+        const EDGE* edge = dynamic_cast<const EDGE*>(edges[i]);
+        if (!edge) continue;
+        const ZkGePoint3d c = edgeCentre(edge);
+        FACE* sides[2] = {nullptr, nullptr};
+        edge->faces(sides[0], sides[1]);
+        for (const FACE* f : sides)
+            if (f) {
+                faces[f].first += c.asVector();
+                ++faces[f].second;
+            }
+    }
+    for (const auto& [face, sum] : faces) {
+        const ZkGePoint3d centre = ZkGePoint3d() + sum.first / sum.second;
+        ZkGeVector3d normal;
+        if (!face->planar() || !face->normal_at(centre, normal)) normal = ZkGeVector3d();
+        out.points.push_back(centre);
+        out.directions.push_back(normal);
+    }
+    out.text += ", " + std::to_string(faces.size()) + " faces";
+    return out;
 }
 
 Answer listingOf(ZkDbDatabase*, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
@@ -212,7 +298,7 @@ Answer listingOf(ZkDbDatabase*, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
     std::string text;
     for (const std::string& line : out.lines())
         text += line + "\n";
-    return {{}, {}, {}, text};
+    return {{}, {}, {}, text, {}};
 }
 
 std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
@@ -226,12 +312,26 @@ std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
                                    const ZkGeMatrix3d& m) {
                      OneDraw draw(db, DrawOptions().viewKind(kind).view(m * direction));
                      draw.context().drawEntity(id);
-                     return Answer{draw.primitives(), {}, {}, {}};
+                     return Answer{draw.primitives(), {}, {}, {}, {}};
                  },
                  [kind](const ZkGeMatrix3d& m) { return !isPlanKind(kind) || keepsWorldZ(m); }});
         });
     auto always = [](const ZkGeMatrix3d&) { return true; };
-    rows.push_back({"box", 0, {}, &boxOf, &turnsNothing});
+    rows.push_back({"box", 0, {}, &boxOf, always});
+    rows.push_back({"body",
+                    0,
+                    {},
+                    [](ZkDbDatabase* db, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
+                        return bodyOf(db, id, 0);
+                    },
+                    always});
+    rows.push_back({"body with its shells",
+                    0,
+                    {},
+                    [](ZkDbDatabase* db, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
+                        return bodyOf(db, id, kTevbOuterThicknessMode);
+                    },
+                    always});
     rows.push_back({"connection points and directions", 0, {}, &connectorsOf, always});
     rows.push_back({"member index over its box", 0, {}, &indexedOf, always});
     rows.push_back({"listing", 0, {}, &listingOf, &carriesNothing});
@@ -391,6 +491,142 @@ bool sameListing(const std::string& a, const std::string& b, double tol) {
     }
 }
 
+// Whether the placed body is the canonical one carried by m: the same volume, centroid and faces
+// (each face's centre, and a flat face's normal, carried), the faces in any order.
+::testing::AssertionResult sameBodyCarried(const Answer& w, const Answer& g, const ZkGeMatrix3d& m,
+                                           double tol) {
+    if (w.text != g.text || w.volume.size() != g.volume.size() ||
+        w.points.size() != g.points.size())
+        return ::testing::AssertionFailure() << "body " << g.text << " where " << w.text;
+    if (w.volume.empty()) return ::testing::AssertionSuccess();
+    if (std::fabs(w.volume[0] - g.volume[0]) > 1e-6 * std::fabs(w.volume[0]) + 1e-12)
+        return ::testing::AssertionFailure()
+               << "volume " << g.volume[0] << " where " << w.volume[0];
+    if ((m * w.points[0]).distanceTo(g.points[0]) > tol)
+        return ::testing::AssertionFailure() << "centroid " << checkPointText(g.points[0])
+                                             << " where " << checkPointText(m * w.points[0]);
+    std::vector<bool> used(g.points.size(), false);
+    size_t off = 0;
+    std::string first;
+    for (size_t i = 1; i < w.points.size(); ++i) {
+        const ZkGePoint3d centre = m * w.points[i];
+        const ZkGeVector3d normal = m * w.directions[i];
+        bool found = false;
+        for (size_t j = 1; j < g.points.size() && !found; ++j)
+            if (!used[j] && centre.distanceTo(g.points[j]) <= tol &&
+                normal.isEqualTo(g.directions[j], ZkGeTol(1e-6, 1e-6)))
+                used[j] = found = true;
+        if (!found && off++ == 0)
+            first = "no face centred at " + checkPointText(centre) + " as the canonical one";
+    }
+    if (off == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << off << " of " << w.points.size() - 1 << " faces not carried; " << first;
+}
+
+// Where nothing turns, the box is the canonical box carried. Under a turn a box is not carried:
+// it must lie within the box of the canonical box's corners carried, and hold what of the body
+// the canonical box holds, carried (the centroid and the face centres inside it: a run's end
+// part may stand beyond its run's box).
+::testing::AssertionResult boxCarried(const Answer& w, const Answer& g,
+                                      const std::vector<Answer>& canonical, const ZkGeMatrix3d& m,
+                                      double tol) {
+    if (w.text != g.text || w.points.size() != g.points.size())
+        return ::testing::AssertionFailure() << "answers " << g.text << " where " << w.text;
+    if (w.points.size() != 2) return ::testing::AssertionSuccess(); // no box on either side
+    ZkGeBoundBlock3d outer;
+    for (int i = 0; i < 8; ++i) {
+        const ZkGePoint3d corner(w.points[i & 1].x, w.points[(i >> 1) & 1].y,
+                                 w.points[(i >> 2) & 1].z);
+        if (i == 0)
+            outer.set(m * corner, m * corner);
+        else
+            outer.extend(m * corner);
+    }
+    auto inside = [tol](const ZkGePoint3d& p, const ZkGePoint3d& lo, const ZkGePoint3d& hi) {
+        return p.x >= lo.x - tol && p.y >= lo.y - tol && p.z >= lo.z - tol && p.x <= hi.x + tol &&
+               p.y <= hi.y + tol && p.z <= hi.z + tol;
+    };
+    const ZkGePoint3d& lo = g.points[0];
+    const ZkGePoint3d& hi = g.points[1];
+    // Where nothing turns, the box is the canonical one carried.
+    if (turnsNothing(m) &&
+        ((m * w.points[0]).distanceTo(lo) > tol || (m * w.points[1]).distanceTo(hi) > tol))
+        return ::testing::AssertionFailure()
+               << "box " << checkPointText(lo) << ".." << checkPointText(hi) << " where "
+               << checkPointText(m * w.points[0]) << ".." << checkPointText(m * w.points[1]);
+    if (!inside(lo, outer.getMinPoint(), outer.getMaxPoint()) ||
+        !inside(hi, outer.getMinPoint(), outer.getMaxPoint()))
+        return ::testing::AssertionFailure()
+               << "box " << checkPointText(lo) << ".." << checkPointText(hi)
+               << " beyond the canonical box carried " << checkPointText(outer.getMinPoint())
+               << ".." << checkPointText(outer.getMaxPoint());
+    for (const Answer& a : canonical)
+        if (!a.volume.empty())
+            for (const ZkGePoint3d& p : a.points)
+                if (inside(p, w.points[0], w.points[1]) && !inside(m * p, lo, hi))
+                    return ::testing::AssertionFailure()
+                           << "box " << checkPointText(lo) << ".." << checkPointText(hi)
+                           << " leaves out the body's " << checkPointText(m * p);
+    return ::testing::AssertionSuccess();
+}
+
+// The text with each handle a copy was given named as its original's: a word after "Handle:" or
+// "Curve:", or opening a line after two spaces (a listing and a schedule name handles, and a copy
+// has new ones).
+std::string withOriginalHandles(const std::string& text,
+                                const std::map<std::string, std::string>& originals) {
+    if (originals.empty()) return text;
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t next = std::string::npos;
+        size_t after = 0;
+        for (const char* label : {"Handle: ", "Curve: ", "\n  "}) {
+            const size_t found = text.find(label, at);
+            if (found < next) {
+                next = found;
+                after = found + std::strlen(label);
+            }
+        }
+        if (next == std::string::npos) break;
+        size_t stop = after;
+        while (stop < text.size() && std::isalnum(static_cast<unsigned char>(text[stop])))
+            ++stop;
+        const std::string word = text.substr(after, stop - after);
+        const auto it = originals.find(word);
+        out += text.substr(at, after - at) + (it == originals.end() ? word : it->second);
+        at = stop;
+    }
+    return out + text.substr(std::min(at, text.size()));
+}
+
+// A schedule with each class's objects in the order of their texts (a member made again in
+// another order is listed in another place).
+std::string withObjectsSorted(const std::string& schedule) {
+    std::istringstream in(schedule);
+    std::string line, out;
+    std::vector<std::string> objects;
+    auto flush = [&] {
+        std::sort(objects.begin(), objects.end());
+        for (const std::string& o : objects)
+            out += o;
+        objects.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("    ", 0) == 0 && !objects.empty()) {
+            objects.back() += line + "\n";
+        } else if (line.rfind("  ", 0) == 0) {
+            objects.push_back(line + "\n");
+        } else {
+            flush();
+            out += line + "\n";
+        }
+    }
+    flush();
+    return out;
+}
+
 // ---- What a row is about
 
 // The canonical answer must show what the row compares: a row whose reference lacks it fails.
@@ -414,6 +650,9 @@ bool drawsAText(const Answer& a) {
 bool hasConnectors(const Answer& a) {
     return !a.points.empty();
 }
+bool hasABody(const Answer& a) {
+    return !a.volume.empty() && a.volume[0] > 0 && a.points.size() > 1;
+}
 
 const struct {
     const char* cls;
@@ -428,6 +667,12 @@ const struct {
     {"TevbDbDuctFitting", "connection points", "the connection points", &hasConnectors},
     {"TevbDbCableTrayFitting", "connection points", "the connection points", &hasConnectors},
     {"TevbDbDevice", "connection points", "the connection points", &hasConnectors},
+    {"TevbDbDuct", "body", "a solid", &hasABody},
+    {"TevbDbPipe", "body", "a solid", &hasABody},
+    {"TevbDbDuctFitting", "body", "a solid", &hasABody},
+    {"TevbDbDuctFlex", "body", "a solid", &hasABody},
+    {"TevbDbDuctFlex", "body with its shells", "a solid", &hasABody},
+    {"TevbDbCableTray", "body", "a solid", &hasABody},
 };
 
 // Draws that show nothing in the canonical sample, on purpose.
@@ -492,6 +737,17 @@ const std::vector<KnownRow> kKnown = {
      "an isometric symbol is drawn along the plan's isometric axes, not turned with its line"},
     {"TevbDbSchematic", "turned 0.7 about Z", "", "view kind",
      "a hop's arc runs the way the world's direction gives it (every hop bulges to one side)"},
+    // Of two crossing wires of one priority the one drawn later hops: made in reverse, the other
+    // wire of a crossing hops.
+    {"TevbDbWire", "copied in one command last first", "", "view kind",
+     "of two crossing wires of one priority the later one hops"},
+    // A circuit copied with its panel, devices and wires by the host's copy, the originals
+    // erased: the copied devices stay on the circuit, which the host's copy leaves fed by the
+    // source panel (only a copy of objects or an explode hands it to the copied panel), so the
+    // circuit has no panel left once the originals are erased.
+    {"schedule of wiring", "copied in one command", "", "schedule",
+     "the host's copy leaves a circuit fed by its source panel: erased, the copies' circuit has "
+     "no panel"},
 };
 
 const KnownRow* known(const std::string& cls, const std::string& placement,
@@ -726,7 +982,25 @@ TEST_P(Placed, EveryMemberAnswersAsTheCanonicalMemberCarried) {
 
     // The placed drawing, made as the row says.
     std::unique_ptr<ZkDbDatabase> placed;
+    ZkDbDatabase* copiedFrom = nullptr; // the drawing whose members were copied
+    ZkDbIdMapping copied;
     switch (placement.how) {
+    case How::kCopiedBack:
+    case How::kCopied: {
+        // Every object copied in one command (last first for kCopiedBack), the originals then
+        // erased: the members made again in that order, in a drawing that keeps its settings.
+        placed = build(ZkGeMatrix3d::kIdentity);
+        std::vector<ZkDbObjectId> ids = entitiesOf(placed->modelSpaceId());
+        if (placement.how == How::kCopiedBack) std::reverse(ids.begin(), ids.end());
+        ASSERT_EQ(placed->deepCloneObjects(ids, placed->modelSpaceId(), copied), Zkad::eOk);
+        for (const ZkDbObjectId& id : ids) {
+            // An object erased with its owner (a sketch's objects with their plane) is gone.
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            if (e) EXPECT_EQ(e->erase(), Zkad::eOk) << classOfObject(id);
+        }
+        copiedFrom = placed.get();
+        break;
+    }
     case How::kTransformed:
         placed = build(m);
         break;
@@ -773,13 +1047,40 @@ TEST_P(Placed, EveryMemberAnswersAsTheCanonicalMemberCarried) {
     }
     }
     ASSERT_TRUE(placed);
-    for (uint64_t h : handles)
-        ASSERT_EQ(classOfObject(placed->getObjectId(h)), classes_[h])
+    // Each checked member's handle in the placed drawing (a copy gives new handles).
+    std::vector<uint64_t> placedHandles = handles;
+    if (copiedFrom)
+        for (uint64_t& h : placedHandles) {
+            ZkDbIdPair pair(copiedFrom->getObjectId(h), ZkDbObjectId(), false);
+            ASSERT_TRUE(copied.compute(pair) && pair.value().database() == placed.get())
+                << "member " << h << " (" << classOfObject(copiedFrom->getObjectId(h))
+                << ") not copied: " << copied.numPairs() << " pairs";
+            h = pair.value().handle();
+        }
+    for (size_t i = 0; i < handles.size(); ++i)
+        ASSERT_EQ(classOfObject(placed->getObjectId(placedHandles[i])), classes_[handles[i]])
             << "the placed sample differs";
-    Answers got = ask(placed.get(), queries_, handles, m, placement.reverse);
+    // The placed answers, by the canonical member's handle, the copies' handles in their texts
+    // given as their originals'.
+    std::map<std::string, std::string> originals;
+    for (const ZkDbIdPair& pair : copied.pairs())
+        if (pair.value().database() == placed.get() && pair.key() != pair.value())
+            originals[pair.value().asString()] = pair.key().asString();
+    auto askPlaced = [&](bool reverse) {
+        Answers asked = ask(placed.get(), queries_, placedHandles, m, reverse);
+        Answers out;
+        out.schedule = withOriginalHandles(asked.schedule, originals);
+        if (copiedFrom) out.schedule = withObjectsSorted(out.schedule);
+        for (size_t i = 0; i < handles.size(); ++i) {
+            out.members[handles[i]] = asked.members[placedHandles[i]];
+            for (Answer& a : out.members[handles[i]])
+                a.text = withOriginalHandles(a.text, originals);
+        }
+        return out;
+    };
+    Answers got = askPlaced(placement.reverse);
     std::vector<std::pair<std::string, Answers>> compared{{"", got}};
-    if (placement.twice)
-        compared.push_back({" (asked again)", ask(placed.get(), queries_, handles, m, false)});
+    if (placement.twice) compared.push_back({" (asked again)", askPlaced(false)});
 
     const ZkGeMatrix3d& turn = m; // carries a direction without its translation
     std::set<std::string> knownSeen;
@@ -823,6 +1124,10 @@ TEST_P(Placed, EveryMemberAnswersAsTheCanonicalMemberCarried) {
                         same = ::testing::AssertionFailure() << "lists\n"
                                                              << g.text << "where canonical\n"
                                                              << w.text;
+                } else if (row.name == "box") {
+                    same = boxCarried(w, g, want.members.at(h), m, tol);
+                } else if (!w.volume.empty() || !g.volume.empty()) {
+                    same = sameBodyCarried(w, g, m, tol);
                 } else if (w.text != g.text || w.points.size() != g.points.size() ||
                            w.directions.size() != g.directions.size()) {
                     same = ::testing::AssertionFailure()
@@ -860,7 +1165,8 @@ TEST_P(Placed, EveryMemberAnswersAsTheCanonicalMemberCarried) {
     double largest = 0;
     for (const auto& [h, size] : sizes)
         largest = std::max(largest, size);
-    if (carriesNothing(m) && !sameListing(want.schedule, got.schedule, 1e-6 * largest)) {
+    const std::string wantSchedule = copiedFrom ? withObjectsSorted(want.schedule) : want.schedule;
+    if (carriesNothing(m) && !sameListing(wantSchedule, got.schedule, 1e-6 * largest)) {
         if (const KnownRow* k =
                 known("schedule of " + GetParam().sample, placement.name, "schedule"))
             knownSeen.insert(std::string(k->cause) + ": " + GetParam().sample + " schedule");
@@ -868,7 +1174,7 @@ TEST_P(Placed, EveryMemberAnswersAsTheCanonicalMemberCarried) {
             ADD_FAILURE() << GetParam().sample << ", " << placement.name
                           << ": the schedule differs from the canonical one:\n"
                           << got.schedule << "\nwhere canonical:\n"
-                          << want.schedule;
+                          << wantSchedule;
     }
     for (const std::string& k : knownSeen)
         std::printf("known: %s\n", k.c_str());
@@ -880,8 +1186,14 @@ std::vector<CheckedPart> checkedParts() {
     std::set<std::string> samples;
     for (const ClassRow& row : sampleCheckedClasses())
         if (samples.insert(row.sample).second)
-            for (size_t p = 0; p < placements().size(); ++p)
+            for (size_t p = 0; p < placements().size(); ++p) {
+                // A sketch's objects are kept out of a host's copy on purpose.
+                const How how = placements()[p].how;
+                if (std::string(row.sample) == "sketch" &&
+                    (how == How::kCopied || how == How::kCopiedBack))
+                    continue;
                 parts.push_back({row.sample, p});
+            }
     // The whole samples under the placements that reach what the others do not (far, tilted,
     // base points, one command), to keep the check's time modest.
     for (const char* sample : kWholeSamples)
