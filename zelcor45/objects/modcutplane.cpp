@@ -127,14 +127,19 @@ ZkDbObjectId TevbImpColModCutPlane::profileId() const {
     return id;
 }
 
+// The cut run is built in its profile's work plane coordinates, where the plane is the XY plane,
+// and carried into the world by the plane's matrix, as the run itself is: a run placed anywhere,
+// on a plane turned about its normal too, is cut as the same run drawn on the world's XY plane.
 std::unique_ptr<ZelcorAcisBody> TevbImpColModCutPlane::buildBody() const {
     Nesting nesting;
     if (nesting.tooDeep()) return nullptr;
     std::unique_ptr<TevProfile> shape;
+    ZkDbObjectId planeId;
     {
         TevbDbColProfile* profile = nullptr;
         if (TevbDbColProfile::openAndCast(profile, profileId(), ZkDb::kForRead) == Zkad::eOk) {
             shape = profile->profileShape(true, ZkGeMatrix2d::kIdentity);
+            planeId = profile->workPlaneId();
             profile->close();
         }
     }
@@ -148,7 +153,14 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModCutPlane::buildBody() const {
         m->close();
         return b;
     }
-    return tevbBuildEndCutBody(axis.get(), cutMode_, shape.get(), startNormal_, endNormal_);
+    ZkGeMatrix3d matrix;
+    if (!planeId.isNull()) tevbWorkPlaneFrame(planeId, nullptr, &matrix);
+    const ZkGeMatrix3d toPlane = matrix.inverse();
+    axis->transformBy(toPlane);
+    std::unique_ptr<ZelcorAcisBody> body = tevbBuildEndCutBody(
+        axis.get(), cutMode_, shape.get(), toPlane * startNormal_, toPlane * endNormal_);
+    if (body && !tevbCarryBody(*body, matrix)) return nullptr;
+    return body;
 }
 
 Zkad::ErrorStatus TevbImpColModCutPlane::getExtentsPoints(std::vector<ZkGePoint3d>& points) const {

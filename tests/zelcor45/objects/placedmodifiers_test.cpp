@@ -4,6 +4,8 @@
 #include "structure_support.h"
 #include "support/placements.h"
 #include "zelcor45/body/acisbody.h"
+#include "zelcor45/objects/modcombine.h"
+#include "zelcor45/objects/modcutplane.h"
 #include "zelcor45/objects/modpath.h"
 #include "zk/db/database.h"
 
@@ -112,4 +114,61 @@ TEST_F(PlacedModifiers, ATransitionIsTheCanonicalOneCarriedToItsPlanes) {
     const Measure canonical = measure(sketch(ZkGeMatrix3d::kIdentity));
     ASSERT_TRUE(boxIs(canonical, {-3, -1, 0}, {6, 1, 10}));
     expectCarried(sketch, canonical);
+}
+
+// A 4 x 2 run 10 long cut at both ends by planes tilted across its width: the cut normals are
+// given in the world, so they are carried with the plane.
+TEST_F(PlacedModifiers, ACutPlaneIsTheCanonicalOneCarriedToItsPlane) {
+    const ZkGeVector3d tilted = ZkGeVector3d(1, 0, 1).normal();
+    auto sketch = [&](const ZkGeMatrix3d& at) {
+        const ZkDbObjectId plane = addPlane(drawing, at);
+        const ZkDbObjectId run =
+            addExtrusion(drawing, addRectangle(drawing, plane, {-2, -1}, 4, 2), 10);
+        auto* cut = new TevbDbColModCutPlane;
+        cut->setCutModifierId(run);
+        cut->setCutMode(2);
+        cut->setStartNormal(at * tilted);
+        cut->setEndNormal(at * tilted);
+        return drawing.appendToModelSpace(cut);
+    };
+    const Measure canonical = measure(sketch(ZkGeMatrix3d::kIdentity));
+    // Both ends cut through the axis: the volume stays 80, the ends reach half the width beyond.
+    ASSERT_TRUE(canonical.built);
+    ASSERT_NEAR(canonical.volume, 80.0, 1e-3);
+    ASSERT_TRUE(boxIs(canonical, {-2, -1, -2}, {2, 1, 12}));
+    expectCarried(sketch, canonical);
+}
+
+// Two runs sharing half their width, added (6 x 2 x 10) and the second subtracted from the
+// first (2 x 2 x 10), each on the placed plane.
+TEST_F(PlacedModifiers, AddedAndSubtractedRunsAreTheCanonicalOnesCarriedToTheirPlane) {
+    for (const bool subtract : {false, true}) {
+        SCOPED_TRACE(subtract ? "subtracted" : "added");
+        auto sketch = [&](const ZkGeMatrix3d& at) {
+            const ZkDbObjectId plane = addPlane(drawing, at);
+            const ZkDbObjectId first =
+                addExtrusion(drawing, addRectangle(drawing, plane, {-2, -1}, 4, 2), 10);
+            const ZkDbObjectId second =
+                addExtrusion(drawing, addRectangle(drawing, plane, {0, -1}, 4, 2), 10);
+            if (subtract) {
+                auto* s = new TevbDbColModSubtract;
+                const ZkDbObjectId id = drawing.appendToModelSpace(s);
+                ZkDbObjectPointer<TevbDbColModSubtract> open(id, ZkDb::kForWrite);
+                open->setBaseModifierId(first);
+                open->addChild(second);
+                return id;
+            }
+            auto* a = new TevbDbColModAdd;
+            const ZkDbObjectId id = drawing.appendToModelSpace(a);
+            ZkDbObjectPointer<TevbDbColModAdd> open(id, ZkDb::kForWrite);
+            open->addChild(first);
+            open->addChild(second);
+            return id;
+        };
+        const Measure canonical = measure(sketch(ZkGeMatrix3d::kIdentity));
+        ASSERT_TRUE(canonical.built);
+        ASSERT_NEAR(canonical.volume, subtract ? 40.0 : 120.0, 1e-3);
+        ASSERT_TRUE(boxIs(canonical, {-2, -1, 0}, {subtract ? 0.0 : 4.0, 1, 10}));
+        expectCarried(sketch, canonical);
+    }
 }
