@@ -2,6 +2,7 @@
 // blocks of plain entities on a face or a work plane, layout points and segments, and
 // connectors at the ends of runs.
 #include "structure_support.h"
+#include "support/filing.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/objects/block.h"
 #include "zelcor45/objects/connector.h"
@@ -13,9 +14,12 @@
 #include "zk/db/database.h"
 #include "zk/db/polyline.h"
 #include "zk/db/symboltable.h"
+#include "zk/rx/event.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace structure;
@@ -195,6 +199,94 @@ TEST_F(Placement, ABlockOnAWorkPlaneMovesWithIt) {
     box = blockBox(id);
     EXPECT_TRUE(box.minPoint.isEqualTo({0, 0, 7}));
     EXPECT_TRUE(box.maxPoint.isEqualTo({1, 1, 8}));
+}
+
+namespace {
+
+// A 3 x 1 x 1 block of plain entities with its top face (index 1) laid on a work plane turned
+// 0.7 about z at (5000, 3000, 0): its entities lie turned, so their world box is not the
+// block's own box.
+struct TurnedPlacement : Placement {
+    static constexpr double kSize = 3.0;
+    static constexpr double kTol = 1e-9 * kSize;
+    const ZkGeMatrix3d turned = ZkGeMatrix3d::translation({5000, 3000, 0}) *
+                                ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    ZkDbObjectId target = addPlane(drawing, turned);
+    ZkDbObjectId block = placeTurned();
+
+    ZkDbObjectId placeTurned() {
+        const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColBlock);
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        EXPECT_EQ(b->setBlockEntities({addSquare(0, 0, 0, kSize), addSquare(0, 0, 1, kSize)}, true),
+                  Zkad::eOk);
+        b->setFaceIndex(1);
+        EXPECT_EQ(b->setWorkPlaneId(target), Zkad::eOk);
+        return id;
+    }
+    // What the graph does when the plane or the modifier reports a change.
+    static void placeAgain(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        ASSERT_TRUE(b);
+        b->dependencyChanged();
+    }
+    static void moveTarget(const ZkDbObjectId& plane, const ZkGeMatrix3d& to) {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForWrite);
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->setMatrix(to), Zkad::eOk);
+    }
+    static ::testing::AssertionResult boxMovedBy(const ZkDbExtents& box, const ZkDbExtents& from,
+                                                 const ZkGeVector3d& by) {
+        const double off = std::max((box.minPoint - (from.minPoint + by)).length(),
+                                    (box.maxPoint - (from.maxPoint + by)).length());
+        if (off <= kTol) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "box (" << box.minPoint.x << ", " << box.minPoint.y << ", " << box.minPoint.z
+               << ")..(" << box.maxPoint.x << ", " << box.maxPoint.y << ", " << box.maxPoint.z
+               << ") is " << off << " off";
+    }
+    // The first placement shows the turn: the box is no 3 x 1 box and lies under the plane.
+    void expectTurned(const ZkDbExtents& box) {
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.maxPoint.z, 0.0, kTol);
+        EXPECT_NEAR(box.minPoint.z, -1.0, kTol);
+        EXPECT_NEAR(box.maxPoint.x - box.minPoint.x, kSize * std::cos(0.7) + std::sin(0.7), kTol);
+        EXPECT_NEAR(box.maxPoint.y - box.minPoint.y, kSize * std::sin(0.7) + std::cos(0.7), kTol);
+    }
+};
+
+} // namespace
+
+// The reference face is the block's own top face wherever the block was turned: placing it
+// again on the same plane moves nothing, and a moved plane carries it rigidly.
+TEST_F(TurnedPlacement, ABlockOnATurnedWorkPlaneStaysPutAndFollowsRigidly) {
+    const ZkDbExtents first = blockBox(block);
+    expectTurned(first);
+    placeAgain(block);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "placed a second time";
+    placeAgain(block);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "placed a third time";
+    moveTarget(target, ZkGeMatrix3d::translation({10, 0, 0}) * turned);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {10, 0, 0})) << "the plane moved by 10 in x";
+    moveTarget(target, turned);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "the plane moved back";
+}
+
+// The frame the entities were placed by is kept with the drawing: the reopened block placed
+// again stays, and follows its plane as before.
+TEST_F(TurnedPlacement, ATurnedBlockStaysPutAfterReopening) {
+    const ZkDbExtents first = blockBox(block);
+    expectTurned(first);
+    ReopenedDrawing reopened = saveAndReopen(*drawing.get());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    ZkDbDatabase* raw = reopened.db.get();
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "turned.drw"); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    const ZkDbObjectId again = reopened.idOf(block);
+    EXPECT_TRUE(boxMovedBy(blockBox(again), first, {})) << "as saved";
+    placeAgain(again);
+    EXPECT_TRUE(boxMovedBy(blockBox(again), first, {})) << "placed again after reopening";
+    moveTarget(reopened.idOf(target), ZkGeMatrix3d::translation({10, 0, 0}) * turned);
+    EXPECT_TRUE(boxMovedBy(blockBox(again), first, {10, 0, 0})) << "the plane moved by 10 in x";
 }
 
 TEST_F(Placement, LayoutPointsAndSegmentsFollowAnExtrusion) {
