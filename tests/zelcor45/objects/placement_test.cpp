@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace structure;
@@ -435,5 +436,86 @@ TEST_F(Placement, OnlyANewWorkPlanePlacesABlockAgain) {
         const ZkGePlane face = b->referencePlane();
         EXPECT_TRUE(face.pointOnPlane().isEqualTo(ZkGePoint3d::kOrigin)) << index;
         EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis)) << index;
+    }
+}
+
+namespace {
+
+// The placed frame in a block's file bytes: its origin and three axes, 4 items of a tag and 3
+// doubles each, just before the two version words of the database levels at the end.
+constexpr size_t kFrameItems = 4, kFrameItemBytes = 25, kTrailingBytes = 2 * 3;
+
+size_t frameStart(const std::vector<uint8_t>& bytes) {
+    return bytes.size() - kTrailingBytes - kFrameItems * kFrameItemBytes;
+}
+
+// The stream with double k of the frame (origin x, y, z, then each axis) set to value.
+std::vector<uint8_t> withFrameDouble(std::vector<uint8_t> bytes, size_t k, double value) {
+    const size_t at = frameStart(bytes) + (k / 3) * kFrameItemBytes + 1 + (k % 3) * 8;
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+    return bytes;
+}
+
+} // namespace
+
+// Data written before blocks kept their placed frame (the block's version word 45, no frame)
+// reads with the frame as identity: the reference face is the face of the entities' world box,
+// its first axis along the world's x, where the kept frame gives the block's own turned face.
+TEST_F(TurnedPlacement, OlderDataReadsThePlacedFrameAsIdentity) {
+    std::vector<uint8_t> bytes = dwgBytesOf(block, ZkDb::kFileFiler);
+    const std::vector<std::string> items = dwgItemTexts(bytes);
+    ASSERT_GE(items.size(), kFrameItems + 3);
+    const size_t first = items.size() - 2 - kFrameItems;
+    ASSERT_EQ(items[first].rfind("Point3d", 0), 0u) << items[first];
+    ASSERT_EQ(items[first - 1].rfind("Bool", 0), 0u) << "the flag before the frame";
+    const std::vector<size_t> words = int16ItemsHolding(bytes, 46);
+    ASSERT_EQ(words.size(), 1u) << "the block's own version word";
+    bytes = withInt16Item(bytes, words.front(), 45);
+    bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(frameStart(bytes)),
+                bytes.end() - static_cast<ptrdiff_t>(kTrailingBytes));
+    ASSERT_EQ(dwgItemTexts(bytes).size(), items.size() - kFrameItems);
+
+    auto older = std::make_unique<TevbDbColBlock>();
+    ASSERT_EQ(readDwgBytes(*older, bytes, ZkDb::kFileFiler, drawing.get()), Zkad::eOk);
+    const ZkDbObjectId read = drawing.appendToModelSpace(older.release());
+    auto firstAxis = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForRead);
+        ZkGePoint3d origin;
+        ZkGeVector3d u, v;
+        b->referencePlane().getCoordSystem(origin, u, v);
+        return u;
+    };
+    const ZkGeVector3d kept = firstAxis(block);
+    EXPECT_TRUE(kept.isCodirectionalTo({std::cos(0.7), std::sin(0.7), 0})) << "the own top face";
+    EXPECT_TRUE(firstAxis(read).isCodirectionalTo(ZkGeVector3d::kXAxis)) << "the world box's";
+}
+
+// A frame read from a file drives the entities: one that is no rigid motion within the
+// drawing's coordinates is refused as it is read.
+TEST_F(TurnedPlacement, AFiledFrameThatIsNoRigidMotionIsRefused) {
+    const std::vector<uint8_t> bytes = dwgBytesOf(block, ZkDb::kFileFiler);
+    ASSERT_EQ(dwgItemTexts(bytes)[dwgItemTexts(bytes).size() - 2 - kFrameItems].rfind("Point3d", 0),
+              0u);
+    {
+        TevbDbColBlock intact;
+        ASSERT_EQ(readDwgBytes(intact, bytes, ZkDb::kFileFiler, drawing.get()), Zkad::eOk);
+    }
+    struct Case {
+        size_t k;
+        double value;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, std::nan(""), "an origin that is no number"},
+        {1, 1e300, "an origin beyond the drawing's coordinates"},
+        {3, 0.0, "a first axis that is no unit vector"},
+        {11, -1.0, "a mirrored frame"},
+    };
+    for (const Case& c : cases) {
+        TevbDbColBlock damaged;
+        EXPECT_EQ(readDwgBytes(damaged, withFrameDouble(bytes, c.k, c.value), ZkDb::kFileFiler,
+                               drawing.get()),
+                  Zkad::eFilerError)
+            << c.what;
     }
 }
