@@ -189,19 +189,23 @@ Zkad::ErrorStatus TevbImpColBlock::ownExtents(ZkGeBoundBlock3d& extents) const {
     return Zkad::eOk;
 }
 
-// The face is chosen on the block's own box and carried out by the placed frame; with no face
-// chosen, the own frame's XY plane is carried out (the default plane before any placement).
-ZkGePlane TevbImpColBlock::referencePlane() const {
+// With no face chosen, the default plane with its axes (x and y) kept, so that the frame
+// carries them.
+ZkGePlane TevbImpColBlock::ownReferencePlane() const {
     ZkGeBoundBlock3d box;
     if (ownExtents(box) != Zkad::eOk) return ZkGePlane();
     Zkad::ErrorStatus es = Zkad::eOk;
     const std::vector<ZkGePlane> faces = tevbFacePlanes(es, box);
-    const bool hasFace = faces.size() == 6 && faceIndex_ >= 1 && faceIndex_ <= 6;
-    if (placedFrame_.isEqualTo(ZkGeMatrix3d(), ZkGeTol(0.0, 0.0)))
-        return hasFace ? faces[static_cast<size_t>(faceIndex_ - 1)] : ZkGePlane();
-    ZkGePlane face =
-        hasFace ? faces[static_cast<size_t>(faceIndex_ - 1)]
-                : ZkGePlane(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis);
+    if (faces.size() != 6 || faceIndex_ < 1 || faceIndex_ > 6)
+        return ZkGePlane(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis);
+    return faces[static_cast<size_t>(faceIndex_ - 1)];
+}
+
+// The face of the block's own box carried out by the placed frame: where the face lies now
+// (with no face chosen, the own frame's XY plane: the default plane before any placement).
+ZkGePlane TevbImpColBlock::referencePlane() const {
+    ZkGePlane face = ownReferencePlane();
+    if (placedFrame_.isEqualTo(ZkGeMatrix3d(), ZkGeTol(0.0, 0.0))) return face;
     return face.transformBy(placedFrame_);
 }
 
@@ -279,7 +283,9 @@ Zkad::ErrorStatus TevbImpColBlock::setFaceIndex(int32_t index) {
 
 void TevbImpColBlock::recompute() {
     if (!tevMarkModified(this)) return;
-    const ZkGePlane reference = referencePlane();
+    // The placement is found for the block as it lies in its own frame, so it depends on the
+    // target alone: placing again on the same target moves nothing.
+    const ZkGePlane reference = ownReferencePlane();
     const TevbPlaneAxes r(reference);
     const ZkGeVector3d rn = reference.normal();
     ZkGePlane target;
@@ -313,11 +319,22 @@ void TevbImpColBlock::recompute() {
         plane->close();
     }
     // The axes are made unit: the faces' axes carry their edges' lengths, which would scale
-    // the entities.
+    // the entities. A target whose axes are not at right angles (a skewed work plane) would
+    // shear them: its second axis is taken at right angles to the first, in the plane.
     const TevbPlaneAxes t(target);
-    const ZkGeMatrix3d m =
-        ZkGeMatrix3d::alignCoordSys(r.origin, r.u.normal(), r.v.normal(), rn, t.origin,
-                                    t.u.normal(), t.v.normal(), target.normal());
+    const ZkGeVector3d tu = t.u.normal(), tn = target.normal();
+    ZkGeVector3d tv = t.v.normal();
+    if (std::fabs(tu.dotProduct(tv)) > 1e-12) tv = tn.crossProduct(tu);
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::alignCoordSys(r.origin, r.u.normal(), r.v.normal(), rn, t.origin, tu, tv, tn);
+    // What is still no rigid motion (a target without axes) places nothing: the frame kept must
+    // be one a file can give back.
+    ZkGePoint3d po;
+    ZkGeVector3d px, py, pz;
+    placed.getCoordSystem(po, px, py, pz);
+    if (!isPlacedFrame(po, px, py, pz)) return;
+    // The entities move from the frame they lie in to the new one.
+    const ZkGeMatrix3d m = placed * placedFrame_.inverse();
     ZkDbBlockTableRecord* record = nullptr;
     if (zkdbOpenObject(record, blockId_, ZkDb::kForWrite) != Zkad::eOk) return;
     for (const ZkDbObjectId& id : record->entityIds()) {
@@ -327,7 +344,7 @@ void TevbImpColBlock::recompute() {
         entity->close();
     }
     record->close();
-    placedFrame_.preMultBy(m);
+    placedFrame_ = placed;
 }
 
 void TevbDbColBlock::dependencyChanged() {

@@ -17,9 +17,10 @@
 //
 // The block keeps the frame its entities were last placed by (identity until the first
 // placement). The reference face is measured on the box of the entities taken back into that
-// frame and carried out again, so a face stays the same face of the block however the block
-// was turned: placing again on the same plane moves nothing, and a moved plane carries the
-// block rigidly. The frame is filed from version 46 on; older data reads it as identity.
+// frame, so a face stays the same face of the block however the block was turned, and a
+// placement is found for the block in that own frame: placing again on the same target moves
+// nothing, and a moved plane or modifier carries the block rigidly. The frame is filed from
+// version 46 on; older data reads it as identity.
 class TevbImpColBlock : public TevImpShell<TevbImpColBlock, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColBlock);
 
@@ -45,6 +46,9 @@ public:
 private:
     // The box of the entities taken back into the placed frame: blockExtents's answers.
     Zkad::ErrorStatus ownExtents(ZkGeBoundBlock3d& extents) const;
+    // The face of that box chosen by the face index, in the own frame; the default plane when
+    // there is none.
+    ZkGePlane ownReferencePlane() const;
 
     ZkDbObjectId modifierId_;
     ZkDbObjectId workPlaneId_;

@@ -176,6 +176,51 @@ TEST_F(Placement, ABlockAgainstTheNormalMovesByItsFirstEdgeAsItIs) {
     EXPECT_TRUE(box.maxPoint.isEqualTo({7 + 2 * size, 7, 10})) << box.maxPoint.x;
 }
 
+// A placement depends on the modifier alone: the block placed again stays where it is, along
+// the normal (top face hanging from the run's top face) and against it (bottom face turned
+// over onto it, moved along its first edge), and follows the run's top face as it grows.
+TEST_F(Placement, ABlockOnAModifierFaceStaysPutWhenPlacedAgain) {
+    struct Case {
+        bool along;
+        int face;
+        double minX;
+    };
+    const double size = tevbDefaultPlaneSize(drawing.get());
+    for (const Case& c : {Case{true, 1, 5.0}, Case{false, 2, 5 + 2 * size}}) {
+        setLength(10.0);
+        const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColBlock);
+        {
+            ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+            ASSERT_EQ(b->setBlockEntities({addSquare(5, 5, 0, 2), addSquare(5, 5, 1, 2)}, false),
+                      Zkad::eOk);
+            b->setFaceIndex(c.face);
+            b->setAlongNormal(c.along);
+            b->setModifierId(run);
+            ASSERT_EQ(b->setWorkPlaneId(plane), Zkad::eOk);
+        }
+        const ZkDbExtents first = blockBox(id);
+        ASSERT_NEAR(first.maxPoint.z, 10.0, 1e-9) << c.along << ": on the run's top face";
+        ASSERT_NEAR(first.minPoint.x, c.minX, 1e-9) << c.along;
+        for (int again = 0; again < 2; ++again) {
+            {
+                ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+                b->dependencyChanged();
+            }
+            const ZkDbExtents box = blockBox(id);
+            EXPECT_TRUE(box.minPoint.isEqualTo(first.minPoint) &&
+                        box.maxPoint.isEqualTo(first.maxPoint))
+                << c.along << " placed again: (" << box.minPoint.x << ", " << box.minPoint.y << ", "
+                << box.minPoint.z << ")";
+        }
+        setLength(20.0);
+        const ZkDbExtents grown = blockBox(id);
+        EXPECT_TRUE(grown.minPoint.isEqualTo(first.minPoint + ZkGeVector3d(0, 0, 10)) &&
+                    grown.maxPoint.isEqualTo(first.maxPoint + ZkGeVector3d(0, 0, 10)))
+            << c.along << " the run grown: (" << grown.minPoint.x << ", " << grown.minPoint.y
+            << ", " << grown.minPoint.z << ")";
+    }
+}
+
 TEST_F(Placement, ABlockOnAWorkPlaneMovesWithIt) {
     ZkGeMatrix3d at5;
     at5.setToTranslation({0, 0, 5});
@@ -288,6 +333,31 @@ TEST_F(TurnedPlacement, ATurnedBlockStaysPutAfterReopening) {
     EXPECT_TRUE(boxMovedBy(blockBox(again), first, {})) << "placed again after reopening";
     moveTarget(reopened.idOf(target), ZkGeMatrix3d::translation({10, 0, 0}) * turned);
     EXPECT_TRUE(boxMovedBy(blockBox(again), first, {10, 0, 0})) << "the plane moved by 10 in x";
+}
+
+// A work plane whose axes are not at right angles does not shear the block: the block's top
+// face lies on the plane with its first axis along the plane's first axis, and stays there.
+TEST_F(Placement, ABlockOnASkewedWorkPlaneKeepsItsShape) {
+    ZkGeMatrix3d skewed;
+    skewed.setCoordSystem({0, 0, 5}, ZkGeVector3d::kXAxis, ZkGeVector3d(1, 1, 0),
+                          ZkGeVector3d::kZAxis);
+    const ZkDbObjectId target = addPlane(drawing, skewed);
+    const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColBlock);
+    {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        ASSERT_EQ(b->setBlockEntities({addSquare(5, 5, 0), addSquare(5, 5, 1)}, false), Zkad::eOk);
+        const ZkDbExtents cube = recordBox(b->blockId());
+        ASSERT_TRUE(cube.minPoint.isEqualTo({5, 5, 0}) && cube.maxPoint.isEqualTo({6, 6, 1}));
+        b->setFaceIndex(1);
+        ASSERT_EQ(b->setWorkPlaneId(target), Zkad::eOk);
+    }
+    for (int placing = 0; placing < 2; ++placing) {
+        const ZkDbExtents box = blockBox(id);
+        EXPECT_TRUE(box.minPoint.isEqualTo({0, 0, 4})) << placing << ": " << box.minPoint.x;
+        EXPECT_TRUE(box.maxPoint.isEqualTo({1, 1, 5})) << placing << ": " << box.maxPoint.x;
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        b->dependencyChanged();
+    }
 }
 
 TEST_F(Placement, LayoutPointsAndSegmentsFollowAnExtrusion) {
