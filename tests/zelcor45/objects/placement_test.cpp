@@ -509,6 +509,24 @@ TEST_F(Placement, OnlyANewWorkPlanePlacesABlockAgain) {
     }
 }
 
+// Undo takes the frame back with the entities: after the plane's move is undone, the block
+// placed again stays where it was, and follows the next move as before.
+TEST_F(TurnedPlacement, AnUndoneMoveTakesTheFrameBackWithTheEntities) {
+    const ZkDbExtents first = blockBox(block);
+    expectTurned(first);
+    ZkDbDatabase* db = drawing.get();
+    db->setUndoRecording(true);
+    moveTarget(target, ZkGeMatrix3d::translation({10, 0, 0}) * turned);
+    ASSERT_TRUE(boxMovedBy(blockBox(block), first, {10, 0, 0}));
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    db->setUndoRecording(false);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "undone";
+    placeAgain(block);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "placed again after the undo";
+    moveTarget(target, ZkGeMatrix3d::translation({0, 10, 0}) * turned);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {0, 10, 0})) << "the plane moved by 10 in y";
+}
+
 namespace {
 
 // The placed frame in a block's file bytes: its origin and three axes, 4 items of a tag and 3
