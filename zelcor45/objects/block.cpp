@@ -10,6 +10,8 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 TEV_RX_DEFINE_FILED(TevbImpColBlock, TevbImpColObject, &TevbImpColBlock::create)
@@ -36,6 +38,38 @@ Zkad::ErrorStatus createBlockRecord(ZkDbDatabase* db, ZkDbObjectId& id) {
     return Zkad::eDuplicateKey;
 }
 
+// The level's version since the placed frame is filed.
+constexpr int16_t kBlockFrameVersion = 46;
+
+// Whether the frame turns nothing: its axes are the world's (a translation at most).
+bool turnsNothing(const ZkGeMatrix3d& m) {
+    constexpr double kTol = 1e-12;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::fabs(m(r, c) - (r == c ? 1.0 : 0.0)) > kTol) return false;
+    return true;
+}
+
+// What a file may give for a placed frame: finite, its origin within the coordinates the
+// drawing can hold, its axes unit, at right angles and right-handed (a rigid motion), so that
+// neither its inverse nor what it places can overflow or scale the entities.
+bool isPlacedFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x, const ZkGeVector3d& y,
+                   const ZkGeVector3d& z) {
+    constexpr double kMaxCoordinate = 1e15;
+    constexpr double kTol = 1e-6;
+    for (double c : {origin.x, origin.y, origin.z})
+        if (!(std::fabs(c) <= kMaxCoordinate)) return false;
+    for (const ZkGeVector3d* a : {&x, &y, &z})
+        for (double c : {a->x, a->y, a->z})
+            if (!std::isfinite(c)) return false;
+    for (const ZkGeVector3d* a : {&x, &y, &z})
+        if (std::fabs(a->length() - 1.0) > kTol) return false;
+    if (std::fabs(x.dotProduct(y)) > kTol || std::fabs(y.dotProduct(z)) > kTol ||
+        std::fabs(z.dotProduct(x)) > kTol)
+        return false;
+    return (x.crossProduct(y) - z).length() <= kTol;
+}
+
 } // namespace
 
 Zkad::ErrorStatus TevbImpColBlock::copyFrom(const ZkRxObject* other) {
@@ -47,6 +81,8 @@ Zkad::ErrorStatus TevbImpColBlock::copyFrom(const ZkRxObject* other) {
     blockId_ = src->blockId_;
     faceIndex_ = src->faceIndex_;
     alongNormal_ = src->alongNormal_;
+    // The copy shares the record, so it shares the frame its entities lie in.
+    placedFrame_ = src->placedFrame_;
     return Zkad::eOk;
 }
 Zkad::ErrorStatus TevbImpColBlock::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
@@ -60,9 +96,47 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColBlock::walkDwg(Self&
     io.hardPointer(self.workPlaneId_);
     io.int16As(self.faceIndex_);
     io.flag(self.alongNormal_);
+    // From version 46: the placed frame, as its origin and its three axes.
+    if constexpr (Io::isReading()) {
+        if (!io.above(kBlockFrameVersion - 1)) {
+            self.placedFrame_.setToIdentity();
+            return io.status();
+        }
+        ZkGePoint3d origin;
+        ZkGeVector3d x, y, z;
+        io.point3d(origin);
+        io.vector3d(x);
+        io.vector3d(y);
+        io.vector3d(z);
+        if (!io.ok()) return io.status();
+        if (!isPlacedFrame(origin, x, y, z)) return Zkad::eFilerError;
+        self.placedFrame_.setCoordSystem(origin, x, y, z);
+    } else {
+        ZkGePoint3d origin;
+        ZkGeVector3d x, y, z;
+        self.placedFrame_.getCoordSystem(origin, x, y, z);
+        io.point3d(origin);
+        io.vector3d(x);
+        io.vector3d(y);
+        io.vector3d(z);
+    }
     return io.status();
 }
 TEV_DEFINE_DWG_WALK(TevbImpColBlock)
+
+int TevbImpColBlock::getCurrentVersion() const {
+    return kBlockFrameVersion;
+}
+Zkad::ErrorStatus TevbImpColBlock::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColObject>(
+        this, desc(), filer, [this](TevDwgReader& io) { return walkDwgIn(*this, io); },
+        kBlockFrameVersion);
+}
+Zkad::ErrorStatus TevbImpColBlock::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColObject>(
+        this, filer, [this](TevDwgWriter& io) { return walkDwgOut(*this, io); },
+        kBlockFrameVersion);
+}
 
 // A record with nothing measurable in it has no box: its extents' status, the box untouched.
 Zkad::ErrorStatus TevbImpColBlock::blockExtents(ZkGeBoundBlock3d& extents) const {
@@ -79,13 +153,60 @@ Zkad::ErrorStatus TevbImpColBlock::blockExtents(ZkGeBoundBlock3d& extents) const
     return Zkad::eOk;
 }
 
-ZkGePlane TevbImpColBlock::referencePlane() const {
+// Before any placement the frame is identity and this is blockExtents. A frame that only moves
+// takes the world box back by its translation; a turning frame measures a copy of each entity
+// taken back into it (the world box of turned entities is not their own box).
+Zkad::ErrorStatus TevbImpColBlock::ownExtents(ZkGeBoundBlock3d& extents) const {
+    if (turnsNothing(placedFrame_)) {
+        ZkGeBoundBlock3d world;
+        const Zkad::ErrorStatus es = blockExtents(world);
+        if (es != Zkad::eOk) return es;
+        const ZkGeVector3d shift = placedFrame_.getTranslation();
+        extents.set(world.getMinPoint() - shift, world.getMaxPoint() - shift);
+        return Zkad::eOk;
+    }
+    if (blockId_.isNull()) return Zkad::eNullObjectId;
+    ZkDbBlockTableRecord* record = nullptr;
+    const Zkad::ErrorStatus es = zkdbOpenObject(record, blockId_, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    const std::vector<ZkDbObjectId> ids = record->entityIds();
+    record->close();
+    const ZkGeMatrix3d back = placedFrame_.inverse();
+    ZkDbExtents all;
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        // As the record measures: what is not drawn takes no room.
+        if (!entity || entity->visibility() == ZkDb::kInvisible) continue;
+        std::unique_ptr<ZkDbEntity> copy(ZkDbEntity::cast(entity->clone()));
+        if (!copy || copy->transformBy(back) != Zkad::eOk) continue;
+        ZkDbExtents one;
+        const Zkad::ErrorStatus measured = copy->getGeomExtents(one);
+        if (measured == Zkad::eInvalidInput) return measured;
+        if (measured == Zkad::eOk) all.addExt(one);
+    }
+    if (all.isEmpty()) return Zkad::eNotApplicable;
+    extents.set(all.minPoint, all.maxPoint);
+    return Zkad::eOk;
+}
+
+// With no face chosen, the default plane with its axes (x and y) kept, so that the frame
+// carries them.
+ZkGePlane TevbImpColBlock::ownReferencePlane() const {
     ZkGeBoundBlock3d box;
-    if (blockExtents(box) != Zkad::eOk) return ZkGePlane();
+    if (ownExtents(box) != Zkad::eOk) return ZkGePlane();
     Zkad::ErrorStatus es = Zkad::eOk;
     const std::vector<ZkGePlane> faces = tevbFacePlanes(es, box);
-    if (faces.size() != 6 || faceIndex_ < 1 || faceIndex_ > 6) return ZkGePlane();
+    if (faces.size() != 6 || faceIndex_ < 1 || faceIndex_ > 6)
+        return ZkGePlane(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis);
     return faces[static_cast<size_t>(faceIndex_ - 1)];
+}
+
+// The face of the block's own box carried out by the placed frame: where the face lies now
+// (with no face chosen, the own frame's XY plane: the default plane before any placement).
+ZkGePlane TevbImpColBlock::referencePlane() const {
+    ZkGePlane face = ownReferencePlane();
+    if (placedFrame_.isEqualTo(ZkGeMatrix3d(), ZkGeTol(0.0, 0.0))) return face;
+    return face.transformBy(placedFrame_);
 }
 
 ZkDbObjectId TevbImpColBlock::blockId() const {
@@ -162,7 +283,9 @@ Zkad::ErrorStatus TevbImpColBlock::setFaceIndex(int32_t index) {
 
 void TevbImpColBlock::recompute() {
     if (!tevMarkModified(this)) return;
-    const ZkGePlane reference = referencePlane();
+    // The placement is found for the block as it lies in its own frame, so it depends on the
+    // target alone: placing again on the same target moves nothing.
+    const ZkGePlane reference = ownReferencePlane();
     const TevbPlaneAxes r(reference);
     const ZkGeVector3d rn = reference.normal();
     ZkGePlane target;
@@ -196,11 +319,22 @@ void TevbImpColBlock::recompute() {
         plane->close();
     }
     // The axes are made unit: the faces' axes carry their edges' lengths, which would scale
-    // the entities.
+    // the entities. A target whose axes are not at right angles (a skewed work plane) would
+    // shear them: its second axis is taken at right angles to the first, in the plane.
     const TevbPlaneAxes t(target);
-    const ZkGeMatrix3d m =
-        ZkGeMatrix3d::alignCoordSys(r.origin, r.u.normal(), r.v.normal(), rn, t.origin,
-                                    t.u.normal(), t.v.normal(), target.normal());
+    const ZkGeVector3d tu = t.u.normal(), tn = target.normal();
+    ZkGeVector3d tv = t.v.normal();
+    if (std::fabs(tu.dotProduct(tv)) > 1e-12) tv = tn.crossProduct(tu);
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::alignCoordSys(r.origin, r.u.normal(), r.v.normal(), rn, t.origin, tu, tv, tn);
+    // What is still no rigid motion (a target without axes) places nothing: the frame kept must
+    // be one a file can give back.
+    ZkGePoint3d po;
+    ZkGeVector3d px, py, pz;
+    placed.getCoordSystem(po, px, py, pz);
+    if (!isPlacedFrame(po, px, py, pz)) return;
+    // The entities move from the frame they lie in to the new one.
+    const ZkGeMatrix3d m = placed * placedFrame_.inverse();
     ZkDbBlockTableRecord* record = nullptr;
     if (zkdbOpenObject(record, blockId_, ZkDb::kForWrite) != Zkad::eOk) return;
     for (const ZkDbObjectId& id : record->entityIds()) {
@@ -210,6 +344,7 @@ void TevbImpColBlock::recompute() {
         entity->close();
     }
     record->close();
+    placedFrame_ = placed;
 }
 
 void TevbDbColBlock::dependencyChanged() {

@@ -2,6 +2,7 @@
 // blocks of plain entities on a face or a work plane, layout points and segments, and
 // connectors at the ends of runs.
 #include "structure_support.h"
+#include "support/filing.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/objects/block.h"
 #include "zelcor45/objects/connector.h"
@@ -13,9 +14,13 @@
 #include "zk/db/database.h"
 #include "zk/db/polyline.h"
 #include "zk/db/symboltable.h"
+#include "zk/rx/event.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace structure;
@@ -171,6 +176,51 @@ TEST_F(Placement, ABlockAgainstTheNormalMovesByItsFirstEdgeAsItIs) {
     EXPECT_TRUE(box.maxPoint.isEqualTo({7 + 2 * size, 7, 10})) << box.maxPoint.x;
 }
 
+// A placement depends on the modifier alone: the block placed again stays where it is, along
+// the normal (top face hanging from the run's top face) and against it (bottom face turned
+// over onto it, moved along its first edge), and follows the run's top face as it grows.
+TEST_F(Placement, ABlockOnAModifierFaceStaysPutWhenPlacedAgain) {
+    struct Case {
+        bool along;
+        int face;
+        double minX;
+    };
+    const double size = tevbDefaultPlaneSize(drawing.get());
+    for (const Case& c : {Case{true, 1, 5.0}, Case{false, 2, 5 + 2 * size}}) {
+        setLength(10.0);
+        const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColBlock);
+        {
+            ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+            ASSERT_EQ(b->setBlockEntities({addSquare(5, 5, 0, 2), addSquare(5, 5, 1, 2)}, false),
+                      Zkad::eOk);
+            b->setFaceIndex(c.face);
+            b->setAlongNormal(c.along);
+            b->setModifierId(run);
+            ASSERT_EQ(b->setWorkPlaneId(plane), Zkad::eOk);
+        }
+        const ZkDbExtents first = blockBox(id);
+        ASSERT_NEAR(first.maxPoint.z, 10.0, 1e-9) << c.along << ": on the run's top face";
+        ASSERT_NEAR(first.minPoint.x, c.minX, 1e-9) << c.along;
+        for (int again = 0; again < 2; ++again) {
+            {
+                ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+                b->dependencyChanged();
+            }
+            const ZkDbExtents box = blockBox(id);
+            EXPECT_TRUE(box.minPoint.isEqualTo(first.minPoint) &&
+                        box.maxPoint.isEqualTo(first.maxPoint))
+                << c.along << " placed again: (" << box.minPoint.x << ", " << box.minPoint.y << ", "
+                << box.minPoint.z << ")";
+        }
+        setLength(20.0);
+        const ZkDbExtents grown = blockBox(id);
+        EXPECT_TRUE(grown.minPoint.isEqualTo(first.minPoint + ZkGeVector3d(0, 0, 10)) &&
+                    grown.maxPoint.isEqualTo(first.maxPoint + ZkGeVector3d(0, 0, 10)))
+            << c.along << " the run grown: (" << grown.minPoint.x << ", " << grown.minPoint.y
+            << ", " << grown.minPoint.z << ")";
+    }
+}
+
 TEST_F(Placement, ABlockOnAWorkPlaneMovesWithIt) {
     ZkGeMatrix3d at5;
     at5.setToTranslation({0, 0, 5});
@@ -195,6 +245,119 @@ TEST_F(Placement, ABlockOnAWorkPlaneMovesWithIt) {
     box = blockBox(id);
     EXPECT_TRUE(box.minPoint.isEqualTo({0, 0, 7}));
     EXPECT_TRUE(box.maxPoint.isEqualTo({1, 1, 8}));
+}
+
+namespace {
+
+// A 3 x 1 x 1 block of plain entities with its top face (index 1) laid on a work plane turned
+// 0.7 about z at (5000, 3000, 0): its entities lie turned, so their world box is not the
+// block's own box.
+struct TurnedPlacement : Placement {
+    static constexpr double kSize = 3.0;
+    static constexpr double kTol = 1e-9 * kSize;
+    const ZkGeMatrix3d turned = ZkGeMatrix3d::translation({5000, 3000, 0}) *
+                                ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    ZkDbObjectId target = addPlane(drawing, turned);
+    ZkDbObjectId block = placeTurned();
+
+    ZkDbObjectId placeTurned() {
+        const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColBlock);
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        EXPECT_EQ(b->setBlockEntities({addSquare(0, 0, 0, kSize), addSquare(0, 0, 1, kSize)}, true),
+                  Zkad::eOk);
+        b->setFaceIndex(1);
+        EXPECT_EQ(b->setWorkPlaneId(target), Zkad::eOk);
+        return id;
+    }
+    // What the graph does when the plane or the modifier reports a change.
+    static void placeAgain(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        ASSERT_TRUE(b);
+        b->dependencyChanged();
+    }
+    static void moveTarget(const ZkDbObjectId& plane, const ZkGeMatrix3d& to) {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForWrite);
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->setMatrix(to), Zkad::eOk);
+    }
+    static ::testing::AssertionResult boxMovedBy(const ZkDbExtents& box, const ZkDbExtents& from,
+                                                 const ZkGeVector3d& by) {
+        const double off = std::max((box.minPoint - (from.minPoint + by)).length(),
+                                    (box.maxPoint - (from.maxPoint + by)).length());
+        if (off <= kTol) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "box (" << box.minPoint.x << ", " << box.minPoint.y << ", " << box.minPoint.z
+               << ")..(" << box.maxPoint.x << ", " << box.maxPoint.y << ", " << box.maxPoint.z
+               << ") is " << off << " off";
+    }
+    // The first placement shows the turn: the box is no 3 x 1 box and lies under the plane.
+    void expectTurned(const ZkDbExtents& box) {
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.maxPoint.z, 0.0, kTol);
+        EXPECT_NEAR(box.minPoint.z, -1.0, kTol);
+        EXPECT_NEAR(box.maxPoint.x - box.minPoint.x, kSize * std::cos(0.7) + std::sin(0.7), kTol);
+        EXPECT_NEAR(box.maxPoint.y - box.minPoint.y, kSize * std::sin(0.7) + std::cos(0.7), kTol);
+    }
+};
+
+} // namespace
+
+// The reference face is the block's own top face wherever the block was turned: placing it
+// again on the same plane moves nothing, and a moved plane carries it rigidly.
+TEST_F(TurnedPlacement, ABlockOnATurnedWorkPlaneStaysPutAndFollowsRigidly) {
+    const ZkDbExtents first = blockBox(block);
+    expectTurned(first);
+    placeAgain(block);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "placed a second time";
+    placeAgain(block);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "placed a third time";
+    moveTarget(target, ZkGeMatrix3d::translation({10, 0, 0}) * turned);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {10, 0, 0})) << "the plane moved by 10 in x";
+    moveTarget(target, turned);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "the plane moved back";
+}
+
+// The frame the entities were placed by is kept with the drawing: the reopened block placed
+// again stays, and follows its plane as before.
+TEST_F(TurnedPlacement, ATurnedBlockStaysPutAfterReopening) {
+    const ZkDbExtents first = blockBox(block);
+    expectTurned(first);
+    ReopenedDrawing reopened = saveAndReopen(*drawing.get());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    ZkDbDatabase* raw = reopened.db.get();
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "turned.drw"); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    const ZkDbObjectId again = reopened.idOf(block);
+    EXPECT_TRUE(boxMovedBy(blockBox(again), first, {})) << "as saved";
+    placeAgain(again);
+    EXPECT_TRUE(boxMovedBy(blockBox(again), first, {})) << "placed again after reopening";
+    moveTarget(reopened.idOf(target), ZkGeMatrix3d::translation({10, 0, 0}) * turned);
+    EXPECT_TRUE(boxMovedBy(blockBox(again), first, {10, 0, 0})) << "the plane moved by 10 in x";
+}
+
+// A work plane whose axes are not at right angles does not shear the block: the block's top
+// face lies on the plane with its first axis along the plane's first axis, and stays there.
+TEST_F(Placement, ABlockOnASkewedWorkPlaneKeepsItsShape) {
+    ZkGeMatrix3d skewed;
+    skewed.setCoordSystem({0, 0, 5}, ZkGeVector3d::kXAxis, ZkGeVector3d(1, 1, 0),
+                          ZkGeVector3d::kZAxis);
+    const ZkDbObjectId target = addPlane(drawing, skewed);
+    const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColBlock);
+    {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        ASSERT_EQ(b->setBlockEntities({addSquare(5, 5, 0), addSquare(5, 5, 1)}, false), Zkad::eOk);
+        const ZkDbExtents cube = recordBox(b->blockId());
+        ASSERT_TRUE(cube.minPoint.isEqualTo({5, 5, 0}) && cube.maxPoint.isEqualTo({6, 6, 1}));
+        b->setFaceIndex(1);
+        ASSERT_EQ(b->setWorkPlaneId(target), Zkad::eOk);
+    }
+    for (int placing = 0; placing < 2; ++placing) {
+        const ZkDbExtents box = blockBox(id);
+        EXPECT_TRUE(box.minPoint.isEqualTo({0, 0, 4})) << placing << ": " << box.minPoint.x;
+        EXPECT_TRUE(box.maxPoint.isEqualTo({1, 1, 5})) << placing << ": " << box.maxPoint.x;
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        b->dependencyChanged();
+    }
 }
 
 TEST_F(Placement, LayoutPointsAndSegmentsFollowAnExtrusion) {
@@ -343,5 +506,104 @@ TEST_F(Placement, OnlyANewWorkPlanePlacesABlockAgain) {
         const ZkGePlane face = b->referencePlane();
         EXPECT_TRUE(face.pointOnPlane().isEqualTo(ZkGePoint3d::kOrigin)) << index;
         EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis)) << index;
+    }
+}
+
+// Undo takes the frame back with the entities: after the plane's move is undone, the block
+// placed again stays where it was, and follows the next move as before.
+TEST_F(TurnedPlacement, AnUndoneMoveTakesTheFrameBackWithTheEntities) {
+    const ZkDbExtents first = blockBox(block);
+    expectTurned(first);
+    ZkDbDatabase* db = drawing.get();
+    db->setUndoRecording(true);
+    moveTarget(target, ZkGeMatrix3d::translation({10, 0, 0}) * turned);
+    ASSERT_TRUE(boxMovedBy(blockBox(block), first, {10, 0, 0}));
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    db->setUndoRecording(false);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "undone";
+    placeAgain(block);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {})) << "placed again after the undo";
+    moveTarget(target, ZkGeMatrix3d::translation({0, 10, 0}) * turned);
+    EXPECT_TRUE(boxMovedBy(blockBox(block), first, {0, 10, 0})) << "the plane moved by 10 in y";
+}
+
+namespace {
+
+// The placed frame in a block's file bytes: its origin and three axes, 4 items of a tag and 3
+// doubles each, just before the two version words of the database levels at the end.
+constexpr size_t kFrameItems = 4, kFrameItemBytes = 25, kTrailingBytes = 2 * 3;
+
+size_t frameStart(const std::vector<uint8_t>& bytes) {
+    return bytes.size() - kTrailingBytes - kFrameItems * kFrameItemBytes;
+}
+
+// The stream with double k of the frame (origin x, y, z, then each axis) set to value.
+std::vector<uint8_t> withFrameDouble(std::vector<uint8_t> bytes, size_t k, double value) {
+    const size_t at = frameStart(bytes) + (k / 3) * kFrameItemBytes + 1 + (k % 3) * 8;
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+    return bytes;
+}
+
+} // namespace
+
+// Data written before blocks kept their placed frame (the block's version word 45, no frame)
+// reads with the frame as identity: the reference face is the face of the entities' world box,
+// its first axis along the world's x, where the kept frame gives the block's own turned face.
+TEST_F(TurnedPlacement, OlderDataReadsThePlacedFrameAsIdentity) {
+    std::vector<uint8_t> bytes = dwgBytesOf(block, ZkDb::kFileFiler);
+    const std::vector<std::string> items = dwgItemTexts(bytes);
+    ASSERT_GE(items.size(), kFrameItems + 3);
+    const size_t first = items.size() - 2 - kFrameItems;
+    ASSERT_EQ(items[first].rfind("Point3d", 0), 0u) << items[first];
+    ASSERT_EQ(items[first - 1].rfind("Bool", 0), 0u) << "the flag before the frame";
+    const std::vector<size_t> words = int16ItemsHolding(bytes, 46);
+    ASSERT_EQ(words.size(), 1u) << "the block's own version word";
+    bytes = withInt16Item(bytes, words.front(), 45);
+    bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(frameStart(bytes)),
+                bytes.end() - static_cast<ptrdiff_t>(kTrailingBytes));
+    ASSERT_EQ(dwgItemTexts(bytes).size(), items.size() - kFrameItems);
+
+    auto older = std::make_unique<TevbDbColBlock>();
+    ASSERT_EQ(readDwgBytes(*older, bytes, ZkDb::kFileFiler, drawing.get()), Zkad::eOk);
+    const ZkDbObjectId read = drawing.appendToModelSpace(older.release());
+    auto firstAxis = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForRead);
+        ZkGePoint3d origin;
+        ZkGeVector3d u, v;
+        b->referencePlane().getCoordSystem(origin, u, v);
+        return u;
+    };
+    const ZkGeVector3d kept = firstAxis(block);
+    EXPECT_TRUE(kept.isCodirectionalTo({std::cos(0.7), std::sin(0.7), 0})) << "the own top face";
+    EXPECT_TRUE(firstAxis(read).isCodirectionalTo(ZkGeVector3d::kXAxis)) << "the world box's";
+}
+
+// A frame read from a file drives the entities: one that is no rigid motion within the
+// drawing's coordinates is refused as it is read.
+TEST_F(TurnedPlacement, AFiledFrameThatIsNoRigidMotionIsRefused) {
+    const std::vector<uint8_t> bytes = dwgBytesOf(block, ZkDb::kFileFiler);
+    ASSERT_EQ(dwgItemTexts(bytes)[dwgItemTexts(bytes).size() - 2 - kFrameItems].rfind("Point3d", 0),
+              0u);
+    {
+        TevbDbColBlock intact;
+        ASSERT_EQ(readDwgBytes(intact, bytes, ZkDb::kFileFiler, drawing.get()), Zkad::eOk);
+    }
+    struct Case {
+        size_t k;
+        double value;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, std::nan(""), "an origin that is no number"},
+        {1, 1e300, "an origin beyond the drawing's coordinates"},
+        {3, 0.0, "a first axis that is no unit vector"},
+        {11, -1.0, "a mirrored frame"},
+    };
+    for (const Case& c : cases) {
+        TevbDbColBlock damaged;
+        EXPECT_EQ(readDwgBytes(damaged, withFrameDouble(bytes, c.k, c.value), ZkDb::kFileFiler,
+                               drawing.get()),
+                  Zkad::eFilerError)
+            << c.what;
     }
 }
