@@ -23,6 +23,7 @@ __attribute__((destructor)) void tessalyLibraryUnload() {
     gEntry.detach(gTessalyInstanceHandle);
     tessalyFreeClassificationManagers();
     tessalyDestroyClassRecords();
+    tessalyRemoveFrameAccess();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tevbase/registries.h"
 #include "tevbase/servicesingleton.h"
 #include "zk/db/database.h"
+#include "zk/db/memberindexsettler.h"
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
@@ -561,9 +562,27 @@ public:
 
 const TessalyFrameAccess kFrameAccess;
 
+// Before a kept value's read of the member index is compared: the block-reference events queued
+// for the drawing's index are taken up, as a query of the index takes them up, so that a value
+// made beside a reference's members does not stand while the reference waits to be indexed.
+// Asked by the host runtime, which may ask before the services exist or after they are gone:
+// then there is nothing queued to take up.
+void settleMemberIndexes(ZkDbDatabase* db) {
+    TessalyServices* services = gServices.existing();
+    TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
+    TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
+    if (msg && msg->queuedEventCount() > 0 && !services->isUpdatingMembers())
+        services->processMemberUpdates(db, 2);
+}
+
 } // namespace
 
 void tessalyInstallFrameAccess() {
     tevbSetFrameAccess(&kFrameAccess);
     tevbInstallRunHaloRoutines();
+    zkdbSetMemberIndexSettler(&settleMemberIndexes);
+}
+
+void tessalyRemoveFrameAccess() {
+    zkdbSetMemberIndexSettler(nullptr);
 }

@@ -192,3 +192,5 @@ private:
 // services' modes, the editor's notices, the application) through the services; the library
 // load calls it before anything else runs.
 void tessalyInstallFrameAccess();
+// Takes back what the install gave the host runtime (the module unloads).
+void tessalyRemoveFrameAccess();

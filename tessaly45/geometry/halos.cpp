@@ -188,13 +188,20 @@ bool tevbHaloOwnPiece(TevbHaloedLines& s, int lineIndex, int piece, const TevbHa
     // the pieces are world points already.
     const ZkGeMatrix3d& toPlane = transform ? m : ZkGeMatrix3d::kIdentity;
     bool result = false;
+    // The boxes meet within a tolerance that follows the pieces' size: a neighbour's piece that
+    // only touches this one (an outline edge on this line, ending on it) is met wherever the
+    // drawing stands, not as the rounding of its coordinates falls.
+    const double reach = 1e-9 * lo.distanceTo(hi);
     for (auto& r : records) {
         if (!r || !r->candidate) continue;
-        if (r->maxCorner.x < lo.x || r->maxDepth < t) {
+        const double tol = reach + 1e-9 * r->minCorner.distanceTo(r->maxCorner);
+        if (r->maxCorner.x < lo.x - tol || r->maxDepth < t) {
             r->candidate = 0;
             continue;
         }
-        if (r->minCorner.x > hi.x || r->minCorner.y > hi.y || r->maxCorner.y < lo.y) continue;
+        if (r->minCorner.x > hi.x + tol || r->minCorner.y > hi.y + tol ||
+            r->maxCorner.y < lo.y - tol)
+            continue;
         const TevbHaloedLine* k = n.lineAt(r->lineNumber);
         if (centred && k && k->hasCentre() && k->getReferencePoint().isEqualTo(centre)) {
             r->candidate = 0;
@@ -207,9 +214,55 @@ bool tevbHaloOwnPiece(TevbHaloedLines& s, int lineIndex, int piece, const TevbHa
 
 // --- the hidden test -------------------------------------------------------------------------
 
+namespace {
+
+// Whether x lies on a piece of the neighbour's outline nearer than depth t, within a tolerance
+// that follows the outline's size (a point on the outline is found so wherever the drawing
+// stands, where the ray count below would follow the rounding of its coordinates).
+bool onNearerOutline(const ZkGePoint3d& x, double t, const TevbHaloedLineDataList& records,
+                     int owner) {
+    ZkGePoint3d lo, hi;
+    bool any = false;
+    for (const auto& r : records) {
+        if (!r || r->owner != owner) continue;
+        if (!any) {
+            lo = r->minCorner;
+            hi = r->maxCorner;
+            any = true;
+            continue;
+        }
+        lo = ZkGePoint3d(std::min(lo.x, r->minCorner.x), std::min(lo.y, r->minCorner.y), 0.0);
+        hi = ZkGePoint3d(std::max(hi.x, r->maxCorner.x), std::max(hi.y, r->maxCorner.y), 0.0);
+    }
+    if (!any) return false;
+    const double tol = 1e-7 * std::hypot(hi.x - lo.x, hi.y - lo.y);
+    if (!(tol > 0.0)) return false;
+    const ZkGePoint3d flat(x.x, x.y, 0.0);
+    for (const auto& r : records) {
+        if (!r || r->owner != owner || !(r->maxDepth > t + pointTol())) continue;
+        if (r->maxCorner.x < x.x - tol || r->minCorner.x > x.x + tol ||
+            r->maxCorner.y < x.y - tol || r->minCorner.y > x.y + tol)
+            continue;
+        const ZkGePoint3d s(r->start.x, r->start.y, 0.0), e(r->end.x, r->end.y, 0.0);
+        const ZkGeVector3d d = e - s;
+        const double len2 = d.dotProduct(d);
+        const double u = len2 > 0.0 ? std::clamp((flat - s).dotProduct(d) / len2, 0.0, 1.0) : 0.0;
+        if (flat.distanceTo(s + d * u) > tol) continue;
+        // Nearer where x lies along it, not only at its nearer end.
+        const double at = r->reversed ? r->maxDepth + (r->minDepth - r->maxDepth) * u
+                                      : r->minDepth + (r->maxDepth - r->minDepth) * u;
+        if (at > t + pointTol()) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool tevbIsPointHidden(const ZkGePoint3d& x, double t, TevbHaloedLineDataList records,
                        int neighbourCount, const ZkGeVector3d& v) {
     for (int i = 0; i < neighbourCount; ++i) {
+        // A point on the nearer outline is behind it.
+        if (onNearerOutline(x, t, records, i)) return true;
         int count = 0;
         std::vector<ZkGePoint3d> points;
         bool first = true;

@@ -627,6 +627,20 @@ std::string withObjectsSorted(const std::string& schedule) {
     return out;
 }
 
+// The haloed-line view (kind 13) hatches a duct's and a duct fitting's body outline only in views
+// along the world's +Z or -Z, whatever the member's frame: the canonical plan's hatch is set aside
+// under a placement that tilts the world's Z (the placed member, seen along the carried view, is
+// seen along no such direction and draws none).
+std::vector<ZkGiPrimitive> haloedHatchSetAside(const std::vector<ZkGiPrimitive>& drawn,
+                                               const QueryRow& row, const ZkGeMatrix3d& m) {
+    if (row.kind != 13 || keepsWorldZ(m) || !row.view.isParallelTo(ZkGeVector3d::kZAxis))
+        return drawn;
+    std::vector<ZkGiPrimitive> kept;
+    for (const ZkGiPrimitive& p : drawn)
+        if (!(p.isFilled() && p.kind == ZkGiPrimitiveKind::kPolygon)) kept.push_back(p);
+    return kept;
+}
+
 // ---- What a row is about
 
 // The canonical answer must show what the row compares: a row whose reference lacks it fails.
@@ -713,17 +727,26 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbDuctCustomFitting", "moved (5000,3000,0)", "", "view kind 1",
      "a custom fitting's hatch outline depends on where it stands"},
     // Haloed views.
-    {"TevbDbPipeFlex", "turned", "", "view kind 13",
-     "haloed views depend on where the drawing stands"},
-    {"TevbDbDuct", "turned", "", "view kind 13", "haloed views depend on where the drawing stands"},
-    {"TevbDbDuct", "moved", "", "view kind 13", "haloed views depend on where the drawing stands"},
-    {"TevbDbDuct", "base points", "", "view kind 13",
-     "haloed views depend on where the drawing stands"},
-    {"TevbDbConduit", "turned", "", "view kind 13",
-     "haloed views depend on where the drawing stands"},
-    {"TevbDbPipe", "turned", "", "view kind 13", "haloed views depend on where the drawing stands"},
-    {"TevbDbDuctFitting", "turned", "", "view kind 13",
-     "a duct tee's haloed view changes its line count turned a quarter about X or tilted"},
+    {"TevbDbPipeFlex", "turned 0.7 about (1,2,3)", "", "view kind 13 from plan",
+     "an arc of a flexible pipe seen edge-on is drawn as a stroke where it stands and sampled "
+     "tilted"},
+    {"TevbDbDuct", "moved (5000,3000,0)", "", "view kind 13 from plan",
+     "a riser's path seen end-on (a line of no length) is kept at the origin and dropped far "
+     "from it"},
+    {"TevbDbDuct", "base points and move", "", "view kind 13",
+     "a riser's path seen end-on (a line of no length) is kept at the origin and dropped far "
+     "from it; the duct beside it draws 38 lines where 36 from (1,-1,1)"},
+    {"TevbDbDuct", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
+     "haloed views depend on where the drawing stands (35 lines where 36)"},
+    {"TevbDbConduit", "turned", "", "view kind 13 from plan",
+     "a run's end circle seen edge-on is one stroke of the outline where it stands and two "
+     "turned"},
+    {"TevbDbPipe", "turned", "", "view kind 13 from plan",
+     "a run's end circle seen edge-on is one stroke of the outline where it stands and two "
+     "turned"},
+    {"TevbDbDuctFitting", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
+     "a lone duct tee's haloed view drops lines of its closed outline where it stands (9 where "
+     "17)"},
     // Junction, marker and wire-end blocks (plain blocks) are drawn and trimmed at with their
     // contents unshifted by the block's base point, where view blocks put the base point on the
     // insertion point: a line's end moves with a base point moved off the block's origin.
@@ -1117,8 +1140,8 @@ TEST_P(Placed, EveryMemberAnswersAsTheCanonicalMemberCarried) {
                     same = ::testing::AssertionFailure()
                            << "the canonical answer lacks " << lacking << ": nothing to compare";
                 } else if (row.kind != 0) {
-                    same = sameDrawCarried(w.drawn, g.drawn, m, (m * row.view).normal(), tol,
-                                           sizes[h]);
+                    same = sameDrawCarried(haloedHatchSetAside(w.drawn, row, m), g.drawn, m,
+                                           (m * row.view).normal(), tol, sizes[h]);
                 } else if (row.name == "listing") {
                     if (!sameListing(w.text, g.text, tol))
                         same = ::testing::AssertionFailure() << "lists\n"

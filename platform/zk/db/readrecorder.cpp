@@ -1,8 +1,10 @@
 #include "zk/db/readrecorder.h"
 
 #include "zk/db/database.h"
+#include "zk/db/memberindexsettler.h"
 #include "zk/db/object.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -158,7 +160,36 @@ ZkDbReadRecorder::Reads ZkDbReadRecorder::reads() const {
     return Reads(reads_.begin(), reads_.end());
 }
 
+namespace {
+ZkDbMemberIndexSettler gMemberIndexSettler = nullptr;
+
+// Whether the handle is the member index's value, the value of its regions as a whole, or one of
+// its regions.
+bool readsMemberIndex(uint64_t handle) {
+    return (handle >= kFirstRegionHandle && handle < kFirstValueHandle) ||
+           handle == valueHandle(ZkDbDrawingValue::kMemberIndex) ||
+           handle == valueHandle(ZkDbDrawingValue::kMemberRegions);
+}
+} // namespace
+
+void zkdbSetMemberIndexSettler(ZkDbMemberIndexSettler settler) {
+    gMemberIndexSettler = settler;
+}
+
 bool ZkDbReadRecorder::unchanged(const Reads& reads) {
+    // What the member index holds back is applied before any read is compared (applying it may
+    // renew the stamps of what else was read).
+    if (gMemberIndexSettler) {
+        std::vector<const ZkDbDatabase*> settled;
+        for (const auto& read : reads) {
+            const ZkDbDatabase* db = read.first.database();
+            if (!db || !readsMemberIndex(read.first.handle()) || !zkdbDrawingIsLive(db) ||
+                std::find(settled.begin(), settled.end(), db) != settled.end())
+                continue;
+            settled.push_back(db);
+            gMemberIndexSettler(const_cast<ZkDbDatabase*>(db));
+        }
+    }
     for (const auto& read : reads) {
         // A read of a drawing that has gone since ends what was read, whatever it found. A read
         // made with no drawing at all (a value filed from a stream no drawing reads) stands on its

@@ -15,6 +15,7 @@
 #include "tessaly45/member/member.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,94 @@ TEST(HaloedLineOrder, CableTraysHaloAgainstTheirElbowWhicheverDrawsFirst) {
         SCOPED_TRACE(i);
         ASSERT_FALSE(after[i].empty());
         EXPECT_TRUE(sameShapes(after[i], before[i], 1e-6));
+    }
+}
+
+// A block reference inserted across a drawn duct, or moved across it, waits in the block-reference
+// queue until a member-index query takes it up; the lines the duct keeps stand on the regions of
+// the index its neighbours were looked for in, so they must see what waits there. The duct's
+// first draw after the insert or the move, in the working drawing or in another one, shows the
+// gap the reference's duct cuts, as the drawing made with the reference in place does (the
+// duct kept its lines without the gap: 10 primitives where 16).
+TEST(HaloedLineOrder, AReferenceInsertedOrMovedAcrossADrawnDuctCutsItsGapAtOnce) {
+    enum class Edit { kNone, kInserted, kMoved, kInsertedElsewhere };
+    auto ductDrawn = [](Edit edit, bool drawnFirst) {
+        TestDrawing made;
+        std::vector<ZkDbObjectId> members;
+        makeHaloedNetwork(made, members);
+        TessalyServices::instance()->processMemberUpdates(made.get(), 0);
+        ZkDbObjectId duct;
+        for (const ZkDbObjectId& id : members) {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            if (entity && std::string(entity->isA()->name()) == "TevbDbDuct") {
+                duct = id;
+                break;
+            }
+        }
+        EXPECT_FALSE(duct.isNull());
+        // A block holding a copy of the duct; a reference turns it a quarter about the duct's
+        // middle and lifts it over the duct.
+        ZkDbExtents box;
+        {
+            ZkDbObjectPointer<ZkDbEntity> entity(duct, ZkDb::kForRead);
+            EXPECT_EQ(entity->getGeomExtents(box), Zkad::eOk);
+        }
+        const ZkGePoint3d middle = box.minPoint + (box.maxPoint - box.minPoint) * 0.5;
+        ZkDbObjectId block;
+        EXPECT_EQ(zkdbCreateBlock(made.get(), "ACROSS", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+        ZkDbIdMapping mapping;
+        EXPECT_EQ(made.get()->deepCloneObjects({duct}, block, mapping), Zkad::eOk);
+        const double turn = 1.5707963267948966;
+        const ZkGePoint3d across =
+            middle + ZkGeVector3d(0, 0, box.maxPoint.z - box.minPoint.z + 5) -
+            ZkGeMatrix3d::rotation(turn, ZkGeVector3d::kZAxis) * middle.asVector();
+        const ZkGePoint3d far = across + ZkGeVector3d(0, 1000, 0);
+        auto insertAt = [&](const ZkGePoint3d& at) {
+            return appendTurnedReference(
+                made.get(), block,
+                {"across", at, turn, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+        };
+        const ZkGeVector3d plan = ZkGeVector3d::kZAxis;
+        ZkDbObjectId reference;
+        if (edit == Edit::kNone) {
+            reference = insertAt(across);
+            TessalyServices::instance()->processMemberUpdates(made.get(), 0);
+            tevbFinishPendingUpdates();
+        }
+        if (edit == Edit::kMoved) {
+            reference = insertAt(far);
+            tevbFinishPendingUpdates();
+        }
+        // Another drawing working: the duct's drawing is drawn as a reference's drawing is.
+        std::unique_ptr<TestDrawing> other;
+        if (edit == Edit::kInsertedElsewhere) other = std::make_unique<TestDrawing>();
+        std::vector<ZkGiPrimitive> before;
+        if (drawnFirst) before = haloedOf(made.get(), duct, plan);
+        if (edit == Edit::kInserted || edit == Edit::kInsertedElsewhere)
+            reference = insertAt(across);
+        if (edit == Edit::kMoved) {
+            ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);
+            EXPECT_TRUE(ref);
+            EXPECT_EQ(ref->setPosition(across), Zkad::eOk);
+        }
+        return std::make_pair(before, haloedOf(made.get(), duct, plan));
+    };
+    const std::vector<ZkGiPrimitive> fresh = ductDrawn(Edit::kNone, false).second;
+    const struct {
+        const char* name;
+        Edit edit;
+    } cases[] = {
+        {"inserted across it", Edit::kInserted},
+        {"moved across it", Edit::kMoved},
+        {"inserted across it in a drawing that is not the working one", Edit::kInsertedElsewhere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [alone, drawn] = ductDrawn(c.edit, true);
+        ASSERT_FALSE(alone.empty());
+        ASSERT_GT(fresh.size(), alone.size()) << "the reference's duct cuts a gap in the duct";
+        EXPECT_EQ(drawn.size(), fresh.size());
+        EXPECT_TRUE(sameShapes(fresh, drawn, 1e-6));
     }
 }
 

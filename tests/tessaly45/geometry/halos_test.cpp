@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -102,6 +103,43 @@ TEST_F(HaloTest, FartherDuctSplitsAtTheCrossingAndTheHiddenPartIsItsOwnLine) {
     for (int i = 0; i < again->lineCount(); ++i)
         EXPECT_FALSE(again->lineAt(i)->isFlag0Set());
     EXPECT_EQ(again->lineCount(), nearer->lineCount());
+}
+
+// A riser seen end-on over the end of a duct: the duct's two sides run along the riser's outline
+// edges for the last unit. Both sides split where they meet the riser's outline and their last
+// unit is hidden, wherever the two stand and with the riser a rounding off the duct's sides (as
+// the kernel's points of a riser far from the origin come): an outline edge that only touched a
+// side was met or missed as the rounding fell (one side split and hidden, the other drawn whole).
+TEST_F(HaloTest, ASideAlongANearerOutlineEdgeSplitsAndHidesWhereverItStands) {
+    options(0.0, true, false);
+    for (const ZkGeVector3d& at : {ZkGeVector3d(0, 0, 0), ZkGeVector3d(5000, 3000, 0)})
+        for (double off : {0.0, 1e-11, -1e-11}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "at " << at.x << "," << at.y << ", the riser " << off << " off");
+            auto riser = ductLines(ZkGePoint3d(10, off, 5) + at, 0.0, 2); // 9..11 by -1..1
+            auto far = ductLines(ZkGePoint3d(0, 0, 0) + at, 0.0, 20);     // -10..10 by -1..1
+            halo(*far, *riser, &drawing.db());
+            for (double side : {-1.0, 1.0}) {
+                SCOPED_TRACE(side);
+                std::vector<LineRun> runs;
+                for (int i = 0; i < far->lineCount(); ++i) {
+                    const TevbHaloedLine* l = far->lineAt(i);
+                    const ZkGePoint3d a = l->getPointAt(0) - at;
+                    const ZkGePoint3d b = l->getPointAt(l->pointCount() - 1) - at;
+                    if (std::fabs(a.y - side) > 1e-6 || std::fabs(b.y - side) > 1e-6) continue;
+                    runs.push_back({std::min(a.x, b.x), std::max(a.x, b.x), l->isFlag0Set()});
+                }
+                std::sort(runs.begin(), runs.end(),
+                          [](const LineRun& p, const LineRun& q) { return p.from < q.from; });
+                ASSERT_EQ(runs.size(), 2u);
+                EXPECT_NEAR(runs[0].from, -10, 1e-6);
+                EXPECT_NEAR(runs[0].to, 9, 1e-6);
+                EXPECT_FALSE(runs[0].hidden);
+                EXPECT_NEAR(runs[1].from, 9, 1e-6);
+                EXPECT_NEAR(runs[1].to, 10, 1e-6);
+                EXPECT_TRUE(runs[1].hidden) << "under the riser";
+            }
+        }
 }
 
 TEST_F(HaloTest, TrimOptionsPickVisibleOrHiddenLines) {

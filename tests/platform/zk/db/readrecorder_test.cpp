@@ -2,6 +2,7 @@
 // force, and every kind of change to a noted object ends what was read.
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/memberindexsettler.h"
 #include "zk/db/readrecorder.h"
 #include "zk/db/symboltable.h"
 
@@ -37,6 +38,54 @@ struct ReadRecorder : ::testing::Test {
         ASSERT_EQ(line->setStartPoint({9, 9, 9}), Zkad::eOk);
     }
 };
+
+// What the member index holds back is taken up before a read of it is compared: the settler is
+// asked once per drawing for reads of the index's value or regions (never for reads of objects
+// alone), before any read is compared, and what it applies ends what was read.
+TEST_F(ReadRecorder, WhatTheMemberIndexHoldsBackIsAppliedBeforeAReadOfItIsCompared) {
+    static ZkDbDatabase* drawing = nullptr;
+    static int asked = 0;
+    drawing = &db;
+    asked = 0;
+    struct Settler {
+        explicit Settler(ZkDbMemberIndexSettler s) { zkdbSetMemberIndexSettler(s); }
+        ~Settler() { zkdbSetMemberIndexSettler(nullptr); }
+    };
+    const uint64_t region = 7;
+    ZkDbReadRecorder::Reads reads;
+    {
+        ZkDbReadRecorder recorder;
+        ZkDbObjectPointer<ZkDbLine> line(a, ZkDb::kForRead);
+        ZkDbReadRecorder::noteDrawingValue(&db, ZkDbDrawingValue::kMemberRegions);
+        ZkDbReadRecorder::noteOpen(zkdbDrawingRegionId(&db, region));
+        reads = recorder.reads();
+    }
+    const ZkDbReadRecorder::Reads objectsOnly = readA();
+    {
+        // Nothing held back: the reads stand, the settler asked once.
+        Settler settler([](ZkDbDatabase* d) {
+            EXPECT_EQ(d, drawing);
+            ++asked;
+        });
+        EXPECT_TRUE(ZkDbReadRecorder::unchanged(reads));
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(ZkDbReadRecorder::unchanged(objectsOnly));
+        EXPECT_EQ(asked, 1) << "reads of objects alone ask nothing";
+    }
+    {
+        // A member held back enters the region when the settler applies it.
+        Settler settler([](ZkDbDatabase* d) {
+            ++asked;
+            zkdbNoteDrawingRegionChanged(d, 7);
+        });
+        EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+        EXPECT_EQ(asked, 2);
+    }
+    // No settler: the reads are compared as they stand.
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+    EXPECT_TRUE(ZkDbReadRecorder::unchanged(objectsOnly));
+    EXPECT_EQ(asked, 2);
+}
 
 } // namespace
 
