@@ -260,7 +260,16 @@ struct EditRow {
     // The same command also moves every member the edit reaches (an edit of what a member reads
     // and a move of the member, undone and redone as one).
     bool movesReaders = false;
+    // Of the objects of the class, those the edit applies to (all when null): the one edited is
+    // chosen among them.
+    bool (*fits)(const ZkDbObject& obj) = nullptr;
 };
+
+// A block a line can be added to: a block of entities, not a layout.
+bool isPlainBlock(const ZkDbObject& obj) {
+    const auto* block = ZkDbBlockTableRecord::cast(&obj);
+    return block && !block->isLayout();
+}
 
 bool moveBy(const ZkDbObjectId& id, const ZkGeVector3d& by) {
     ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
@@ -332,12 +341,11 @@ bool drawnByStyleInColour3(ZkDbDatabase* db, const ZkDbObjectId& style) {
     for (const ZkDbObject* obj : db->objectsInHandleOrder())
         if (const auto* member = TevbDbBuildingServiceMember::cast(obj))
             if (!obj->isErased() && member->getStyleId() == style) memberClasses.insert(obj->isA());
+    // The representations of every view kind a drawing may configure.
     std::set<ZkRxClass*> reps;
-    for (const ZkRxClass* cls : memberClasses) {
-        std::vector<ZkRxClass*> used;
-        tevRepresentationClassesUsed(db, cls, used);
-        reps.insert(used.begin(), used.end());
-    }
+    for (const ZkRxClass* cls : memberClasses)
+        for (int kind = 1; kind <= 20; ++kind)
+            if (ZkRxClass* rep = tevRepresentationClassFor(db, cls, kind)) reps.insert(rep);
     int made = 0;
     for (ZkRxClass* repClass : reps) {
         ZkRxClass* propsClass = nullptr;
@@ -546,7 +554,7 @@ const std::vector<EditRow>& edits() {
              }
              return !testAppendToBlock(id, new ZkDbLine({0, 0, 0}, {6, 3, 0})).isNull();
          },
-         false, true},
+         false, true, false, &isPlainBlock},
         {"text size 2.5", Reach::kRead, "ZkDbTextStyleTableRecord",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editAs<ZkDbTextStyleTableRecord>(
@@ -679,7 +687,7 @@ const std::vector<EditRow>& edits() {
              }
              return !testAppendToBlock(id, new ZkDbLine({0, 0, 0}, {6, 3, 0})).isNull();
          },
-         true, true, true},
+         true, true, true, &isPlainBlock},
         // The drawing's settings.
         {"annotation scale 2", Reach::kDrawing, nullptr,
          [](ZkDbDatabase* db, const ZkDbObjectId&) {
@@ -715,6 +723,25 @@ const std::vector<KnownRow> kKnown;
 const KnownRow* known(const std::string& cls, const std::string& edit, const std::string& variant,
                       const std::string& query) {
     return knownRowOf(kKnown, cls, edit, variant, query);
+}
+
+// A row made to reach what members read that a sample cannot show, and why. There the row must
+// change no answer: an entry that no longer holds fails, so that the list cannot go stale.
+const struct {
+    const char* edit;
+    const char* sample;
+    const char* why;
+} kShowsNothing[] = {
+    {"switched off, colour 3", "network",
+     "a layer's state reaches another member's draw through its halo or crossing, and no member "
+     "of the network crosses another in its plan haloed view; its colour reaches only view "
+     "blocks drawn by layer, which the network has none of"},
+};
+
+const char* showsNothingIn(const std::string& edit, const std::string& sample) {
+    for (const auto& row : kShowsNothing)
+        if (edit == row.edit && sample == row.sample) return row.why;
+    return nullptr;
 }
 
 // ---- The check
@@ -942,13 +969,18 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         for (const auto& [handle, cls] : readClass) {
             if (classes_.count(handle) || cls.empty()) continue;
             ZkDbObjectPointer<ZkDbObject> obj(db->getObjectId(handle), ZkDb::kForRead);
-            if (!obj || !isKindOf(obj->isA(), e.cls) || !taken.insert({&e, cls}).second) continue;
+            if (!obj || !isKindOf(obj->isA(), e.cls) || (e.fits && !e.fits(*obj.object())) ||
+                !taken.insert({&e, cls}).second)
+                continue;
             uint64_t chosen = handle;
             if (e.mostRead)
-                for (const auto& [other, otherClass] : readClass)
-                    if (otherClass == cls && !classes_.count(other) &&
-                        readers(other).size() > readers(chosen).size())
-                        chosen = other;
+                for (const auto& [other, otherClass] : readClass) {
+                    if (otherClass != cls || classes_.count(other) ||
+                        readers(other).size() <= readers(chosen).size())
+                        continue;
+                    ZkDbObjectPointer<ZkDbObject> candidate(db->getObjectId(other), ZkDb::kForRead);
+                    if (candidate && (!e.fits || e.fits(*candidate.object()))) chosen = other;
+                }
             plan.push_back({&e, chosen, cls, readers(chosen)});
         }
     }
@@ -993,6 +1025,9 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         zkdbSetWorkingDatabase(db);
         const std::string name = std::string(p.edit->name) + " (" + p.targetClass + ")";
         if (!makeEdit(db, p)) {
+            // What a part of the edit made before it was refused is taken back, so that the
+            // next edits start from the built drawing.
+            db->undo();
             db->setUndoRecording(false);
             left.push_back(name);
             continue;
@@ -1008,11 +1043,16 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
             host_->closeDrawing(made);
         }
         expectSame(p, "edited after an ask", fresh, edited);
-        if (!changesAnAnswer(base, fresh)) {
-            unchanged.push_back(name);
-            EXPECT_FALSE(p.edit->mustChange)
-                << name << ": changes no answer of the " << GetParam().sample
-                << " sample's members that read it, so it checks nothing";
+        const bool changed = changesAnAnswer(base, fresh);
+        if (!changed) unchanged.push_back(name);
+        if (p.edit->mustChange) {
+            if (const char* why = showsNothingIn(p.edit->name, GetParam().sample))
+                EXPECT_FALSE(changed) << name << " now changes an answer of the "
+                                      << GetParam().sample << " sample: take it off the list of "
+                                      << "rows a sample cannot show (" << why << ")";
+            else
+                EXPECT_TRUE(changed) << name << ": changes no answer of the " << GetParam().sample
+                                     << " sample's members that read it, so it checks nothing";
         }
         zkdbSetWorkingDatabase(db);
         ASSERT_EQ(db->undo(), Zkad::eOk);
