@@ -316,21 +316,31 @@ bool catalogRecordOf(const ZkDbObjectId& id,
                      const std::vector<std::pair<int32_t, const char*>>& texts,
                      const std::vector<std::pair<int32_t, double>>& numbers) {
     return editAs<TevbDbDictRecord>(id, [&](TevbDbDictRecord& style) {
-        auto* data = new TevbPartCatalogData;
+        auto data = std::make_unique<TevbPartCatalogData>();
         for (const auto& [code, text] : texts) {
-            auto* field = new TevbPartCatalogDataField;
+            auto field = std::make_unique<TevbPartCatalogDataField>();
             field->setPropertyId(code);
             field->setStringValue(text);
-            if (data->addField(field) != Zkad::eOk) return false;
+            if (data->addField(field.get()) != Zkad::eOk) return false;
+            field.release();
         }
         for (const auto& [code, value] : numbers) {
-            auto* field = new TevbPartCatalogDataField;
+            auto field = std::make_unique<TevbPartCatalogDataField>();
             field->setPropertyId(code);
             field->setDoubleValue(value);
-            if (data->addField(field) != Zkad::eOk) return false;
+            if (data->addField(field.get()) != Zkad::eOk) return false;
+            field.release();
         }
-        return style.getImpForWrite()->setPartCatalogData(data) == Zkad::eOk;
+        if (style.getImpForWrite()->setPartCatalogData(data.get()) != Zkad::eOk) return false;
+        data.release();
+        return true;
     });
+}
+
+// Whether the style holds a catalog record (a custom fitting's style holds none).
+bool holdsCatalogRecord(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbDictRecord> style(id, ZkDb::kForRead);
+    return style && style->getPartCatalogData();
 }
 
 // The members of the style drawn in colour 3 by the style: an override of the display properties
@@ -338,9 +348,11 @@ bool catalogRecordOf(const ZkDbObjectId& id,
 // colour 3 (as a user sets a style's display apart from the drawing's defaults).
 bool drawnByStyleInColour3(ZkDbDatabase* db, const ZkDbObjectId& style) {
     std::set<const ZkRxClass*> memberClasses;
-    for (const ZkDbObject* obj : db->objectsInHandleOrder())
-        if (const auto* member = TevbDbBuildingServiceMember::cast(obj))
-            if (!obj->isErased() && member->getStyleId() == style) memberClasses.insert(obj->isA());
+    for (const ZkDbObject* obj : db->objectsInHandleOrder()) {
+        if (!TevbDbBuildingServiceMember::cast(obj) || obj->isErased()) continue;
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> member(obj->objectId(), ZkDb::kForRead);
+        if (member && member->getStyleId() == style) memberClasses.insert(obj->isA());
+    }
     // The representations of every view kind a drawing may configure.
     std::set<ZkRxClass*> reps;
     for (const ZkRxClass* cls : memberClasses)
@@ -638,7 +650,8 @@ const std::vector<EditRow>& edits() {
                                     {{600, 9}, {603, 24}, {604, 12}, {605, 24}, {606, 12}});
          },
          true},
-        {"catalog record of type and part \"EDITED\", its members drawn in colour 3 by it",
+        {"catalog record (where it holds one) of type and part \"EDITED\", its members drawn in "
+         "colour 3 by it",
          Reach::kRead, "TevbDbMultiSegmentStyle",
          [](ZkDbDatabase* db, const ZkDbObjectId& id) {
              // A wire style's record names no field its wires answer: the wire style's own row.
@@ -646,8 +659,10 @@ const std::vector<EditRow>& edits() {
                  ZkDbObjectPointer<TevbDbWireStyle> wire(id, ZkDb::kForRead);
                  if (wire) return false;
              }
-             return catalogRecordOf(id, {{601, "EDITED"}, {801, "EDITED"}, {804, "EDITED"}}, {}) &&
-                    drawnByStyleInColour3(db, id);
+             if (holdsCatalogRecord(id) &&
+                 !catalogRecordOf(id, {{601, "EDITED"}, {801, "EDITED"}, {804, "EDITED"}}, {}))
+                 return false;
+             return drawnByStyleInColour3(db, id);
          },
          true},
         {"ticks 6 apart, group 1 of 5 ticks, crossings twice the size", Reach::kRead,
