@@ -8,13 +8,17 @@
 // changes: the member itself (its own setters), an object the member reads (found by recording
 // what one ask of the member opened, so that no row lists a class's sources by hand), or the
 // drawing (its settings). The queries: a draw in each of the sample's view kinds from plan and
-// from (1,-1,1), the box, the listing, the connection points, a member-index query over where the
-// member now is, and the drawing's schedule.
+// from (1,-1,1) (each primitive's kind, place and looks: colour, layer, linetype, weight, fill,
+// text), the box, the listing, the connection points, a member-index query over where the member
+// now is, and the drawing's schedule.
 //
 // Each edit is made in the built drawing after the members were asked, then undone and redone;
 // and in the drawing opened again from its file, with half the members asked before the edit and
-// half first asked after it. Each class meets one object of each class it reads, and one reference
-// of a block holding one member of each class is seen moved, turned, tilted and mirrored.
+// half first asked after it. A row made for what members read (a style, a layer, a block edited
+// and its members moved in one command) must change an answer of its sample: one that changes
+// nothing checks nothing, and fails, unless the sample is listed as one that cannot show it. Each
+// class meets one object of each class it reads, and one reference of a block holding one member of
+// each class is seen moved, turned, tilted and mirrored.
 //
 // A new class joins by a row of kClasses (and a sample that holds one); a new kind of object read
 // by a row of edits() keyed by its class.
@@ -308,6 +312,12 @@ bool placeReferenceAs(const ZkDbObjectId& id, const char* name) {
         });
     }
     return false;
+}
+
+// A multi-segment style other than a wire style (whose record names no field its wires answer;
+// the wire style has a row of its own).
+bool isChainStyle(const ZkDbObject& obj) {
+    return !TevbDbWireStyle::cast(&obj);
 }
 
 // The style's catalog record replaced by one holding the fields given (texts and numbers), as a
@@ -654,17 +664,12 @@ const std::vector<EditRow>& edits() {
          "colour 3 by it",
          Reach::kRead, "TevbDbMultiSegmentStyle",
          [](ZkDbDatabase* db, const ZkDbObjectId& id) {
-             // A wire style's record names no field its wires answer: the wire style's own row.
-             {
-                 ZkDbObjectPointer<TevbDbWireStyle> wire(id, ZkDb::kForRead);
-                 if (wire) return false;
-             }
              if (holdsCatalogRecord(id) &&
                  !catalogRecordOf(id, {{601, "EDITED"}, {801, "EDITED"}, {804, "EDITED"}}, {}))
                  return false;
              return drawnByStyleInColour3(db, id);
          },
-         true},
+         true, false, false, &isChainStyle},
         {"ticks 6 apart, group 1 of 5 ticks, crossings twice the size", Reach::kRead,
          "TevbDbWireStyle",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
