@@ -8,13 +8,17 @@
 // changes: the member itself (its own setters), an object the member reads (found by recording
 // what one ask of the member opened, so that no row lists a class's sources by hand), or the
 // drawing (its settings). The queries: a draw in each of the sample's view kinds from plan and
-// from (1,-1,1), the box, the listing, the connection points, a member-index query over where the
-// member now is, and the drawing's schedule.
+// from (1,-1,1) (each primitive's kind, place and looks: colour, layer, linetype, weight, fill,
+// text), the box, the listing, the connection points, a member-index query over where the member
+// now is, and the drawing's schedule.
 //
 // Each edit is made in the built drawing after the members were asked, then undone and redone;
 // and in the drawing opened again from its file, with half the members asked before the edit and
-// half first asked after it. Each class meets one object of each class it reads, and one reference
-// of a block holding one member of each class is seen moved, turned, tilted and mirrored.
+// half first asked after it. A row made for what members read (a style, a layer, a block edited
+// and its members moved in one command) must change an answer of its sample: one that changes
+// nothing checks nothing, and fails, unless the sample is listed as one that cannot show it. Each
+// class meets one object of each class it reads, and one reference of a block holding one member of
+// each class is seen moved, turned, tilted and mirrored.
 //
 // A new class joins by a row of kClasses (and a sample that holds one); a new kind of object read
 // by a row of edits() keyed by its class.
@@ -22,6 +26,7 @@
 #include "samples.h"
 
 #include "host/schedule.h"
+#include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
 #include "support/drawing.h"
 #include "support/loadedhost.h"
@@ -35,6 +40,7 @@
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/flex/flexruns.h"
@@ -53,7 +59,9 @@
 #include "tevbase/dbobject.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
+#include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -188,6 +196,27 @@ std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
     return rows;
 }
 
+// Whether two draws put the same primitives in the same places (sameShapes) with the same looks:
+// colour, layer, linetype, weight and fill, and the same texts. A layer's colour, a style's
+// linetype reach a member's draw only through its looks.
+::testing::AssertionResult sameDraw(const std::vector<ZkGiPrimitive>& want,
+                                    const std::vector<ZkGiPrimitive>& have) {
+    if (::testing::AssertionResult placed = sameShapes(want, have, 1e-6); !placed) return placed;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const ZkGiTraits& w = want[i].traits;
+        const ZkGiTraits& h = have[i].traits;
+        if (w == h && want[i].string == have[i].string) continue;
+        return ::testing::AssertionFailure()
+               << "primitive " << i << " drawn in colour " << h.color << " on layer \"" << h.layer
+               << "\", linetype " << h.linetype << ", weight " << h.lineWeight << ", fill "
+               << h.fillType << " " << h.fillPattern << ", text \"" << have[i].string
+               << "\" where colour " << w.color << " on layer \"" << w.layer << "\", linetype "
+               << w.linetype << ", weight " << w.lineWeight << ", fill " << w.fillType << " "
+               << w.fillPattern << ", text \"" << want[i].string << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Every query of some members, by handle, and the drawing's schedule.
 struct Answers {
     std::map<uint64_t, std::vector<Answer>> members;
@@ -226,7 +255,25 @@ struct EditRow {
     // Makes the edit of target (null for the drawing) in db; false when it does not apply to
     // this object (the edit is then left out).
     std::function<bool(ZkDbDatabase* db, const ZkDbObjectId& target)> run;
+    // Whether the edit must change an answer of the sample: a row made to reach what members
+    // read fails when it changes nothing, as it would then check nothing.
+    bool mustChange = false;
+    // Of the objects of a class members read, the one edited: the first by handle, or the one
+    // the most members read (a layer, a block: the first may be one no member shows).
+    bool mostRead = false;
+    // The same command also moves every member the edit reaches (an edit of what a member reads
+    // and a move of the member, undone and redone as one).
+    bool movesReaders = false;
+    // Of the objects of the class, those the edit applies to (all when null): the one edited is
+    // chosen among them.
+    bool (*fits)(const ZkDbObject& obj) = nullptr;
 };
+
+// A block a line can be added to: a block of entities, not a layout.
+bool isPlainBlock(const ZkDbObject& obj) {
+    const auto* block = ZkDbBlockTableRecord::cast(&obj);
+    return block && !block->isLayout();
+}
 
 bool moveBy(const ZkDbObjectId& id, const ZkGeVector3d& by) {
     ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
@@ -265,6 +312,83 @@ bool placeReferenceAs(const ZkDbObjectId& id, const char* name) {
         });
     }
     return false;
+}
+
+// A multi-segment style other than a wire style (whose record names no field its wires answer;
+// the wire style has a row of its own).
+bool isChainStyle(const ZkDbObject& obj) {
+    return !TevbDbWireStyle::cast(&obj);
+}
+
+// The style's catalog record replaced by one holding the fields given (texts and numbers), as a
+// user picks another catalog part for the style.
+bool catalogRecordOf(const ZkDbObjectId& id,
+                     const std::vector<std::pair<int32_t, const char*>>& texts,
+                     const std::vector<std::pair<int32_t, double>>& numbers) {
+    return editAs<TevbDbDictRecord>(id, [&](TevbDbDictRecord& style) {
+        auto data = std::make_unique<TevbPartCatalogData>();
+        for (const auto& [code, text] : texts) {
+            auto field = std::make_unique<TevbPartCatalogDataField>();
+            field->setPropertyId(code);
+            field->setStringValue(text);
+            if (data->addField(field.get()) != Zkad::eOk) return false;
+            field.release();
+        }
+        for (const auto& [code, value] : numbers) {
+            auto field = std::make_unique<TevbPartCatalogDataField>();
+            field->setPropertyId(code);
+            field->setDoubleValue(value);
+            if (data->addField(field.get()) != Zkad::eOk) return false;
+            field.release();
+        }
+        if (style.getImpForWrite()->setPartCatalogData(data.get()) != Zkad::eOk) return false;
+        data.release();
+        return true;
+    });
+}
+
+// Whether the style holds a catalog record (a custom fitting's style holds none).
+bool holdsCatalogRecord(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbDictRecord> style(id, ZkDb::kForRead);
+    return style && style->getPartCatalogData();
+}
+
+// The members of the style drawn in colour 3 by the style: an override of the display properties
+// of every representation the drawing draws them with, held by the style, its components in
+// colour 3 (as a user sets a style's display apart from the drawing's defaults).
+bool drawnByStyleInColour3(ZkDbDatabase* db, const ZkDbObjectId& style) {
+    std::set<const ZkRxClass*> memberClasses;
+    for (const ZkDbObject* obj : db->objectsInHandleOrder()) {
+        if (!TevbDbBuildingServiceMember::cast(obj) || obj->isErased()) continue;
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> member(obj->objectId(), ZkDb::kForRead);
+        if (member && member->getStyleId() == style) memberClasses.insert(obj->isA());
+    }
+    // The representations of every view kind a drawing may configure.
+    std::set<ZkRxClass*> reps;
+    for (const ZkRxClass* cls : memberClasses)
+        for (int kind = 1; kind <= 20; ++kind)
+            if (ZkRxClass* rep = tevRepresentationClassFor(db, cls, kind)) reps.insert(rep);
+    int made = 0;
+    for (ZkRxClass* repClass : reps) {
+        ZkRxClass* propsClass = nullptr;
+        {
+            ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db, repClass, true),
+                                                ZkDb::kForRead);
+            if (rep) propsClass = rep->getDisplayPropsClass();
+        }
+        if (!propsClass || !propsClass->constructor()) continue;
+        auto* props = TevDbDispProps::cast(propsClass->create());
+        if (!props) continue;
+        if (tevSetDisplayPropsOverride(style, repClass, props) != Zkad::eOk) {
+            delete props;
+            return false;
+        }
+        for (int32_t i = 0; TevDispComp* c = props->propsForWrite()->component(i); ++i)
+            c->setColor(3);
+        props->close();
+        ++made;
+    }
+    return made > 0;
 }
 
 const std::vector<EditRow>& edits() {
@@ -451,7 +575,8 @@ const std::vector<EditRow>& edits() {
                  if (!block || block->isLayout()) return false;
              }
              return !testAppendToBlock(id, new ZkDbLine({0, 0, 0}, {6, 3, 0})).isNull();
-         }},
+         },
+         false, true, false, &isPlainBlock},
         {"text size 2.5", Reach::kRead, "ZkDbTextStyleTableRecord",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editAs<ZkDbTextStyleTableRecord>(
@@ -526,6 +651,63 @@ const std::vector<EditRow>& edits() {
                         style.removeAllRules(sets.front()) == Zkad::eOk;
              });
          }},
+        // The styles, systems and layers members read, each edited in what its members answer
+        // from it; each of these rows must change an answer of its sample.
+        {"catalog record 24 by 12 (round 9), part type \"EDITED\"", Reach::kRead,
+         "TevbDbSegmentStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return catalogRecordOf(id, {{801, "EDITED"}, {804, "EDITED"}},
+                                    {{600, 9}, {603, 24}, {604, 12}, {605, 24}, {606, 12}});
+         },
+         true},
+        {"catalog record (where it holds one) of type and part \"EDITED\", its members drawn in "
+         "colour 3 by it",
+         Reach::kRead, "TevbDbMultiSegmentStyle",
+         [](ZkDbDatabase* db, const ZkDbObjectId& id) {
+             if (holdsCatalogRecord(id) &&
+                 !catalogRecordOf(id, {{601, "EDITED"}, {801, "EDITED"}, {804, "EDITED"}}, {}))
+                 return false;
+             return drawnByStyleInColour3(db, id);
+         },
+         true, false, false, &isChainStyle},
+        {"ticks 6 apart, group 1 of 5 ticks, crossings twice the size", Reach::kRead,
+         "TevbDbWireStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbWireStyle>(id, [](TevbDbWireStyle& style) {
+                 return style.setTickSpacing(style.getTickSpacing() + 6) == Zkad::eOk &&
+                        style.setGroupTickCount(1, 5) == Zkad::eOk &&
+                        style.setCrossingSize(style.getCrossingSize() * 2) == Zkad::eOk;
+             });
+         },
+         true},
+        {"crossings twice as wide, breaking where they hopped", Reach::kRead,
+         "TevbDbSchematicPipeStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbSchematicPipeStyle>(id, [](TevbDbSchematicPipeStyle& style) {
+                 return style.setCrossingWidth(style.crossingWidth() * 2) == Zkad::eOk &&
+                        style.setCrossingMode(style.crossingMode() == 1 ? 2 : 1) == Zkad::eOk;
+             });
+         },
+         true},
+        {"switched off, colour 3", Reach::kRead, "ZkDbLayerTableRecord",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<ZkDbLayerTableRecord>(id, [](ZkDbLayerTableRecord& layer) {
+                 layer.setIsOff(true);
+                 return layer.setColorIndex(3) == Zkad::eOk;
+             });
+         },
+         true, true},
+        // One command: a line added to a block members draw, and those members moved.
+        {"a line added, its readers moved by (3,2,0) in the same command", Reach::kRead,
+         "ZkDbBlockTableRecord",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             {
+                 ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForRead);
+                 if (!block || block->isLayout()) return false;
+             }
+             return !testAppendToBlock(id, new ZkDbLine({0, 0, 0}, {6, 3, 0})).isNull();
+         },
+         true, true, true, &isPlainBlock},
         // The drawing's settings.
         {"annotation scale 2", Reach::kDrawing, nullptr,
          [](ZkDbDatabase* db, const ZkDbObjectId&) {
@@ -561,6 +743,25 @@ const std::vector<KnownRow> kKnown;
 const KnownRow* known(const std::string& cls, const std::string& edit, const std::string& variant,
                       const std::string& query) {
     return knownRowOf(kKnown, cls, edit, variant, query);
+}
+
+// A row made to reach what members read that a sample cannot show, and why. There the row must
+// change no answer: an entry that no longer holds fails, so that the list cannot go stale.
+const struct {
+    const char* edit;
+    const char* sample;
+    const char* why;
+} kShowsNothing[] = {
+    {"switched off, colour 3", "network",
+     "a layer's state reaches another member's draw through its halo or crossing, and no member "
+     "of the network crosses another in its plan haloed view; its colour reaches only view "
+     "blocks drawn by layer, which the network has none of"},
+};
+
+const char* showsNothingIn(const std::string& edit, const std::string& sample) {
+    for (const auto& row : kShowsNothing)
+        if (edit == row.edit && sample == row.sample) return row.why;
+    return nullptr;
 }
 
 // ---- The check
@@ -630,7 +831,7 @@ protected:
 
     // Whether a member answered query q as the fresh member did.
     ::testing::AssertionResult sameAnswer(size_t q, const Answer& want, const Answer& have) const {
-        if (queries_[q].drawn) return sameShapes(want.drawn, have.drawn, 1e-6);
+        if (queries_[q].drawn) return sameDraw(want.drawn, have.drawn);
         if (want.text == have.text) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "answers\n"
                                              << have.text << "\nwhere fresh answers\n"
@@ -788,8 +989,19 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         for (const auto& [handle, cls] : readClass) {
             if (classes_.count(handle) || cls.empty()) continue;
             ZkDbObjectPointer<ZkDbObject> obj(db->getObjectId(handle), ZkDb::kForRead);
-            if (!obj || !isKindOf(obj->isA(), e.cls) || !taken.insert({&e, cls}).second) continue;
-            plan.push_back({&e, handle, cls, readers(handle)});
+            if (!obj || !isKindOf(obj->isA(), e.cls) || (e.fits && !e.fits(*obj.object())) ||
+                !taken.insert({&e, cls}).second)
+                continue;
+            uint64_t chosen = handle;
+            if (e.mostRead)
+                for (const auto& [other, otherClass] : readClass) {
+                    if (otherClass != cls || classes_.count(other) ||
+                        readers(other).size() <= readers(chosen).size())
+                        continue;
+                    ZkDbObjectPointer<ZkDbObject> candidate(db->getObjectId(other), ZkDb::kForRead);
+                    if (candidate && (!e.fits || e.fits(*candidate.object()))) chosen = other;
+                }
+            plan.push_back({&e, chosen, cls, readers(chosen)});
         }
     }
     plan.erase(std::remove_if(plan.begin(), plan.end(),
@@ -814,16 +1026,28 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         expectSame({&none, 0, "the drawing", handles}, "built", base, ask(db, queries_, handles));
     }
 
+    // The edit of a planned row in a drawing (the built one or one opened from its file), with
+    // the move of the members it reaches when the row's command moves them too.
+    auto makeEdit = [](ZkDbDatabase* in, const Planned& p) {
+        if (!p.edit->run(in, p.target ? in->getObjectId(p.target) : ZkDbObjectId())) return false;
+        if (p.edit->movesReaders)
+            for (uint64_t h : p.reached)
+                if (!moveBy(in->getObjectId(h), {3, 2, 0})) return false;
+        return true;
+    };
+
     std::vector<std::string> made, left, unchanged;
     for (const Planned& p : plan) {
         SCOPED_TRACE(std::string(p.edit->name) + " of " + p.targetClass);
         // In the built drawing, every member asked before: the edit, its undo and its redo.
         db->setUndoRecording(false);
         db->setUndoRecording(true);
-        const ZkDbObjectId target = p.target ? db->getObjectId(p.target) : ZkDbObjectId();
         zkdbSetWorkingDatabase(db);
         const std::string name = std::string(p.edit->name) + " (" + p.targetClass + ")";
-        if (!p.edit->run(db, target)) {
+        if (!makeEdit(db, p)) {
+            // What a part of the edit made before it was refused is taken back, so that the
+            // next edits start from the built drawing.
+            db->undo();
             db->setUndoRecording(false);
             left.push_back(name);
             continue;
@@ -839,7 +1063,17 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
             host_->closeDrawing(made);
         }
         expectSame(p, "edited after an ask", fresh, edited);
-        if (!changesAnAnswer(base, fresh)) unchanged.push_back(name);
+        const bool changed = changesAnAnswer(base, fresh);
+        if (!changed) unchanged.push_back(name);
+        if (p.edit->mustChange) {
+            if (const char* why = showsNothingIn(p.edit->name, GetParam().sample))
+                EXPECT_FALSE(changed) << name << " now changes an answer of the "
+                                      << GetParam().sample << " sample: take it off the list of "
+                                      << "rows a sample cannot show (" << why << ")";
+            else
+                EXPECT_TRUE(changed) << name << ": changes no answer of the " << GetParam().sample
+                                     << " sample's members that read it, so it checks nothing";
+        }
         zkdbSetWorkingDatabase(db);
         ASSERT_EQ(db->undo(), Zkad::eOk);
         Answers before;
@@ -862,8 +1096,7 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
                 asked.push_back(p.reached[i]);
             ask(reopened.get(), queries_, asked);
             zkdbSetWorkingDatabase(reopened.get());
-            ASSERT_TRUE(p.edit->run(reopened.get(),
-                                    p.target ? reopened->getObjectId(p.target) : ZkDbObjectId()));
+            ASSERT_TRUE(makeEdit(reopened.get(), p));
             expectSame(p, "edited after a reopen", fresh, ask(reopened.get(), queries_, p.reached));
             host_->closeDrawing(reopened);
         }
