@@ -479,13 +479,6 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbPipe", "turned", "", "view kind 13", "haloed views depend on where the drawing stands"},
     {"TevbDbDuctFitting", "turned", "", "view kind 13",
      "a duct tee's haloed view changes its line count turned a quarter about X or tilted"},
-    // Junction, marker and wire-end blocks (plain blocks) are drawn and trimmed at with their
-    // contents unshifted by the block's base point, where view blocks put the base point on the
-    // insertion point: a line's end moves with a base point moved off the block's origin.
-    {"TevbDbWire", "base points", "", "view kind",
-     "a line's end at a plain block whose base point is off its origin is drawn unshifted"},
-    {"TevbDbSchematic", "base points", "", "view kind",
-     "a line's end at a plain block whose base point is off its origin is drawn unshifted"},
     // Drawn by the world's directions on purpose: an isometric symbol's view block along the
     // plan's isometric axes, a hop's arc turned round so that every hop bulges to one side.
     {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "view kind",
