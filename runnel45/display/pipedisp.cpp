@@ -8,6 +8,7 @@
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
 #include "runnel45/utilities/plumbingutils.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/connectionmarker.h"
@@ -345,6 +346,10 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::beginMemberDraw(TevDrawContext* ct
                                                               TevbDbSchematicPipe& member) {
     const TevbDbSchematicPipe* pipe = &member;
     data.pipe = pipe;
+    // The block-reference changes still queued for the drawing are taken up first, as every
+    // member's draw does: the pipe's ends and crossings are then read from the drawing as it
+    // stands, whichever member of a reference is drawn first.
+    if (ZkDbDatabase* db = pipe->database()) tevbFrameAccess().updateMemberIndexes(db);
     if (openStyle(data, pipe->getStyleId()) != Zkad::eOk) return Zkad::eInvalidInput;
     openSystemDefinition(data, pipe->getSystemId());
     const TevbImpSchematicPipe* imp = pipe->getImpForRead();
@@ -1116,42 +1121,58 @@ bool planBoxesMeet(const ZkGePoint3d& alo, const ZkGePoint3d& ahi, const ZkGePoi
            blo.y <= ahi.y + tol;
 }
 
-// The member index's entries over a pipe's plan box (lo, hi, in the pipe's own coordinates).
-// Pipes cross in the plan, mostly at other elevations: the query takes the whole column over the
+} // namespace
+
+// Pipes cross in the plan, mostly at other elevations: each box is the whole column over a plan
 // box. The index holds a member of a layout (model or paper space) as it stands and a member of a
-// block once per reference that shows it, in world coordinates: the column of a pipe of a block is
-// carried into the world through each of its references. A pipe the index does not hold (a block
-// no reference shows) asks with its own column, as a pipe of a layout does.
-void queryPlanColumn(const TevSpatialIndex& index, const TevbDbSchematicPipe& pipe,
-                     const ZkGePoint3d& lo, const ZkGePoint3d& hi,
-                     std::vector<TevObjectPath>& paths) {
+// block once per reference that shows it, in world coordinates: for a pipe of a block the plan box
+// is carried into the world through each of its references and the column stands over the box of
+// the carried box, as it would over the same pipe placed in model space. (Carrying the column
+// itself through a tilted reference would tilt it across the whole drawing, every member a
+// candidate.) A pipe the index does not hold (a block no reference shows) asks with its own
+// column, as a pipe of a layout does.
+void TevbDbDispRepSchematicPipe::crossingQueryBoxes(const TevSpatialIndex& index,
+                                                    const TevbDbSchematicPipe& pipe,
+                                                    std::vector<TevbPlanBox>& boxes) {
+    ZkGePoint3d lo, hi;
+    if (!planBox(pipe, lo, hi)) return;
     const double column = 1e12;
-    const ZkGePoint3d low(lo.x, lo.y, -column), high(hi.x, hi.y, column);
+    auto columnOver = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        boxes.push_back({ZkGePoint3d(a.x, a.y, -column), ZkGePoint3d(b.x, b.y, column)});
+    };
     ZkDbDatabase* db = pipe.database();
     std::vector<TevObjectPath> shown;
     if (db && pipe.blockId() != db->modelSpaceId() && pipe.blockId() != db->paperSpaceId())
         index.getPaths(pipe.objectId(), shown);
     if (shown.empty()) {
-        index.queryBox(low, high, paths);
+        columnOver(lo, hi);
         return;
     }
     for (const TevObjectPath& path : shown) {
         if (!path.hasContainers()) {
-            index.queryBox(low, high, paths);
+            columnOver(lo, hi);
             continue;
         }
         const ZkGeMatrix3d m = path.transformOrIdentity();
         TevbCorners corners;
         for (int k = 0; k < 8; ++k) {
-            ZkGePoint3d p((k & 1) ? high.x : low.x, (k & 2) ? high.y : low.y,
-                          (k & 4) ? high.z : low.z);
+            ZkGePoint3d p((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
             p.transformBy(m);
             corners.take(p, p);
         }
-        std::vector<TevObjectPath> found;
-        index.queryBox(corners.low, corners.high, found);
-        paths.insert(paths.end(), found.begin(), found.end());
+        columnOver(corners.low, corners.high);
     }
+}
+
+namespace {
+
+// The member index's entries over the pipe's crossing query boxes.
+void queryPlanColumns(const TevSpatialIndex& index, const TevbDbSchematicPipe& pipe,
+                      std::vector<TevObjectPath>& paths) {
+    std::vector<TevbPlanBox> boxes;
+    TevbDbDispRepSchematicPipe::crossingQueryBoxes(index, pipe, boxes);
+    for (const TevbPlanBox& box : boxes)
+        index.queryBox(box.low, box.high, paths);
 }
 
 // A pipe's segment curves, the curves its crossings are found on.
@@ -1190,7 +1211,7 @@ void TevbDbDispRepSchematicPipe::computeCrossings(TevbDispRepTDataSchematicPipe*
     ZkGePoint3d lo, hi;
     if (!index || !planBox(*pipe, lo, hi)) return;
     std::vector<TevObjectPath> paths;
-    queryPlanColumn(*index, *pipe, lo, hi, paths);
+    queryPlanColumns(*index, *pipe, paths);
     std::vector<ZkDbObjectId> seen;
     for (const TevObjectPath& path : paths) {
         if (std::find(seen.begin(), seen.end(), path.leaf) != seen.end()) continue;

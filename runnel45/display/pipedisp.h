@@ -14,6 +14,7 @@ class TevbDbSchematicPipe;
 class TevbDbSchematicPipeStyle;
 class TevbDbDispPropsSchematicPipe;
 class TevDbDictRecord;
+class TevSpatialIndex;
 
 using RunnelCurveList = std::vector<std::unique_ptr<ZkGeCurve3d>>;
 
@@ -25,6 +26,12 @@ struct TevbPipeCrossing {
     ZkGePoint3d point;
     double width = 0.0;
     int32_t kind = kBreak;
+};
+
+// A box the crossing search asks the member index, from its low to its high corner.
+struct TevbPlanBox {
+    ZkGePoint3d low;
+    ZkGePoint3d high;
 };
 
 // The multi-view part connected at one end of a pipe: its id, its definition's part type (1 to 4
@@ -135,6 +142,11 @@ public:
     // the plan, by the crossing modes of the two styles and the elevations at the crossing
     // (see the source). Nothing without a member index.
     void computeCrossings(TevbDispRepTDataSchematicPipe* data);
+    // The boxes the crossing search asks the member index (world coordinates): the whole column
+    // over the pipe's plan box as the index holds the pipe, for a pipe of a block over the box of
+    // its plan box carried through each reference that shows it. None without segments.
+    static void crossingQueryBoxes(const TevSpatialIndex& index, const TevbDbSchematicPipe& pipe,
+                                   std::vector<TevbPlanBox>& boxes);
     // Breaks the curves at the crossings (the host's point and vector tolerances 1e-6 while it
     // runs): a gap of layoutScale x width about each crossing, a half-circle hop over it for a
     // hop; pieces shorter than half of layoutScale x the style's crossing width are dropped.
@@ -150,8 +162,7 @@ public:
     static Zkad::ErrorStatus chamferCorners(const RunnelCurveList& in, RunnelCurveList& out,
                                             double cut);
     static Zkad::ErrorStatus filletCorners(const RunnelCurveList& in, RunnelCurveList& out,
-                                           double radius, double limit,
-                                           const ZkGeVector3d& normal);
+                                           double radius, double limit, const ZkGeVector3d& normal);
     // The slope text: the ratio as a percentage with two decimals ("2.00%").
     static std::string slopeText(double ratio);
 

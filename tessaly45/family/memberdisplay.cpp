@@ -24,7 +24,12 @@
 #include <strings.h>
 
 Zkad::ErrorStatus tevbDrawingOpenPendingAnswer(ZkDbDatabase* db) {
-    return tevbFrameAccess().isDrawingOpenPending(db) ? Zkad::eIndexOutOfRange : Zkad::eOk;
+    if (tevbFrameAccess().isDrawingOpenPending(db)) return Zkad::eIndexOutOfRange;
+    // The block-reference changes still queued for the drawing (members copied into a block and
+    // shown by a reference) are taken up before the member reads its joins: its first draw is
+    // then the one drawn after they are processed, not its lines unjoined.
+    if (db) tevbFrameAccess().updateMemberIndexes(db);
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus tevbMemberDrawPendingAnswer(const TevDrawContext* ctx, const ZkDbEntity& member,

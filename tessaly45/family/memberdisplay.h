@@ -94,7 +94,8 @@ void tevbInComponent(const TevDispRepTData* data, const TevDispComp* component, 
 }
 
 // The pending-open answer of a begin: 151 while the drawing's open has not completed, 0
-// otherwise.
+// otherwise, once the block-reference changes queued for the drawing are processed (so that a
+// member draws with the joins they make).
 Zkad::ErrorStatus tevbDrawingOpenPendingAnswer(ZkDbDatabase* db);
 // The same for a member drawn as a body, which needs the context's graphics back end (151
 // without one) and draws in the context's drawing (the member's when the context has none); db

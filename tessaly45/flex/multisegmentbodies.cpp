@@ -180,36 +180,35 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
         p.transformBy(toLocal);
 
     // The fit points go in among the samples by their parameters, so that the pieces meet at
-    // every vertex.
+    // every vertex. A sample that lies on a fit point is that vertex; any other fit point goes
+    // where its parameter falls. Neither step compares parameters exactly or takes the nearest
+    // sample: both change by round-off with the member's distance from the origin, and a fit
+    // point put beside a sample on the same point (or on the wrong side of a sample as far from
+    // it as another) would turn the path back on itself.
+    const double tol = ZkGeContext::gTol.equalPoint();
     std::vector<ZkGePoint3d> fit = spline->fitPoints();
     ZkGeVector3d startTangent, endTangent;
     spline->getFitTangents(startTangent, endTangent);
     std::vector<bool> isFit(samples.size(), false);
     for (const ZkGePoint3d& world : fit) {
-        const double fitParam = spline->paramOf(world);
+        if (samples.empty()) break;
         ZkGePoint3d local = world;
         local.transformBy(toLocal);
-        size_t nearest = 0;
-        double best = 1e13;
-        for (size_t k = 0; k < samples.size(); ++k) {
-            const double d = samples[k].distanceTo(local);
-            if (d < best) {
-                best = d;
-                nearest = k;
-            }
-        }
-        if (samples.empty()) break;
-        if (params[nearest] == fitParam) {
-            isFit[nearest] = true;
+        const auto on = std::find_if(samples.begin(), samples.end(), [&](const ZkGePoint3d& p) {
+            return p.distanceTo(local) <= tol;
+        });
+        if (on != samples.end()) {
+            isFit[static_cast<size_t>(on - samples.begin())] = true;
             continue;
         }
-        const size_t at = params[nearest] > fitParam ? nearest : nearest + 1;
+        const double fitParam = spline->paramOf(world);
+        const size_t at = static_cast<size_t>(
+            std::upper_bound(params.begin(), params.end(), fitParam) - params.begin());
         samples.insert(samples.begin() + static_cast<std::ptrdiff_t>(at), local);
         params.insert(params.begin() + static_cast<std::ptrdiff_t>(at), fitParam);
         isFit.insert(isFit.begin() + static_cast<std::ptrdiff_t>(at), true);
     }
     // A sample on a fit point counts as the fit point.
-    const double tol = ZkGeContext::gTol.equalPoint();
     for (size_t k = 0; k < samples.size(); ++k)
         for (const ZkGePoint3d& world : fit) {
             ZkGePoint3d local = world;

@@ -69,9 +69,6 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     // A part or part definition stands for the view blocks it shows in this view.
     std::vector<ZkDbObjectId> blocks;
     if (blocksOf(*blockId, placement, context, blocks) != Zkad::eOk) return Zkad::eInvalidInput;
-    // A member's view blocks are drawn with their base point on the placement point, a plain
-    // block as it holds its entities.
-    const bool viewBlocks = blocks.size() != 1 || blocks.front() != *blockId;
     ZkGeMatrix3d scaling;
     scaling.setToScaling(scale);
     ZkGeMatrix3d toBlock;
@@ -95,9 +92,10 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     ZkDbExtents box;
     bool opened = false;
     for (const ZkDbObjectId& block : blocks) {
-        // The curve in the block's own coordinates: moved by the block's base point where the
-        // block is drawn with that point on the placement point.
-        const ZkGeVector3d shift = viewBlocks ? baseOf(block) : ZkGeVector3d();
+        // The curve in the block's own coordinates: moved by the block's base point, since a
+        // member's view blocks and a plain block alike are drawn with that point on the
+        // placement point.
+        const ZkGeVector3d shift = baseOf(block);
         std::unique_ptr<ZkDbObject> moved;
         const ZkDbCurve* inBlock = curve;
         if (!shift.isZeroLength()) {

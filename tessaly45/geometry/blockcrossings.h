@@ -13,7 +13,8 @@ class ZkDbObjectId;
 class ZkGeMatrix3d;
 
 // Where a curve enters and leaves a block placed in the drawing: the block's entities are set
-// by placement and scale, and the crossings of lowest and highest curve parameter are wanted.
+// by placement and scale with the block's base point on the placement point (as the block is
+// drawn), and the crossings of lowest and highest curve parameter are wanted.
 //
 // The curve is taken into the block's own coordinates (changed in place: by the inverse of
 // placement, then of the scale) and stays there. Every entity of the block adds its extents to

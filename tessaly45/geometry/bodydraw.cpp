@@ -53,15 +53,19 @@ void tevbDrawBlockContents(TevDrawContext* context, const ZkDbObjectId* blockId,
     ZkDbBlockTableRecord* block = nullptr;
     if (zkdbOpenObject(block, *blockId, ZkDb::kForRead) != Zkad::eOk) return;
     std::vector<ZkDbObjectId> ids = block->entityIds();
+    // The block's base point comes to the transform's origin, as the host draws a block
+    // reference (and as view blocks are drawn).
+    const ZkGeMatrix3d placed =
+        transform * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - block->origin());
     block->close();
     const std::int16_t color = context->traits().color;
     const bool explode = context->contextClass() == TevDrawContextClass::kExplode ||
                          context->isClass("TevStreamObjExplode");
     if (color == 0 || color == 256 || explode) {
-        context->drawBlock(*blockId, transform);
+        context->drawBlock(*blockId, placed);
         return;
     }
-    context->pushModelTransform(transform);
+    context->pushModelTransform(placed);
     for (const ZkDbObjectId& id : ids)
         context->drawEntity(id);
     context->popModelTransform();

@@ -19,7 +19,8 @@ class Body;
 // Always consumes the solid (null: nothing).
 void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid);
 
-// Draws a block definition under a transform: handed over whole when the context's colour is
+// Draws a block definition under a transform, its base point on the transform's origin (as the
+// host draws a block reference): handed over whole when the context's colour is
 // by block (0) or by layer (256) or the context explodes, else entity by entity. A null id or
 // an object that is no block draws nothing.
 void tevbDrawBlockContents(TevDrawContext* context, const ZkDbObjectId* blockId,

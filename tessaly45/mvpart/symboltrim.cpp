@@ -388,12 +388,18 @@ Zkad::ErrorStatus tevbTrimCurveAtBlock(ZkGeCurve3d* curve, const double* endPara
     SymbolFrame frame;
     const ZkGeMatrix3d f = frameAt(*curve, t, placement, true, reverse);
     if (!localCurve(*curve, t, f * scalingBy(scale), frame)) return Zkad::eInvalidInput;
+    // The block is drawn with its base point on the end's frame origin: the curve is taken
+    // into the block's own coordinates by that point.
+    ZkGeVector3d shift;
+    if (!blockShift(*blockId, shift)) return Zkad::eInvalidInput;
+    const std::unique_ptr<ZkDbCurve> inBlock = frame.inBlock(shift);
+    if (!inBlock) return Zkad::eInvalidInput;
     bool found = false;
     ZkGePoint3d best;
     double bestDistance = 0.0;
     tevbVisitBlockEntities(*blockId, [&](const ZkDbEntity& entity) {
         if (const ZkDbCurve* other = ZkDbCurve::cast(&entity))
-            keepFarthest(*frame.local, *other, frame.localEnd, found, best, bestDistance);
+            keepFarthest(*inBlock, *other, frame.localEnd, found, best, bestDistance, shift);
     });
     if (!found) return Zkad::eInvalidInput;
     return cutAt(*curve, t, best.transformBy(frame.toWorld));

@@ -73,7 +73,8 @@ bool tevbCurveLiesInSymbolExtents(const ZkGeCurve3d* curve, const ZkGeMatrix3d& 
                                   const TevDrawContext* context, const ZkDbObjectId* id,
                                   const ZkGeScale3d& scale, bool align);
 // The same cut at the entities of one block, in a frame along the curve's tangent at the end
-// (reversed when reverse is set) with the placement's Z axis, scaled by scale. 0 cut, 3 not cut.
+// (reversed when reverse is set) with the placement's Z axis, scaled by scale, the block's base
+// point on the end (where the block is drawn). 0 cut, 3 not cut.
 Zkad::ErrorStatus tevbTrimCurveAtBlock(ZkGeCurve3d* curve, const double* endParam,
                                        const ZkGeMatrix3d& placement, const ZkDbObjectId* blockId,
                                        const ZkGeScale3d& scale, bool reverse);

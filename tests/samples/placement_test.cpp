@@ -747,13 +747,6 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbDuctFitting", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
      "a lone duct tee's haloed view drops lines of its closed outline where it stands (9 where "
      "17)"},
-    // Junction, marker and wire-end blocks (plain blocks) are drawn and trimmed at with their
-    // contents unshifted by the block's base point, where view blocks put the base point on the
-    // insertion point: a line's end moves with a base point moved off the block's origin.
-    {"TevbDbWire", "base points", "", "view kind",
-     "a line's end at a plain block whose base point is off its origin is drawn unshifted"},
-    {"TevbDbSchematic", "base points", "", "view kind",
-     "a line's end at a plain block whose base point is off its origin is drawn unshifted"},
     // Drawn by the world's directions on purpose: an isometric symbol's view block along the
     // plan's isometric axes, a hop's arc turned round so that every hop bulges to one side.
     {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "view kind",

@@ -6,6 +6,7 @@
 
 #include "runnel45/pipe/schematicpipe.h"
 
+#include "runnel45/display/pipedisp.h"
 #include "runnel45/pipe/pipestyle.h"
 
 #include "../frame/loaded_module.h"
@@ -13,12 +14,16 @@
 #include "support/drawing.h"
 #include "support/turnedviews.h"
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/base/corners.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/spatialindex.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/boundblock.h"
 
 #include <gtest/gtest.h>
 
@@ -168,4 +173,86 @@ TEST(TurnedPlumbingViews, DrainsInPaperSpaceHopOverTheVent) {
     setErased(members, true);
     tevbFinishPendingUpdates();
     EXPECT_EQ(hopPiecesOverTheVent(db, copies), 2);
+}
+
+// Through a tilted reference a pipe's crossing search asks the member index only about its own
+// neighbourhood: the column over its plan box carried into the world (not the column itself
+// carried, which tilted across the whole drawing and made every member a candidate), and the
+// drain still hops over the vent it crosses.
+TEST(TurnedPlumbingViews, ATiltedReferencesPipeAsksOnlyAboutItsNeighbourhoodAndStillHops) {
+    ASSERT_NE(runnelLoadedApp(), nullptr);
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    runnelSetUpDrawingAsTheHost(db);
+    tevDisplayConfigId(db, true);
+    tevSetDrawingScale(db, 8.0);
+    const SampleDrainage d = sampleBuildDrainage(db, true);
+    std::vector<ZkDbObjectId> members = drainsAndFittings(d);
+    members.push_back(d.vent);
+    tevbFinishPendingUpdates();
+    const ZkDbObjectId block = blockOfMembers(db, members);
+    const std::vector<TurnedReference> references = turnedReferences();
+    const auto tilted =
+        std::find_if(references.begin(), references.end(),
+                     [](const TurnedReference& r) { return std::string(r.name) == "tilted"; });
+    ASSERT_NE(tilted, references.end());
+    const ZkDbObjectId ref = appendTurnedReference(db, block, *tilted);
+    tevbFinishPendingUpdates();
+    const ZkGeMatrix3d m = referenceTransform(ref);
+    TevSpatialIndex* index = TessalyServices::instance()->getDatabaseData(db)->getMemberIndex();
+    ASSERT_NE(index, nullptr);
+    std::vector<ZkDbObjectId> inBlock;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> b(block, ZkDb::kForRead);
+        inBlock = b->entityIds();
+    }
+    int pipes = 0;
+    for (const ZkDbObjectId& id : inBlock) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+        if (!pipe) continue;
+        ++pipes;
+        // The pipe's plan box (its segments' box in the block) carried through the reference:
+        // the most its column may cover.
+        TevbCorners plan;
+        for (int32_t i = 0; i < pipe->segmentCount(); ++i) {
+            ZkGePoint3d a, b;
+            pipe->getSegmentCurve(i)->orthoBoundBlock().getMinMaxPoints(a, b);
+            plan.take(a, b);
+        }
+        TevbCorners carried;
+        for (int k = 0; k < 8; ++k) {
+            ZkGePoint3d p((k & 1) ? plan.high.x : plan.low.x, (k & 2) ? plan.high.y : plan.low.y,
+                          (k & 4) ? plan.high.z : plan.low.z);
+            p.transformBy(m);
+            carried.take(p, p);
+        }
+        ASSERT_TRUE(carried.any);
+        std::vector<TevbPlanBox> boxes;
+        TevbDbDispRepSchematicPipe::crossingQueryBoxes(*index, *pipe.object(), boxes);
+        ASSERT_EQ(boxes.size(), 1u) << "one box for the one reference that shows the pipe";
+        const double tol = 1e-6;
+        EXPECT_GE(boxes[0].low.x, carried.low.x - tol);
+        EXPECT_GE(boxes[0].low.y, carried.low.y - tol);
+        EXPECT_LE(boxes[0].high.x, carried.high.x + tol);
+        EXPECT_LE(boxes[0].high.y, carried.high.y + tol)
+            << "the column reaches " << boxes[0].low.y << ".." << boxes[0].high.y << " where "
+            << carried.low.y << ".." << carried.high.y;
+    }
+    EXPECT_GT(pipes, 1);
+    // The hop: the reference drawn with the vent, less the vent drawn alone and the drains drawn
+    // with the vent erased, leaves the drain's two extra pieces.
+    const DrawOptions plan = DrawOptions().viewKind(kTevViewKindPlan);
+    ZkDbObjectId vent = ventAmong(inBlock);
+    ASSERT_FALSE(vent.isNull());
+    std::vector<ZkDbObjectId> others = inBlock;
+    others.erase(std::find(others.begin(), others.end(), vent));
+    const long together = static_cast<long>(drawnThroughReference(db, ref, plan).size());
+    setErased(others, true);
+    tevbFinishPendingUpdates();
+    const long ventAlone = static_cast<long>(drawnThroughReference(db, ref, plan).size());
+    setErased(others, false);
+    setErased({vent}, true);
+    tevbFinishPendingUpdates();
+    const long apart = static_cast<long>(drawnThroughReference(db, ref, plan).size());
+    EXPECT_EQ(together - ventAlone - apart, 2);
 }

@@ -621,3 +621,27 @@ TEST(TurnedMemberViews, CrossingLinesDrawThroughAnExternalReferenceAsThroughABlo
         }
     }
 }
+
+// A copy into a block is shown at once: the riser diagram's lines copied into a block and drawn
+// through a reference before anything processes the drawing's pending updates draw what the
+// same reference draws once they are processed, the lines joined where they meet.
+TEST(TurnedMemberViews, LinesCopiedIntoABlockDrawJoinedAtTheirFirstDraw) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    const SampleRiserDiagram r = sampleBuildRiserDiagram(db);
+    tevbFinishPendingUpdates();
+    const ZkDbObjectId block = blockOfMembers(db, {r.lower, r.upper, r.branch, r.crossing});
+    const ZkDbObjectId ref = appendTurnedReference(db, block, turnedReferences().front());
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE("view kind " + std::to_string(kind));
+        const std::vector<ZkGiPrimitive> first =
+            drawnThroughReference(db, ref, DrawOptions().viewKind(kind));
+        tevbFinishPendingUpdates();
+        const std::vector<ZkGiPrimitive> later =
+            drawnThroughReference(db, ref, DrawOptions().viewKind(kind));
+        ASSERT_FALSE(later.empty());
+        EXPECT_EQ(first.size(), later.size());
+        EXPECT_TRUE(sameShapes(later, first));
+    }
+}

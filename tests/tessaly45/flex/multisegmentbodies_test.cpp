@@ -761,17 +761,16 @@ TEST(TevbMultiSegmentBodies, ASmoothMembersShellsLieAboutItsAxisWhereverItStands
         ASSERT_EQ(reference.getCentroid(ZkGeVector3d::kZAxis, 0, volume, centroid, 0, 0),
                   Zkad::eOk);
         ASSERT_GT(volume, 0.0);
-        // Placed, the united body is compared where it builds: far from the origin the smooth
-        // sweep fails and the united build with it (reported, not mended here).
-        if (k == 2) continue;
         for (const Placement& p : placements()) {
             SCOPED_TRACE(p.name);
             InsulatedSmoothChain placed(p.xform);
             ZkDbObjectPointer<TevbDbMultiSegment> m(placed.id, ZkDb::kForWrite);
             ASSERT_EQ(m.openStatus(), Zkad::eOk);
             TevbAcisBody body;
-            // Where the smooth sweep fails the shell comes from the segments: the same shell.
+            // The smooth sweep holds wherever the member stands: its tolerances follow the
+            // member's size, not its distance from the origin.
             ASSERT_EQ(q.build(*m->getImpForWrite(), body), Zkad::eOk);
+            EXPECT_EQ(m->getImpForWrite()->smoothBuildFailures(), 0u);
             double v = 0;
             ZkGePoint3d at;
             ASSERT_EQ(body.getCentroid(ZkGeVector3d::kZAxis, 0, v, at, 0, 0), Zkad::eOk);

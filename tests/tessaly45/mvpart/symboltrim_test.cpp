@@ -6,6 +6,8 @@
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
@@ -13,6 +15,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +278,7 @@ TEST_F(SymbolTrimTest, CrossingsWithAPartUseItsViewBlocks) {
 
 // A part draws its view block with the block's base point on the placement point, so a block
 // whose base point lies away from its origin is crossed where the same rectangle about its
-// origin is; a plain block is crossed where it holds its entities, as it is drawn.
+// origin is.
 TEST_F(SymbolTrimTest, CrossingsWithAPartFollowItsViewBlocksBasePoint) {
     auto crossingsWith = [&](const ZkDbObjectId& id, const ZkGeMatrix3d& placement) {
         ZkDbLine line(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
@@ -306,10 +309,71 @@ TEST_F(SymbolTrimTest, CrossingsWithAPartFollowItsViewBlocksBasePoint) {
                 << i << ": " << moved[i].x << ", " << moved[i].y << " where " << reference[i].x
                 << ", " << reference[i].y;
     }
-    // A plain block with its rectangle 0.5 along X is crossed there.
-    const std::vector<ZkGePoint3d> plain =
-        crossingsWith(rectangleBlock(1.0, 0.5, ZkGePoint3d(0.5, 0, 0)), placement);
-    ASSERT_EQ(plain.size(), 3u);
-    EXPECT_TRUE(plain[0].isEqualTo(ZkGePoint3d(-0.5, 0, 0).transformBy(placement)));
-    EXPECT_TRUE(plain[1].isEqualTo(ZkGePoint3d(1.5, 0, 0).transformBy(placement)));
+}
+
+// A plain block (a junction, a marker, a tick, a label's block) is drawn as the host draws a
+// block reference, its base point on the placement point; it is cut at and crossed where it is
+// drawn, so a block whose base point and rectangle both lie away from its origin draws, cuts
+// and crosses as the same rectangle about its origin.
+TEST_F(SymbolTrimTest, PlainBlockIsDrawnCutAndCrossedWithItsBasePointOnThePlacement) {
+    const ZkGeMatrix3d placement = ZkGeMatrix3d::translation(ZkGeVector3d(256, 128, 8)) *
+                                   ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    struct Seen {
+        Zkad::ErrorStatus cut;
+        ZkGePoint3d end;                 // the line's end cut at the block
+        std::vector<ZkGePoint3d> drawn;  // every drawn point, in the order drawn
+        std::vector<ZkGePoint3d> across; // the crossings of a line through the block, the middle
+    };
+    auto see = [&](const ZkDbObjectId& block) {
+        Seen seen;
+        // A line along the placement's X axis ending at the placement point.
+        const ZkGePoint3d end = ZkGePoint3d(0, 0, 0).transformBy(placement);
+        ZkGeLineSeg3d line(ZkGePoint3d(-5, 0, 0).transformBy(placement), end);
+        const double at = 1.0;
+        seen.cut = tevbTrimCurveAtBlock(&line, &at, placement, &block, ZkGeScale3d(2, 2, 2), false);
+        seen.end = line.endPoint();
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, drawing.get());
+        context.pushColor(5); // entity by entity
+        tevbDrawBlockContents(&context, &block, placement);
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                seen.drawn.push_back(q);
+        ZkDbLine through(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
+        through.transformBy(placement);
+        ZkGePoint3d middle;
+        EXPECT_EQ(tevbCurveCrossingsWithBlock(seen.across, middle, &through, &block, placement,
+                                              nullptr, one),
+                  Zkad::eOk);
+        seen.across.push_back(middle);
+        return seen;
+    };
+    const Seen reference = see(rectangleBlock(1.0, 0.5));
+    // The reference cuts the line at the rectangle's far short side (scaled by 2), draws its four
+    // sides about the placement point and is crossed at both short sides.
+    ASSERT_EQ(reference.cut, Zkad::eOk);
+    ASSERT_TRUE(reference.end.isEqualTo(ZkGePoint3d(-2, 0, 0).transformBy(placement)));
+    ASSERT_EQ(reference.drawn.size(), 8u);
+    ASSERT_TRUE(reference.drawn[0].isEqualTo(ZkGePoint3d(-1, -0.5, 0).transformBy(placement)));
+    ASSERT_EQ(reference.across.size(), 3u);
+    ASSERT_TRUE(reference.across[0].isEqualTo(ZkGePoint3d(-1, 0, 0).transformBy(placement)));
+    ASSERT_TRUE(reference.across[1].isEqualTo(ZkGePoint3d(1, 0, 0).transformBy(placement)));
+    for (const ZkGePoint3d& base : {ZkGePoint3d(0.5, 0, 0), ZkGePoint3d(10, 10, 0)}) {
+        SCOPED_TRACE(testing::Message() << "base point " << base.x << ", " << base.y);
+        const Seen moved = see(rectangleBlock(1.0, 0.5, base));
+        EXPECT_EQ(moved.cut, reference.cut);
+        EXPECT_TRUE(moved.end.isEqualTo(reference.end))
+            << moved.end.x << ", " << moved.end.y << " where " << reference.end.x << ", "
+            << reference.end.y;
+        ASSERT_EQ(moved.drawn.size(), reference.drawn.size());
+        for (size_t i = 0; i < moved.drawn.size(); ++i)
+            EXPECT_TRUE(moved.drawn[i].isEqualTo(reference.drawn[i]))
+                << "drawn " << i << ": " << moved.drawn[i].x << ", " << moved.drawn[i].y
+                << " where " << reference.drawn[i].x << ", " << reference.drawn[i].y;
+        ASSERT_EQ(moved.across.size(), reference.across.size());
+        for (size_t i = 0; i < moved.across.size(); ++i)
+            EXPECT_TRUE(moved.across[i].isEqualTo(reference.across[i]))
+                << "crossing " << i << ": " << moved.across[i].x << ", " << moved.across[i].y
+                << " where " << reference.across[i].x << ", " << reference.across[i].y;
+    }
 }
