@@ -10,6 +10,8 @@
 //
 //   build-rel/bench/halo_bench              2,000 and 10,000 members
 //   build-rel/bench/halo_bench 500 4000     chosen sizes
+//   build-rel/bench/halo_bench --here 2000  one size in this process, for a heap profiler
+//                                           (which follows no child process)
 #include "benchutil.h"
 #include "host/host.h"
 #include "samples.h"
@@ -138,12 +140,34 @@ Figures measure(VhHost& host, int64_t n) {
     return f;
 }
 
+// Prints one size's figures; false when the field did not draw.
+bool report(const Figures& f) {
+    if (!f.ok) {
+        std::fprintf(stderr, "the field of %lld did not draw\n", static_cast<long long>(f.size));
+        return false;
+    }
+    const std::string size = " (" + std::to_string(f.size) + ")";
+    const double members = static_cast<double>(f.size);
+    bench::printRatio("haloed redraw" + size, f.edited, f.plain);
+    bench::printFigure("the edit and its updates alone" + size, f.edit);
+    std::printf("%-44s %11.1f KB | %11.1f KB | %6.2fx\n",
+                ("memory per member: drawn, built" + size).c_str(), f.drawnKb / members,
+                f.builtKb / members, f.builtKb > 0 ? double(f.drawnKb) / f.builtKb : 0.0);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<int64_t> sizes;
-    for (int i = 1; i < argc; ++i)
+    bool here = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--here") == 0) {
+            here = true;
+            continue;
+        }
         sizes.push_back(std::atoll(argv[i]));
+    }
     if (sizes.empty()) sizes = {2000, 10000};
 
     VhHost host;
@@ -156,6 +180,10 @@ int main(int argc, char** argv) {
     std::printf("%-44s %14s | %14s | %7s\n", "figure (members)", "after an edit", "no edit",
                 "ratio");
     for (int64_t n : sizes) {
+        if (here) {
+            if (!report(measure(host, n))) return 1;
+            continue;
+        }
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return 1;
         pid_t child = fork();
@@ -171,17 +199,11 @@ int main(int argc, char** argv) {
         close(pipeFds[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (!got || !f.ok) {
-            std::fprintf(stderr, "the field of %lld did not draw\n", static_cast<long long>(n));
-            return 1;
+        if (!got) {
+            f = Figures{};
+            f.size = n;
         }
-        const std::string size = " (" + std::to_string(f.size) + ")";
-        const double members = static_cast<double>(f.size);
-        bench::printRatio("haloed redraw" + size, f.edited, f.plain);
-        bench::printFigure("the edit and its updates alone" + size, f.edit);
-        std::printf("%-44s %11.1f KB | %11.1f KB | %6.2fx\n",
-                    ("memory per member: drawn, built" + size).c_str(), f.drawnKb / members,
-                    f.builtKb / members, f.builtKb > 0 ? double(f.drawnKb) / f.builtKb : 0.0);
+        if (!report(f)) return 1;
     }
     return 0;
 }

@@ -28,6 +28,19 @@ bool sameExtents(const ZkDbExtents& a, const ZkDbExtents& b) {
     return a.minPoint == b.minPoint && a.maxPoint == b.maxPoint;
 }
 
+// The largest change stamp of a path's leaf and containers: any change of one of them gives it a
+// number larger than every earlier one (zk/db/readrecorder.h), so a path whose number is the one
+// it was measured at has not changed since. kZkDbNoObjectStamp when one of them lies in a drawing
+// that has gone.
+uint64_t pathStamp(const TevObjectPath& path) {
+    uint64_t stamp = zkdbChangeStamp(path.leaf);
+    for (const ZkDbObjectId& container : path.containers) {
+        if (stamp == kZkDbNoObjectStamp) break;
+        stamp = std::max(stamp, zkdbChangeStamp(container));
+    }
+    return stamp;
+}
+
 bool extentsMeet(const ZkDbExtents& a, const ZkDbExtents& b) {
     const double t = ZkGeContext::gTol.equalPoint();
     return !(b.minPoint.x - t > a.maxPoint.x || b.maxPoint.x + t < a.minPoint.x ||
@@ -264,12 +277,16 @@ bool TevSpatialIndex::measureSources(uint32_t slot, ZkDbExtents& ext) {
     // Measuring opens the leaf: the entry is looked up again afterwards rather than held.
     Zkad::ErrorStatus es;
     ZkDbReadRecorder::Reads reads;
+    // Taken before the measure, so that a change made while measuring is measured again.
+    const uint64_t stamp = pathStamp(entry(slot).path);
+    ++measures_;
     {
         ZkDbReadRecorder recorder;
         es = entry(slot).path.getExtents(ext);
         reads = recorder.reads();
     }
-    const Entry& e = entry(slot);
+    Entry& e = entry(slot);
+    e.measuredAt = 0;
     for (const auto& read : reads) {
         // The leaf's and its containers' own changes reach the index through their notices.
         if (read.first == e.path.leaf ||
@@ -281,7 +298,9 @@ bool TevSpatialIndex::measureSources(uint32_t slot, ZkDbExtents& ext) {
         if (source.readers.empty()) source.stamp = read.second;
         source.readers.emplace(slot, e.seq);
     }
-    return es == Zkad::eOk && !ext.isEmpty();
+    if (es != Zkad::eOk || ext.isEmpty()) return false;
+    if (stamp != kZkDbNoObjectStamp) e.measuredAt = stamp;
+    return true;
 }
 
 void TevSpatialIndex::placeAt(uint32_t slot, const ZkDbExtents& ext) {
@@ -426,7 +445,11 @@ Zkad::ErrorStatus TevSpatialIndex::addPath(const TevObjectPath& path) {
 
     const uint32_t found = findPath(path);
     if (found != kNone) {
-        measure(found);
+        // Placed where its leaf and containers stood when last measured: a change of either
+        // reaches the index through its notice, and a change of anything else the measure read
+        // through the next query (refreshChanged).
+        const Entry& e = entry(found);
+        if (!e.placed || e.measuredAt == 0 || pathStamp(e.path) != e.measuredAt) measure(found);
         return Zkad::eOk;
     }
     uint32_t slot;

@@ -67,9 +67,12 @@ public:
 
     // Adds the path of an object of the drawing's own spaces; as addPath.
     Zkad::ErrorStatus addId(const ZkDbObjectId& id);
-    // Adds a path (an indexed path is measured again). 16 for a null leaf; 35 for a path of
-    // another drawing; 46 for a leaf that is not an entity; the open status for a leaf that
-    // does not exist or is erased. Nothing is added on failure.
+    // Adds a path. An indexed path is measured again unless it was measured since its leaf and
+    // containers last changed (a drawing registered again, as a copy into another drawing
+    // registers its source, measures only what changed; what else a measure read is checked by
+    // the next query). 16 for a null leaf; 35 for a path of another drawing; 46 for a leaf that
+    // is not an entity; the open status for a leaf that does not exist or is erased. Nothing is
+    // added on failure.
     Zkad::ErrorStatus addPath(const TevObjectPath& path);
     // Measures every indexed path of the leaf again; 22 when it has none.
     Zkad::ErrorStatus updateId(const ZkDbObjectId& id);
@@ -108,6 +111,8 @@ public:
     // cell at least), and the entries' chunks and the links are reserved. A count below what the
     // index holds changes nothing.
     void reserve(size_t entries);
+    // How many times the index has measured an entry's leaf (a test counts them).
+    uint64_t measureCount() const { return measures_; }
     // Forgets every entry.
     void clear();
 
@@ -159,7 +164,10 @@ private:
         bool inCells = false;        // lo and hi name the cells it is listed in
         CellKey lo{}, hi{};          // the cells it covers: level, then x, y, z from lo to hi
         uint32_t nextOfLeaf = kNone; // the leaf's next path, in the order added
-        mutable uint64_t visit = 0;  // the last query that met it
+        // The largest change stamp of the leaf and its containers when it was last measured
+        // and placed (pathStamp); 0 when it is not placed.
+        uint64_t measuredAt = 0;
+        mutable uint64_t visit = 0; // the last query that met it
     };
     // One entry listed in one cell.
     struct Link {
@@ -235,4 +243,5 @@ private:
     };
     std::map<ZkDbObjectId, Source> sources_;
     double measuredScale_ = 0.0; // the annotation scale the entries were measured at
+    uint64_t measures_ = 0;
 };
