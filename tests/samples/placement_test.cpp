@@ -444,11 +444,13 @@ const struct {
 // A difference this check finds whose cause is being mended elsewhere (KnownRow: its edit field
 // names the placement): reported, not failed.
 const std::vector<KnownRow> kKnown = {
-    // A tilted custom fitting's edges, a tilted flexible duct's haloed lines.
+    // Drawn by the world's direction on purpose: the haloed-line duct representation hatches
+    // only in a view along the world's +Z or -Z (view index 0 or 1), so that a tilted member
+    // seen along its carried plan draws no hatch there.
     {"TevbDbDuctFlex", "turned", "", "view kind 13",
-     "a flexible duct's haloed view depends on where it stands"},
-    {"TevbDbDuctCustomFitting", "turned", "", "view kind",
-     "a tilted custom fitting's outline gains or loses a sliver"},
+     "the haloed-line hatch is drawn only in a view along the world's Z"},
+    {"TevbDbDuctCustomFitting", "turned", "", "view kind 13",
+     "the haloed-line hatch is drawn only in a view along the world's Z"},
     // Haloed views.
     {"TevbDbPipeFlex", "turned", "", "view kind 13",
      "haloed views depend on where the drawing stands"},
