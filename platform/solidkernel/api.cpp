@@ -112,7 +112,19 @@ outcome api_solid_cylinder_cone(const ZkGePoint3d& bottom, const ZkGePoint3d& to
         if (std::fabs(major_radius - minor_radius) > resabs) return kFailed;
         if (major_radius < 0.0 || top_radius < 0.0) return kFailed;
         if (major_radius < resabs && top_radius < resabs) return kFailed;
-        gp_Ax2 frame(sk::pnt(bottom), gp_Dir(axis));
+        // Without an x point the seam lies where the kernel's own choice of x for the axis puts
+        // it. That choice jumps where a component of the axis passes zero, so it is made for
+        // the axis with components a round-off in size taken as zero, and the axis set after
+        // it (x kept as near as it stays square to the axis): an axis a round-off off a world
+        // axis or plane gets the seam the exact one gets, and a member moved away and back,
+        // or built far from the origin, the body it had.
+        gp_Vec snapped = axis;
+        const double tiny = 1e-9 * height;
+        if (std::fabs(snapped.X()) <= tiny) snapped.SetX(0.0);
+        if (std::fabs(snapped.Y()) <= tiny) snapped.SetY(0.0);
+        if (std::fabs(snapped.Z()) <= tiny) snapped.SetZ(0.0);
+        gp_Ax2 frame(sk::pnt(bottom), gp_Dir(snapped));
+        frame.SetDirection(gp_Dir(axis));
         if (x_point) {
             gp_Vec x(sk::pnt(bottom), sk::pnt(*x_point));
             x -= gp_Vec(frame.Direction()) * x.Dot(gp_Vec(frame.Direction()));

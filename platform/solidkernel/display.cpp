@@ -129,18 +129,32 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
         gp_Pnt p;
         gp_Vec du, dv;
         surface.D1(u, vMid, p, du, dv);
-        return du.Crossed(dv).Dot(gp_Vec(view));
+        // A value a round-off in size is the ruling itself: at the seam the surface evaluated
+        // at u0 and at u1 rounds to either side of zero, and neither step would see it change.
+        const gp_Vec n = du.Crossed(dv);
+        const double value = n.Dot(gp_Vec(view));
+        return std::fabs(value) <= 1e-12 * n.Magnitude() ? 0.0 : value;
     };
     const int samples = 180;
+    // A face that closes on itself in u (a whole turn) meets its seam at u0 and u1 alike: a
+    // ruling on the seam has its sign change in the last step or the first by the last bit of
+    // the sign there, so both are searched for a ruling found next to either end.
+    const bool wholeTurn = surface.IsUPeriodic() &&
+                           std::fabs((u1 - u0) - surface.UPeriod()) <= 1e-9 * surface.UPeriod();
     std::vector<int> steps;
     for (const double u : rulingParameters(frame, halfAngle, view, u0, u1)) {
         const int at = static_cast<int>(std::floor((u - u0) / (u1 - u0) * samples));
-        for (int i = std::max(0, at - 1); i <= std::min(samples - 1, at + 1); ++i)
-            steps.push_back(i);
+        for (int i = at - 1; i <= at + 1; ++i) {
+            if (i >= 0 && i < samples)
+                steps.push_back(i);
+            else if (wholeTurn)
+                steps.push_back((i + samples) % samples);
+        }
     }
     std::sort(steps.begin(), steps.end());
     steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
     std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
+    std::vector<double> taken;
     for (const int i : steps) {
         double a = u0 + (u1 - u0) * i / samples, b = u0 + (u1 - u0) * (i + 1) / samples;
         double fa = f(a), fb = f(b);
@@ -162,6 +176,15 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
             }
         }
         const double u = fa == 0.0 ? a : fb == 0.0 ? b : (a + b) / 2;
+        // On a whole turn the seam's ruling may show its sign change in both the last step
+        // and the first (the surface at u0 and at u1 rounds apart): it is drawn once.
+        const double span = u1 - u0;
+        if (std::any_of(taken.begin(), taken.end(), [&](double t) {
+                const double apart = std::fabs(u - t);
+                return apart <= 1e-9 * span || (wholeTurn && span - apart <= 1e-9 * span);
+            }))
+            continue;
+        taken.push_back(u);
         gp_Pnt p0 = surface.Value(u, v0), p1 = surface.Value(u, v1);
         if (p0.Distance(p1) < resabs) continue;
         Handle(Geom_Curve) line = new Geom_Line(p0, gp_Dir(gp_Vec(p0, p1)));

@@ -8,7 +8,9 @@
 #include "tevdisplay/disprep.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/ge/boundblock.h"
 #include "zk/ge/curve2d.h"
+#include "zk/ge/interval.h"
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
@@ -185,25 +187,44 @@ void tevbDrawCustomSegmentBlocks(const TevDispRepTData* data, const TevbDbDispPr
             tevbInComponent(data, block, [&] { draw(block); });
 }
 
-void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
-                       TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
-                       bool flipBehind) {
-    if (!ctx || !hatch || !body) return;
-    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    tevbBodyOutlineCurves(body, ctx->viewDirectionInModel(), db, curves);
-    tevbDrawOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
+namespace {
+
+// The map from the view plane of the frame `own` places a body from (the member's own frame) to
+// the view plane of the frame it is drawn in, for the view given in the latter: own view is the
+// view carried into the own frame. Only a rigid motion keeps the view plane's normal, so that
+// the map is a turn and a shift within the plane; false for any other frame (scaled, mirrored).
+bool ownViewPlaneMap(const ZkGeMatrix3d& own, const ZkGeVector3d& view, ZkGeVector3d& ownView,
+                     ZkGeMatrix3d& toViewPlane) {
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    own.getCoordSystem(origin, x, y, z);
+    constexpr double kTol = 1e-9;
+    if (std::fabs(x.length() - 1.0) > kTol || std::fabs(y.length() - 1.0) > kTol ||
+        std::fabs(z.length() - 1.0) > kTol || std::fabs(x.dotProduct(y)) > kTol ||
+        std::fabs(y.dotProduct(z)) > kTol || std::fabs(z.dotProduct(x)) > kTol ||
+        x.crossProduct(y).dotProduct(z) < 0.0 || view.isZeroLength())
+        return false;
+    // Carried into the own frame, a view along one of its axes or planes comes out a round-off
+    // off it: such components are taken as zero, so that the member is seen there exactly as
+    // where it was made (a silhouette along a seam is found or not by the last bit).
+    ownView = (own.inverse() * view).normal();
+    constexpr double kRoundOff = 1e-12;
+    if (std::fabs(ownView.x) <= kRoundOff) ownView.x = 0.0;
+    if (std::fabs(ownView.y) <= kRoundOff) ownView.y = 0.0;
+    if (std::fabs(ownView.z) <= kRoundOff) ownView.z = 0.0;
+    ownView.normalize();
+    toViewPlane = tevbViewPlaneFrame(view).inverse() * own * tevbViewPlaneFrame(ownView);
+    return true;
 }
 
-void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
-                          const TevDispCompHatch* hatch,
-                          const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
-                          const ZkGeMatrix3d& placement, bool flipBehind) {
-    if (!ctx || !hatch) return;
+// Draws the loops of an outline of the view plane as the hatch (tevbDrawOutlineHatch).
+void drawOutlineLoops(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
+                      std::vector<std::vector<ZkGePoint3d>> loops, const ZkGeMatrix3d& placement,
+                      bool flipBehind) {
+    if (loops.empty()) return;
     // The outline and the placement lie in the frame of what is drawn now (a block's, seen
     // through its reference): the view plane is taken in that frame.
     const ZkGeVector3d view = ctx->viewDirectionInModel();
-    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
-    if (loops.empty()) return;
     ZkGePoint3d origin;
     ZkGeVector3d x, y, z;
     placement.getCoordSystem(origin, x, y, z);
@@ -242,6 +263,48 @@ void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
     ctx->popModelTransform();
     if (flip) ctx->popModelTransform();
     ctx->popModelTransform();
+}
+
+} // namespace
+
+void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
+                       TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
+                       bool flipBehind) {
+    if (!ctx || !hatch || !body) return;
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
+    // The outline is worked out in the member's own frame, where the body lies as it does
+    // wherever the member stands: its tracing tolerances then follow the body, not its distance
+    // from the origin, and a moved or turned member hatches the area it hatched before. Its loops
+    // are carried back into the view plane.
+    ZkGeVector3d ownView;
+    ZkGeMatrix3d toViewPlane;
+    std::unique_ptr<TevbAcisBody> own;
+    if (ownViewPlaneMap(placement, view, ownView, toViewPlane)) {
+        own.reset(body->clone());
+        if (own && own->transformBy(placement.inverse()) != Zkad::eOk) own.reset();
+    }
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    if (!own) {
+        tevbBodyOutlineCurves(body, view, db, curves);
+        tevbDrawOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
+        return;
+    }
+    tevbBodyOutlineCurves(own.get(), ownView, db, curves);
+    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
+    for (auto& loop : loops)
+        for (ZkGePoint3d& p : loop) {
+            p = toViewPlane * p;
+            p.z = 0.0;
+        }
+    drawOutlineLoops(ctx, entity, hatch, std::move(loops), placement, flipBehind);
+}
+
+void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
+                          const TevDispCompHatch* hatch,
+                          const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
+                          const ZkGeMatrix3d& placement, bool flipBehind) {
+    if (!ctx || !hatch) return;
+    drawOutlineLoops(ctx, entity, hatch, tevbOutlineLoops(curves), placement, flipBehind);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,11 +353,20 @@ outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol)
         ZkGePoint3d a, b;
         std::vector<double> cuts;
     };
+    // Each piece as segments longer than tol: samples nearer than tol to the last one kept are
+    // passed over, and the last segment ends at the piece's end. A piece is kept whole however
+    // short its samples lie (a short bridge across a gap is many samples closer than tol), and
+    // left out only when its ends are within tol.
     std::vector<Segment> segments;
-    for (const auto& piece : pieces)
-        for (size_t i = 0; i + 1 < piece.size(); ++i)
-            if (piece[i].distanceTo(piece[i + 1]) > tol)
-                segments.push_back({piece[i], piece[i + 1], {}});
+    for (const auto& piece : pieces) {
+        size_t from = 0;
+        for (size_t i = 1; i < piece.size(); ++i) {
+            if (piece[from].distanceTo(piece[i]) <= tol) continue;
+            segments.push_back({piece[from], piece[i], {}});
+            from = i;
+        }
+        if (from > 0 && from + 1 < piece.size()) segments.back().b = piece.back();
+    }
     std::vector<std::vector<ZkGePoint3d>> loops;
     if (segments.size() > kMaxTracedSegments) return loops;
     auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
@@ -443,6 +515,28 @@ outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol)
 // (the convex hull of it all only when it is too large to trace).
 std::vector<std::vector<ZkGePoint3d>>
 tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
+    // The tolerance ends meet within follows the size of the outline (the diagonal of the box
+    // of its curves' ends), never its distance from the origin: the same body traced anywhere
+    // merges the same ends.
+    double tol = 0.0;
+    {
+        ZkGeBoundBlock2d box;
+        bool any = false;
+        for (const std::unique_ptr<ZkGeCurve2d>& curve : curves) {
+            if (!curve) continue;
+            const ZkGeInterval range = curve->interval();
+            for (const double t : {range.lowerBound(), range.upperBound()}) {
+                const ZkGePoint2d p = curve->evalPoint(t);
+                if (!any)
+                    box.set(p, p);
+                else
+                    box.extend(p);
+                any = true;
+            }
+        }
+        const double size = any ? box.getMinPoint().distanceTo(box.getMaxPoint()) : 0.0;
+        tol = 1e-6 * (1.0 + size);
+    }
     std::vector<std::vector<ZkGePoint3d>> pieces;
     for (const std::unique_ptr<ZkGeCurve2d>& curve : curves) {
         if (!curve) continue;
@@ -458,7 +552,6 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
         // The outline of a body seen along a face repeats that face's edges (the near and the
         // far one project onto each other): a piece with the ends of one kept already is left
         // out, so that a loop never runs back over itself.
-        const double tol = 1e-6 * (1.0 + points.front().asVector().length());
         const bool repeated = std::any_of(pieces.begin(), pieces.end(), [&](const auto& kept) {
             return (kept.front().distanceTo(points.front()) <= tol &&
                     kept.back().distanceTo(points.back()) <= tol) ||
@@ -474,7 +567,6 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
     // turned run): the area it covers is then bounded by the outside of that line work, which
     // for a straight run of a convex profile is the convex hull of the pieces, and for a tee or
     // a bent run is not.
-    const double tol = 1e-6 * (1.0 + pieces.front().front().asVector().length());
     for (const auto& piece : pieces)
         for (const ZkGePoint3d& end : {piece.front(), piece.back()}) {
             int meeting = 0;
@@ -500,7 +592,7 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
         for (;;) {
             size_t best = pieces.size();
             bool reversed = false;
-            double nearest = 1e-6 * (1.0 + loop.back().asVector().length());
+            double nearest = tol;
             for (size_t i = 0; i < pieces.size(); ++i) {
                 if (used[i]) continue;
                 const double a = loop.back().distanceTo(pieces[i].front());

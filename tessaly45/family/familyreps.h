@@ -155,12 +155,13 @@ void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass
                                   ZkDbObjectId (*styleId)(const ZkDbObject*),
                                   std::vector<ZkDbObjectId>& ids, std::vector<std::string>& names);
 
-// The duct hatch of a body seen along the context's view: its outline chained into loops, laid
-// out about the placement's origin at the hatch's angle (the placement's x for a hatch oriented
-// to the object, else from the reference direction of the placement's normal), drawn in the
-// hatch component's bracket. With flipBehind, a hatch not oriented to the object, not a solid
-// fill and seen from behind (normal away from the view) is drawn through the frame mirroring x
-// and z, its pattern angle turned back.
+// The duct hatch of a body seen along the context's view: its outline (worked out in the
+// placement's frame when that is a rigid motion, so that it is the same wherever the member
+// stands) chained into loops, laid out about the placement's origin at the hatch's angle (the
+// placement's x for a hatch oriented to the object, else from the reference direction of the
+// placement's normal), drawn in the hatch component's bracket. With flipBehind, a hatch not
+// oriented to the object, not a solid fill and seen from behind (normal away from the view) is
+// drawn through the frame mirroring x and z, its pattern angle turned back.
 void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
                        TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
                        bool flipBehind);
@@ -176,7 +177,8 @@ void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
 // ends left out, the pieces joined end to end; when some end does not meet exactly one other
 // piece (inner edges seen through the body), the outer boundary of each connected part of the
 // line work, cut where it crosses, so that a tee or a bent run is filled as the area it covers
-// and not as its convex hull (which is left for line work too large to trace).
+// and not as its convex hull (which is left for line work too large to trace). Ends meet within
+// a millionth of the outline's size (plus a millionth of a unit), wherever it stands.
 std::vector<std::vector<ZkGePoint3d>>
 tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
 

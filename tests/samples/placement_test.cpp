@@ -703,29 +703,13 @@ const struct {
 // A difference this check finds whose cause is being mended elsewhere (KnownRow: its edit field
 // names the placement): reported, not failed.
 const std::vector<KnownRow> kKnown = {
-    // Outlines traced with fixed tolerances (the flexible duct's, the custom fitting's).
-    {"TevbDbDuctFlex", "moved", "", "view kind 1",
-     "a flexible duct's plan hatch outline depends on where it stands"},
-    {"TevbDbDuctFlex", "moved", "", "view kind 13",
-     "a flexible duct's plan hatch outline depends on where it stands"},
-    {"TevbDbDuctFlex", "base points and move", "", "view kind 1",
-     "a flexible duct's plan hatch outline depends on where it stands"},
-    {"TevbDbDuctFlex", "base points and move", "", "view kind 13",
-     "a flexible duct's plan hatch outline depends on where it stands"},
+    // Drawn by the world's direction on purpose: the haloed-line duct representation hatches
+    // only in a view along the world's +Z or -Z (view index 0 or 1), so that a tilted member
+    // seen along its carried plan draws no hatch there.
     {"TevbDbDuctFlex", "turned", "", "view kind 13",
-     "a flexible duct's haloed view depends on where it stands"},
-    {"TevbDbDuctFlex", "moved (5000,3000,0)", "", "view kind 2",
-     "a flexible duct far from the origin draws another number of primitives (round-off at its "
-     "ends)"},
-    {"TevbDbDuctFlex", "moved away and back", "", "view kind 2",
-     "a flexible duct moved away and back draws another number of primitives (its end point a "
-     "round-off off)"},
-    {"TevbDbDuctFlex", "turned 0.7 about (1,2,3)", "", "view kind 2",
-     "a flexible duct turned about (1,2,3) draws another number of primitives"},
-    {"TevbDbDuctCustomFitting", "turned", "", "view kind",
-     "a tilted custom fitting's outline gains or loses a sliver"},
-    {"TevbDbDuctCustomFitting", "moved (5000,3000,0)", "", "view kind 1",
-     "a custom fitting's hatch outline depends on where it stands"},
+     "the haloed-line hatch is drawn only in a view along the world's Z"},
+    {"TevbDbDuctCustomFitting", "turned", "", "view kind 13",
+     "the haloed-line hatch is drawn only in a view along the world's Z"},
     // Haloed views.
     {"TevbDbPipeFlex", "turned 0.7 about (1,2,3)", "", "view kind 13 from plan",
      "an arc of a flexible pipe seen edge-on is drawn as a stroke where it stands and sampled "

@@ -324,3 +324,38 @@ TEST(SolidKernelLists, RemovedEntriesLeaveHoles) {
 }
 
 } // namespace
+
+// A cylinder made without an x point has its seam where the kernel puts it for the axis (where
+// its circular edges start); an axis a round-off off a world axis or plane (a member moved far
+// away and back) gets the seam of the exact one, so that its edges, silhouettes and outline come
+// out as before.
+TEST(KernelBodies, ACylinderARoundOffOffAnAxisHasTheSeamOfTheExactOne) {
+    // Where the circular edge about the base starts.
+    auto seamOf = [](const ZkGePoint3d& top) {
+        BODY* raw = nullptr;
+        EXPECT_TRUE(api_solid_cylinder_cone({0, 0, 0}, top, 1, 1, 1, nullptr, raw).ok());
+        BodyPtr body(raw);
+        ENTITY_LIST edges;
+        EXPECT_TRUE(api_get_edges(raw, edges).ok());
+        for (int i = 0; i < edges.count(); ++i) {
+            const ZkGePoint3d p = static_cast<EDGE*>(edges[i])->start_pos();
+            if (std::fabs(p.distanceTo(ZkGePoint3d::kOrigin) - 1.0) < 1e-9) return p;
+        }
+        ADD_FAILURE() << "no edge about the base";
+        return ZkGePoint3d();
+    };
+    const struct {
+        ZkGePoint3d exact, off;
+    } cases[] = {
+        {{2, 0, 0}, {2, 4.5e-13, 0}},    {{2, 0, 0}, {2, 0, -8.9e-16}}, {{0, 3, 0}, {1e-13, 3, 0}},
+        {{0, 0, 4}, {-2e-14, 3e-14, 4}}, {{3, 4, 0}, {3, 4, 5e-13}},
+    };
+    for (const auto& c : cases) {
+        const ZkGePoint3d want = seamOf(c.exact);
+        ASSERT_NEAR(want.distanceTo(ZkGePoint3d::kOrigin), 1.0, 1e-9);
+        const ZkGePoint3d got = seamOf(c.off);
+        EXPECT_LT(got.distanceTo(want), 1e-9)
+            << "seam at (" << got.x << "," << got.y << "," << got.z << ") where (" << want.x << ","
+            << want.y << "," << want.z << ")";
+    }
+}

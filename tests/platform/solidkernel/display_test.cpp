@@ -508,3 +508,27 @@ TEST(SolidKernelSilhouettes, RingSeenAlongItsAxisShowsBothRims) {
     EXPECT_GT(found, 0);
     EXPECT_NEAR(length, 2 * M_PI * (5.5 + 4.5), 0.01 * 2 * M_PI * (5.5 + 4.5));
 }
+
+// A cylinder lying in the plan has its seam along a plan silhouette, so that seen along Z (or a
+// round-off off it, as a turned member's view comes back into its frame) the surface's sign
+// test at the seam rounds either way at u0 and at u1: both rulings are found all the same, each
+// once.
+TEST(KernelSilhouettes, ARulingOnTheSeamIsFoundOnceWhateverTheRoundOff) {
+    const ZkGeVector3d views[] = {{0, 0, 1},       {6.1e-17, 0, 1},  {-5.6e-17, 0, 1},
+                                  {0, 6.1e-17, 1}, {0, -1.2e-16, 1}, {3e-16, -2e-16, 1}};
+    int cases = 0;
+    for (double angle = 0.1; angle < 6.2; angle += 0.37) {
+        const ZkGePoint3d top(10 * std::cos(angle), 10 * std::sin(angle), 0);
+        BODY* raw = nullptr;
+        ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, top, 1.5, 1.5, 1.5, nullptr, raw).ok());
+        BodyPtr body(raw);
+        for (const ZkGeVector3d& v : views) {
+            SCOPED_TRACE(::testing::Message() << "axis angle " << angle << ", view (" << v.x << ","
+                                              << v.y << "," << v.z << ")");
+            const int found = silhouettesOf(raw, ZkGePoint3d::kOrigin - v, [](EDGE*) {});
+            EXPECT_EQ(found, 2);
+            ++cases;
+        }
+    }
+    EXPECT_GT(cases, 50);
+}
