@@ -81,6 +81,12 @@ bool normalOnEdge(const TopoDS_Edge& edge, const TopoDS_Face& face, double t, gp
     return true;
 }
 
+// A parameter of a piece carried past the period of a closed edge, taken back into the edge's
+// range [first, last].
+double middleInRange(double t, double first, double last) {
+    return t > last ? t - (last - first) : t;
+}
+
 // Sorts the pieces along the edge and joins neighbours of the same visibility that meet.
 void joinPieces(std::vector<Piece>& pieces) {
     std::sort(pieces.begin(), pieces.end(),
@@ -95,6 +101,27 @@ void joinPieces(std::vector<Piece>& pieces) {
         joined.push_back(p);
     }
     pieces.swap(joined);
+}
+
+// With periodic segments on, a closed edge on a periodic curve (a full circle) is one loop: a
+// stretch that runs through the point where its parameter starts again (the seam) is one piece,
+// its end carried past the period, so that where the seam lies never splits what is seen.
+// `first` and `last` are the edge's parameter range; the pieces are sorted and joined.
+void joinAcrossSeam(std::vector<Piece>& pieces, const TopoDS_Edge& edge, double first,
+                    double last) {
+    if (pieces.size() < 2) return;
+    double from = 0.0, to = 0.0;
+    Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, from, to);
+    if (curve.IsNull() || !curve->IsPeriodic()) return;
+    const double period = curve->Period();
+    if (std::fabs(last - first - period) > resabs) return;
+    Piece& head = pieces.front();
+    Piece& tail = pieces.back();
+    if (head.hidden != tail.hidden || std::fabs(head.start - first) > resabs ||
+        std::fabs(tail.end - last) > resabs)
+        return;
+    tail.end = head.end + period;
+    pieces.erase(pieces.begin());
 }
 
 } // namespace
@@ -277,14 +304,17 @@ void AHL::Impl::collectBody(BODY* body, const Handle(HLRBRep_Data) & data,
         }
     }
 
-    auto segmentsOf = [](std::vector<Piece>& pieces, auto&& outlineAt) {
+    auto segmentsOf = [&](std::vector<Piece>& pieces, const TopoDS_Edge& edge, auto&& outlineAt) {
         joinPieces(pieces);
+        double first = 0.0, last = 0.0;
+        BRep_Tool::Range(edge, first, last);
+        if (periodicSegments) joinAcrossSeam(pieces, edge, first, last);
         std::vector<AHL_SEGMENT> segments;
         for (const Piece& p : pieces) {
             const double a = std::min(p.start, p.end), b = std::max(p.start, p.end);
             if (b - a <= resabs) continue;
             segments.emplace_back(a, b, p.hidden ? AHL_SEGMENT::hidden : AHL_SEGMENT::visible,
-                                  outlineAt((a + b) / 2));
+                                  outlineAt(middleInRange((a + b) / 2, first, last)));
         }
         return segments;
     };
@@ -294,16 +324,17 @@ void AHL::Impl::collectBody(BODY* body, const Handle(HLRBRep_Data) & data,
         EDGE* edge = cache.edges[i];
         bool onOutline = false;
         if (hideSmooth && isSmooth(cache, edge, onOutline) && !onOutline) continue;
-        std::vector<AHL_SEGMENT> segments = segmentsOf(edgePieces[i], [&](double t) {
-            return onOutline ? int(AHL_SEGMENT::on_outline) : outlineClass(cache, edge, t);
-        });
+        std::vector<AHL_SEGMENT> segments =
+            segmentsOf(edgePieces[i], TopoDS::Edge(edge->rep().shape), [&](double t) {
+                return onOutline ? int(AHL_SEGMENT::on_outline) : outlineClass(cache, edge, t);
+            });
         if (segments.empty()) continue;
         results.push_back(std::make_unique<AHL_EDGE>(edge, std::move(segments)));
     }
     for (OutlinePiece& o : outlines) {
         if (o.pieces.empty()) continue;
         std::vector<AHL_SEGMENT> segments =
-            segmentsOf(o.pieces, [](double) { return int(AHL_SEGMENT::on_outline); });
+            segmentsOf(o.pieces, o.edge, [](double) { return int(AHL_SEGMENT::on_outline); });
         if (segments.empty()) continue;
         std::unique_ptr<EDGE> edge(sk::newFreeEdge(o.edge));
         if (!edge || !edge->geometry()) continue;

@@ -722,12 +722,6 @@ const std::vector<KnownRow> kKnown = {
      "from it; the duct beside it draws 38 lines where 36 from (1,-1,1)"},
     {"TevbDbDuct", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
      "haloed views depend on where the drawing stands (35 lines where 36)"},
-    {"TevbDbConduit", "turned", "", "view kind 13 from plan",
-     "a run's end circle seen edge-on is one stroke of the outline where it stands and two "
-     "turned"},
-    {"TevbDbPipe", "turned", "", "view kind 13 from plan",
-     "a run's end circle seen edge-on is one stroke of the outline where it stands and two "
-     "turned"},
     {"TevbDbDuctFitting", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
      "a lone duct tee's haloed view drops lines of its closed outline where it stands (9 where "
      "17)"},

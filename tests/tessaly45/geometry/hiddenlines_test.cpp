@@ -245,3 +245,46 @@ TEST(TevbAcisBodyViews, VisibleLinesThroughTurnedReferencesAreThoseOfThePlacedBo
         cylinder, [](TevbAcisBody& b, TevDrawContext* ctx) { b.getVisibleLines(ctx, true); },
         false);
 }
+
+// A cylinder's end circles are closed edges whose parameter starts again at a seam; turning the
+// cylinder about its own axis moves the seam round the circle. Whatever the seam's place, an end
+// circle seen edge-on is one stroke across the whole diameter, and from any view the cylinder
+// draws as many lines (the outline list is compared from plan only). (Turned so that the seam lay
+// on the stroke, it drew two half-strokes.)
+TEST(TevbAcisBodyViews, AnEndCircleDrawsTheSameWhereverItsSeamLies) {
+    const double quarter = 1.5707963267948966;
+    for (const ZkGeVector3d& view : {ZkGeVector3d(0, 0, 1), ZkGeVector3d(1, -1, 1)}) {
+        int lines0 = -1, others0 = -1;
+        for (double turn : {quarter, 0.0, 0.7, 2.5, 4.0}) {
+            TevbAcisBody cylinder;
+            ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({0, 0, 0}, {30, 0, 0}), 5), Zkad::eOk);
+            ASSERT_EQ(cylinder.transformBy(ZkGeMatrix3d::rotation(turn, ZkGeVector3d::kXAxis)),
+                      Zkad::eOk);
+            TevbHaloedLines lines;
+            cylinder.getHaloedLines(&lines, view, nullptr, false, true, false);
+            if (lines0 < 0) {
+                lines0 = lines.lineCount();
+                others0 = lines.otherLineCount();
+            }
+            EXPECT_EQ(lines.lineCount(), lines0) << "turned " << turn;
+            if (view.x != 0.0) continue;
+            EXPECT_EQ(lines.otherLineCount(), others0) << "turned " << turn;
+            // From plan: both lists hold each end as one stroke from y -5 to y 5.
+            ASSERT_EQ(lines0, 4);
+            ASSERT_EQ(others0, 4);
+            for (int list = 0; list < 2; ++list) {
+                int ends = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const TevbHaloedLine* line = list == 0 ? lines.lineAt(i) : lines.otherLineAt(i);
+                    ASSERT_EQ(line->pointCount(), 2);
+                    const ZkGePoint3d a = line->getPointAt(0), b = line->getPointAt(1);
+                    if (std::fabs(a.x - b.x) > 1e-9) continue;
+                    ++ends;
+                    EXPECT_NEAR(std::fabs(a.y - b.y), 10.0, 1e-6) << "turned " << turn;
+                }
+                EXPECT_EQ(ends, 2) << "turned " << turn;
+            }
+        }
+        EXPECT_GT(lines0, 0);
+    }
+}
