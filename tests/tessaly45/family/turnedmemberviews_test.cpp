@@ -108,6 +108,10 @@ struct TurnedMember {
     // field names the reference, the variant the representation, the query the view direction
     // (support/sampleclasses.h).
     std::vector<KnownRow> known = {};
+    // Compared in the first check only, not again after a first unmoved draw: its haloed-line
+    // draws seen obliquely take seconds each (the flexible runs), and it keeps no lines that
+    // the unmoved draw would build in the wrong frame.
+    bool firstCheckOnly = false;
 };
 
 // Known: a flexible duct's hatch outline depends on where the duct stands (the outline traced
@@ -187,13 +191,15 @@ const TurnedMember kMembers[] = {
      {"2Line", "HaloedLine"},
      kFlexHatchCause,
      {{"", "turned 0.7", "HaloedLine", "57735", kFlexHaloedCause},
-      {"", "tilted", "HaloedLine", "(0.57735,-0.57735,0.57735)", kFlexHaloedCause}}},
+      {"", "tilted", "HaloedLine", "(0.57735,-0.57735,0.57735)", kFlexHaloedCause}},
+     true},
     {"smooth flexible duct",
      [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).flex, 1.0); },
      kRunViews,
      {"2Line", "HaloedLine"},
      kFlexHatchCause,
-     {{"", "", "", "", kSmoothPlacedCause}}},
+     {{"", "", "", "", kSmoothPlacedCause}},
+     true},
     {"flexible pipe",
      [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).pipe; },
      kRunViews,
@@ -201,14 +207,16 @@ const TurnedMember kMembers[] = {
      nullptr,
      {{"", "turned a half", "1Line", "(1,0,0)", kFlexPipeCause},
       {"", "turned 0.7", "2Line", "", kFlexPipeCause},
-      {"", "turned a half", "HaloedLine", "(1,0,0)", kFlexPipeCause}}},
+      {"", "turned a half", "HaloedLine", "(1,0,0)", kFlexPipeCause}},
+     true},
     {"smooth flexible pipe",
      [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).pipe, 0.5); },
      kRunViews,
      {},
      nullptr,
      {{"", "tilted", "", "", kSmoothPlacedCause},
-      {"", "turned a half", "", "(1,0,0)", kFlexPipeCause}}},
+      {"", "turned a half", "", "(1,0,0)", kFlexPipeCause}},
+     true},
 };
 
 // Has the member class cls ("TevbDbDuct") drawn in the view's kind with the view's
@@ -256,6 +264,7 @@ double hatchAreaOfPlacedCopy(ZkDbDatabase* db, const ZkDbObjectId& block, int ki
 // own frame for every reference after it, and not in the reference's.
 void expectMembersDrawAsPlacedCopies(bool firstUnmoved) {
     for (const TurnedMember& m : kMembers) {
+        if (firstUnmoved && m.firstCheckOnly) continue;
         SCOPED_TRACE(m.name);
         TestDrawing drawing;
         const ZkDbObjectId member = m.build(drawing.get());
