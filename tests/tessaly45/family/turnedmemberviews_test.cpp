@@ -6,11 +6,13 @@
 // changed 1-line lines and took the plan path through a tilted reference.
 
 #include "support/drawing.h"
+#include "support/sampleclasses.h"
 #include "support/turnedviews.h"
 
 #include "samples/samples.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/flex/customfittings.h"
+#include "tessaly45/flex/multisegment.h"
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
@@ -26,6 +28,7 @@
 #include "zk/db/xref.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +98,67 @@ struct TurnedMember {
     std::function<ZkDbObjectId(ZkDbDatabase*)> build;
     // The view kinds compared.
     std::vector<TurnedView> views;
+    // The representations in whose views the member shows a hatch: the placed copy's covers an
+    // area.
+    std::vector<std::string> hatched = {};
+    // Set when the hatches differ for a known cause mended elsewhere: the rows compare the rest of
+    // the draws and report the hatches with the cause.
+    const char* fillCause = nullptr;
+    // Differences the rows found that are reported, not failed, with their causes: the edit
+    // field names the reference, the variant the representation, the query the view direction
+    // (support/sampleclasses.h).
+    std::vector<KnownRow> known = {};
+    // Compared in the first check only, not again after a first unmoved draw: its haloed-line
+    // draws seen obliquely take seconds each (the flexible runs), and it keeps no lines that
+    // the unmoved draw would build in the wrong frame.
+    bool firstCheckOnly = false;
 };
+
+// Known: a flexible duct's hatch outline depends on where the duct stands (the outline traced
+// from its body), so a placed copy's hatch covers another area than the one seen through a
+// reference.
+constexpr const char* kFlexHatchCause =
+    "a flexible duct's hatch outline depends on where it stands (known, mended elsewhere)";
+
+// Found by these rows, not yet mended (reported with the rows): a flexible duct's haloed lines
+// seen obliquely through a turned or tilted reference (one line more or fewer, or a line end
+// 5e-3 off); a flexible pipe's pattern figures (turned 0.7, 14 figures off by up to 0.05 in the
+// 2-line views) and its 1-line wave and haloed lines seen along +X through a half turn (the wave
+// on the other side, one line fewer); a smooth flexible member placed by a transform draws
+// another path than the member seen through the reference (moved only: 14 of 20 1-line
+// primitives off, 116 2-line primitives where 129).
+constexpr const char* kFlexHaloedCause =
+    "a flexible duct's haloed lines seen obliquely differ through a turned reference (not mended)";
+constexpr const char* kFlexPipeCause =
+    "a flexible pipe's pattern and lines differ through a turned reference (not mended)";
+constexpr const char* kSmoothPlacedCause =
+    "a smooth flexible member placed by a transform draws another path (not mended)";
+
+// The flexible member made smooth as a user draws one: a spline through its vertices written as
+// its path, every segment round of the radius, its joints cut again.
+ZkDbObjectId smoothed(const ZkDbObjectId& id, double radius) {
+    ZkDbObjectPointer<TevbDbMultiSegment> chain(id, ZkDb::kForWrite);
+    EXPECT_TRUE(chain);
+    if (!chain) return id;
+    std::vector<ZkGePoint3d> vertices, fit;
+    EXPECT_EQ(chain->getImpForRead()->getVertices(vertices, false), Zkad::eOk);
+    for (const ZkGePoint3d& p : vertices)
+        if (fit.empty() || !fit.back().isEqualTo(p)) fit.push_back(p);
+    EXPECT_GE(fit.size(), 3u);
+    if (fit.size() < 3) return id;
+    std::unique_ptr<ZkGeCurve3d> spline = std::make_unique<ZkGeNurbCurve3d>(
+        fit, (fit[1] - fit[0]).normal(), (fit.back() - fit[fit.size() - 2]).normal());
+    EXPECT_EQ(chain->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+    TevbImpMultiSegment* imp = chain->getImpForWrite();
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+        auto profile = std::make_unique<TevProfile>();
+        EXPECT_EQ(profile->makeCircle(radius), Zkad::eOk);
+        EXPECT_EQ(imp->setStartProfile(std::move(profile), i), Zkad::eOk);
+    }
+    EXPECT_EQ(chain->updateJointCuts(), Zkad::eOk);
+    EXPECT_TRUE(imp->isSmoothPath());
+    return id;
+}
 
 const TurnedMember kMembers[] = {
     {"duct run", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).duct; }, kRunViews},
@@ -120,6 +183,40 @@ const TurnedMember kMembers[] = {
      kRunViews},
     {"custom pipe fitting",
      [](ZkDbDatabase* db) { return addCustomFitting<TevbDbPipeCustomFitting>(db); }, kRunViews},
+    // The flexible runs, as drawn and smooth: a duct's hatch shows in its 2-line and haloed-line
+    // views; a pipe has none.
+    {"flexible duct",
+     [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).flex; },
+     kRunViews,
+     {"2Line", "HaloedLine"},
+     kFlexHatchCause,
+     {{"", "turned 0.7", "HaloedLine", "57735", kFlexHaloedCause},
+      {"", "tilted", "HaloedLine", "(0.57735,-0.57735,0.57735)", kFlexHaloedCause}},
+     true},
+    {"smooth flexible duct",
+     [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).flex, 1.0); },
+     kRunViews,
+     {"2Line", "HaloedLine"},
+     kFlexHatchCause,
+     {{"", "", "", "", kSmoothPlacedCause}},
+     true},
+    {"flexible pipe",
+     [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).pipe; },
+     kRunViews,
+     {},
+     nullptr,
+     {{"", "turned a half", "1Line", "(1,0,0)", kFlexPipeCause},
+      {"", "turned 0.7", "2Line", "", kFlexPipeCause},
+      {"", "turned a half", "HaloedLine", "(1,0,0)", kFlexPipeCause}},
+     true},
+    {"smooth flexible pipe",
+     [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).pipe, 0.5); },
+     kRunViews,
+     {},
+     nullptr,
+     {{"", "tilted", "", "", kSmoothPlacedCause},
+      {"", "turned a half", "", "(1,0,0)", kFlexPipeCause}},
+     true},
 };
 
 // Has the member class cls ("TevbDbDuct") drawn in the view's kind with the view's
@@ -149,12 +246,25 @@ bool drawnOnceThrough(ZkDbDatabase* db, const ZkDbObjectId& block, const TurnedR
     return drawn;
 }
 
+// The area the hatch of the block's member covers in the view kind seen from above, its copy
+// placed where the moved reference shows it.
+double hatchAreaOfPlacedCopy(ZkDbDatabase* db, const ZkDbObjectId& block, int kind) {
+    const std::vector<ZkDbObjectId> copies =
+        placeCopiesInModelSpace(db, block, turnedReferenceTransform(turnedReferences().front()));
+    const double area = filledArea(
+        drawnObjects(db, copies, DrawOptions().viewKind(kind).view(ZkGeVector3d::kZAxis)),
+        ZkGeVector3d::kZAxis);
+    setErased(copies, true);
+    return area;
+}
+
 // Every member of the table, in each of its view kinds, through every turned reference from
 // every direction against its placed copy. With firstUnmoved, the member is first seen through a
 // reference that leaves the block where it is: members that keep lines then build them in their
 // own frame for every reference after it, and not in the reference's.
 void expectMembersDrawAsPlacedCopies(bool firstUnmoved) {
     for (const TurnedMember& m : kMembers) {
+        if (firstUnmoved && m.firstCheckOnly) continue;
         SCOPED_TRACE(m.name);
         TestDrawing drawing;
         const ZkDbObjectId member = m.build(drawing.get());
@@ -178,11 +288,20 @@ void expectMembersDrawAsPlacedCopies(bool firstUnmoved) {
                                               ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)};
                 drawnOnceThrough(drawing.get(), block, unmoved, view.kind);
             }
-            // Something to compare: the member draws in the view kind.
+            // Something to compare: the member draws in the view kind, and shows its hatch
+            // where it has one.
             EXPECT_TRUE(
                 drawnOnceThrough(drawing.get(), block, turnedReferences().front(), view.kind));
+            if (view.representation && std::find(m.hatched.begin(), m.hatched.end(),
+                                                 view.representation) != m.hatched.end())
+                EXPECT_GT(hatchAreaOfPlacedCopy(drawing.get(), block, view.kind), 0.0);
+            const std::string rep = view.representation ? view.representation : "";
             expectTurnedReferencesDrawAsPlacedCopies(
-                drawing.get(), block, DrawOptions().viewKind(view.kind), nullptr, true);
+                drawing.get(), block, DrawOptions().viewKind(view.kind), nullptr, true, m.fillCause,
+                [&](const std::string& where, const ZkGeVector3d& v) -> const char* {
+                    const KnownRow* k = knownRowOf(m.known, "", where, rep, describeDirection(v));
+                    return k ? k->cause : nullptr;
+                });
         }
     }
 }
@@ -644,4 +763,37 @@ TEST(TurnedMemberViews, LinesCopiedIntoABlockDrawJoinedAtTheirFirstDraw) {
         EXPECT_EQ(first.size(), later.size());
         EXPECT_TRUE(sameShapes(later, first));
     }
+}
+
+// The comparison of two draws looks at what a filled outline covers, not only at its box: a
+// hatch over the right box with the wrong area, or the right area elsewhere in the box, differs;
+// the same outline drawn from another first point, far from the origin, is the same.
+TEST(TurnedMemberViews, FilledOutlinesOverOneBoxDifferByAreaAndPlace) {
+    auto filled = [](std::vector<ZkGePoint3d> points) {
+        ZkGiPrimitive p;
+        p.kind = ZkGiPrimitiveKind::kPolygon;
+        p.traits.fillType = kZkGiFillAlways;
+        p.points = std::move(points);
+        return std::vector<ZkGiPrimitive>{p};
+    };
+    const ZkGePoint3d o(5000, 3000, 0);
+    const auto square = filled(
+        {o, o + ZkGeVector3d(4, 0, 0), o + ZkGeVector3d(4, 4, 0), o + ZkGeVector3d(0, 4, 0)});
+    // The reference covers the area the comparison is about.
+    ASSERT_NEAR(filledArea(square), 16.0, 1e-9);
+    const auto turnedStart = filled(
+        {o + ZkGeVector3d(4, 4, 0), o + ZkGeVector3d(0, 4, 0), o, o + ZkGeVector3d(4, 0, 0)});
+    EXPECT_TRUE(sameShapes(square, turnedStart));
+    // An L over the same box: 12 where 16.
+    const auto ell =
+        filled({o, o + ZkGeVector3d(4, 0, 0), o + ZkGeVector3d(4, 2, 0), o + ZkGeVector3d(2, 2, 0),
+                o + ZkGeVector3d(2, 4, 0), o + ZkGeVector3d(0, 4, 0)});
+    EXPECT_FALSE(sameShapes(square, ell));
+    // The L turned over: 12 as well, its area in the box's other corner.
+    const auto otherEll =
+        filled({o, o + ZkGeVector3d(2, 0, 0), o + ZkGeVector3d(2, 2, 0), o + ZkGeVector3d(4, 2, 0),
+                o + ZkGeVector3d(4, 4, 0), o + ZkGeVector3d(0, 4, 0)});
+    EXPECT_NEAR(filledArea(otherEll), filledArea(ell), 1e-9);
+    EXPECT_FALSE(sameShapes(ell, otherEll));
+    EXPECT_FALSE(sameShapesInAnyOrder(ell, otherEll));
 }

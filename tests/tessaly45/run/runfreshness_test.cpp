@@ -9,10 +9,13 @@
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
+#include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
 #include "zk/ge/line3d.h"
 #include "zk/rx/dictionary.h"
@@ -159,12 +162,19 @@ protected:
     }
 
     // A fitting definition of one straight segment `length` long along +X, 20 x 10, as the
-    // drawing's definitions are built: what a run's end part is made from.
+    // drawing's definitions are built: what a run's end part is made from. It builds its bodies
+    // with a duct fitting style of the drawing named like it, as a fitting placed on it would give
+    // it: a definition without a style builds no body, and a run on it no end part.
     ZkDbObjectId addEndDefinition(const std::string& name, double length) {
+        ZkDbObjectId style;
+        EXPECT_EQ(
+            tevbCreateDuctFittingStyle(db.get(), style, name, 1, {}, 0.0, 20.0, 10.0, 0.0, 0.0),
+            Zkad::eOk);
         TevbDictFittingDef dict(db.get());
         auto* def = new TevbDbFittingDef;
         ZkDbObjectId id;
         EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+        EXPECT_EQ(def->setFittingStyleId(style), Zkad::eOk);
         std::unique_ptr<ZkGeCurve3d> path =
             std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(length, 0, 0));
         auto sweep = std::make_unique<TevbGeCurveSweep>();
@@ -191,6 +201,32 @@ protected:
             ASSERT_EQ(run->addConnectionComponent(end.get()), Zkad::eOk);
             end.release();
         }
+    }
+
+    // The run has its end parts: a facet body, and the solid the views draw, along x over `span`
+    // (the run runs 40 along x: parts at both of its ends span its length, a part at one end the
+    // part's length). The facet body is built from the main definitions alone.
+    static void expectEndPartsBuilt(const ZkDbObjectId& id, double span = 40.0) {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        Facetmodeler::Body ends;
+        ASSERT_EQ(run->getEndFittingBody(ends), Zkad::eOk);
+        ASSERT_FALSE(ends.isEmpty()) << "the reference run builds no end part";
+        EXPECT_GT(ends.volume(), 0.0);
+        TevbAcisBody solid;
+        ASSERT_EQ(run->getEndFittingSolid(&solid), Zkad::eOk);
+        ASSERT_TRUE(solid.isSolid()) << "the reference run builds no end part's solid";
+        EXPECT_GT(solid.getVolume(), 0.0);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(solid.getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMaxPoint().x - box.getMinPoint().x, span, 1e-6)
+            << "the end parts lie elsewhere";
+    }
+
+    // Each view kind draws the run otherwise in `shown` than in `other`.
+    static void expectEveryViewDiffers(const Seen& shown, const Seen& other, const char* what) {
+        for (size_t k = 0; k < shown.drawn.size(); ++k)
+            EXPECT_FALSE(samePoints(shown.drawn[k], other.drawn[k])) << "view " << k << " " << what;
     }
 
     ZkDbObjectId pipeStyle, conduitStyle;
@@ -307,14 +343,15 @@ TEST_F(RunFreshnessTest, AFlagSetDropsWhatTheRunBuiltWithoutIt) {
     struct Case {
         const char* name;
         Edit setup, edit;
+        bool endPart = true;
     } cases[] = {
         {"own profile",
          [](TevbImpSegment& r) {
              auto own = std::make_unique<TevProfile>();
-             EXPECT_EQ(own->makeRectangle(20, 32), Zkad::eOk);
+             EXPECT_EQ(own->makeRectangle(32, 32), Zkad::eOk);
              EXPECT_EQ(r.replaceOwnProfile(std::move(own)), Zkad::eOk);
          },
-         [](TevbImpSegment& r) { EXPECT_EQ(r.setUsesOwnProfile(true), Zkad::eOk); }},
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setUsesOwnProfile(true), Zkad::eOk); }, false},
         {"alternative start definition",
          [&](TevbImpSegment& r) {
              EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
@@ -335,17 +372,22 @@ TEST_F(RunFreshnessTest, AFlagSetDropsWhatTheRunBuiltWithoutIt) {
         const ZkDbObjectId fresh = addRun({0, y, 0}, false, {c.setup, c.edit});
         takeEndPartsAtBothEnds(fresh);
         const Seen expected = seen(fresh);
+        // A run on an alternative definition builds its end part, 12 long.
+        if (c.endPart) expectEndPartsBuilt(fresh, 12.0);
         {
             ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
             made->erase();
         }
         const ZkDbObjectId id = addRun({0, y, 0}, false, {c.setup});
         takeEndPartsAtBothEnds(id);
-        seen(id);
+        const Seen before = seen(id);
         {
             ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
             c.edit(*run->getImpForWrite());
         }
+        // What the row compares is there: the run made with the flag draws otherwise in every
+        // view kind.
+        expectEveryViewDiffers(expected, before, "does not show the flag");
         expectSame(seen(id), expected);
     }
 }
@@ -407,10 +449,36 @@ protected:
         if (endParts) takeEndPartsAtBothEnds(id);
         return id;
     }
-    static void erase(const ZkDbObjectId& id) {
-        ZkDbObjectPointer<ZkDbEntity> gone(id, ZkDb::kForWrite);
+    static void erase(const ZkDbObjectId& id, bool erasing = true) {
+        ZkDbObjectPointer<ZkDbEntity> gone(id, ZkDb::kForWrite, !erasing);
         ASSERT_TRUE(gone);
-        ASSERT_EQ(gone->erase(), Zkad::eOk);
+        ASSERT_EQ(gone->erase(erasing), Zkad::eOk);
+    }
+    // A run whose ends take none of its end parts' length builds none of them.
+    static void expectNoEndParts(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        Facetmodeler::Body ends;
+        run->getEndFittingBody(ends);
+        EXPECT_TRUE(ends.isEmpty());
+    }
+    // What a row compares is there. The reference run (shown as it draws) has its end parts: a
+    // body at each of its ends; and the edit reached them: every view kind draws otherwise than
+    // the run did on the definition before the edit. With bareAt given (the reference's place,
+    // where the drawing holds nothing else), every view kind draws the end parts: the run drawn
+    // there without them draws otherwise.
+    void expectEndPartsShown(const ZkDbObjectId& reference, const Seen& shown,
+                             const Seen& beforeEdit, const ZkDbObjectId& def = ZkDbObjectId(),
+                             const ZkGePoint3d* bareAt = nullptr) {
+        expectEndPartsBuilt(reference);
+        expectEveryViewDiffers(shown, beforeEdit, "does not show the edit");
+        if (!bareAt) return;
+        erase(reference);
+        const ZkDbObjectId bare = addEndedRun(reference.database(), *bareAt, def, false);
+        const Seen without = seen(bare);
+        erase(bare);
+        erase(reference, false);
+        expectEveryViewDiffers(shown, without, "draws no end part");
     }
     // A run saved with its cached graphics and opened again, its definition edited in both
     // drawings, against a run made on the edited definition in the drawing it was saved from.
@@ -424,7 +492,7 @@ protected:
                 const ZkDbObjectId def =
                     addEndDefinition(std::string(c.name) + (askedFirst ? " 1" : " 0"), 4.0);
                 const ZkDbObjectId id = addEndedRun(db.get(), {0, 0, 0}, def, endParts);
-                seen(id);
+                const Seen before = seen(id);
                 // Opened by the host, as no drawing's reference: the filed plan lines are read. The
                 // host's notice that the open is complete enters the drawing's members in its
                 // member index, where the haloed lines find the runs the earlier cases left.
@@ -436,7 +504,12 @@ protected:
                 // The run made fresh on the edited definition, in the drawing it was saved from.
                 editDefinition(def, c.edit);
                 erase(id);
-                const Seen expected = seen(addEndedRun(db.get(), {0, 0, 0}, def, endParts));
+                const ZkDbObjectId fresh = addEndedRun(db.get(), {0, 0, 0}, def, endParts);
+                const Seen expected = seen(fresh);
+                if (endParts)
+                    expectEndPartsShown(fresh, expected, before);
+                else
+                    expectNoEndParts(fresh);
 
                 const ZkDbObjectId back = reopened.idOf(id);
                 if (askedFirst) seen(back);
@@ -453,12 +526,15 @@ TEST_F(RunEndDefinitionEditTest, ARunFollowsItsEditedEndDefinition) {
         y += 200;
         const ZkDbObjectId def = addEndDefinition(std::string("END") + std::to_string(y), 4.0);
         const ZkDbObjectId id = addEndedRun(db.get(), {0, y, 0}, def);
-        seen(id);
+        const Seen before = seen(id);
         editDefinition(def, c.edit);
         const Seen got = seen(id);
         erase(id);
         const ZkDbObjectId fresh = addEndedRun(db.get(), {0, y, 0}, def);
-        expectSame(got, seen(fresh));
+        const Seen expected = seen(fresh);
+        const ZkGePoint3d at(0, y, 0);
+        expectEndPartsShown(fresh, expected, before, def, &at);
+        expectSame(got, expected);
     }
 }
 
