@@ -58,50 +58,64 @@ void tevPlacementKeyValues(std::vector<TevCacheKeyValue>& values, const ZkGeMatr
 
 TevCacheCell::~TevCacheCell() = default;
 
+TevCacheCell::Held& TevCacheCell::held() {
+    if (!held_) held_ = std::make_unique<Held>();
+    return *held_;
+}
+
+const TevKeptSources& TevCacheCell::sources() const {
+    static const TevKeptSources kNone;
+    return held_ ? held_->sources : kNone;
+}
+
 void TevCacheCell::reset(const TevCacheKey& key, int flags) {
-    value_.reset();
-    key_ = key;
-    keyed_ = true;
+    Held& h = held();
+    h.value.reset();
+    h.key = key;
+    h.keyed = true;
     caching_ = flags == 0;
     if (caching_)
-        sources_.begin();
+        h.sources.begin();
     else
-        sources_.clear();
+        h.sources.clear();
 }
 
 void TevCacheCell::invalidate() {
-    value_.reset();
-    sources_.clear();
-    key_ = TevCacheKey();
-    keyed_ = false;
+    if (!held_) return;
+    held_->value.reset();
+    held_->sources.clear();
+    held_.reset();
 }
 
 void TevCacheCell::store(ZkRxObject* object) {
     std::unique_ptr<ZkRxObject> owned(object);
     if (!caching_) {
-        sources_.clear();
+        if (held_) held_->sources.clear();
         return;
     }
-    sources_.finish();
-    value_ = std::move(owned);
+    Held& h = held();
+    h.sources.finish();
+    h.value = std::move(owned);
 }
 
 void TevCacheCell::storeFiled(ZkRxObject* object, const ZkDbDatabase* db) {
     std::unique_ptr<ZkRxObject> owned(object);
     if (!caching_) return;
-    sources_.filedIn(db);
-    value_ = std::move(owned);
+    Held& h = held();
+    h.sources.filedIn(db);
+    h.value = std::move(owned);
 }
 
 TevCacheCell::State TevCacheCell::getState() const {
     if (!caching_) return kNoCaching;
+    if (!held_ || !held_->value) return kEmpty;
     // A cell still recording holds no value (the reset dropped it): its build goes on until the
     // store, or the next reset.
-    if (value_ && !sources_.stands()) {
-        value_.reset();
-        sources_.clear();
+    if (!held_->sources.stands()) {
+        held_->value.reset();
+        held_->sources.clear();
     }
-    return value_ ? kCurrent : kEmpty;
+    return held_->value ? kCurrent : kEmpty;
 }
 
 ZkRxObject* TevCacheCell::heldFor(const TevCacheKey& key) {

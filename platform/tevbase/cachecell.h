@@ -136,20 +136,32 @@ public:
     // kCurrent only while the value's record stands; a value that no longer stands is dropped.
     State getState() const;
     // The held object or null; the caller checks its class.
-    ZkRxObject* get() const { return value_.get(); }
+    ZkRxObject* get() const { return held_ ? held_->value.get() : nullptr; }
     // Whether the cell was last reset with key.
-    bool hasKey(const TevCacheKey& key) const { return keyed_ && key_ == key; }
+    bool hasKey(const TevCacheKey& key) const { return held_ && held_->keyed && held_->key == key; }
     // The held object when it was built for key; otherwise null, and a cell that caches is
     // reset to key so that what is built next can be stored.
     ZkRxObject* heldFor(const TevCacheKey& key);
 
     // What the value stands on.
-    const TevKeptSources& sources() const { return sources_; }
+    const TevKeptSources& sources() const;
 
 private:
-    mutable std::unique_ptr<ZkRxObject> value_;
-    mutable TevKeptSources sources_;
-    TevCacheKey key_;
-    bool keyed_ = false;
+    // What a cell keeps once it is reset or given a value: the key, the value and what the value
+    // stands on. A member keeps dozens of cells and most of them are never filled (a run's cells
+    // of views it is not drawn in), so a cell that was never reset, or has been invalidated,
+    // keeps none of it: the cell itself is a pointer and its caching flag.
+    struct Held {
+        TevKeptSources sources;
+        TevCacheKey key;
+        // Declared after the record so that it goes first, as the record's clearing follows
+        // the value's.
+        std::unique_ptr<ZkRxObject> value;
+        bool keyed = false;
+    };
+    // The cell's held part, made when first needed.
+    Held& held();
+
+    mutable std::unique_ptr<Held> held_;
     bool caching_ = true;
 };

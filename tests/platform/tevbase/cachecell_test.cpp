@@ -160,6 +160,36 @@ TEST_F(KeptValue, AFiledValueEndsWithASettingOfItsDrawing) {
     EXPECT_EQ(cell.getState(), TevCacheCell::kEmpty);
 }
 
+TEST_F(KeptValue, AValueThatNoLongerStandsGoesWhileItsKeyStaysUntilTheCellIsInvalidated) {
+    TevCacheCell cell;
+    key.values = {TevCacheKeyValue::of(7LL)};
+    fill(cell, [&] { readLine(a); });
+    ASSERT_TRUE(cell.hasKey(key));
+    ASSERT_FALSE(cell.sources().reads().empty()) << "the build's read of the line is its record";
+    move(a);
+    EXPECT_EQ(cell.getState(), TevCacheCell::kEmpty);
+    EXPECT_EQ(cell.get(), nullptr);
+    EXPECT_TRUE(cell.sources().reads().empty()) << "the record went with the value";
+    EXPECT_TRUE(cell.hasKey(key)) << "the key is the last reset's";
+    cell.invalidate();
+    EXPECT_FALSE(cell.hasKey(key));
+    EXPECT_TRUE(cell.sources().reads().empty());
+    // Filled again after the invalidation, it keeps a value and its record as before.
+    fill(cell, [&] { readLine(b); });
+    EXPECT_TRUE(cell.hasKey(key));
+    ASSERT_EQ(cell.sources().reads().size(), 1u);
+    EXPECT_EQ(cell.sources().reads().front().first, b);
+    move(b);
+    EXPECT_EQ(cell.getState(), TevCacheCell::kEmpty);
+}
+
+// A member keeps dozens of cells (a run 38), most of them never filled: a cell that holds
+// nothing takes the room of a pointer and its flag, its key, value and record only once it is
+// reset or given a value.
+TEST(KeptValueRoom, ACellThatHoldsNothingTakesTwoWords) {
+    EXPECT_LE(sizeof(TevCacheCell), 2 * sizeof(void*));
+}
+
 TEST(KeptValuePlacement, APlacementAndAViewAreKeyValues) {
     std::vector<TevCacheKeyValue> moved, turned;
     tevPlacementKeyValues(moved, ZkGeMatrix3d::translation({100, 0, 0}));
