@@ -780,20 +780,23 @@ const struct {
      "of these samples draws one (their view definitions keep their members' own scale; a "
      "sketch reads no drawing setting)"},
     {"display scale 2",
-     "fittings isoriser labelling network parts riserdiagram runs sketch spaces "
+     "fittings flexruns isoriser labelling network parts riserdiagram runs sketch spaces "
      "wiring",
      "the display scale sizes flow arrows, run end graphics and fittings' end symbols only, and "
      "no member of these samples draws one in their views"},
     {"haloed-line gap 1.5",
-     "drainage fittings isoriser labelling network parts riserdiagram runs sketch spaces wiring",
+     "drainage fittings flexruns isoriser labelling network parts riserdiagram runs sketch "
+     "spaces wiring",
      "the gap is read where a member's haloed view passes behind another, and no member of these "
      "samples passes behind another in a haloed view they draw"},
     {"visible lines trimmed",
-     "drainage fittings isoriser labelling network parts riserdiagram runs sketch spaces wiring",
+     "drainage fittings flexruns isoriser labelling network parts riserdiagram runs sketch "
+     "spaces wiring",
      "read with the gap only, where a member's haloed view passes behind another: none does "
      "here"},
     {"hidden lines trimmed",
-     "drainage fittings isoriser labelling network parts riserdiagram runs sketch spaces wiring",
+     "drainage fittings flexruns isoriser labelling network parts riserdiagram runs sketch "
+     "spaces wiring",
      "read with the gap only, where a member's haloed view passes behind another: none does "
      "here"},
     // A member's own setting its sample's views do not draw.
