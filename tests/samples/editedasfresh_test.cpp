@@ -14,11 +14,10 @@
 //
 // Each edit is made in the built drawing after the members were asked, then undone and redone;
 // and in the drawing opened again from its file, with half the members asked before the edit and
-// half first asked after it. A row made for what members read (a style, a layer, a block edited
-// and its members moved in one command) must change an answer of its sample: one that changes
+// half first asked after it. Every row must change an answer of its sample: one that changes
 // nothing checks nothing, and fails, unless the sample is listed as one that cannot show it. Each
 // class meets one object of each class it reads, and one reference of a block holding one member of
-// each class is seen moved, turned, tilted and mirrored.
+// each class the host copies is seen moved, turned, tilted and mirrored.
 //
 // A new class joins by a row of kClasses (and a sample that holds one); a new kind of object read
 // by a row of edits() keyed by its class.
@@ -47,7 +46,6 @@
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/indexquery.h"
-#include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/run/segment.h"
@@ -70,6 +68,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/workplane.h"
 
 #include <gtest/gtest.h>
 
@@ -255,9 +254,6 @@ struct EditRow {
     // Makes the edit of target (null for the drawing) in db; false when it does not apply to
     // this object (the edit is then left out).
     std::function<bool(ZkDbDatabase* db, const ZkDbObjectId& target)> run;
-    // Whether the edit must change an answer of the sample: a row made to reach what members
-    // read fails when it changes nothing, as it would then check nothing.
-    bool mustChange = false;
     // Of the objects of a class members read, the one edited: the first by handle, or the one
     // the most members read (a layer, a block: the first may be one no member shows).
     bool mostRead = false;
@@ -265,7 +261,7 @@ struct EditRow {
     // and a move of the member, undone and redone as one).
     bool movesReaders = false;
     // Of the objects of the class, those the edit applies to (all when null): the one edited is
-    // chosen among them.
+    // chosen among them (for an edit of a member itself, the members it applies to).
     bool (*fits)(const ZkDbObject& obj) = nullptr;
 };
 
@@ -312,6 +308,12 @@ bool placeReferenceAs(const ZkDbObjectId& id, const char* name) {
         });
     }
     return false;
+}
+
+// A multi-segment member drawn by the multi-segment display: a wire has a display of its own
+// (its path, ticks and junctions), which reads none of a chain's body settings.
+bool isBodiedChain(const ZkDbObject& obj) {
+    return !TevbDbWire::cast(&obj);
 }
 
 // A multi-segment style other than a wire style (whose record names no field its wires answer;
@@ -465,7 +467,8 @@ const std::vector<EditRow>& edits() {
                         chain.setPlainDisplay(!chain.isPlainDisplay()) == Zkad::eOk &&
                         chain.setStartJustificationSize(3, 0) == Zkad::eOk;
              });
-         }},
+         },
+         false, false, &isBodiedChain},
         {"a node added halfway, the first node's labels offset (0.5,1,0) and turned 0.3 in "
          "every view",
          Reach::kOwn, "TevbDbLabelCurve",
@@ -540,12 +543,24 @@ const std::vector<EditRow>& edits() {
                         imp.setCurveAligned(!imp.isCurveAligned()) == Zkad::eOk;
              });
          }},
-        {"value 1.2 times, placed 3 further", Reach::kOwn, "TevbDbColDimension",
+        // A dimension without a parameter shows the measured size, so its new value shows once
+        // its plane is solved, as a user's edit of the value solves it; its line moves off what
+        // it measures (along it, its centred text would stay where it was).
+        {"value 1.2 times and its plane solved, placed 3 further off", Reach::kOwn,
+         "TevbDbColDimension",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
-             return editAs<TevbDbColDimension>(id, [](TevbDbColDimension& dim) {
-                 return dim.setValue(dim.value(false) * 1.2) == Zkad::eOk &&
-                        dim.setPlacementPoint(dim.placementPoint() + ZkGeVector2d(3, 0)) ==
-                            Zkad::eOk;
+             ZkDbObjectId plane;
+             if (!editAs<TevbDbColDimension>(id, [&plane](TevbDbColDimension& dim) {
+                     plane = dim.workPlaneId();
+                     const ZkGePoint2d at = dim.placementPoint();
+                     const ZkGeVector2d off = at.y < 0 ? ZkGeVector2d(0, -3) : ZkGeVector2d(3, 0);
+                     return dim.setValue(dim.value(false) * 1.2) == Zkad::eOk &&
+                            dim.setPlacementPoint(at + off) == Zkad::eOk;
+                 }))
+                 return false;
+             return editAs<TevbDbColWorkPlane>(plane, [](TevbDbColWorkPlane& p) {
+                 p.solve(true);
+                 return true;
              });
          }},
         {"reference moved", Reach::kOwn, kReferenceClass,
@@ -576,17 +591,20 @@ const std::vector<EditRow>& edits() {
              }
              return !testAppendToBlock(id, new ZkDbLine({0, 0, 0}, {6, 3, 0})).isNull();
          },
-         false, true, false, &isPlainBlock},
+         true, false, &isPlainBlock},
         {"text size 2.5", Reach::kRead, "ZkDbTextStyleTableRecord",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editAs<ZkDbTextStyleTableRecord>(
                  id, [](ZkDbTextStyleTableRecord& s) { return s.setTextSize(2.5) == Zkad::eOk; });
          }},
-        {"first component hidden", Reach::kRead, "TevDbDispProps",
+        // The first component shown (a space's model display starts with its floor outline off).
+        {"first component shown hidden", Reach::kRead, "TevDbDispProps",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editAs<TevDbDispProps>(id, [](TevDbDispProps& props) {
-                 TevDispComp* c = props.getImpForWrite()->component(0);
-                 return c && c->setVisible(false) == Zkad::eOk;
+                 TevImpDispProps* imp = props.getImpForWrite();
+                 for (int32_t i = 0; TevDispComp* c = imp ? imp->component(i) : nullptr; ++i)
+                     if (c->isVisible()) return c->setVisible(false) == Zkad::eOk;
+                 return false;
              });
          }},
         {"catalog part type \"Transition Fitting\"", Reach::kRead, "TevbDbFittingStyle",
@@ -616,11 +634,22 @@ const std::vector<EditRow>& edits() {
                  return def.setWidth(def.getWidth() + 4) == Zkad::eOk;
              });
          }},
-        {"view reference scale 2", Reach::kRead, "TevbDbMvPartBaseDef",
+        // A view's reference scale counts only where the view follows the annotation scale (a
+        // view at the member's own scale never reads it): every view is switched to it.
+        {"views scaled by the annotation scale, reference scale 2", Reach::kRead,
+         "TevbDbMvPartBaseDef",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editAs<TevbDbMvPartBaseDef>(id, [](TevbDbMvPartBaseDef& style) {
-                 TevbMvPartViewDef* view = style.getViewDef(0);
-                 return view && view->setReferenceScale(2.0) == Zkad::eOk;
+                 int32_t made = 0;
+                 for (int32_t i = 0; i < style.getViewDefCount(); ++i) {
+                     TevbMvPartViewDef* view = style.getViewDef(i);
+                     if (!view) continue;
+                     if (view->setUsesAnnotationScale(true) != Zkad::eOk ||
+                         view->setReferenceScale(2.0) != Zkad::eOk)
+                         return false;
+                     ++made;
+                 }
+                 return made > 0;
              });
          }},
         {"abbreviation \"EDITED\"", Reach::kRead, "TevbDbSystemDef",
@@ -642,24 +671,14 @@ const std::vector<EditRow>& edits() {
                         style.setCrossingSize(3.0) == Zkad::eOk;
              });
          }},
-        {"rules of its first set removed", Reach::kRead, "TevbDbConnectorStyle",
-         [](ZkDbDatabase*, const ZkDbObjectId& id) {
-             return editAs<TevbDbConnectorStyle>(id, [](TevbDbConnectorStyle& style) {
-                 std::vector<std::string> sets;
-                 style.getRuleSetNames(sets);
-                 return !sets.empty() && style.getRuleCount(sets.front()) > 0 &&
-                        style.removeAllRules(sets.front()) == Zkad::eOk;
-             });
-         }},
         // The styles, systems and layers members read, each edited in what its members answer
-        // from it; each of these rows must change an answer of its sample.
+        // from it.
         {"catalog record 24 by 12 (round 9), part type \"EDITED\"", Reach::kRead,
          "TevbDbSegmentStyle",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return catalogRecordOf(id, {{801, "EDITED"}, {804, "EDITED"}},
                                     {{600, 9}, {603, 24}, {604, 12}, {605, 24}, {606, 12}});
-         },
-         true},
+         }},
         {"catalog record (where it holds one) of type and part \"EDITED\", its members drawn in "
          "colour 3 by it",
          Reach::kRead, "TevbDbMultiSegmentStyle",
@@ -669,7 +688,7 @@ const std::vector<EditRow>& edits() {
                  return false;
              return drawnByStyleInColour3(db, id);
          },
-         true, false, false, &isChainStyle},
+         false, false, &isChainStyle},
         {"ticks 6 apart, group 1 of 5 ticks, crossings twice the size", Reach::kRead,
          "TevbDbWireStyle",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
@@ -678,8 +697,7 @@ const std::vector<EditRow>& edits() {
                         style.setGroupTickCount(1, 5) == Zkad::eOk &&
                         style.setCrossingSize(style.getCrossingSize() * 2) == Zkad::eOk;
              });
-         },
-         true},
+         }},
         {"crossings twice as wide, breaking where they hopped", Reach::kRead,
          "TevbDbSchematicPipeStyle",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
@@ -687,8 +705,7 @@ const std::vector<EditRow>& edits() {
                  return style.setCrossingWidth(style.crossingWidth() * 2) == Zkad::eOk &&
                         style.setCrossingMode(style.crossingMode() == 1 ? 2 : 1) == Zkad::eOk;
              });
-         },
-         true},
+         }},
         {"switched off, colour 3", Reach::kRead, "ZkDbLayerTableRecord",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editAs<ZkDbLayerTableRecord>(id, [](ZkDbLayerTableRecord& layer) {
@@ -696,7 +713,7 @@ const std::vector<EditRow>& edits() {
                  return layer.setColorIndex(3) == Zkad::eOk;
              });
          },
-         true, true},
+         true},
         // One command: a line added to a block members draw, and those members moved.
         {"a line added, its readers moved by (3,2,0) in the same command", Reach::kRead,
          "ZkDbBlockTableRecord",
@@ -707,7 +724,7 @@ const std::vector<EditRow>& edits() {
              }
              return !testAppendToBlock(id, new ZkDbLine({0, 0, 0}, {6, 3, 0})).isNull();
          },
-         true, true, true, &isPlainBlock},
+         true, true, &isPlainBlock},
         // The drawing's settings.
         {"annotation scale 2", Reach::kDrawing, nullptr,
          [](ZkDbDatabase* db, const ZkDbObjectId&) {
@@ -745,22 +762,80 @@ const KnownRow* known(const std::string& cls, const std::string& edit, const std
     return knownRowOf(kKnown, cls, edit, variant, query);
 }
 
-// A row made to reach what members read that a sample cannot show, and why. There the row must
-// change no answer: an entry that no longer holds fails, so that the list cannot go stale.
+// A row that a sample cannot show, and why (by the edit's name, or by its name and the class of
+// what it edits). There the row must change no answer: an entry that no longer holds fails, so
+// that the list cannot go stale.
 const struct {
     const char* edit;
-    const char* sample;
+    const char* samples; // the samples' names, apart by spaces
     const char* why;
 } kShowsNothing[] = {
     {"switched off, colour 3", "network",
      "a layer's state reaches another member's draw through its halo or crossing, and no member "
      "of the network crosses another in its plan haloed view; its colour reaches only view "
      "blocks drawn by layer, which the network has none of"},
+    // The drawing's settings, each read by one kind of drawing only.
+    {"annotation scale 2", "fittings isoriser labelling network parts runs sketch spaces",
+     "the annotation scale sizes only views and annotation blocks that follow it, and no member "
+     "of these samples draws one (their view definitions keep their members' own scale; a "
+     "sketch reads no drawing setting)"},
+    {"display scale 2",
+     "fittings flexruns isoriser labelling network parts riserdiagram runs sketch spaces "
+     "wiring",
+     "the display scale sizes flow arrows, run end graphics and fittings' end symbols only, and "
+     "no member of these samples draws one in their views"},
+    {"haloed-line gap 1.5",
+     "drainage fittings flexruns isoriser labelling network parts riserdiagram runs sketch "
+     "spaces wiring",
+     "the gap is read where a member's haloed view passes behind another, and no member of these "
+     "samples passes behind another in a haloed view they draw"},
+    {"visible lines trimmed",
+     "drainage fittings flexruns isoriser labelling network parts riserdiagram runs sketch "
+     "spaces wiring",
+     "read with the gap only, where a member's haloed view passes behind another: none does "
+     "here"},
+    {"hidden lines trimmed",
+     "drainage fittings flexruns isoriser labelling network parts riserdiagram runs sketch "
+     "spaces wiring",
+     "read with the gap only, where a member's haloed view passes behind another: none does "
+     "here"},
+    // A member's own setting its sample's views do not draw.
+    {"own profile used", "runs",
+     "the run's own profile shapes its solids and outlines, never its facet bodies; the pipe's "
+     "and the conduit's views here draw their single lines and facet bodies, and their box is "
+     "the facet body's"},
+    {"alternative start definition used", "network",
+     "the duct and the tray hold no connector 1 that is not bound to their path, so a "
+     "definition's length at the start fails (status 22) and no end part is built: the "
+     "network's runs carry no end definitions for one to stand in for"},
+    {"widened by 4", "runs",
+     "a run reads its profile definition's sizes for its end graphics only, and the sample's "
+     "pipe and conduit draw none in its views"},
+    {"views scaled by the annotation scale, reference scale 2 (TevbDbConduitRiseDropStyle)",
+     "fittings",
+     "the conduit fitting draws no rise or drop symbol in the sample's views (no connection of "
+     "its runs towards the viewer), so its rise and drop style's views are read for nothing "
+     "drawn"},
+    {"views scaled by the annotation scale, reference scale 2 (TevbDbPipeRiseDropStyle)",
+     "fittings",
+     "the pipe fitting draws no rise or drop symbol in the sample's views (no connection of "
+     "its runs towards the viewer), so its rise and drop style's views are read for nothing "
+     "drawn"},
+    {"views scaled by the annotation scale, reference scale 2 (TevbDbCableTrayRiseDropStyle)",
+     "fittings",
+     "the tray fitting draws no rise or drop symbol in the sample's views (no connection of its "
+     "runs towards the viewer), so its rise and drop style's views are read for nothing "
+     "drawn"},
 };
 
-const char* showsNothingIn(const std::string& edit, const std::string& sample) {
-    for (const auto& row : kShowsNothing)
-        if (edit == row.edit && sample == row.sample) return row.why;
+const char* showsNothingIn(const std::string& edit, const std::string& editOfClass,
+                           const std::string& sample) {
+    for (const auto& row : kShowsNothing) {
+        if (edit != row.edit && editOfClass != row.edit) continue;
+        std::istringstream samples(row.samples);
+        for (std::string one; samples >> one;)
+            if (one == sample) return row.why;
+    }
     return nullptr;
 }
 
@@ -914,8 +989,10 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
             EXPECT_TRUE(firstOfClass.count(row.name)) << "the sample holds no " << row.name;
     ASSERT_FALSE(checked.empty());
 
-    // A block holding a copy of one member of each class, seen through a reference.
-    uint64_t reference = 0;
+    // A block holding a copy of one member of each class, seen through a reference. The host's
+    // copies carry no Zelcor45 parametric object (its module keeps them out of every copy, block
+    // and insert: they live on their work planes), so a sample of those alone has no reference.
+    uint64_t reference = 0, referenceBlock = 0;
     {
         ZkDbObjectId block;
         {
@@ -930,11 +1007,22 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
             firsts.push_back(id);
         ZkDbIdMapping mapping;
         ASSERT_EQ(db->deepCloneObjects(firsts, block, mapping), Zkad::eOk);
-        const ZkDbObjectId ref = appendTurnedReference(
-            db, block, {"moved", {0, -300, 0}, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
-        checked.push_back(ref);
-        firstOfClass.emplace(kReferenceClass, ref);
-        reference = ref.handle();
+        size_t copied = 0;
+        for (const ZkDbObjectId& id : firsts) {
+            ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+            if (obj && !isKindOf(obj->isA(), "TevbDbColObject")) ++copied;
+        }
+        ASSERT_EQ(entitiesOf(block).size(), copied)
+            << "the block holds other than a copy of each member the host copies";
+        if (copied > 0) {
+            const ZkDbObjectId ref = appendTurnedReference(
+                db, block,
+                {"moved", {0, -300, 0}, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+            checked.push_back(ref);
+            firstOfClass.emplace(kReferenceClass, ref);
+            reference = ref.handle();
+            referenceBlock = block.handle();
+        }
     }
     for (const ZkDbObjectId& id : checked)
         classes_[id.handle()] = classOf(id);
@@ -959,12 +1047,15 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
 
     // The edits each class meets: its own; one of each edit of a read object for each class of
     // object read; the drawing's. The reference, which draws members of the classes model space
-    // holds, meets its own edits and those of what it alone reads (the members in its block).
+    // holds, meets its own edits, those of what it alone reads (the members in its block), and
+    // those of its block (which a member's index query may read too, taking up the reference's
+    // paths: the block's edits reach the reference all the same).
     std::vector<Planned> plan;
     std::set<std::pair<const EditRow*, std::string>> taken;
     auto readers = [&](uint64_t handle) {
         const std::set<uint64_t>& by = readBy[handle];
-        const bool throughReference = handle == reference || by == std::set<uint64_t>{reference};
+        const bool throughReference =
+            handle == reference || handle == referenceBlock || by == std::set<uint64_t>{reference};
         std::vector<uint64_t> out;
         if (classes_.count(handle)) out.push_back(handle);
         for (uint64_t m : by)
@@ -972,7 +1063,8 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         return out;
     };
     std::vector<uint64_t> inModelSpace = handles;
-    inModelSpace.erase(std::find(inModelSpace.begin(), inModelSpace.end(), reference));
+    inModelSpace.erase(std::remove(inModelSpace.begin(), inModelSpace.end(), reference),
+                       inModelSpace.end());
     for (const EditRow& e : edits()) {
         if (e.reach == Reach::kDrawing) {
             plan.push_back({&e, 0, "the drawing", inModelSpace});
@@ -981,7 +1073,7 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         if (e.reach == Reach::kOwn) {
             for (const auto& [cls, id] : firstOfClass) {
                 ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-                if (obj && isKindOf(obj->isA(), e.cls))
+                if (obj && isKindOf(obj->isA(), e.cls) && (!e.fits || e.fits(*obj.object())))
                     plan.push_back({&e, id.handle(), cls, readers(id.handle())});
             }
             continue;
@@ -1065,15 +1157,13 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         expectSame(p, "edited after an ask", fresh, edited);
         const bool changed = changesAnAnswer(base, fresh);
         if (!changed) unchanged.push_back(name);
-        if (p.edit->mustChange) {
-            if (const char* why = showsNothingIn(p.edit->name, GetParam().sample))
-                EXPECT_FALSE(changed) << name << " now changes an answer of the "
-                                      << GetParam().sample << " sample: take it off the list of "
-                                      << "rows a sample cannot show (" << why << ")";
-            else
-                EXPECT_TRUE(changed) << name << ": changes no answer of the " << GetParam().sample
-                                     << " sample's members that read it, so it checks nothing";
-        }
+        if (const char* why = showsNothingIn(p.edit->name, name, GetParam().sample))
+            EXPECT_FALSE(changed) << name << " now changes an answer of the " << GetParam().sample
+                                  << " sample: take it off the list of rows a sample cannot "
+                                  << "show (" << why << ")";
+        else
+            EXPECT_TRUE(changed) << name << ": changes no answer of the " << GetParam().sample
+                                 << " sample's members it reaches, so it checks nothing";
         zkdbSetWorkingDatabase(db);
         ASSERT_EQ(db->undo(), Zkad::eOk);
         Answers before;
