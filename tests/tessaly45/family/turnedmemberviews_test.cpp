@@ -122,10 +122,11 @@ constexpr const char* kFlexHatchCause =
 
 // Found by these rows, not yet mended (reported with the rows): a flexible duct's haloed lines
 // seen obliquely through a turned or tilted reference (one line more or fewer, or a line end
-// 5e-3 off); a flexible pipe's haloed lines seen along +X through a half turn (one line fewer);
-// a smooth flexible member placed by a transform draws
-// another path than the member seen through the reference (moved only: 14 of 20 1-line
-// primitives off, 116 2-line primitives where 129).
+// 5e-3 off); a flexible pipe's haloed lines seen along +X through a half turn (one body outline
+// line fewer: the three lines of its zigzag seen along X cover one another exactly, and of their
+// coincident outlines the body's hidden-line pass keeps another number); a smooth flexible member
+// placed by a transform draws another path than the member seen through the reference (moved only:
+// 14 of 20 1-line primitives off, 116 2-line primitives where 129).
 constexpr const char* kFlexHaloedCause =
     "a flexible duct's haloed lines seen obliquely differ through a turned reference (not mended)";
 constexpr const char* kFlexPipeCause =
