@@ -166,6 +166,17 @@ Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDbCurve* 
     es = polyline->getPointAtParam(param, p);
     if (es != Zkad::eOk) return es;
     if (t.length() < kTevbTolerance) return Zkad::eInvalidInput;
+    // A distance on a corner of the path takes the tangent of the stretch after the corner,
+    // whatever the last digits of the distance: the path seen through a turned or moved block
+    // reference, or placed there, gives its corners distances that differ in those digits, and
+    // a figure drawn forward from the corner lies along the stretch after it. The tangent is
+    // taken a hair further on; at the path's end there is none further on.
+    const double hair = 1e-9 * (1.0 + std::fabs(distance));
+    double ahead = 0.0;
+    ZkGeVector3d after;
+    if (polyline->getParamAtDist(distance + hair, ahead) == Zkad::eOk && ahead > param &&
+        polyline->getFirstDeriv(ahead, after) == Zkad::eOk && after.length() >= kTevbTolerance)
+        t = after;
     tangent = t;
     point = p;
     if (up.length() < kTevbTolerance) {

@@ -23,7 +23,8 @@ Zkad::ErrorStatus tevbDrawOneLineEndSymbolDefault(TevDrawContext* ctx, const int
                                                   const ZkGeVector3d& across, double halfSize);
 
 // The frame of a polyline (or any curve, a member's own path too) at a distance along it: the
-// point, the tangent (the first derivative, not normalised), the side (unit up x tangent) and the
+// point, the tangent (the first derivative, not normalised; on a corner, that of the stretch after
+// it, whatever the last digits of the distance), the side (unit up x tangent) and the
 // normal (unit up). When the tangent runs along up the side is that of the nearest stretch of the
 // curve seen across (unit up x its tangent), the normal the perpendicular of the tangent that makes
 // it unit (normal x tangent); the host's perpendicular when the whole curve runs along up. 0; 3

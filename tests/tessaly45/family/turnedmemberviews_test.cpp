@@ -122,11 +122,11 @@ constexpr const char* kFlexHatchCause =
 
 // Found by these rows, not yet mended (reported with the rows): a flexible duct's haloed lines
 // seen obliquely through a turned or tilted reference (one line more or fewer, or a line end
-// 5e-3 off); a flexible pipe's pattern figures (turned 0.7, 14 figures off by up to 0.05 in the
-// 2-line views) and its 1-line wave and haloed lines seen along +X through a half turn (the wave
-// on the other side, one line fewer); a smooth flexible member placed by a transform draws
-// another path than the member seen through the reference (moved only: 14 of 20 1-line
-// primitives off, 116 2-line primitives where 129).
+// 5e-3 off); a flexible pipe's haloed lines seen along +X through a half turn (one body outline
+// line fewer: the three lines of its zigzag seen along X cover one another exactly, and of their
+// coincident outlines the body's hidden-line pass keeps another number); a smooth flexible member
+// placed by a transform draws another path than the member seen through the reference (moved only:
+// 14 of 20 1-line primitives off, 116 2-line primitives where 129).
 constexpr const char* kFlexHaloedCause =
     "a flexible duct's haloed lines seen obliquely differ through a turned reference (not mended)";
 constexpr const char* kFlexPipeCause =
@@ -205,9 +205,7 @@ const TurnedMember kMembers[] = {
      kRunViews,
      {},
      nullptr,
-     {{"", "turned a half", "1Line", "(1,0,0)", kFlexPipeCause},
-      {"", "turned 0.7", "2Line", "", kFlexPipeCause},
-      {"", "turned a half", "HaloedLine", "(1,0,0)", kFlexPipeCause}},
+     {{"", "turned a half", "HaloedLine", "(1,0,0)", kFlexPipeCause}},
      true},
     {"smooth flexible pipe",
      [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).pipe, 0.5); },
@@ -796,4 +794,57 @@ TEST(TurnedMemberViews, FilledOutlinesOverOneBoxDifferByAreaAndPlace) {
     EXPECT_NEAR(filledArea(otherEll), filledArea(ell), 1e-9);
     EXPECT_FALSE(sameShapes(ell, otherEll));
     EXPECT_FALSE(sameShapesInAnyOrder(ell, otherEll));
+}
+
+// The flexible pipe of the flexible-runs sample, a zigzag of three lines, through a reference
+// turned a half seen along +X (its path seen going back and forth, the wave's stations on the
+// turns) and through one turned 0.7 seen from above and below (stations of the 2-line figures on
+// its corners): each figure stands on the stretch after its station as in the placed copy,
+// whatever the last digits of the station's distance along the turned path. Through the turned
+// references the figures on the turns took the stretch before them: the wave bulged to the other
+// side, the figures lay across the other line.
+TEST(TurnedMemberViews, AFlexiblePipesPatternOnItsCornersIsThatOfThePlacedCopy) {
+    struct Row {
+        const char* representation;
+        int kind;
+        const char* where;
+        ZkGeVector3d view;
+        ZkGiPrimitiveKind figure; // what the pattern draws
+        size_t figures;           // at least this many of them
+    } rows[] = {
+        {"1Line", kOneLine, "turned a half", ZkGeVector3d::kXAxis, ZkGiPrimitiveKind::kCircularArc,
+         12},
+        {"2Line", kTwoLine, "turned 0.7", ZkGeVector3d::kZAxis, ZkGiPrimitiveKind::kPolyline, 240},
+        {"2Line", kTwoLine, "turned 0.7", -ZkGeVector3d::kZAxis, ZkGiPrimitiveKind::kPolyline, 240},
+    };
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    const ZkDbObjectId member = sampleBuildFlexRuns(db).pipe;
+    tevbFinishPendingUpdates();
+    TessalyServices::instance()->getDatabaseData(db)->openProcessed = true;
+    const ZkDbObjectId block = blockOfMember(db, member);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.representation) + " through " + r.where + " seen along " +
+                     describeDirection(r.view));
+        configureView(db, "TevbDbPipeFlex", TurnedView{r.kind, r.representation});
+        const std::vector<TurnedReference> all = turnedReferences();
+        const auto where = std::find_if(all.begin(), all.end(), [&](const TurnedReference& t) {
+            return std::string(t.name) == r.where;
+        });
+        ASSERT_NE(where, all.end());
+        const ZkDbObjectId ref = appendTurnedReference(db, block, *where);
+        const ZkGeMatrix3d m = referenceTransform(ref);
+        setErased({ref}, true);
+        const std::vector<ZkDbObjectId> copies = placeCopiesInModelSpace(db, block, m);
+        const DrawOptions options = DrawOptions().viewKind(r.kind).view(r.view);
+        const std::vector<ZkGiPrimitive> placed = drawnObjects(db, copies, options);
+        setErased(copies, true);
+        setErased({ref}, false);
+        const std::vector<ZkGiPrimitive> seen = drawnThroughReference(db, ref, options);
+        setErased({ref}, true);
+        // The pattern shows in both.
+        EXPECT_GE(primitivesOfKind(placed, r.figure), r.figures);
+        EXPECT_GE(primitivesOfKind(seen, r.figure), r.figures);
+        EXPECT_TRUE(sameShapes(placed, seen, 1e-6, r.view));
+    }
 }
