@@ -179,37 +179,34 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     for (ZkGePoint3d& p : samples)
         p.transformBy(toLocal);
 
-    // The fit points go in among the samples by their parameters, so that the pieces meet at
-    // every vertex.
+    // The fit points go in among the samples in the order of their parameters, so that the
+    // pieces meet at every vertex and run along the spline. A sample on the fit point is the fit
+    // point: the parameter found for a point the samples start with may lie a rounding off
+    // theirs (6e-16 for 0), and a copy taken elsewhere rounds otherwise.
     std::vector<ZkGePoint3d> fit = spline->fitPoints();
     ZkGeVector3d startTangent, endTangent;
     spline->getFitTangents(startTangent, endTangent);
+    const double tol = ZkGeContext::gTol.equalPoint();
     std::vector<bool> isFit(samples.size(), false);
     for (const ZkGePoint3d& world : fit) {
         const double fitParam = spline->paramOf(world);
         ZkGePoint3d local = world;
         local.transformBy(toLocal);
-        size_t nearest = 0;
-        double best = 1e13;
-        for (size_t k = 0; k < samples.size(); ++k) {
-            const double d = samples[k].distanceTo(local);
-            if (d < best) {
-                best = d;
-                nearest = k;
-            }
-        }
-        if (samples.empty()) break;
-        if (params[nearest] == fitParam) {
-            isFit[nearest] = true;
+        const size_t at = static_cast<size_t>(
+            std::lower_bound(params.begin(), params.end(), fitParam) - params.begin());
+        if (at < samples.size() && samples[at].distanceTo(local) <= tol) {
+            isFit[at] = true;
             continue;
         }
-        const size_t at = params[nearest] > fitParam ? nearest : nearest + 1;
+        if (at > 0 && samples[at - 1].distanceTo(local) <= tol) {
+            isFit[at - 1] = true;
+            continue;
+        }
         samples.insert(samples.begin() + static_cast<std::ptrdiff_t>(at), local);
         params.insert(params.begin() + static_cast<std::ptrdiff_t>(at), fitParam);
         isFit.insert(isFit.begin() + static_cast<std::ptrdiff_t>(at), true);
     }
     // A sample on a fit point counts as the fit point.
-    const double tol = ZkGeContext::gTol.equalPoint();
     for (size_t k = 0; k < samples.size(); ++k)
         for (const ZkGePoint3d& world : fit) {
             ZkGePoint3d local = world;
