@@ -1,10 +1,11 @@
 // A smooth flexible run copied and moved, as a user copies one: the copy is rebuilt from the
 // spline through its vertices when it closes, and runs and draws where the run does, carried by
-// the move. The rebuild set the samples of the spline and its fit points in the order of their
-// parameters only when a fit point's parameter was exactly a sample's: the first fit point of
-// the sample's flexible duct came back at 6e-16 where its sample lies at 0, went in after it,
-// and the path ran back to its start before going on (10, 12, 10, 15 ...); a copy rebuilt that
-// path again into another.
+// the move; tilted, its body is the run's tilted (the profile turns along the spline in the
+// run's own frame, not in the world's). The rebuild set the samples of the spline and its fit
+// points in the order of their parameters only when a fit point's parameter was exactly a sample's:
+// the first fit point of the sample's flexible duct came back at 6e-16 where its sample lies at 0,
+// went in after it, and the path ran back to its start before going on (10, 12, 10, 15 ...); a copy
+// rebuilt that path again into another.
 
 #include "support/drawing.h"
 #include "support/turnedviews.h"
@@ -18,6 +19,7 @@
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tevmodeler/body.h"
 #include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +163,36 @@ TEST(TevbMultiSegmentCopies, ASmoothRunCopiedAndMovedDrawsItsOwnDrawCarried) {
             setErased({copy}, true);
         }
     }
+}
+
+// Copied and tilted, the smooth duct's body is its own carried by the tilt, facet by facet: the
+// profile was swept along the spline in the world, where a tilted copy turns it otherwise
+// about the path.
+TEST(TevbMultiSegmentCopies, ASmoothRunCopiedAndTiltedHasItsOwnBodyCarried) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    const ZkDbObjectId id = smoothFlexibleDuct(db);
+    const ZkGeMatrix3d tilt = ZkGeMatrix3d::translation({300, 200, 10}) *
+                              ZkGeMatrix3d::rotation(0.9, ZkGeVector3d(1, 1, 1).normal());
+    const ZkDbObjectId copy = copiedAndMoved(db, id, tilt);
+    ASSERT_FALSE(copy.isNull());
+    auto body = [](const ZkDbObjectId& of, Facetmodeler::Body& out) {
+        ZkDbObjectPointer<TevbDbMultiSegment> member(of, ZkDb::kForWrite);
+        ASSERT_TRUE(member);
+        ASSERT_EQ(member->getImpForWrite()->getFacet(out), Zkad::eOk);
+    };
+    Facetmodeler::Body own, copied;
+    body(id, own);
+    body(copy, copied);
+    // Something to compare: the duct's round body along its path.
+    ASSERT_GT(own.vertices().size(), 8u);
+    ASSERT_EQ(copied.vertices().size(), own.vertices().size());
+    size_t off = 0;
+    double worst = 0.0;
+    for (size_t k = 0; k < own.vertices().size(); ++k) {
+        const double d = copied.vertices()[k].distanceTo(tilt * own.vertices()[k]);
+        worst = std::max(worst, d);
+        if (d > 1e-6) ++off;
+    }
+    EXPECT_EQ(off, 0u) << "of " << own.vertices().size() << " vertices, up to " << worst;
 }
