@@ -124,15 +124,16 @@ constexpr const char* kFlexHatchCause =
 // seen obliquely through a turned or tilted reference (one line more or fewer, or a line end
 // 5e-3 off); a flexible pipe's pattern figures (turned 0.7, 14 figures off by up to 0.05 in the
 // 2-line views) and its 1-line wave and haloed lines seen along +X through a half turn (the wave
-// on the other side, one line fewer); a smooth flexible member placed by a transform draws
-// another path than the member seen through the reference (moved only: 14 of 20 1-line
-// primitives off, 116 2-line primitives where 129).
+// on the other side, one line fewer); a smooth flexible member's 2-line views seen edge-on along
+// +X (the duct through a turn of 0.7, a pattern figure's end 0.055 off, and through a half turn,
+// one primitive fewer; the pipe moved only, one more).
 constexpr const char* kFlexHaloedCause =
     "a flexible duct's haloed lines seen obliquely differ through a turned reference (not mended)";
 constexpr const char* kFlexPipeCause =
     "a flexible pipe's pattern and lines differ through a turned reference (not mended)";
-constexpr const char* kSmoothPlacedCause =
-    "a smooth flexible member placed by a transform draws another path (not mended)";
+constexpr const char* kSmoothEdgeOnCause =
+    "a smooth flexible member's 2-line view seen edge-on along +X differs by a pattern figure or a "
+    "line (not mended)";
 
 // The flexible member made smooth as a user draws one: a spline through its vertices written as
 // its path, every segment round of the radius, its joints cut again.
@@ -198,7 +199,9 @@ const TurnedMember kMembers[] = {
      kRunViews,
      {"2Line", "HaloedLine"},
      kFlexHatchCause,
-     {{"", "", "", "", kSmoothPlacedCause}},
+     {{"", "turned 0.7", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
+      {"", "turned a half", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
+      {"", "tilted", "HaloedLine", "(-0.57735,0.57735,0.57735)", kFlexHaloedCause}},
      true},
     {"flexible pipe",
      [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).pipe; },
@@ -214,7 +217,7 @@ const TurnedMember kMembers[] = {
      kRunViews,
      {},
      nullptr,
-     {{"", "tilted", "", "", kSmoothPlacedCause},
+     {{"", "moved", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
       {"", "turned a half", "", "(1,0,0)", kFlexPipeCause}},
      true},
 };
