@@ -146,6 +146,12 @@ std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(i
         if (i == n - 1) endTangent = s->getEndFaceNormal();
     }
     if (points.size() < 2) return nullptr;
+    // In the member's own coordinates the tangents are carried there with the points.
+    if (!toWorld) {
+        const ZkGeMatrix3d toLocal = m.inverse();
+        startTangent.transformBy(toLocal);
+        endTangent.transformBy(toLocal);
+    }
     const double tol = ZkGeContext::gTol.equalPoint();
     if (startTangent.length() <= tol) startTangent = ZkGeVector3d();
     if (endTangent.length() <= tol) endTangent = ZkGeVector3d();
@@ -179,31 +185,30 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     for (ZkGePoint3d& p : samples)
         p.transformBy(toLocal);
 
-    // The fit points go in among the samples by their parameters, so that the pieces meet at
-    // every vertex. A sample that lies on a fit point is that vertex; any other fit point goes
-    // where its parameter falls. Neither step compares parameters exactly or takes the nearest
-    // sample: both change by round-off with the member's distance from the origin, and a fit
-    // point put beside a sample on the same point (or on the wrong side of a sample as far from
-    // it as another) would turn the path back on itself.
-    const double tol = ZkGeContext::gTol.equalPoint();
+    // The fit points go in among the samples in the order of their parameters, so that the
+    // pieces meet at every vertex and run along the spline. A sample on the fit point is the fit
+    // point: the parameter found for a point the samples start with may lie a rounding off
+    // theirs (6e-16 for 0), and a copy taken elsewhere, or the member far from the origin, rounds
+    // otherwise; neither step compares parameters exactly or takes the nearest sample.
     std::vector<ZkGePoint3d> fit = spline->fitPoints();
     ZkGeVector3d startTangent, endTangent;
     spline->getFitTangents(startTangent, endTangent);
+    const double tol = ZkGeContext::gTol.equalPoint();
     std::vector<bool> isFit(samples.size(), false);
     for (const ZkGePoint3d& world : fit) {
-        if (samples.empty()) break;
+        const double fitParam = spline->paramOf(world);
         ZkGePoint3d local = world;
         local.transformBy(toLocal);
-        const auto on = std::find_if(samples.begin(), samples.end(), [&](const ZkGePoint3d& p) {
-            return p.distanceTo(local) <= tol;
-        });
-        if (on != samples.end()) {
-            isFit[static_cast<size_t>(on - samples.begin())] = true;
+        const size_t at = static_cast<size_t>(
+            std::lower_bound(params.begin(), params.end(), fitParam) - params.begin());
+        if (at < samples.size() && samples[at].distanceTo(local) <= tol) {
+            isFit[at] = true;
             continue;
         }
-        const double fitParam = spline->paramOf(world);
-        const size_t at = static_cast<size_t>(
-            std::upper_bound(params.begin(), params.end(), fitParam) - params.begin());
+        if (at > 0 && samples[at - 1].distanceTo(local) <= tol) {
+            isFit[at - 1] = true;
+            continue;
+        }
         samples.insert(samples.begin() + static_cast<std::ptrdiff_t>(at), local);
         params.insert(params.begin() + static_cast<std::ptrdiff_t>(at), fitParam);
         isFit.insert(isFit.begin() + static_cast<std::ptrdiff_t>(at), true);
@@ -356,19 +361,21 @@ Zkad::ErrorStatus buildSegments(const TevbImpMultiSegment& chain, TevbAcisBody& 
 }
 
 // What a smooth sweep of the kind carries along what: the first segment's start profile (widened
-// by the offset) and the world spline through the kind's vertices; false when either is missing.
+// by the offset) and the spline through the kind's vertices in segment coordinates, as the
+// segments are built (the profile turns along it the same wherever the member is placed, and
+// the body is placed with the member's placement); false when either is missing.
 bool smoothSweepParts(const TevbImpMultiSegment& chain, int kind, double offset,
                       std::unique_ptr<ZkGeNurbCurve3d>& spline,
                       std::unique_ptr<TevProfile>& profile) {
-    spline = chain.getSplineThroughVertices(kind, true);
+    spline = chain.getSplineThroughVertices(kind, false);
     const TevbGeCurveSweep* first = chain.getSegment(0);
     if (!spline || !first) return false;
     profile = sweptProfile(*first, offset);
     return profile != nullptr;
 }
 
-// Sweeps the first segment's start profile (widened by the offset) along the world spline of
-// the kind into body; false when there is no spline or profile or the sweep fails.
+// Sweeps the first segment's start profile (widened by the offset) along the spline of the kind
+// into body; false when there is no spline or profile or the sweep fails.
 bool sweepSmooth(const TevbImpMultiSegment& chain, TevbAcisBody& body, int kind, double offset,
                  ZkDbDatabase* db) {
     std::unique_ptr<ZkGeNurbCurve3d> spline;
@@ -395,7 +402,7 @@ Zkad::ErrorStatus buildSegments(const TevbImpMultiSegment& chain, Facetmodeler::
     return Zkad::eOk;
 }
 
-// The first segment's start profile (widened by the offset) carried along the world spline,
+// The first segment's start profile (widened by the offset) carried along the spline,
 // sampled at the drawing's sampling tolerance.
 bool sweepSmooth(const TevbImpMultiSegment& chain, Facetmodeler::Body& body, int kind,
                  double offset, ZkDbDatabase* db) {
@@ -515,9 +522,8 @@ Zkad::ErrorStatus kindBody(TevbImpMultiSegment& chain, Body& body, int kind, con
 
     clearBody(body);
     bool cache = true;
-    const Zkad::ErrorStatus es = buildBody(chain, body, kind, 0.0, bit, failures, [&](bool smooth) {
-        Zkad::ErrorStatus placed = Zkad::eOk;
-        if (!smooth) placed = placeBody(body, chain.placement());
+    const Zkad::ErrorStatus es = buildBody(chain, body, kind, 0.0, bit, failures, [&](bool) {
+        const Zkad::ErrorStatus placed = placeBody(body, chain.placement());
         if (placed != Zkad::eOk || kind == 2 || visitingDependents()) return placed;
         return cutDependents(body, chain.ownerObject(), cache);
     });
@@ -561,18 +567,12 @@ Zkad::ErrorStatus offsetBody(TevbImpMultiSegment& chain, Body& body, double offs
         c.invalidate();
         return Zkad::eInvalidInput;
     }
-    bool smooth = false;
     Zkad::ErrorStatus es = Zkad::eOk;
     if (ZkRxObject* held = c.heldFor(offsetKey(chain, code, std::fabs(offset)))) {
         es = takeCached(held, body);
-        // A cached smooth body was swept along the world spline.
-        smooth = es == Zkad::eOk && chain.isSmoothPath() && !(failures & bit);
     } else {
         Body built;
-        es = buildBody(chain, built, 0, offset, bit, failures, [&](bool swept) {
-            smooth = swept;
-            return Zkad::eOk;
-        });
+        es = buildBody(chain, built, 0, offset, bit, failures, [](bool) { return Zkad::eOk; });
         if (es == Zkad::eOk) {
             storeBody(c, built);
             es = adoptBody(body, built);
@@ -580,7 +580,7 @@ Zkad::ErrorStatus offsetBody(TevbImpMultiSegment& chain, Body& body, double offs
             c.invalidate();
         }
     }
-    if (es == Zkad::eOk && !smooth) es = placeBody(body, chain.placement());
+    if (es == Zkad::eOk) es = placeBody(body, chain.placement());
     if (es != Zkad::eOk) clearBody(body);
     return es;
 }
@@ -714,7 +714,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
 
     if (isSmoothPath()) {
         try {
-            if (sweepSmooth(*this, solid, kind, offset, db))
+            if (sweepSmooth(*this, solid, kind, offset, db) && solid.transformBy(m) == Zkad::eOk)
                 ++solidPieces;
             else
                 smoothBuildFailures_ |= 64u;

@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -114,25 +117,20 @@ struct TurnedMember {
     bool firstCheckOnly = false;
 };
 
-// Known: a flexible duct's hatch outline depends on where the duct stands (the outline traced
-// from its body), so a placed copy's hatch covers another area than the one seen through a
-// reference.
-constexpr const char* kFlexHatchCause =
-    "a flexible duct's hatch outline depends on where it stands (known, mended elsewhere)";
-
 // Found by these rows, not yet mended (reported with the rows): a flexible duct's haloed lines
 // seen obliquely through a turned or tilted reference (one line more or fewer, or a line end
 // 5e-3 off); a flexible pipe's haloed lines seen along +X through a half turn (one body outline
 // line fewer: the three lines of its zigzag seen along X cover one another exactly, and of their
-// coincident outlines the body's hidden-line pass keeps another number); a smooth flexible member
-// placed by a transform draws another path than the member seen through the reference (moved only:
-// 14 of 20 1-line primitives off, 116 2-line primitives where 129).
+// coincident outlines the body's hidden-line pass keeps another number); a smooth flexible
+// member's 2-line views seen edge-on along +X (the duct through a turn of 0.7, a pattern figure's
+// end 0.055 off, and through a half turn, one primitive fewer; the pipe moved only, one more).
 constexpr const char* kFlexHaloedCause =
     "a flexible duct's haloed lines seen obliquely differ through a turned reference (not mended)";
 constexpr const char* kFlexPipeCause =
     "a flexible pipe's pattern and lines differ through a turned reference (not mended)";
-constexpr const char* kSmoothPlacedCause =
-    "a smooth flexible member placed by a transform draws another path (not mended)";
+constexpr const char* kSmoothEdgeOnCause =
+    "a smooth flexible member's 2-line view seen edge-on along +X differs by a pattern figure or a "
+    "line (not mended)";
 
 // The flexible member made smooth as a user draws one: a spline through its vertices written as
 // its path, every segment round of the radius, its joints cut again.
@@ -189,7 +187,7 @@ const TurnedMember kMembers[] = {
      [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).flex; },
      kRunViews,
      {"2Line", "HaloedLine"},
-     kFlexHatchCause,
+     nullptr,
      {{"", "turned 0.7", "HaloedLine", "57735", kFlexHaloedCause},
       {"", "tilted", "HaloedLine", "(0.57735,-0.57735,0.57735)", kFlexHaloedCause}},
      true},
@@ -197,8 +195,10 @@ const TurnedMember kMembers[] = {
      [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).flex, 1.0); },
      kRunViews,
      {"2Line", "HaloedLine"},
-     kFlexHatchCause,
-     {{"", "", "", "", kSmoothPlacedCause}},
+     nullptr,
+     {{"", "turned 0.7", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
+      {"", "turned a half", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
+      {"", "tilted", "HaloedLine", "(-0.57735,0.57735,0.57735)", kFlexHaloedCause}},
      true},
     {"flexible pipe",
      [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).pipe; },
@@ -212,7 +212,7 @@ const TurnedMember kMembers[] = {
      kRunViews,
      {},
      nullptr,
-     {{"", "tilted", "", "", kSmoothPlacedCause},
+     {{"", "moved", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
       {"", "turned a half", "", "(1,0,0)", kFlexPipeCause}},
      true},
 };
@@ -260,9 +260,8 @@ double hatchAreaOfPlacedCopy(ZkDbDatabase* db, const ZkDbObjectId& block, int ki
 // every direction against its placed copy. With firstUnmoved, the member is first seen through a
 // reference that leaves the block where it is: members that keep lines then build them in their
 // own frame for every reference after it, and not in the reference's.
-void expectMembersDrawAsPlacedCopies(bool firstUnmoved) {
-    for (const TurnedMember& m : kMembers) {
-        if (firstUnmoved && m.firstCheckOnly) continue;
+void expectMemberDrawsAsPlacedCopies(const TurnedMember& m, bool firstUnmoved) {
+    {
         SCOPED_TRACE(m.name);
         TestDrawing drawing;
         const ZkDbObjectId member = m.build(drawing.get());
@@ -306,13 +305,27 @@ void expectMembersDrawAsPlacedCopies(bool firstUnmoved) {
 
 } // namespace
 
-TEST(TurnedMemberViews, EveryFamilyDrawsThroughTurnedReferencesAsItsPlacedCopy) {
-    expectMembersDrawAsPlacedCopies(false);
+// One case a member of the table, so that the members spread over the test program's shards.
+class TurnedFamily : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(TurnedFamily, DrawsThroughTurnedReferencesAsItsPlacedCopy) {
+    expectMemberDrawsAsPlacedCopies(kMembers[GetParam()], false);
 }
 
-TEST(TurnedMemberViews, MembersFirstSeenUnmovedDrawThroughTurnedReferencesAsTheirPlacedCopies) {
-    expectMembersDrawAsPlacedCopies(true);
+TEST_P(TurnedFamily, FirstSeenUnmovedDrawsThroughTurnedReferencesAsItsPlacedCopy) {
+    const TurnedMember& m = kMembers[GetParam()];
+    if (m.firstCheckOnly) GTEST_SKIP() << m.name << " takes part in the first check only";
+    expectMemberDrawsAsPlacedCopies(m, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(TurnedMemberViews, TurnedFamily,
+                         ::testing::Range(size_t(0), std::size(kMembers)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name;
+                             for (const char* c = kMembers[info.param].name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 // Members of the part, wiring, schematic, labelling and space families, each with what it draws
 // from (a label's curve, a wire's devices, a symbol's line, a space's zone): the group is copied
