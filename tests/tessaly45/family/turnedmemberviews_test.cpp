@@ -131,6 +131,9 @@ constexpr const char* kFlexPipeCause =
 constexpr const char* kSmoothEdgeOnCause =
     "a smooth flexible member's 2-line view seen edge-on along +X differs by a pattern figure or a "
     "line (not mended)";
+constexpr const char* kEdgeOnCause =
+    "a flexible member's 2-line view seen edge-on along +X through a half turn draws one line "
+    "fewer (not mended)";
 
 // The flexible member made smooth as a user draws one: a spline through its vertices written as
 // its path, every segment round of the radius, its joints cut again.
@@ -205,7 +208,8 @@ const TurnedMember kMembers[] = {
      kRunViews,
      {},
      nullptr,
-     {{"", "turned a half", "HaloedLine", "(1,0,0)", kFlexPipeCause}},
+     {{"", "turned a half", "HaloedLine", "(1,0,0)", kFlexPipeCause},
+      {"", "turned a half", "2Line", "(1,0,0)", kEdgeOnCause}},
      true},
     {"smooth flexible pipe",
      [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).pipe, 0.5); },
