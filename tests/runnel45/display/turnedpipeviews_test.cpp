@@ -148,12 +148,11 @@ TEST(TurnedPlumbingViews, PipesAndFittingsDrawThroughTurnedReferencesAsTheirPlac
     }
 }
 
-// Paper space is a layout as model space is: the member index holds its pipes as they stand, and
-// a drain copied there with the vent hops over it as in model space.
-TEST(TurnedPlumbingViews, DrainsInPaperSpaceHopOverTheVent) {
-    ASSERT_NE(runnelLoadedApp(), nullptr);
-    TestDrawing drawing;
-    ZkDbDatabase* db = drawing.get();
+namespace {
+
+// The drainage sample with its vent, in a drawing set up as the host sets one up, drawn at scale
+// 8: its drains and fittings, then the vent.
+std::vector<ZkDbObjectId> drainageWithItsVent(ZkDbDatabase* db) {
     runnelSetUpDrawingAsTheHost(db);
     tevDisplayConfigId(db, true);
     tevSetDrawingScale(db, 8.0);
@@ -161,6 +160,18 @@ TEST(TurnedPlumbingViews, DrainsInPaperSpaceHopOverTheVent) {
     std::vector<ZkDbObjectId> members = drainsAndFittings(d);
     members.push_back(d.vent);
     tevbFinishPendingUpdates();
+    return members;
+}
+
+} // namespace
+
+// Paper space is a layout as model space is: the member index holds its pipes as they stand, and
+// a drain copied there with the vent hops over it as in model space.
+TEST(TurnedPlumbingViews, DrainsInPaperSpaceHopOverTheVent) {
+    ASSERT_NE(runnelLoadedApp(), nullptr);
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    const std::vector<ZkDbObjectId> members = drainageWithItsVent(db);
     ASSERT_EQ(hopPiecesOverTheVent(db, members), 2);
     ZkDbIdMapping mapping;
     ASSERT_EQ(db->deepCloneObjects(members, db->paperSpaceId(), mapping), Zkad::eOk);
@@ -183,13 +194,7 @@ TEST(TurnedPlumbingViews, ATiltedReferencesPipeAsksOnlyAboutItsNeighbourhoodAndS
     ASSERT_NE(runnelLoadedApp(), nullptr);
     TestDrawing drawing;
     ZkDbDatabase* db = drawing.get();
-    runnelSetUpDrawingAsTheHost(db);
-    tevDisplayConfigId(db, true);
-    tevSetDrawingScale(db, 8.0);
-    const SampleDrainage d = sampleBuildDrainage(db, true);
-    std::vector<ZkDbObjectId> members = drainsAndFittings(d);
-    members.push_back(d.vent);
-    tevbFinishPendingUpdates();
+    const std::vector<ZkDbObjectId> members = drainageWithItsVent(db);
     const ZkDbObjectId block = blockOfMembers(db, members);
     const std::vector<TurnedReference> references = turnedReferences();
     const auto tilted =

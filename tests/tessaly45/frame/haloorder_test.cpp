@@ -31,6 +31,15 @@
 
 namespace {
 
+// The first duct run among the members; null when there is none.
+ZkDbObjectId firstDuctOf(const std::vector<ZkDbObjectId>& members) {
+    for (const ZkDbObjectId& id : members) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        if (entity && std::string(entity->isA()->name()) == "TevbDbDuct") return id;
+    }
+    return ZkDbObjectId();
+}
+
 // A network sample made afresh, its families drawn in their haloed-line representations in kind
 // 13, with a block holding a copy of the first member of each class seen through a reference
 // moved off the network; members are its model-space members in the order model space holds
@@ -128,14 +137,7 @@ TEST(HaloedLineOrder, ADuctHalosAgainstItsFittingsKeptLinesAsAgainstThoseMadeFor
     // The members in the member index, so that each finds the others as its neighbours.
     TessalyServices::instance()->processMemberUpdates(made.get(), 0);
     ASSERT_GT(members.size(), 2u);
-    ZkDbObjectId duct;
-    for (const ZkDbObjectId& id : members) {
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        if (entity && std::string(entity->isA()->name()) == "TevbDbDuct") {
-            duct = id;
-            break;
-        }
-    }
+    const ZkDbObjectId duct = firstDuctOf(members);
     ASSERT_FALSE(duct.isNull());
     const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
     const std::vector<ZkGiPrimitive> first = haloedOf(made.get(), duct, view);
@@ -241,14 +243,7 @@ TEST(HaloedLineOrder, AReferenceInsertedOrMovedAcrossADrawnDuctCutsItsGapAtOnce)
         std::vector<ZkDbObjectId> members;
         makeHaloedNetwork(made, members);
         TessalyServices::instance()->processMemberUpdates(made.get(), 0);
-        ZkDbObjectId duct;
-        for (const ZkDbObjectId& id : members) {
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            if (entity && std::string(entity->isA()->name()) == "TevbDbDuct") {
-                duct = id;
-                break;
-            }
-        }
+        const ZkDbObjectId duct = firstDuctOf(members);
         EXPECT_FALSE(duct.isNull());
         // A block holding a copy of the duct; a reference turns it a quarter about the duct's
         // middle and lifts it over the duct.
