@@ -423,8 +423,15 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawHaloedLines(TevDrawContext* context, 
     const ZkGeMatrix3d m = settledBlockTransform(*context);
     // The lines are built where m places the member: the view is taken into that frame (the
     // world's when m is the reference's transform, the block's own when it is the identity).
-    ZkGeVector3d view = m * context->viewDirectionInModel();
-    view = view.isZeroLength() ? context->viewDirection() : view.normal();
+    // Where m is the whole transform the member is drawn through, the lines lie in the world
+    // and take the world's view as it is: carried into the block and back, it comes back a
+    // rounding off, and the kernel's hidden-line pass, where two edges or faces of the body
+    // coincide (the caps of neighbouring segments), may class a stretch otherwise for it.
+    ZkGeVector3d view = context->viewDirection().normal();
+    if (!m.isEqualTo(context->modelTransform())) {
+        view = m * context->viewDirectionInModel();
+        view = view.isZeroLength() ? context->viewDirection() : view.normal();
+    }
     if (planCacheState_ > 0 && modelView)
         for (int code = 15; code <= 24; ++code)
             cell(haloedCellOf(code)).invalidate();

@@ -117,15 +117,12 @@ struct TurnedMember {
     bool firstCheckOnly = false;
 };
 
-// Found by these rows, not yet mended (reported with the rows): a flexible duct's haloed lines
-// seen obliquely through a turned or tilted reference (one line more or fewer, or a line end
-// 5e-3 off); a flexible pipe's haloed lines seen along +X through a half turn (one body outline
-// line fewer: the three lines of its zigzag seen along X cover one another exactly, and of their
-// coincident outlines the body's hidden-line pass keeps another number); a smooth flexible
-// member's 2-line views seen edge-on along +X (the duct through a turn of 0.7, a pattern figure's
-// end 0.055 off, and through a half turn, one primitive fewer; the pipe moved only, one more).
-constexpr const char* kFlexHaloedCause =
-    "a flexible duct's haloed lines seen obliquely differ through a turned reference (not mended)";
+// Found by these rows, not yet mended (reported with the rows): a flexible pipe's haloed lines seen
+// along +X through a half turn (one body outline line fewer: the three lines of its zigzag seen
+// along X cover one another exactly, and of their coincident outlines the body's hidden-line pass
+// keeps another number); a smooth flexible member's 2-line views seen edge-on along +X (the duct
+// through a turn of 0.7, a pattern figure's end 0.055 off, and through a half turn, one primitive
+// fewer; the pipe moved only, one more).
 constexpr const char* kFlexPipeCause =
     "a flexible pipe's pattern and lines differ through a turned reference (not mended)";
 constexpr const char* kSmoothEdgeOnCause =
@@ -191,8 +188,7 @@ const TurnedMember kMembers[] = {
      kRunViews,
      {"2Line", "HaloedLine"},
      nullptr,
-     {{"", "turned 0.7", "HaloedLine", "57735", kFlexHaloedCause},
-      {"", "tilted", "HaloedLine", "(0.57735,-0.57735,0.57735)", kFlexHaloedCause}},
+     {},
      true},
     {"smooth flexible duct",
      [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).flex, 1.0); },
@@ -200,8 +196,7 @@ const TurnedMember kMembers[] = {
      {"2Line", "HaloedLine"},
      nullptr,
      {{"", "turned 0.7", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
-      {"", "turned a half", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
-      {"", "tilted", "HaloedLine", "(-0.57735,0.57735,0.57735)", kFlexHaloedCause}},
+      {"", "turned a half", "2Line", "(1,0,0)", kSmoothEdgeOnCause}},
      true},
     {"flexible pipe",
      [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).pipe; },

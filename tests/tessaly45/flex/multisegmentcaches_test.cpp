@@ -1,13 +1,18 @@
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/frame/entry.h"
+#include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/member/haloroutines.h"
 
+#include "samples/samples.h"
 #include "support/drawing.h"
+#include "support/turnedviews.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tevbase/profile.h"
+#include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
@@ -488,4 +493,57 @@ TEST(TevbMultiSegmentCaches, DrawingHaloedLinesTellsTheServices) {
     TevDrawContext context(&recorder, &duct.d.db());
     EXPECT_EQ(duct.imp->drawOwnHaloedLines(&context, false), Zkad::eOk);
     EXPECT_TRUE(fake.services->isPlanCacheInUse());
+}
+
+// The flexible duct of the flexible-runs sample drawn in its haloed-line view through a block
+// reference turned 0.7, seen along (1,-1,1): its lines are built where the reference places it,
+// in the world, and draw what its copy placed there draws. Its bend at (15, 2) is two segments
+// whose cut ends lie on one another; of their common edge the kernel's hidden-line pass shows
+// the stretch beyond the near segment's outline, up to the bend's outer point, for the world's
+// view, and hid it for the view carried into the block and back, one rounding off.
+TEST(TevbMultiSegmentCaches, HaloedLinesThroughATurnedReferenceAreThoseOfThePlacedCopy) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    const ZkDbObjectId member = sampleBuildFlexRuns(db).flex;
+    tevbFinishPendingUpdates();
+    const int haloed = 13;
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        ASSERT_EQ(config->configForWrite()->setRepresentation(haloed, "TevbDbDuctFlex",
+                                                              "TevbDbDispRepDuctFlexHaloedLine"),
+                  Zkad::eOk);
+    }
+    const ZkDbObjectId block = blockOfMembers(db, {member});
+    const ZkDbObjectId ref = appendTurnedReference(
+        db, block,
+        {"turned 0.7", ZkGePoint3d(300, 200, 10), 0.7, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+    const ZkGeMatrix3d m = referenceTransform(ref);
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    const DrawOptions options = DrawOptions().viewKind(haloed).view(view);
+    setErased({ref}, true);
+    const std::vector<ZkDbObjectId> copies = placeCopiesInModelSpace(db, block, m);
+    const std::vector<ZkGiPrimitive> placed = drawnObjects(db, copies, options);
+    setErased(copies, true);
+    setErased({ref}, false);
+    const std::vector<ZkGiPrimitive> seen = drawnThroughReference(db, ref, options);
+    // The placed copy shows the stretch: a line of it ends on the bend's outer point, the
+    // segments' radius over the cosine of their half turn (3 along, 2 up) above the bend.
+    auto endsOnTheOuterPoint = [&](const std::vector<ZkGiPrimitive>& prims) {
+        const ZkGePoint3d outer = m * ZkGePoint3d(15, 2 + std::sqrt(13.0) / 3, 0);
+        const ZkGePoint3d at = outer - view * outer.asVector().dotProduct(view);
+        for (const ZkGiPrimitive& p : prims) {
+            const std::vector<ZkGePoint3d> places = drawnPlaces({p});
+            for (const ZkGePoint3d* q : {&places.front(), &places.back()})
+                if (places.size() > 2 &&
+                    (*q - view * q->asVector().dotProduct(view)).distanceTo(at) < 1e-6)
+                    return true;
+        }
+        return false;
+    };
+    ASSERT_GT(placed.size(), 16u);
+    EXPECT_TRUE(endsOnTheOuterPoint(placed));
+    EXPECT_TRUE(endsOnTheOuterPoint(seen));
+    EXPECT_TRUE(sameShapes(placed, seen, 1e-6, view));
 }
