@@ -14,6 +14,7 @@
 #include "zk/db/object.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/tol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,9 @@ namespace {
 
 constexpr double kBoxStart = -1000000.0;
 constexpr double kBoxReach = 1e9;
+// The part of a side of a neighbour's box taken off each of its ends: well above the rounding of
+// a side's ends wherever the drawing stands, well below any overlap that matters.
+constexpr double kShrinkFraction = 1e-6;
 
 } // namespace
 
@@ -84,9 +88,13 @@ Zkad::ErrorStatus tevbProjectedViewBox(const ZkDbObjectId& id, const ZkGeVector3
         height = maxY - minY;
     }
     if (shrink) {
-        base = base + ex * 1e-6 + ey * 1e-6;
-        width -= 2e-6;
-        height -= 2e-6;
+        // A neighbour's box is drawn in on every side, so that two members whose rectangles only
+        // touch along an edge are not neighbours: by a part of each side, never by a length, so
+        // that a member drawn small (seen through a block reference scaled down) or a thin one
+        // keeps its box.
+        base = base + ex * (kShrinkFraction * width) + ey * (kShrinkFraction * height);
+        width -= 2 * kShrinkFraction * width;
+        height -= 2 * kShrinkFraction * height;
     }
     box.set(base, ex * width, ey * height, view * kBoxReach);
     return Zkad::eOk;
@@ -155,7 +163,9 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
         if (tevbProjectedViewBox(entry.leaf, v, entry.transformOrIdentity(), other, otherDb,
                                  otherCache, 1) != Zkad::eOk)
             continue;
-        if (own.isDisjoint(other)) continue;
+        // The boxes meet as they stand: the neighbour's is drawn in by a part of its size,
+        // which the host's length tolerance would undo for a small one.
+        if (own.isDisjoint(other, ZkGeTol(0.0, 0.0))) continue;
         if (overrideMode && !entry.hasContainers() &&
             std::find(editSet.begin(), editSet.end(), entry.leaf) == editSet.end())
             continue;

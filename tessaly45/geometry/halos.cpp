@@ -71,6 +71,14 @@ bool isZAxis(const ZkGeVector3d& v) {
     return v.isEqualTo(ZkGeVector3d::kZAxis);
 }
 
+// Whether the piece from p1 (depth d1) to p2 (depth d2) is seen end-on (a riser's path in plan):
+// lifted by its depths it runs along the view within the host's direction tolerance. Its length
+// in the view plane is weighed against the depth it spans, so the answer is the same where the
+// rounding of far coordinates leaves that length exactly zero and where it leaves a trace of it.
+bool isSeenEndOn(const ZkGePoint3d& p1, double d1, const ZkGePoint3d& p2, double d2) {
+    return p1.distanceTo(p2) <= ZkGeContext::gTol.equalVector() * std::fabs(d2 - d1);
+}
+
 } // namespace
 
 // --- depths and records ----------------------------------------------------------------------
@@ -82,7 +90,9 @@ double tevbDepthAtPoint(const ZkGePoint3d& p1, double d1, const ZkGePoint3d& p2,
     // the depth there is the depth interpolated along the piece.
     const ZkGeVector3d d = p2 - p1;
     const double len2 = d.dotProduct(d);
-    if (len2 <= 0.0) return d1;
+    // A piece seen end-on runs along the ray: the two meet at no one point and the piece answers
+    // its first depth.
+    if (isSeenEndOn(p1, d1, p2, d2)) return d1;
     const double t = (x - p1).dotProduct(d) / len2;
     if (x.distanceTo(p1 + d * t) > 1e-6 * std::max(1.0, std::sqrt(len2))) return d1;
     return d1 + (d2 - d1) * t;
@@ -125,6 +135,15 @@ Zkad::ErrorStatus tevbAddPieceRecords(TevbHaloedLineDataList& records, const Tev
 
 namespace {
 
+// A fraction of the pieces' size within which two depths at a crossing are one depth.
+constexpr double kDepthTieFraction = 1e-9;
+
+// The length of a piece lifted off the view plane by its depths (the same in plane and world
+// coordinates).
+double liftedLength(const ZkGePoint3d& p1, double d1, const ZkGePoint3d& p2, double d2) {
+    return std::hypot(p1.distanceTo(p2), d2 - d1);
+}
+
 bool haloAtCrossing(TevbHaloedLines& s, int lineIndex, int piece, const TevbHaloedLines& n,
                     const ZkGeVector3d& v, const ZkGeMatrix3d& m, const ZkGePoint3d& f0,
                     const ZkGePoint3d& f1, const TevbHaloedLineData& r) {
@@ -138,7 +157,14 @@ bool haloAtCrossing(TevbHaloedLines& s, int lineIndex, int piece, const TevbHalo
         const double c = w->getDepthAt(r.pieceNumber), e = w->getDepthAt(r.pieceNumber + 1);
         ZkGePoint3d xw = x;
         xw.transformBy(back);
-        if (!(a < c && a < e && c > b && b < e)) {
+        // Lines that meet where they cross (the edges of joined members at their common end)
+        // stand at one depth there, which the two pieces give apart by their rounding: a depth
+        // is nearer than another only by more than a tolerance that follows the pieces' size,
+        // so that the answer does not depend on where the drawing stands.
+        const double tie = kDepthTieFraction *
+                           std::max(liftedLength(f0, a, f1, b), liftedLength(r.start, c, r.end, e));
+        auto nearer = [tie](double p, double q) { return p > q + tie; };
+        if (!(nearer(c, a) && nearer(e, a) && nearer(c, b) && nearer(e, b))) {
             ZkGePoint3d fs = f0, fe = f1, ks = r.start, ke = r.end;
             fs.transformBy(back);
             fe.transformBy(back);
@@ -146,7 +172,7 @@ bool haloAtCrossing(TevbHaloedLines& s, int lineIndex, int piece, const TevbHalo
             ke.transformBy(back);
             const double own = tevbDepthAtPoint(fs, a, fe, b, xw, v);
             const double other = tevbDepthAtPoint(ks, c, ke, e, xw, v);
-            if (!(other > own)) continue;
+            if (!nearer(other, own)) continue;
         }
         ZkGeVector3d dir = r.end - r.start;
         dir.transformBy(back);
@@ -356,7 +382,10 @@ void tevbHaloAgainstLines(TevbHaloedLines& s, const TevbHaloedLines& n,
         ZkGePoint3d x = p1 + (p2 - p1) * 0.466;
         const double d1 = l->getDepthAt(k - 1), d2 = l->getDepthAt(k);
         double t = 0.0;
-        if (viewIndex == 6)
+        // A piece seen end-on shows its nearer end, as every piece does in a view along no axis,
+        // so that a riser seen along its length is hidden or not by the same depth in plan and
+        // turned with its view.
+        if (viewIndex == 6 || isSeenEndOn(p1, d1, p2, d2))
             t = std::max(d1, d2);
         else if (std::fabs(d1 - d2) <= pointTol())
             t = d1;

@@ -714,12 +714,6 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbPipeFlex", "turned 0.7 about (1,2,3)", "", "view kind 13 from plan",
      "an arc of a flexible pipe seen edge-on is drawn as a stroke where it stands and sampled "
      "tilted"},
-    {"TevbDbDuct", "moved (5000,3000,0)", "", "view kind 13 from plan",
-     "a riser's path seen end-on (a line of no length) is kept at the origin and dropped far "
-     "from it"},
-    {"TevbDbDuct", "base points and move", "", "view kind 13",
-     "a riser's path seen end-on (a line of no length) is kept at the origin and dropped far "
-     "from it; the duct beside it draws 38 lines where 36 from (1,-1,1)"},
     {"TevbDbDuct", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
      "haloed views depend on where the drawing stands (35 lines where 36)"},
     {"TevbDbDuctFitting", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",

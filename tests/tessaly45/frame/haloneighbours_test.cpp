@@ -77,6 +77,31 @@ TEST_F(HaloNeighbourTest, RectanglesThatOnlyTouchAreNotNeighbours) {
     EXPECT_EQ(neighbours(a), std::vector<ZkDbObjectId>{overlapping});
 }
 
+// A neighbour's box is drawn in by a part of each side, not by a length: a duct seen through a
+// block reference that draws it a millionth of its size keeps nearly all of its box, as it does
+// at its own size, its thin side (a duct without a profile) too.
+TEST_F(HaloNeighbourTest, ANeighbourBoxIsDrawnInByAPartOfItsSize) {
+    const ZkDbObjectId a = addDuct({0, 0, 0});
+    for (double scale : {1.0, 1e-6}) {
+        SCOPED_TRACE(scale);
+        const ZkGeMatrix3d drawn = ZkGeMatrix3d::scaling(scale);
+        ZkGeBoundBlock3d whole, drawnIn;
+        ZkDbDatabase* boxDb = nullptr;
+        uint8_t cache = 0;
+        ASSERT_EQ(tevbProjectedViewBox(a, ZkGeVector3d::kZAxis, drawn, whole, boxDb, cache, 0),
+                  Zkad::eOk);
+        ASSERT_EQ(tevbProjectedViewBox(a, ZkGeVector3d::kZAxis, drawn, drawnIn, boxDb, cache, 1),
+                  Zkad::eOk);
+        for (auto side : {&ZkGeBoundBlock3d::getDirection1, &ZkGeBoundBlock3d::getDirection2}) {
+            const double full = (whole.*side)().length();
+            ASSERT_GT(full, 0.0);
+            const double kept = (drawnIn.*side)().dotProduct((whole.*side)()) / (full * full);
+            EXPECT_LT(kept, 1.0) << "drawn in";
+            EXPECT_GT(kept, 1.0 - 1e-5) << "by a part of its size, " << full << " long";
+        }
+    }
+}
+
 TEST_F(HaloNeighbourTest, MembersOnHiddenLayersTakeNoPart) {
     const ZkDbObjectId a = addDuct({0, 0, 0});
     const ZkDbObjectId b = addDuct({5, -5, 3}, 1.5707963267948966);

@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/haloedcurves.h"
 
 #include "support/drawing.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -142,6 +143,75 @@ TEST_F(HaloTest, ASideAlongANearerOutlineEdgeSplitsAndHidesWhereverItStands) {
         }
 }
 
+// A riser seen end-on in plan, standing on the end of a duct: its path is a line of no length
+// whose foot lies on the duct's end edge, under the duct's top. Its top end is nearer than the
+// duct, so the path is drawn, wherever the two stand and whether the rounding of the riser's
+// points leaves its length exactly zero (far from the origin) or a trace of it (at the origin).
+TEST_F(HaloTest, ARiserSeenEndOnOverADuctsEndIsDrawnWhereverItStands) {
+    options(0.0, true, false);
+    for (const ZkGeVector3d& at : {ZkGeVector3d(0, 0, 0), ZkGeVector3d(5000, 3000, 0)})
+        for (double trace : {0.0, 2.4492935982947064e-15}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "at " << at.x << "," << at.y << ", trace " << trace);
+            auto duct = ductLines(ZkGePoint3d(0, 0, 0) + at, 0.0, 20); // -10..10 by -1..1, top 1
+            const ZkGePoint3d foot = ZkGePoint3d(10, 0, 0) + at;
+            TevbHaloedLines riser;
+            riser.appendLine(makeLine({foot, foot + ZkGeVector3d(0, trace, 0)}, {0, 10}));
+            // What the case is about: the foot is behind the duct's outline.
+            TevbHaloedLines n;
+            TevbHaloedLineDataList records;
+            int32_t number = 0;
+            ASSERT_EQ(tevbAddNeighbourLines(n, records, *duct, 0, number, ZkGeVector3d::kZAxis),
+                      Zkad::eOk);
+            ASSERT_TRUE(tevbIsPointHidden(foot, 0, records, 1, ZkGeVector3d::kZAxis));
+            halo(riser, *duct, &drawing.db());
+            ASSERT_EQ(riser.lineCount(), 1);
+            EXPECT_FALSE(riser.lineAt(0)->isFlag0Set()) << "its top end is nearer than the duct";
+        }
+}
+
+// Two edges that meet where they cross in the view (a duct's top edge through a riser's side
+// edge where the riser stands in the duct) stand at one depth there: neither halos the other,
+// wherever the two stand, though the rounding of their depths there falls either way. A
+// neighbour edge a little nearer does halo.
+TEST_F(HaloTest, EdgesThatMeetWhereTheyCrossAreNotHaloedWhereverTheyStand) {
+    options(0.5, true, false);
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    auto projected = [&](std::vector<ZkGePoint3d> points) {
+        std::vector<double> depths;
+        for (ZkGePoint3d& p : points) {
+            double d = 0.0;
+            tevbProjectWithDepth(view, p, p, d);
+            depths.push_back(d);
+        }
+        return makeLine(points, depths);
+    };
+    const ZkGeVector3d shifts[] = {{0, 0, 0},     {256, 128, 8},      {5000, 3000, 0},
+                                   {-640, 96, 3}, {12.5, -7.25, 0.5}, {1000, -2000, 40}};
+    for (double nearer : {0.0, 0.01})
+        for (const ZkGeVector3d& at : shifts) {
+            SCOPED_TRACE(::testing::Message() << "at " << at.x << "," << at.y << "," << at.z
+                                              << ", the side edge " << nearer << " nearer");
+            TevbHaloedLines duct;
+            duct.setViewDirection(view);
+            duct.appendLine(
+                projected({ZkGePoint3d(2, -10, 85) + at, ZkGePoint3d(120, -10, 85) + at}));
+            TevbHaloedLines riser;
+            riser.setViewDirection(view);
+            const ZkGeVector3d toViewer = view * nearer;
+            riser.appendOtherLine(projected({ZkGePoint3d(115, -10, 80) + at + toViewer,
+                                             ZkGePoint3d(115, -10, 120) + at + toViewer}));
+            halo(duct, riser, &drawing.db());
+            if (nearer > 0) {
+                EXPECT_EQ(duct.lineCount(), 2) << "a nearer edge crossing it halos it";
+                continue;
+            }
+            ASSERT_EQ(duct.lineCount(), 1);
+            EXPECT_FALSE(duct.lineAt(0)->trimsStart() || duct.lineAt(0)->trimsEnd());
+            EXPECT_EQ(duct.lineAt(0)->pointCount(), 2);
+        }
+}
+
 TEST_F(HaloTest, TrimOptionsPickVisibleOrHiddenLines) {
     struct Case {
         bool visible, hidden;
@@ -258,6 +328,12 @@ TEST(TevbHaloDepth, DepthAtAPointOfAPiece) {
     EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 0, {4, 0, 0}, 8, {1, 0, 0}, {0, 0, 1}), 2);
     EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 0, {4, 0, 0}, 8, {1, 3, 0}, {0, 0, 1}), 0)
         << "off the piece's line: the first depth";
+    // Seen end-on (a riser's path in plan, its points a rounding apart): the piece runs along
+    // the view and meets it at no one point, so its first depth, as when its points are equal.
+    EXPECT_DOUBLE_EQ(tevbDepthAtPoint({10, 0, 0}, 0, {10, 2.4492935982947064e-15, 0}, 10,
+                                      {10, 1.1e-15, 0}, {0, 0, 1}),
+                     0);
+    EXPECT_DOUBLE_EQ(tevbDepthAtPoint({10, 0, 0}, 0, {10, 0, 0}, 10, {10, 0, 0}, {0, 0, 1}), 0);
 }
 
 TEST(TevbHaloOwnLines, AllLinesModeCopiesEveryPieceInOrderOfX) {
