@@ -711,9 +711,6 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbDuctCustomFitting", "turned", "", "view kind 13",
      "the haloed-line hatch is drawn only in a view along the world's Z"},
     // Haloed views.
-    {"TevbDbPipeFlex", "turned 0.7 about (1,2,3)", "", "view kind 13 from plan",
-     "an arc of a flexible pipe seen edge-on is drawn as a stroke where it stands and sampled "
-     "tilted"},
     {"TevbDbDuct", "moved (5000,3000,0)", "", "view kind 13 from plan",
      "a riser's path seen end-on (a line of no length) is kept at the origin and dropped far "
      "from it"},

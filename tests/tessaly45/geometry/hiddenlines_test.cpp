@@ -2,11 +2,13 @@
 
 #include "solidkernel/api.h"
 #include "support/turnedviews.h"
+#include "tessaly45/geometry/convexlines.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/gi/recorder.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
 
@@ -286,5 +288,52 @@ TEST(TevbAcisBodyViews, AnEndCircleDrawsTheSameWhereverItsSeamLies) {
             }
         }
         EXPECT_GT(lines0, 0);
+    }
+}
+
+// An ellipse seen edge-on draws one stroke across all that its visible stretch covers in the view,
+// wherever and however turned it stands: a whole circle (its two ends meet) and an arc of three
+// quarters that runs back past its start's far side. (The stroke ran from the stretch's start to
+// its end only: the arc drew half its width and the circle a sampled line.)
+TEST(TevbAcisBodyViews, AnEllipseSeenEdgeOnIsOneStrokeAcrossWhatItCovers) {
+    struct Case {
+        const char* name;
+        ZkGePoint3d centre;
+        ZkGeVector3d normal, major;
+        double ratio, span, width;
+    };
+    const ZkGeVector3d n = ZkGeVector3d(1, 2, 3).normal();
+    const ZkGeVector3d across = n.perpVector().normal();
+    const Case cases[] = {
+        {"circle", {0, 0, 0}, n, across * 5, 1.0, 6.283185307179586, 10.0},
+        {"circle far off", {4000, -2500, 700}, n, across * 5, 1.0, 6.283185307179586, 10.0},
+        {"three quarters of an ellipse", {3, 4, 5}, n, across * 5, 0.5, 4.71238898038469, 10.0},
+    };
+    for (const Case& c : cases) {
+        EDGE* edge = nullptr;
+        ASSERT_TRUE(
+            api_mk_ed_ellipse(c.centre, c.normal, c.major, c.ratio, 0.0, c.span, edge).ok());
+        BODY* wire = nullptr;
+        ASSERT_TRUE(api_make_ewire(1, &edge, wire).ok());
+        TevbAcisBody body;
+        ASSERT_EQ(body.setBodyCopy(wire), Zkad::eOk);
+        api_del_entity(wire);
+        // Seen along the minor axis, in the ellipse's plane.
+        const ZkGeVector3d view = c.normal.crossProduct(c.major).normal();
+        TevbHaloedLines lines;
+        body.getHaloedLines(&lines, view, nullptr, false, false, false);
+        ASSERT_EQ(lines.lineCount(), 1) << c.name;
+        const TevbHaloedLine* line = lines.lineAt(0);
+        EXPECT_EQ(line->pointCount(), 2) << c.name;
+        if (line->pointCount() != 2) continue;
+        EXPECT_FALSE(line->flags() & TevbHaloedLine::kArc) << c.name;
+        const ZkGePoint3d a = line->getPointAt(0), b = line->getPointAt(1);
+        EXPECT_NEAR(a.distanceTo(b), c.width, 1e-6) << c.name;
+        // It starts where the stretch starts, at the end of the major axis.
+        ZkGePoint3d start;
+        double depth = 0.0;
+        tevbProjectWithDepth(ZkGePlane(ZkGePoint3d::kOrigin, view), view, c.centre + c.major, start,
+                             depth);
+        EXPECT_NEAR(a.distanceTo(start), 0.0, 1e-6) << c.name;
     }
 }
