@@ -337,3 +337,51 @@ TEST(TevbAcisBodyViews, AnEllipseSeenEdgeOnIsOneStrokeAcrossWhatItCovers) {
         EXPECT_NEAR(a.distanceTo(start), 0.0, 1e-6) << c.name;
     }
 }
+
+// Three round segments in a zigzag seen along its length cover one another exactly: the outlines
+// along their tops (and bottoms) lie on one line of the view, the nearest segment's in front.
+// Only the nearest is seen, whether the zigzag stands as built or turned a half turn about Z far
+// from the origin and seen from the other side. (Turned, the hidden-line pass kept some of the
+// outlines lying exactly behind the nearest one.)
+TEST(TevbAcisBodyViews, OutlinesLyingExactlyBehindANearerOneAreHidden) {
+    struct Case {
+        const char* name;
+        double turn;
+        ZkGePoint3d about;
+        ZkGeVector3d view;
+    };
+    const double half = 3.141592653589793;
+    const Case cases[] = {
+        {"as built", 0.0, {0, 0, 0}, {-1, 0, 0}},
+        {"turned a half", half, {300, 200, 10}, {1, 0, 0}},
+        {"turned a half far off", half, {4000, -3000, 10}, {1, 0, 0}},
+    };
+    const ZkGePoint3d zigzag[] = {{0, 10, 0}, {8, 12, 0}, {16, 10, 0}, {24, 12, 0}};
+    for (const Case& c : cases) {
+        TevbAcisBody body;
+        for (int i = 0; i < 3; ++i) {
+            TevbAcisBody segment;
+            ASSERT_EQ(segment.createCylinder(ZkGeLineSeg3d(zigzag[i], zigzag[i + 1]), 0.5),
+                      Zkad::eOk);
+            if (i == 0)
+                ASSERT_EQ(body.takeBody(&segment), Zkad::eOk);
+            else
+                ASSERT_EQ(body.combine(&segment), Zkad::eOk);
+        }
+        const ZkGeMatrix3d turn = ZkGeMatrix3d::rotation(c.turn, ZkGeVector3d::kZAxis, c.about);
+        ASSERT_EQ(body.transformBy(turn), Zkad::eOk);
+        const double top = (ZkGePoint3d(0, 0, 0.5).transformBy(turn)).z;
+        TevbHaloedLines lines;
+        body.getHaloedLines(&lines, c.view, nullptr, false, false, false);
+        // The lines along the tops: straight, at the top's height on the view plane.
+        int alongTops = 0;
+        for (int i = 0; i < lines.lineCount(); ++i) {
+            const TevbHaloedLine* line = lines.lineAt(i);
+            if (line->pointCount() != 2) continue;
+            const ZkGePoint3d a = line->getPointAt(0), b = line->getPointAt(1);
+            if (std::fabs(a.z - top) < 1e-6 && std::fabs(b.z - top) < 1e-6 && a.distanceTo(b) > 1.0)
+                ++alongTops;
+        }
+        EXPECT_EQ(alongTops, 1) << c.name;
+    }
+}
