@@ -119,8 +119,8 @@ struct TurnedMember {
 
 // Found by these rows, not yet mended (reported with the rows): a flexible duct's haloed lines
 // seen obliquely through a turned or tilted reference (one line more or fewer, or a line end
-// 5e-3 off); a smooth flexible duct's 2-line views seen edge-on along +X (through a turn of 0.7,
-// a pattern figure's end 0.055 off, and through a half turn, one primitive fewer).
+// 5e-3 off); a smooth flexible duct's 2-line view seen edge-on along +X through a turn of 0.7 (a
+// pattern figure's end 0.055 off).
 constexpr const char* kFlexHaloedCause =
     "a flexible duct's haloed lines seen obliquely differ through a turned reference (not mended)";
 constexpr const char* kSmoothEdgeOnCause =
@@ -192,7 +192,6 @@ const TurnedMember kMembers[] = {
      {"2Line", "HaloedLine"},
      nullptr,
      {{"", "turned 0.7", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
-      {"", "turned a half", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
       {"", "tilted", "HaloedLine", "(-0.57735,0.57735,0.57735)", kFlexHaloedCause}},
      true},
     {"flexible pipe",
