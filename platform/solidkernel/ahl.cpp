@@ -18,6 +18,7 @@
 #include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
+#include <gp.hxx>
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
@@ -124,6 +125,98 @@ void joinAcrossSeam(std::vector<Piece>& pieces, const TopoDS_Edge& edge, double 
     pieces.erase(pieces.begin());
 }
 
+// How far apart, as a share of a visible stretch's size, two projected lines may lie and still
+// be one line in the view.
+constexpr double kCoincidentShare = 1e-5;
+
+// The places along a visible stretch whose cover is checked: inside it, away from its ends, where
+// a neighbour that meets it at an end lies at its depth.
+constexpr double kCoverPlaces[] = {0.1, 0.3, 0.5, 0.7, 0.9};
+
+// The even samples of a visible stretch's projection.
+constexpr int kStretchSamples = 16;
+
+// The point's place on the view plane (u, v) and its depth, positive towards the viewer.
+struct ViewAxes {
+    gp_Dir u, v, towards;
+    void place(const gp_Pnt& p, double& pu, double& pv, double& depth) const {
+        const gp_Vec w(p.XYZ());
+        pu = w.Dot(gp_Vec(u));
+        pv = w.Dot(gp_Vec(v));
+        depth = w.Dot(gp_Vec(towards));
+    }
+};
+
+// A visible stretch of a result edge seen along a parallel view: its curve and range, its size,
+// its projection sampled evenly, the longest step between samples and the box of the samples.
+struct SeenStretch {
+    Handle(Geom_Curve) curve;
+    double start = 0.0, end = 0.0;
+    size_t result = 0, segment = 0;
+    double size = 0.0, step = 0.0;
+    double samples[kStretchSamples + 1][2] = {};
+    double lowU = 0.0, highU = 0.0, lowV = 0.0, highV = 0.0;
+
+    void sample(const ViewAxes& axes) {
+        gp_Pnt first;
+        for (int i = 0; i <= kStretchSamples; ++i) {
+            const gp_Pnt p = curve->Value(start + (end - start) * i / double(kStretchSamples));
+            if (i == 0) first = p;
+            size = std::max(size, p.Distance(first));
+            double depth = 0.0;
+            axes.place(p, samples[i][0], samples[i][1], depth);
+            const double pu = samples[i][0], pv = samples[i][1];
+            if (i > 0)
+                step = std::max(step, std::hypot(pu - samples[i - 1][0], pv - samples[i - 1][1]));
+            lowU = i == 0 ? pu : std::min(lowU, pu);
+            highU = i == 0 ? pu : std::max(highU, pu);
+            lowV = i == 0 ? pv : std::min(lowV, pv);
+            highV = i == 0 ? pv : std::max(highV, pv);
+        }
+    }
+};
+
+// Whether the stretch passes over the point (pu, pv) of the view plane nearer the viewer than
+// depth: its projection comes within a share of the larger stretch's size (at least tol) of the
+// point there, and it lies nearer by more than that.
+bool passesInFront(const SeenStretch& s, const ViewAxes& axes, double pu, double pv, double depth,
+                   double tol) {
+    const double within = std::max(tol, s.size * kCoincidentShare);
+    // Between two samples the projection strays from them by no more than the step between them.
+    const double reach = s.step + within;
+    if (pu < s.lowU - reach || pu > s.highU + reach || pv < s.lowV - reach || pv > s.highV + reach)
+        return false;
+    int best = 0;
+    double bestDistance = 0.0;
+    for (int k = 0; k <= kStretchSamples; ++k) {
+        const double d = std::hypot(s.samples[k][0] - pu, s.samples[k][1] - pv);
+        if (k == 0 || d < bestDistance) {
+            best = k;
+            bestDistance = d;
+        }
+    }
+    if (bestDistance > reach) return false;
+    auto distanceAt = [&](double t, double& d) {
+        double qu = 0.0, qv = 0.0;
+        axes.place(s.curve->Value(t), qu, qv, d);
+        return std::hypot(qu - pu, qv - pv);
+    };
+    // Narrowed between the nearest sample's neighbours.
+    const double step = (s.end - s.start) / kStretchSamples;
+    const double at = s.start + step * best;
+    double lo = std::max(s.start, at - step), hi = std::min(s.end, at + step), unused = 0.0;
+    for (int k = 0; k < 50 && hi - lo > 0.0; ++k) {
+        const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+        if (distanceAt(a, unused) <= distanceAt(b, unused))
+            hi = b;
+        else
+            lo = a;
+    }
+    double near = 0.0;
+    if (distanceAt((lo + hi) / 2, near) > within) return false;
+    return near > depth + within;
+}
+
 } // namespace
 
 struct AHL::Impl {
@@ -157,6 +250,7 @@ struct AHL::Impl {
     bool seamOnOutline(const SkBodyCache& cache, const TopoDS_Edge& seam,
                        const TopoDS_Edge& piece) const;
     int outlineClass(const SkBodyCache& cache, const EDGE* edge, double t) const;
+    void hideCoveredSegments();
 };
 
 AHL::AHL() : impl_(std::make_unique<Impl>()) {}
@@ -232,6 +326,7 @@ void AHL::Impl::compute() {
         bounds.Bounds(v1, v2, e1, e2, f1, f2);
         collectBody(loaded[i - 1], data, bounds.Shape(), e1, e2);
     }
+    if (!perspective) hideCoveredSegments();
 }
 
 void AHL::Impl::collectBody(BODY* body, const Handle(HLRBRep_Data) & data,
@@ -406,4 +501,64 @@ int AHL::Impl::outlineClass(const SkBodyCache& cache, const EDGE* edge, double t
     const gp_Vec d = towardsViewer(sk::pnt(edge->geometry()->eval_position(t)));
     const bool front1 = n1.Dot(d) > 1e-7, front2 = n2.Dot(d) > 1e-7;
     return front1 != front2 ? AHL_SEGMENT::on_outline : AHL_SEGMENT::not_outline;
+}
+
+// A visible stretch that lies, all along, exactly behind another visible stretch in the view (the
+// same line on the view plane, nearer the viewer there) is hidden. The kernel's run finds such an
+// edge visible or hidden by rounding alone, as it lies on the rim of what hides it: the outlines of
+// a zigzag of round segments seen along its length cover one another exactly, and a frame turned
+// by a half turn changes which of them the run keeps.
+void AHL::Impl::hideCoveredSegments() {
+    const gp_Vec towards = towardsViewer(target);
+    if (towards.Magnitude() <= 0.0) return;
+    const gp_Ax2 frame(gp::Origin(), gp_Dir(towards));
+    const ViewAxes axes{frame.XDirection(), frame.YDirection(), gp_Dir(towards)};
+    std::vector<SeenStretch> seen;
+    for (size_t r = 0; r < results.size(); ++r) {
+        const EDGE* edge = results[r]->edge();
+        if (!edge) continue;
+        double from = 0.0, to = 0.0;
+        Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(edge->rep().shape), from, to);
+        if (curve.IsNull()) continue;
+        const std::vector<AHL_SEGMENT>& segments = results[r]->segment_list();
+        for (size_t k = 0; k < segments.size(); ++k) {
+            if (segments[k].visibility() != AHL_SEGMENT::visible) continue;
+            SeenStretch s;
+            s.curve = curve;
+            s.start = segments[k].start_pt();
+            s.end = segments[k].end_pt();
+            s.result = r;
+            s.segment = k;
+            s.sample(axes);
+            seen.push_back(s);
+        }
+    }
+    std::vector<bool> covered(seen.size(), false);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const SeenStretch& s = seen[i];
+        const double tol = s.size * kCoincidentShare;
+        if (tol <= 0.0) continue;
+        bool all = true;
+        for (double f : kCoverPlaces) {
+            double pu = 0.0, pv = 0.0, depth = 0.0;
+            axes.place(s.curve->Value(s.start + (s.end - s.start) * f), pu, pv, depth);
+            bool here = false;
+            for (size_t j = 0; j < seen.size() && !here; ++j)
+                here = j != i && passesInFront(seen[j], axes, pu, pv, depth, tol);
+            if (!here) {
+                all = false;
+                break;
+            }
+        }
+        covered[i] = all;
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (!covered[i]) continue;
+        AHL_EDGE& result = *results[seen[i].result];
+        std::vector<AHL_SEGMENT> segments = result.segment_list();
+        const AHL_SEGMENT& old = segments[seen[i].segment];
+        segments[seen[i].segment] =
+            AHL_SEGMENT(old.start_pt(), old.end_pt(), AHL_SEGMENT::hidden, old.outline());
+        result = AHL_EDGE(result.edge(), std::move(segments));
+    }
 }

@@ -12,6 +12,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -183,13 +184,50 @@ namespace {
 // The point on the view plane and the signed distance to it, positive towards the viewer.
 constexpr auto projectWithDepth = tevbProjectWithDepth;
 
-// True when l lies on the ray from g through o.
+// How far, as a share of a curve's size, its projection may stray from a line and still be a
+// line: a curve seen edge-on whose frame was carried through a turn strays by rounding only.
+constexpr double kEdgeOnShare = 1e-9;
+
+// How far apart, as a share of the curve's radius, its two centre estimates may lie for the
+// curve to count as an arc.
+constexpr double kArcCentreShare = 1e-4;
+
+// True when l lies on the ray from g through o, within a share of the distance from g to o.
 bool onRay(const ZkGePoint3d& g, const ZkGePoint3d& o, const ZkGePoint3d& l) {
     const ZkGeVector3d d = o - g, w = l - g;
+    const double length = d.length();
+    if (length <= 0.0) return false;
     const double t = w.dotProduct(d) / d.lengthSqrd();
-    const double tol = ZkGeContext::gTol.equalPoint();
-    if (t * d.length() < -tol) return false;
+    const double tol = length * kEdgeOnShare;
+    if (t * length < -tol) return false;
     return (w - d * t).length() <= tol;
+}
+
+// Whether the curve of a visible stretch is seen edge-on: an ellipse whose plane holds the view,
+// or another curve whose quarter point l lies on the ray from its projected start g through its
+// projected end o.
+bool seenEdgeOn(const curve& geometry, const ZkGeVector3d& view, const ZkGePoint3d& g,
+                const ZkGePoint3d& o, const ZkGePoint3d& l) {
+    if (geometry.type() != ellipse_type) return onRay(g, o, l);
+    ZkGeVector3d normal;
+    if (!api_guarded([&] { normal = geometry.normal(); }).ok()) return false;
+    const double lengths = normal.length() * view.length();
+    return lengths > 0.0 && std::fabs(normal.dotProduct(view)) <= lengths * kEdgeOnShare;
+}
+
+// The parameters in (a, b) where an ellipse parametrised by angle reaches furthest along u, both
+// ways: u.p(t) is a constant plus R cos(t - phi), with p(a) + p''(a) the centre.
+std::vector<double> ellipseExtremes(const ZkGeVector3d& u, double a, double b,
+                                    const ZkGeVector3d& firstAtA, const ZkGeVector3d& secondAtA) {
+    std::vector<double> out;
+    const double x = -u.dotProduct(secondAtA), y = -u.dotProduct(firstAtA);
+    if (x == 0.0 && y == 0.0) return out;
+    const double phi = a - std::atan2(y, x);
+    double t = phi + std::ceil((a - phi) / M_PI) * M_PI;
+    // A stretch spans at most a turn and a little more: a few half turns cover it.
+    for (int k = 0; k < 6 && t < b; ++k, t += M_PI)
+        if (t > a) out.push_back(t);
+    return out;
 }
 
 // Bit 3 without the outline option: clear only for a straight segment whose two faces both
@@ -207,6 +245,62 @@ bool boundsFaceTurnedAway(const VisibleSegment& seg, const ZkGeVector3d& view) {
     return !(view.dotProduct(n1) > 1e-7 && view.dotProduct(n2) > 1e-7);
 }
 
+// The stroke a curve seen edge-on draws: from its projected start g's end of what the visible
+// stretch covers to the other end, with the depths there. The stretch's projection may run past
+// its projected ends (a stretch of more than a half turn of an ellipse, or a whole ellipse whose
+// back half the hidden-line pass finds lying exactly behind the front): the stroke covers all of
+// it, so that what is drawn does not hang on which of the two halves the pass keeps. False when
+// the projection is no more than a point.
+bool edgeOnStroke(const VisibleSegment& seg, const ZkGeVector3d& view, const ZkGePlane& viewPlane,
+                  const std::vector<ZkGePoint3d>& points, const ZkGeVector3d& firstAtA,
+                  const ZkGeVector3d& secondAtA, const ZkGePoint3d& g,
+                  std::vector<ZkGePoint3d>& projected, std::vector<double>& depths) {
+    std::vector<ZkGePoint3d> candidates = points;
+    ZkGePoint3d pa, pb;
+    if (!api_guarded([&] {
+             pa = seg.geometry->eval_position(seg.a);
+             pb = seg.geometry->eval_position(seg.b);
+         }).ok())
+        return false;
+    candidates.push_back(pa);
+    candidates.push_back(pb);
+    std::vector<ZkGePoint3d> flat(candidates.size());
+    std::vector<double> depth(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        projectWithDepth(viewPlane, view, candidates[i], flat[i], depth[i]);
+    // The stroke's direction: towards the projected point furthest from g.
+    ZkGeVector3d u;
+    for (const ZkGePoint3d& q : flat)
+        if ((q - g).length() > u.length()) u = q - g;
+    double size = 0.0;
+    for (const ZkGePoint3d& p : candidates)
+        size = std::max(size, p.distanceTo(pa));
+    if (u.length() <= size * kEdgeOnShare) return false;
+    u = u.normal();
+    if (seg.geometry->type() == ellipse_type) {
+        for (double t : ellipseExtremes(u, seg.a, seg.b, firstAtA, secondAtA)) {
+            ZkGePoint3d p, q;
+            double d = 0.0;
+            if (!api_guarded([&] { p = seg.geometry->eval_position(t); }).ok()) continue;
+            projectWithDepth(viewPlane, view, p, q, d);
+            flat.push_back(q);
+            depth.push_back(d);
+        }
+    }
+    size_t low = 0, high = 0;
+    for (size_t i = 0; i < flat.size(); ++i) {
+        const double along = u.dotProduct(flat[i] - g);
+        if (along < u.dotProduct(flat[low] - g)) low = i;
+        if (along > u.dotProduct(flat[high] - g)) high = i;
+    }
+    // Starts at the end g lies at, as the stretch runs: the stretch starts at g.
+    const size_t from = (flat[low] - g).length() <= (flat[high] - g).length() ? low : high;
+    const size_t to = from == low ? high : low;
+    projected = {flat[from], flat[to]};
+    depths = {depth[from], depth[to]};
+    return true;
+}
+
 } // namespace
 
 void TevbAcisBody::getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& view,
@@ -217,83 +311,86 @@ void TevbAcisBody::getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& vi
     TevbHiddenLineWalk walk(unitFacetTolerance(db));
     std::vector<ZkGePoint3d> projected;
     std::vector<double> depths;
-    walk.run(body_, view, true, outline,
-             [&](const VisibleSegment& seg, const std::vector<ZkGePoint3d>& points) {
-                 projected.clear();
-                 depths.clear();
-                 bool arc = false;
-                 ZkGePoint3d centre;
-                 auto add = [&](const ZkGePoint3d& p) {
-                     ZkGePoint3d q;
-                     double depth = 0.0;
-                     projectWithDepth(viewPlane, view, p, q, depth);
-                     projected.push_back(q);
-                     depths.push_back(depth);
-                 };
-                 if (seg.straight) {
-                     for (const ZkGePoint3d& p : points)
-                         add(p);
-                 } else {
-                     const double c = seg.a + (seg.b - seg.a) * 0.25;
-                     ZkGePoint3d pa, pb, pc;
-                     ZkGeVector3d da1, da2, dc1, dc2;
-                     const bool evaluated = api_guarded([&] {
-                                                return seg.geometry->eval(seg.a, pa, &da1, &da2) &&
-                                                               seg.geometry->eval(seg.b, pb) &&
-                                                               seg.geometry->eval(c, pc, &dc1, &dc2)
-                                                           ? outcome()
-                                                           : outcome(SK_KERNEL_FAILURE);
-                                            }).ok();
-                     double depthA = 0.0, depthB = 0.0, depthC = 0.0;
-                     ZkGePoint3d g, o, l;
-                     if (evaluated) {
-                         projectWithDepth(viewPlane, view, pa, g, depthA);
-                         projectWithDepth(viewPlane, view, pb, o, depthB);
-                         projectWithDepth(viewPlane, view, pc, l, depthC);
-                     }
-                     if (evaluated && !g.isEqualTo(o) && onRay(g, o, l)) {
-                         // Seen edge-on: the curve is a straight stroke in this view.
-                         projected = {g, o};
-                         depths = {depthA, depthB};
-                     } else {
-                         for (const ZkGePoint3d& p : points)
-                             add(p);
-                         // For a circle parametrised by angle, point plus second derivative
-                         // is the centre wherever it is taken.
-                         const ZkGePoint3d c1 = pa + da2, c2 = pc + dc2;
-                         if (evaluated && c1.distanceTo(c2) < 0.0001) {
-                             arc = true;
-                             double unused = 0.0;
-                             projectWithDepth(viewPlane, view, c1, centre, unused);
-                         }
-                     }
-                 }
-                 if (projected.size() < 2) return;
-                 auto makeLine = [&](bool edgeMark) {
-                     auto* line = new TevbHaloedLine;
-                     if (arc) line->setReferencePoint(centre);
-                     line->setPoints(projected);
-                     line->setDepths(depths);
-                     line->setEdgeLine(edgeMark);
-                     line->setHasCentre(arc);
-                     return line;
-                 };
-                 // With the outline option the second list is the body's outline as seen:
-                 // the segments the kernel marks as outline (a face turned to the viewer
-                 // beside one turned away or seen edge-on, a face's free edge, a curved
-                 // face's silhouette). Neighbours halo against it and caps are cut from it.
-                 if (outline && seg.outline != 0) {
-                     TevbHaloedLine* line = makeLine(true);
-                     if (chainSecond)
-                         lines->insertOtherLineChained(line);
-                     else
-                         lines->appendOtherLine(line);
-                 }
-                 const bool mark = outline ? false : boundsFaceTurnedAway(seg, view);
-                 TevbHaloedLine* line = makeLine(mark);
-                 if (chainFirst)
-                     lines->insertLineChained(line);
-                 else
-                     lines->appendLine(line);
-             });
+    walk.run(
+        body_, view, true, outline,
+        [&](const VisibleSegment& seg, const std::vector<ZkGePoint3d>& points) {
+            projected.clear();
+            depths.clear();
+            bool arc = false;
+            ZkGePoint3d centre;
+            auto add = [&](const ZkGePoint3d& p) {
+                ZkGePoint3d q;
+                double depth = 0.0;
+                projectWithDepth(viewPlane, view, p, q, depth);
+                projected.push_back(q);
+                depths.push_back(depth);
+            };
+            if (seg.straight) {
+                for (const ZkGePoint3d& p : points)
+                    add(p);
+            } else {
+                const double c = seg.a + (seg.b - seg.a) * 0.25;
+                ZkGePoint3d pa, pb, pc;
+                ZkGeVector3d da1, da2, dc1, dc2;
+                const bool evaluated = api_guarded([&] {
+                                           return seg.geometry->eval(seg.a, pa, &da1, &da2) &&
+                                                          seg.geometry->eval(seg.b, pb) &&
+                                                          seg.geometry->eval(c, pc, &dc1, &dc2)
+                                                      ? outcome()
+                                                      : outcome(SK_KERNEL_FAILURE);
+                                       }).ok();
+                double depthA = 0.0, depthB = 0.0, depthC = 0.0;
+                ZkGePoint3d g, o, l;
+                if (evaluated) {
+                    projectWithDepth(viewPlane, view, pa, g, depthA);
+                    projectWithDepth(viewPlane, view, pb, o, depthB);
+                    projectWithDepth(viewPlane, view, pc, l, depthC);
+                }
+                if (evaluated && seenEdgeOn(*seg.geometry, view, g, o, l) &&
+                    edgeOnStroke(seg, view, viewPlane, points, da1, da2, g, projected, depths)) {
+                    // Seen edge-on: the curve is a straight stroke in this view.
+                } else {
+                    projected.clear();
+                    depths.clear();
+                    for (const ZkGePoint3d& p : points)
+                        add(p);
+                    // For a circle parametrised by angle, point plus second derivative
+                    // is the centre wherever it is taken.
+                    const ZkGePoint3d c1 = pa + da2, c2 = pc + dc2;
+                    if (evaluated && c1.distanceTo(c2) <
+                                         kArcCentreShare * std::max(da2.length(), dc2.length())) {
+                        arc = true;
+                        double unused = 0.0;
+                        projectWithDepth(viewPlane, view, c1, centre, unused);
+                    }
+                }
+            }
+            if (projected.size() < 2) return;
+            auto makeLine = [&](bool edgeMark) {
+                auto* line = new TevbHaloedLine;
+                if (arc) line->setReferencePoint(centre);
+                line->setPoints(projected);
+                line->setDepths(depths);
+                line->setEdgeLine(edgeMark);
+                line->setHasCentre(arc);
+                return line;
+            };
+            // With the outline option the second list is the body's outline as seen:
+            // the segments the kernel marks as outline (a face turned to the viewer
+            // beside one turned away or seen edge-on, a face's free edge, a curved
+            // face's silhouette). Neighbours halo against it and caps are cut from it.
+            if (outline && seg.outline != 0) {
+                TevbHaloedLine* line = makeLine(true);
+                if (chainSecond)
+                    lines->insertOtherLineChained(line);
+                else
+                    lines->appendOtherLine(line);
+            }
+            const bool mark = outline ? false : boundsFaceTurnedAway(seg, view);
+            TevbHaloedLine* line = makeLine(mark);
+            if (chainFirst)
+                lines->insertLineChained(line);
+            else
+                lines->appendLine(line);
+        });
 }

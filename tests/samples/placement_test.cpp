@@ -711,9 +711,6 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbDuctCustomFitting", "turned", "", "view kind 13",
      "the haloed-line hatch is drawn only in a view along the world's Z"},
     // Haloed views.
-    {"TevbDbPipeFlex", "turned 0.7 about (1,2,3)", "", "view kind 13 from plan",
-     "an arc of a flexible pipe seen edge-on is drawn as a stroke where it stands and sampled "
-     "tilted"},
     {"TevbDbDuct", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
      "haloed views depend on where the drawing stands (35 lines where 36)"},
     {"TevbDbDuctFitting", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",

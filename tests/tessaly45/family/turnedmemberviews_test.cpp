@@ -117,20 +117,11 @@ struct TurnedMember {
     bool firstCheckOnly = false;
 };
 
-// Found by these rows, not yet mended (reported with the rows): a flexible pipe's haloed lines seen
-// along +X through a half turn (one body outline line fewer: the three lines of its zigzag seen
-// along X cover one another exactly, and of their coincident outlines the body's hidden-line pass
-// keeps another number); a smooth flexible member's 2-line views seen edge-on along +X (the duct
-// through a turn of 0.7, a pattern figure's end 0.055 off, and through a half turn, one primitive
-// fewer; the pipe moved only, one more).
-constexpr const char* kFlexPipeCause =
-    "a flexible pipe's pattern and lines differ through a turned reference (not mended)";
+// Found by these rows, not yet mended (reported with the rows): a smooth flexible duct's 2-line
+// view seen edge-on along +X through a turn of 0.7 (a pattern figure's end 0.055 off).
 constexpr const char* kSmoothEdgeOnCause =
     "a smooth flexible member's 2-line view seen edge-on along +X differs by a pattern figure or a "
     "line (not mended)";
-constexpr const char* kEdgeOnCause =
-    "a flexible member's 2-line view seen edge-on along +X through a half turn draws one line "
-    "fewer (not mended)";
 
 // The flexible member made smooth as a user draws one: a spline through its vertices written as
 // its path, every segment round of the radius, its joints cut again.
@@ -195,24 +186,21 @@ const TurnedMember kMembers[] = {
      kRunViews,
      {"2Line", "HaloedLine"},
      nullptr,
-     {{"", "turned 0.7", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
-      {"", "turned a half", "2Line", "(1,0,0)", kSmoothEdgeOnCause}},
+     {{"", "turned 0.7", "2Line", "(1,0,0)", kSmoothEdgeOnCause}},
      true},
     {"flexible pipe",
      [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).pipe; },
      kRunViews,
      {},
      nullptr,
-     {{"", "turned a half", "HaloedLine", "(1,0,0)", kFlexPipeCause},
-      {"", "turned a half", "2Line", "(1,0,0)", kEdgeOnCause}},
+     {},
      true},
     {"smooth flexible pipe",
      [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).pipe, 0.5); },
      kRunViews,
      {},
      nullptr,
-     {{"", "moved", "2Line", "(1,0,0)", kSmoothEdgeOnCause},
-      {"", "turned a half", "", "(1,0,0)", kFlexPipeCause}},
+     {},
      true},
 };
 

@@ -2,11 +2,13 @@
 
 #include "solidkernel/api.h"
 #include "support/turnedviews.h"
+#include "tessaly45/geometry/convexlines.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/gi/recorder.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
 
@@ -286,5 +288,100 @@ TEST(TevbAcisBodyViews, AnEndCircleDrawsTheSameWhereverItsSeamLies) {
             }
         }
         EXPECT_GT(lines0, 0);
+    }
+}
+
+// An ellipse seen edge-on draws one stroke across all that its visible stretch covers in the view,
+// wherever and however turned it stands: a whole circle (its two ends meet) and an arc of three
+// quarters that runs back past its start's far side. (The stroke ran from the stretch's start to
+// its end only: the arc drew half its width and the circle a sampled line.)
+TEST(TevbAcisBodyViews, AnEllipseSeenEdgeOnIsOneStrokeAcrossWhatItCovers) {
+    struct Case {
+        const char* name;
+        ZkGePoint3d centre;
+        ZkGeVector3d normal, major;
+        double ratio, span, width;
+    };
+    const ZkGeVector3d n = ZkGeVector3d(1, 2, 3).normal();
+    const ZkGeVector3d across = n.perpVector().normal();
+    const Case cases[] = {
+        {"circle", {0, 0, 0}, n, across * 5, 1.0, 6.283185307179586, 10.0},
+        {"circle far off", {4000, -2500, 700}, n, across * 5, 1.0, 6.283185307179586, 10.0},
+        {"three quarters of an ellipse", {3, 4, 5}, n, across * 5, 0.5, 4.71238898038469, 10.0},
+    };
+    for (const Case& c : cases) {
+        EDGE* edge = nullptr;
+        ASSERT_TRUE(
+            api_mk_ed_ellipse(c.centre, c.normal, c.major, c.ratio, 0.0, c.span, edge).ok());
+        BODY* wire = nullptr;
+        ASSERT_TRUE(api_make_ewire(1, &edge, wire).ok());
+        TevbAcisBody body;
+        ASSERT_EQ(body.setBodyCopy(wire), Zkad::eOk);
+        api_del_entity(wire);
+        // Seen along the minor axis, in the ellipse's plane.
+        const ZkGeVector3d view = c.normal.crossProduct(c.major).normal();
+        TevbHaloedLines lines;
+        body.getHaloedLines(&lines, view, nullptr, false, false, false);
+        ASSERT_EQ(lines.lineCount(), 1) << c.name;
+        const TevbHaloedLine* line = lines.lineAt(0);
+        EXPECT_EQ(line->pointCount(), 2) << c.name;
+        if (line->pointCount() != 2) continue;
+        EXPECT_FALSE(line->flags() & TevbHaloedLine::kArc) << c.name;
+        const ZkGePoint3d a = line->getPointAt(0), b = line->getPointAt(1);
+        EXPECT_NEAR(a.distanceTo(b), c.width, 1e-6) << c.name;
+        // It starts where the stretch starts, at the end of the major axis.
+        ZkGePoint3d start;
+        double depth = 0.0;
+        tevbProjectWithDepth(ZkGePlane(ZkGePoint3d::kOrigin, view), view, c.centre + c.major, start,
+                             depth);
+        EXPECT_NEAR(a.distanceTo(start), 0.0, 1e-6) << c.name;
+    }
+}
+
+// Three round segments in a zigzag seen along its length cover one another exactly: the outlines
+// along their tops (and bottoms) lie on one line of the view, the nearest segment's in front.
+// Only the nearest is seen, whether the zigzag stands as built or turned a half turn about Z far
+// from the origin and seen from the other side. (Turned, the hidden-line pass kept some of the
+// outlines lying exactly behind the nearest one.)
+TEST(TevbAcisBodyViews, OutlinesLyingExactlyBehindANearerOneAreHidden) {
+    struct Case {
+        const char* name;
+        double turn;
+        ZkGePoint3d about;
+        ZkGeVector3d view;
+    };
+    const double half = 3.141592653589793;
+    const Case cases[] = {
+        {"as built", 0.0, {0, 0, 0}, {-1, 0, 0}},
+        {"turned a half", half, {300, 200, 10}, {1, 0, 0}},
+        {"turned a half far off", half, {4000, -3000, 10}, {1, 0, 0}},
+    };
+    const ZkGePoint3d zigzag[] = {{0, 10, 0}, {8, 12, 0}, {16, 10, 0}, {24, 12, 0}};
+    for (const Case& c : cases) {
+        TevbAcisBody body;
+        for (int i = 0; i < 3; ++i) {
+            TevbAcisBody segment;
+            ASSERT_EQ(segment.createCylinder(ZkGeLineSeg3d(zigzag[i], zigzag[i + 1]), 0.5),
+                      Zkad::eOk);
+            if (i == 0)
+                ASSERT_EQ(body.takeBody(&segment), Zkad::eOk);
+            else
+                ASSERT_EQ(body.combine(&segment), Zkad::eOk);
+        }
+        const ZkGeMatrix3d turn = ZkGeMatrix3d::rotation(c.turn, ZkGeVector3d::kZAxis, c.about);
+        ASSERT_EQ(body.transformBy(turn), Zkad::eOk);
+        const double top = (ZkGePoint3d(0, 0, 0.5).transformBy(turn)).z;
+        TevbHaloedLines lines;
+        body.getHaloedLines(&lines, c.view, nullptr, false, false, false);
+        // The lines along the tops: straight, at the top's height on the view plane.
+        int alongTops = 0;
+        for (int i = 0; i < lines.lineCount(); ++i) {
+            const TevbHaloedLine* line = lines.lineAt(i);
+            if (line->pointCount() != 2) continue;
+            const ZkGePoint3d a = line->getPointAt(0), b = line->getPointAt(1);
+            if (std::fabs(a.z - top) < 1e-6 && std::fabs(b.z - top) < 1e-6 && a.distanceTo(b) > 1.0)
+                ++alongTops;
+        }
+        EXPECT_EQ(alongTops, 1) << c.name;
     }
 }
