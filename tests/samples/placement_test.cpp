@@ -720,11 +720,6 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbDuct", "base points and move", "", "view kind 13",
      "a riser's path seen end-on (a line of no length) is kept at the origin and dropped far "
      "from it; the duct beside it draws 38 lines where 36 from (1,-1,1)"},
-    {"TevbDbDuct", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
-     "haloed views depend on where the drawing stands (35 lines where 36)"},
-    {"TevbDbDuctFitting", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
-     "a lone duct tee's haloed view drops lines of its closed outline where it stands (9 where "
-     "17)"},
     // Drawn by the world's directions on purpose: an isometric symbol's view block along the
     // plan's isometric axes, a hop's arc turned round so that every hop bulges to one side.
     {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "view kind",
