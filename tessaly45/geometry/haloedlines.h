@@ -315,7 +315,8 @@ template <class Split> void tevbHaloOwnLines(TevbHaloedLines& s, Split&& split) 
     }
 }
 
-// Whether X (depth t) lies inside the outline of one of the neighbours whose records are given.
+// Whether X (depth t) lies on or inside the outline of one of the neighbours whose records are
+// given, where that neighbour is nearer than t.
 bool tevbIsPointHidden(const ZkGePoint3d& x, double t, TevbHaloedLineDataList records,
                        int neighbourCount, const ZkGeVector3d& v);
 

@@ -282,53 +282,62 @@ bool onNearerOutline(const ZkGePoint3d& x, double t, const TevbHaloedLineDataLis
     return false;
 }
 
+// Whether X (depth t) lies inside the neighbour's outline where the neighbour is nearer than t.
+// Inside: the line through X along the plane's x meets the outline on both sides of X, an odd
+// number of times on its far side (a piece counts when its ends lie on either side of that line,
+// so that a corner is met once and a piece along the line not at all); every crossing counts
+// whatever its depth, so that the outline's shape alone decides inside and outside. Nearer: the
+// outline's depths where that line meets it nearest to X on either side, taken between them at
+// X. Two points of a body's outline span a chord through the body (for a convex one), so the
+// body reaches at least that depth over X: a neighbour found nearer so covers X, and one whose
+// outline only reaches nearer somewhere else does not, whichever way the plane's axes are turned.
+bool behindNeighbour(const ZkGePoint3d& x, double t, const TevbHaloedLineDataList& records,
+                     int owner) {
+    struct Crossing {
+        double at, depth;
+    };
+    std::vector<Crossing> crossings;
+    for (const auto& r : records) {
+        if (!r || r->owner != owner) continue;
+        if ((r->start.y > x.y) == (r->end.y > x.y)) continue;
+        const double u = (x.y - r->start.y) / (r->end.y - r->start.y);
+        const double at = r->start.x + (r->end.x - r->start.x) * u;
+        // Lines of block contents may lie on one another: a crossing met twice counts once.
+        if (r->ownerFlag && std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& c) {
+                return std::fabs(c.at - at) <= pointTol();
+            }))
+            continue;
+        const double from = r->reversed ? r->maxDepth : r->minDepth;
+        const double to = r->reversed ? r->minDepth : r->maxDepth;
+        crossings.push_back({at, from + (to - from) * u});
+    }
+    const Crossing* before = nullptr;
+    const Crossing* after = nullptr;
+    int beyond = 0;
+    for (const Crossing& c : crossings) {
+        if (c.at >= x.x) {
+            ++beyond;
+            if (!after || c.at < after->at) after = &c;
+        } else if (!before || c.at > before->at) {
+            before = &c;
+        }
+    }
+    if (beyond % 2 == 0 || !before || !after) return false;
+    double depth = after->depth;
+    if (after->at > before->at)
+        depth = before->depth +
+                (after->depth - before->depth) * (x.x - before->at) / (after->at - before->at);
+    return depth > t + pointTol();
+}
+
 } // namespace
 
 bool tevbIsPointHidden(const ZkGePoint3d& x, double t, TevbHaloedLineDataList records,
-                       int neighbourCount, const ZkGeVector3d& v) {
+                       int neighbourCount, const ZkGeVector3d&) {
     for (int i = 0; i < neighbourCount; ++i) {
         // A point on the nearer outline is behind it.
         if (onNearerOutline(x, t, records, i)) return true;
-        int count = 0;
-        std::vector<ZkGePoint3d> points;
-        bool first = true;
-        for (const auto& r : records) {
-            if (!r || r->owner != i) continue;
-            if (first) {
-                first = false;
-                if (r->minCorner.x > x.x) break;
-            }
-            if (count == 0 && (t > r->maxDepth || std::fabs(t - r->maxDepth) <= pointTol()))
-                continue;
-            if (r->maxCorner.x < x.x || r->minCorner.y > x.y || r->maxCorner.y < x.y) continue;
-            if (x.x < r->minCorner.x && std::fabs(r->minCorner.y - x.y) <= 1e-8 &&
-                std::fabs(r->maxCorner.y - x.y) <= 1e-8)
-                continue;
-            // The ray from X along +x.
-            const double dy = r->end.y - r->start.y;
-            if (std::fabs(dy) <= 1e-12) continue;
-            const double u = (x.y - r->start.y) / dy;
-            if (u < -1e-9 || u > 1 + 1e-9) continue;
-            const ZkGePoint3d hit(r->start.x + (r->end.x - r->start.x) * u, x.y, x.z);
-            if (hit.x < x.x - 1e-9) continue;
-            if (count == 0 && r->maxDepth - r->minDepth > 1e-7) {
-                const ZkGePoint3d& deep = r->reversed ? r->start : r->end;
-                const ZkGePoint3d& shallow = r->reversed ? r->end : r->start;
-                const double d = tevbDepthAtPoint(deep, r->maxDepth, shallow, r->minDepth,
-                                                  ZkGePoint3d(hit.x, hit.y, deep.z), -v);
-                if (d < t) continue;
-            }
-            if (r->ownerFlag) {
-                const bool known =
-                    std::any_of(points.begin(), points.end(),
-                                [&](const ZkGePoint3d& p) { return p.isEqualTo(hit); });
-                if (known) continue;
-            }
-            points.push_back(hit);
-            ++count;
-        }
-        if (count % 2 == 1) return true;
-        if (count == 2 && points.size() == 2 && points[0].isEqualTo(x)) return true;
+        if (behindNeighbour(x, t, records, i)) return true;
     }
     return false;
 }

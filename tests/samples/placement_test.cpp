@@ -710,12 +710,6 @@ const std::vector<KnownRow> kKnown = {
      "the haloed-line hatch is drawn only in a view along the world's Z"},
     {"TevbDbDuctCustomFitting", "turned", "", "view kind 13",
      "the haloed-line hatch is drawn only in a view along the world's Z"},
-    // Haloed views.
-    {"TevbDbDuct", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
-     "haloed views depend on where the drawing stands (35 lines where 36)"},
-    {"TevbDbDuctFitting", "turned a quarter about X", "", "view kind 13 from (1,-1,1)",
-     "a lone duct tee's haloed view drops lines of its closed outline where it stands (9 where "
-     "17)"},
     // Drawn by the world's directions on purpose: an isometric symbol's view block along the
     // plan's isometric axes, a hop's arc turned round so that every hop bulges to one side.
     {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "view kind",

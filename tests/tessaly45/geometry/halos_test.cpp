@@ -323,6 +323,64 @@ TEST(TevbHaloHiddenTest, PointsInsideAndOnAnOutline) {
     EXPECT_FALSE(tevbIsPointHidden({1, 1, 0}, 0, records, 0, ZkGeVector3d::kZAxis));
 }
 
+// Two boxes seen from (1,-1,1) the way a lone tee stands beside a duct: the small one in front
+// of the long one, partly over its outline, the long one reaching both nearer and farther than
+// the small one's lines. Each box's lines against the other's outline, the pair placed by each
+// turn with the view turned too: what is hidden is the same however the pair is turned (the
+// view plane's axes turn with it), and is what covers it.
+struct HiddenCount {
+    int lines = 0, hidden = 0;
+};
+HiddenCount hiddenAgainst(const ZkGeMatrix3d& turn, bool smallInFront) {
+    TevbAcisBody longBox, smallBox;
+    EXPECT_EQ(longBox.createBlock({0, -11, 74}, {120, 22, 12}), Zkad::eOk);
+    EXPECT_EQ(smallBox.createBlock({40, -40, 75}, {30, 25, 10}), Zkad::eOk);
+    EXPECT_EQ(longBox.transformBy(turn), Zkad::eOk);
+    EXPECT_EQ(smallBox.transformBy(turn), Zkad::eOk);
+    const ZkGeVector3d v = turn * ZkGeVector3d(1, -1, 1).normal();
+    TevbHaloedLines longLines, smallLines;
+    longBox.getHaloedLines(&longLines, v, nullptr, false, true, false);
+    smallBox.getHaloedLines(&smallLines, v, nullptr, false, true, false);
+    TevbHaloedLines& seen = smallInFront ? smallLines : longLines;
+    const TevbHaloedLines& nearer = smallInFront ? longLines : smallLines;
+    seen.setViewDirection(v);
+    TevbHaloedLines n;
+    TevbHaloedLineDataList records;
+    int32_t number = 0;
+    EXPECT_EQ(tevbAddNeighbourLines(n, records, nearer, 0, number, v), Zkad::eOk);
+    tevbHaloAgainstLines(seen, n, records, 1, v);
+    HiddenCount out;
+    for (int i = 0; i < seen.lineCount(); ++i) {
+        ++out.lines;
+        if (seen.lineAt(i)->isFlag0Set()) ++out.hidden;
+    }
+    return out;
+}
+
+TEST(TevbHaloHiddenTest, WhatANearerBoxCoversIsHiddenHoweverThePairIsTurned) {
+    const ZkGeMatrix3d turns[] = {
+        ZkGeMatrix3d::kIdentity,
+        ZkGeMatrix3d::rotation(kPi / 2, ZkGeVector3d::kXAxis),
+        ZkGeMatrix3d::rotation(0.6, ZkGeVector3d(1, 1, 1).normal()),
+        ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis),
+    };
+    // Where it stands: the long box's lines behind the small one are hidden (so the outline is
+    // met), the small box in front shows every line (9 seen, none behind the long box).
+    const HiddenCount behind = hiddenAgainst(ZkGeMatrix3d::kIdentity, false);
+    ASSERT_GT(behind.hidden, 0) << "the small box covers some of the long box's lines";
+    ASSERT_LT(behind.hidden, behind.lines);
+    const HiddenCount front = hiddenAgainst(ZkGeMatrix3d::kIdentity, true);
+    ASSERT_GT(front.lines, 0);
+    EXPECT_EQ(front.hidden, 0) << "nothing lies in front of the small box";
+    for (const ZkGeMatrix3d& turn : turns) {
+        const HiddenCount b = hiddenAgainst(turn, false), f = hiddenAgainst(turn, true);
+        EXPECT_EQ(b.lines, behind.lines);
+        EXPECT_EQ(b.hidden, behind.hidden) << "the long box's lines behind the small one";
+        EXPECT_EQ(f.lines, front.lines);
+        EXPECT_EQ(f.hidden, 0) << "the small box's lines, nothing in front of them";
+    }
+}
+
 TEST(TevbHaloDepth, DepthAtAPointOfAPiece) {
     EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 2, {4, 0, 0}, 2, {1, 0, 0}, {0, 0, 1}), 2);
     EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 0, {4, 0, 0}, 8, {1, 0, 0}, {0, 0, 1}), 2);
