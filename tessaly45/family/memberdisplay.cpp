@@ -118,6 +118,32 @@ Zkad::ErrorStatus tevbBeginBodyView(TevDrawContext* ctx, ZkDbDatabase* db,
     return Zkad::eOk;
 }
 
+namespace {
+
+// Whether a solid of the member is drawn as its visible lines (tevbDrawBodySolid).
+bool drawnAsVisibleLines(const TevbBodyDrawData& data, bool silhouetteOnly) {
+    return data.drawMode != 1 && data.drawMode != 3 && data.orientation != 3 && !silhouetteOnly;
+}
+
+// Visible lines are flattened in draw mode 2 seen along +Z.
+bool keepsVisibleLines3d(const TevbBodyDrawData& data) {
+    return !(data.drawMode == 2 && tevbViewAlongZ(*data.drawContext));
+}
+
+} // namespace
+
+void tevbDrawOwnFrameSolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
+                           bool silhouetteOnly, bool setBack) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    if (!ctx || !solid) return;
+    if (drawnAsVisibleLines(*data, silhouetteOnly)) {
+        solid->getVisibleLines(ctx, keepsVisibleLines3d(*data), data->placement);
+        return;
+    }
+    if (solid->transformBy(data->placement) != Zkad::eOk) return;
+    tevbDrawBodySolid(data, std::move(solid), silhouetteOnly, setBack);
+}
+
 void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
                        bool silhouetteOnly, bool setBack) {
     TevDrawContext* ctx = data ? data->drawContext : nullptr;
@@ -137,10 +163,10 @@ void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> sol
         ctx->popColor();
         return;
     default:
-        if (data->orientation == 3 || silhouetteOnly)
-            solid->getSilhouetteCurves(ctx, true);
+        if (drawnAsVisibleLines(*data, silhouetteOnly))
+            solid->getVisibleLines(ctx, keepsVisibleLines3d(*data));
         else
-            solid->getVisibleLines(ctx, !(data->drawMode == 2 && tevbViewAlongZ(*ctx)));
+            solid->getSilhouetteCurves(ctx, true);
         return;
     }
 }

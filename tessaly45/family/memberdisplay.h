@@ -201,6 +201,14 @@ protected:
 // else its visible lines (flattened in draw mode 2 seen along +Z). Takes the solid.
 void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
                        bool silhouetteOnly, bool setBack);
+// The same of a solid that lies in the member's own frame (the data's placement carries it into
+// the frame drawn). Its visible lines are found there, the view taken into that frame, and
+// carried out: the hidden-line pass sees the same body along the same direction wherever the
+// member stands and however it is turned, so that where edges lie over one another in the view
+// it keeps the same of them (it otherwise followed the last digits of the placed coordinates).
+// Any other way the solid is placed first.
+void tevbDrawOwnFrameSolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
+                           bool silhouetteOnly, bool setBack);
 
 // The end of the begin of a member drawn as a body, after its style, system definition and
 // display properties (openMemberDraw): the context, the member's (imp's) placement, how the

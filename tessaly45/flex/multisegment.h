@@ -239,6 +239,10 @@ public:
     // 2, nor while dependents are visited), from its cell when current. The body is the
     // caller's on every path: it is filled on success and left empty on failure.
     Zkad::ErrorStatus getSolidBody(TevbAcisBody& body, int kind);
+    // The same solid in the chain's own frame (placement() carries it into the world): the body
+    // as built, the same to the last digit wherever the chain stands while no member depends on
+    // it. Kept in the kind's cell; getSolidBody places a copy of it.
+    Zkad::ErrorStatus getSolidBodyInOwnFrame(TevbAcisBody& body, int kind);
     Zkad::ErrorStatus getSolid(TevbAcisBody& body) { return getSolidBody(body, 0); }
     Zkad::ErrorStatus getSolidUnflagged(TevbAcisBody& body) { return getSolidBody(body, 1); }
     // 3 and the body emptied without flagged segments.

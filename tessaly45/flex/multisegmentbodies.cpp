@@ -538,6 +538,46 @@ Zkad::ErrorStatus kindBody(TevbImpMultiSegment& chain, Body& body, int kind, con
     return Zkad::eOk;
 }
 
+// The solid of a kind (0 all segments, 1 the unflagged, 2 the flagged ones; 3 for any other
+// kind) in the chain's own frame, as it is built, with the members that depend on the chain cut
+// out of it (not from the flagged kind 2, nor while dependents are visited): kept so in the
+// kind's cell under code 1, or the kept one when the cell holds one. Without dependents it is
+// the body as built, to the last digit, wherever the chain is placed; the dependents are cut
+// with the body placed (they stand in the drawing) and the cut body carried back. A solid
+// outside a database object cannot have them cut (3). A body that goes into its cell sets
+// fromSegments. The body is the caller's: it is filled here, or left empty.
+Zkad::ErrorStatus ownFrameSolid(TevbImpMultiSegment& chain, TevbAcisBody& body, int kind,
+                                const int (&cells)[3], uint32_t& failures, bool& fromSegments) {
+    if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    TevCacheCell& c = chain.cell(cells[kind]);
+    const TevCacheKey key = tevbCacheKey(
+        chain, {idValue(chain.ownerId()), TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(1.0),
+                TevCacheKeyValue::of(static_cast<double>(kind))});
+    if (ZkRxObject* held = c.heldFor(key)) return takeCached(held, body);
+
+    clearBody(body);
+    const Zkad::ErrorStatus es = buildBody(chain, body, kind, 0.0, 1u, failures, [&](bool) {
+        if (kind == 2 || visitingDependents()) return Zkad::eOk;
+        const ZkDbObject* owner = chain.ownerObject();
+        if (!owner) return Zkad::eInvalidInput;
+        if (!tevbHasDependents(*owner)) return Zkad::eOk;
+        const ZkGeMatrix3d m = chain.placement();
+        bool cache = true;
+        Zkad::ErrorStatus cut = placeBody(body, m);
+        if (cut == Zkad::eOk) cut = cutDependents(body, owner, cache);
+        if (cut == Zkad::eOk) cut = placeBody(body, m.inverse());
+        return cut;
+    });
+    if (es != Zkad::eOk) {
+        clearBody(body);
+        c.invalidate();
+        return es;
+    }
+    fromSegments = true;
+    storeBody(c, body);
+    return Zkad::eOk;
+}
+
 // The body of the flagged segments: 3 (the body emptied) when the chain has none.
 template <class Body>
 Zkad::ErrorStatus flaggedBody(TevbImpMultiSegment& chain, Body& body,
@@ -587,10 +627,17 @@ Zkad::ErrorStatus offsetBody(TevbImpMultiSegment& chain, Body& body, double offs
 
 } // namespace
 
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidBodyInOwnFrame(TevbAcisBody& body, int kind) {
+    return ownFrameSolid(*this, body, kind,
+                         {kSolidBodyCell, kSolidBodyUnflaggedCell, kSolidBodyFlaggedCell},
+                         smoothBuildFailures_, extentsFromSegments_);
+}
+
 Zkad::ErrorStatus TevbImpMultiSegment::getSolidBody(TevbAcisBody& body, int kind) {
-    return kindBody(*this, body, kind,
-                    {kSolidBodyCell, kSolidBodyUnflaggedCell, kSolidBodyFlaggedCell}, 1.0, 1u,
-                    smoothBuildFailures_, extentsFromSegments_);
+    Zkad::ErrorStatus es = getSolidBodyInOwnFrame(body, kind);
+    if (es == Zkad::eOk) es = placeBody(body, placement());
+    if (es != Zkad::eOk) clearBody(body);
+    return es;
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getSolidFlagged(TevbAcisBody& body) {

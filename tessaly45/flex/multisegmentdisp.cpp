@@ -542,14 +542,15 @@ void TevbDbDispRepMultiSegment::drawSegments(TevbDispRepTDataMultiSegment* data)
             if (imp->drawOwnBody(data->drawContext) != Zkad::eOk) drawOutline(data);
             return;
         }
+        // The solid in the chain's own frame, where its visible lines are found.
         auto solid = std::make_unique<TevbAcisBody>();
-        if (imp->getSolidUnflagged(*solid) != Zkad::eOk) {
+        if (imp->getSolidBodyInOwnFrame(*solid, 1) != Zkad::eOk) {
             drawOutline(data);
             return;
         }
         const bool silhouette = data->orientation == 3 &&
                                 !(imp->isSmoothPath() && !data->drawContext->isReducedDetail());
-        tevbDrawMultiSegmentSolid(data, std::move(solid), silhouette);
+        tevbDrawOwnFrameSolid(data, std::move(solid), silhouette, false);
         return;
     }
     case TevbViewKind::kHaloedLine:

@@ -145,6 +145,12 @@ public:
     // transform), drawn into the context as polylines; flattened to z = 0 unless keep3d.
     // Facets with tolerance 0.5 in a coarse context, else the drawing's unit tolerance.
     virtual void getVisibleLines(TevDrawContext* context, bool keep3d);
+    // The same of a body that lies in another frame than the context's: toContext carries its
+    // coordinates into the context's (a member's own frame, the body carried back into it). The
+    // hidden-line pass then sees the body where it stands in that frame, whatever the frame's
+    // place and turn in the context's, so that a member draws the same lines wherever it stands;
+    // the lines are carried into the context's frame before they are flattened and drawn.
+    void getVisibleLines(TevDrawContext* context, bool keep3d, const ZkGeMatrix3d& toContext);
     virtual void getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& view, ZkDbDatabase* db,
                                 bool chainFirst, bool outline, bool chainSecond);
     virtual void getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>& out,

@@ -142,21 +142,42 @@ private:
     std::vector<double> params_;
 };
 
-void TevbAcisBody::getVisibleLines(TevDrawContext* context, bool keep3d) {
-    if (!context || !body_) return;
+namespace {
+
+// The visible lines of body seen along the context's view, drawn into it as polylines. The
+// context's frame is that of what is drawn now (a block's, seen through its reference); with
+// toContext given, the body lies in the frame it carries into the context's: the view is taken
+// into that frame and the lines carried out of it, before they are flattened (unless keep3d).
+void drawVisibleLines(BODY* body, TevDrawContext* context, bool keep3d,
+                      const ZkGeMatrix3d* toContext) {
+    if (!context || !body) return;
     const double tolerance = context->isCoarse() ? 0.5 : unitFacetTolerance(context->database());
-    // The body lies in the frame of what is drawn now (a block's, seen through its reference).
-    const ZkGeVector3d view = context->viewDirectionInModel();
+    ZkGeVector3d view = context->viewDirectionInModel();
+    if (toContext) view = view.transformBy(toContext->inverse()).normal();
     TevbHiddenLineWalk walk(tolerance);
     std::vector<ZkGePoint3d> flat;
-    walk.run(body_, view, false, false,
+    walk.run(body, view, false, false,
              [&](const VisibleSegment&, const std::vector<ZkGePoint3d>& points) {
                  flat = points;
+                 if (toContext)
+                     for (ZkGePoint3d& p : flat)
+                         p.transformBy(*toContext);
                  if (!keep3d)
                      for (ZkGePoint3d& p : flat)
                          p.z = 0.0;
                  context->drawPolyline(flat);
              });
+}
+
+} // namespace
+
+void TevbAcisBody::getVisibleLines(TevDrawContext* context, bool keep3d) {
+    drawVisibleLines(body_, context, keep3d, nullptr);
+}
+
+void TevbAcisBody::getVisibleLines(TevDrawContext* context, bool keep3d,
+                                   const ZkGeMatrix3d& toContext) {
+    drawVisibleLines(body_, context, keep3d, &toContext);
 }
 
 void TevbAcisBody::getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>& out,

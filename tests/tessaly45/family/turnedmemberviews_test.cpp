@@ -117,11 +117,6 @@ struct TurnedMember {
     bool firstCheckOnly = false;
 };
 
-// Found by these rows, not yet mended (reported with the rows): a smooth flexible duct's 2-line
-// view seen edge-on along +X through a turn of 0.7 (a pattern figure's end 0.055 off).
-constexpr const char* kSmoothEdgeOnCause =
-    "a smooth flexible member's 2-line view seen edge-on along +X differs by a pattern figure or a "
-    "line (not mended)";
 
 // The flexible member made smooth as a user draws one: a spline through its vertices written as
 // its path, every segment round of the radius, its joints cut again.
@@ -186,7 +181,7 @@ const TurnedMember kMembers[] = {
      kRunViews,
      {"2Line", "HaloedLine"},
      nullptr,
-     {{"", "turned 0.7", "2Line", "(1,0,0)", kSmoothEdgeOnCause}},
+     {},
      true},
     {"flexible pipe",
      [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).pipe; },
@@ -846,5 +841,66 @@ TEST(TurnedMemberViews, AFlexiblePipesPatternOnItsCornersIsThatOfThePlacedCopy) 
         EXPECT_GE(primitivesOfKind(placed, r.figure), r.figures);
         EXPECT_GE(primitivesOfKind(seen, r.figure), r.figures);
         EXPECT_TRUE(sameShapes(placed, seen, 1e-6, r.view));
+    }
+}
+
+// A flexible member's 2-line view seen edge-on (along the plane it lies in) draws, wherever it
+// stands and however it is turned, the lines it draws standing in its own frame: a copy of the
+// member as it stands in its block is drawn seen along the direction a turned reference shows it
+// from, a copy placed as the reference places it is drawn seen along +X, and the second's lines
+// are carried back. Seen so, edges of its body lie over one another or on the body's outline:
+// the zigzag's parallel tubes, the smooth members' outline lines along their top and bottom and
+// their end rings touching the outline. Which of them the hidden-line pass kept followed the last
+// digits of the coordinates it was handed (the solid placed in the drawing): one outline line
+// more or fewer, a line's visible end 0.1 off, a speck of an end ring drawn.
+TEST(TurnedMemberViews, AFlexibleMembersTwoLineLinesSeenEdgeOnAreThoseOfItsOwnFrame) {
+    struct Row {
+        const char* name;
+        const char* memberClass;
+        std::function<ZkDbObjectId(ZkDbDatabase*)> build;
+        const char* where;
+    } rows[] = {
+        {"flexible pipe", "TevbDbPipeFlex",
+         [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).pipe; }, "turned a half"},
+        {"smooth flexible pipe", "TevbDbPipeFlex",
+         [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).pipe, 0.5); }, "moved"},
+        {"smooth flexible duct", "TevbDbDuctFlex",
+         [](ZkDbDatabase* db) { return smoothed(sampleBuildFlexRuns(db).flex, 1.0); },
+         "turned 0.7"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + " placed as the reference " + r.where + " shows it");
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        const ZkDbObjectId member = r.build(db);
+        tevbFinishPendingUpdates();
+        TessalyServices::instance()->getDatabaseData(db)->openProcessed = true;
+        configureView(db, r.memberClass, TurnedView{kTwoLine, "2Line"});
+        const ZkDbObjectId block = blockOfMember(db, member);
+        const std::vector<TurnedReference> all = turnedReferences();
+        const auto where = std::find_if(all.begin(), all.end(), [&](const TurnedReference& t) {
+            return std::string(t.name) == r.where;
+        });
+        ASSERT_NE(where, all.end());
+        const ZkGeMatrix3d m = turnedReferenceTransform(*where);
+        ZkGeVector3d ownView = ZkGeVector3d::kXAxis;
+        ownView.transformBy(m.inverse());
+        ownView = ownView.normal();
+        // Drawn seen along the view, with a copy of the block's member placed by the transform,
+        // carried back by it.
+        auto drawnBack = [&](const ZkGeMatrix3d& placement, const ZkGeVector3d& view) {
+            const std::vector<ZkDbObjectId> copies = placeCopiesInModelSpace(db, block, placement);
+            std::vector<ZkGiPrimitive> drawn =
+                drawnObjects(db, copies, DrawOptions().viewKind(kTwoLine).view(view));
+            setErased(copies, true);
+            const ZkGeMatrix3d back = placement.inverse();
+            for (ZkGiPrimitive& p : drawn)
+                p.transform = back * p.transform;
+            return drawn;
+        };
+        const std::vector<ZkGiPrimitive> own = drawnBack(ZkGeMatrix3d::kIdentity, ownView);
+        // The body's lines and the pattern's figures show.
+        ASSERT_GE(primitivesOfKind(own, ZkGiPrimitiveKind::kPolyline), 40u);
+        EXPECT_TRUE(sameShapes(own, drawnBack(m, ZkGeVector3d::kXAxis), 1e-6, ownView));
     }
 }
