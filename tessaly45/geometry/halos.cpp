@@ -136,9 +136,14 @@ bool haloAtCrossing(TevbHaloedLines& s, int lineIndex, int piece, const TevbHalo
     for (const ZkGePoint3d& x : crossings(f0, f1, r.start, r.end)) {
         const double a = l->getDepthAt(piece), b = l->getDepthAt(piece + 1);
         const double c = w->getDepthAt(r.pieceNumber), e = w->getDepthAt(r.pieceNumber + 1);
+        // The other piece is nearer only by more than a tolerance that follows the two pieces'
+        // size: where they meet at one depth (lines of two members joined there), the depths
+        // differ only by their rounding, which grows with the distance from the origin.
+        const double tol = 1e-9 * (f0.distanceTo(f1) + r.start.distanceTo(r.end) +
+                                   std::fabs(b - a) + std::fabs(e - c));
         ZkGePoint3d xw = x;
         xw.transformBy(back);
-        if (!(a < c && a < e && c > b && b < e)) {
+        if (!(a + tol < c && a + tol < e && b + tol < c && b + tol < e)) {
             ZkGePoint3d fs = f0, fe = f1, ks = r.start, ke = r.end;
             fs.transformBy(back);
             fe.transformBy(back);
@@ -146,7 +151,7 @@ bool haloAtCrossing(TevbHaloedLines& s, int lineIndex, int piece, const TevbHalo
             ke.transformBy(back);
             const double own = tevbDepthAtPoint(fs, a, fe, b, xw, v);
             const double other = tevbDepthAtPoint(ks, c, ke, e, xw, v);
-            if (!(other > own)) continue;
+            if (!(other > own + tol)) continue;
         }
         ZkGeVector3d dir = r.end - r.start;
         dir.transformBy(back);

@@ -457,6 +457,48 @@ TEST(TurnedMemberViews, TheBuildingThroughAFarReferenceDrawsAsThroughOneAtTheOri
     }
 }
 
+// The building in a block, two references of it appended in one command (at the origin and far
+// from it), the far one erased; the near one drawn; the far one brought back and the near one
+// erased; the far one drawn: the far reference draws the haloed plan the near one drew, carried by
+// the move, before the command's end and after it (its members halo against one another as they
+// do through a reference the index took up at once).
+TEST(TurnedMemberViews, AReferenceErasedAndBroughtBackInItsCommandDrawsItsHalos) {
+    const ZkGeVector3d away(500, 0, 0);
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    sampleBuildBuilding(db);
+    tevbFinishPendingUpdates();
+    std::vector<ZkDbObjectId> members;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        members = space->entityIds();
+    }
+    const ZkDbObjectId block = blockOfMembers(db, members);
+    tevbFinishPendingUpdates();
+    const ZkDbObjectId near = appendTurnedReference(
+        db, block, {"near", ZkGePoint3d::kOrigin, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+    const ZkDbObjectId far = appendTurnedReference(
+        db, block,
+        {"far", ZkGePoint3d::kOrigin + away, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+    const DrawOptions options = DrawOptions().viewKind(kHaloed);
+    setErased({far}, true);
+    std::vector<ZkGiPrimitive> carried = drawnThroughReference(db, near, options);
+    // The reference shows the building: its ducts' lines, at the least.
+    ASSERT_GT(carried.size(), 20u);
+    for (ZkGiPrimitive& p : carried)
+        p.transform = ZkGeMatrix3d::translation(away) * p.transform;
+    setErased({far}, false);
+    setErased({near}, true);
+    EXPECT_TRUE(
+        sameShapes(carried, drawnThroughReference(db, far, options), 1e-6, ZkGeVector3d::kZAxis))
+        << "in the command";
+    tevbFinishPendingUpdates();
+    EXPECT_TRUE(
+        sameShapes(carried, drawnThroughReference(db, far, options), 1e-6, ZkGeVector3d::kZAxis))
+        << "after the command";
+}
+
 // Wires and schematic lines, the lines of a sample together: each line hops and is gapped where
 // the others cross it, through the reference as in its placed copies.
 namespace {
