@@ -490,7 +490,13 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
             reindex(set, false);
             break;
         case kTevbRgUnerased:
-            if (!paths) break;
+            // A reference whose members were never indexed under it (appended and erased before
+            // an earlier processing took it up, or within this queue) comes back as it came:
+            // looked at as an appended one, so that its members join the index.
+            if (!paths) {
+                if (id.isValid() && !listed(id)) ids.push_back(id);
+                break;
+            }
             reindex(set, true);
             regenerate.push_back(id);
             break;

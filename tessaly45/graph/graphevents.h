@@ -126,7 +126,8 @@ public:
     int queuedEvent(const ZkDbObjectId& id) const;
     size_t queuedEventCount() const { return queue_.size(); }
     // Brings the member indexes up to date with the queued events and appends the ids the
-    // caller must look at (appended references, and modified ones not seen before).
+    // caller must look at (appended references, un-erased ones whose members were never indexed
+    // under them, and modified ones not seen before).
     void processNestedEvents(std::vector<ZkDbObjectId>& ids);
     // Settles paths recorded while the drawing was marked, clears the flags and the queue.
     void finishEvents();

@@ -450,7 +450,7 @@ void applyCapDepths(TevbHaloedLine& line, const std::vector<RunCap>& caps,
 
 Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, double offset,
                                              const ZkGeVector3d& viewDirection,
-                                             TevbHaloedLines* lines) {
+                                             TevbHaloedLines* lines, const ZkGeMatrix3d& carry) {
     if (!solid) return Zkad::eInvalidInput;
     if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds) return Zkad::eInvalidInput;
     // As for facet bodies, the solid is filled, not added to.
@@ -493,6 +493,13 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
 
     Zkad::ErrorStatus result = es;
     std::vector<RunCap> caps;
+    // A piece is carried to where the lines are placed before its outline is taken, so that
+    // the caps (and the outline of their union) stand where the other lines of the run stand.
+    const bool carried = !carry.isEqualTo(ZkGeMatrix3d::kIdentity);
+    auto addCap = [&](TevbAcisBody& piece) {
+        Zkad::ErrorStatus moved = carried ? piece.transformBy(carry) : Zkad::eOk;
+        return moved == Zkad::eOk ? addRunCap(piece, *solid, viewDirection, db, caps) : moved;
+    };
     for (const bool atEnd : {false, true}) {
         if (result != Zkad::eOk && kind != kTevbRunBodyEnds) break;
         const bool alternative = atEnd ? usesEndAlt_ : usesStartAlt_;
@@ -506,8 +513,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
         TevbAcisBody& into = lines ? piece : *solid;
         Zkad::ErrorStatus part =
             buildEndPartSolid(def.get(), alternative, into, frame, atEnd, length, *sweep, offset);
-        if (part == Zkad::eOk && lines && !piece.isNull())
-            part = addRunCap(piece, *solid, viewDirection, db, caps);
+        if (part == Zkad::eOk && lines && !piece.isNull()) part = addCap(piece);
         // The ends alone answer for a part that failed; the other end is still built.
         if (kind == kTevbRunBodyEnds && part != Zkad::eOk) result = part;
     }
@@ -522,8 +528,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
         TevbAcisBody* into = lines ? &piece : solid;
         if (result == Zkad::eOk)
             result = tevbRunKindOf(ownerObject()).addSweepBody(into, 2, db, *sweep, frame, offset);
-        if (result == Zkad::eOk && lines && !piece.isNull())
-            result = addRunCap(piece, *solid, viewDirection, db, caps);
+        if (result == Zkad::eOk && lines && !piece.isNull()) result = addCap(piece);
     }
     sweep.reset();
     if (result == Zkad::eOk && lines) {

@@ -392,12 +392,13 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     const bool endParts = hasEndParts(*this);
     // The outline of the whole kind-0 solid (end parts and all) replaces the set's outline;
-    // when that solid cannot be had, the set's own lines give it.
+    // when that solid cannot be had, the set's own lines give it. The solid is placed as the
+    // set's lines are, so that the outline stands where they stand.
     auto outlineFromWholeSolid = [&](TevbHaloedLines& lines) {
         TevbAcisBody solid;
         TevbHaloedLines whole;
         whole.setDatabase(db);
-        if (buildSolid(&solid, kTevbRunBodyWhole, offset, view, &whole) == Zkad::eOk &&
+        if (buildSolid(&solid, kTevbRunBodyWhole, offset, view, &whole, placement) == Zkad::eOk &&
             whole.otherLineCount() > 0) {
             lines.deleteOtherLines();
             whole.copyOtherLinesToOther(lines);

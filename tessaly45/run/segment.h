@@ -227,10 +227,12 @@ public:
                                        double offset);
     // The solid of a kind with an offset, filled into solid; kind 1 without offset comes from
     // (and goes to) cell 19. With lines, the solid's haloed lines for the view direction are
-    // computed into them. A failure leaves solid empty; the caller owns it on every path. 3 for
-    // a null solid.
+    // computed into them, each piece first carried by carry (the matrix the lines are placed
+    // by: a block reference's, so that they lie where the reference shows the run). A failure
+    // leaves solid empty; the caller owns it on every path. 3 for a null solid.
     Zkad::ErrorStatus buildSolid(TevbAcisBody* solid, int kind, double offset,
-                                 const ZkGeVector3d& viewDirection, TevbHaloedLines* lines);
+                                 const ZkGeVector3d& viewDirection, TevbHaloedLines* lines,
+                                 const ZkGeMatrix3d& carry = ZkGeMatrix3d::kIdentity);
     // The solid fitting part of an open definition (alternative: one of the alternative
     // definitions) at an end of the sweep, united into solid.
     Zkad::ErrorStatus buildEndPartSolid(const ZkDbObject* definition, bool alternative,
@@ -371,8 +373,9 @@ private:
     Zkad::ErrorStatus setFittingDefId(ZkDbObjectId& field, const ZkDbObjectId& id);
     // Turns a "uses" flag: 3 (invalid input) when it is already so; otherwise the connections
     // marked changed and, when it goes off, the id it chose cleared through clearId.
-    Zkad::ErrorStatus setUsesFlag(bool& flag, bool on,
-                                  Zkad::ErrorStatus (TevbImpSegment::*clearId)(const ZkDbObjectId&));
+    Zkad::ErrorStatus
+    setUsesFlag(bool& flag, bool on,
+                Zkad::ErrorStatus (TevbImpSegment::*clearId)(const ZkDbObjectId&));
     // The open status of id as a fitting definition (16 for the null id).
     static Zkad::ErrorStatus fittingDefStatus(const ZkDbObjectId& id);
     // The X extent of a fitting definition's bound block: the open status when id does not

@@ -383,6 +383,100 @@ TEST(TurnedMemberViews, EveryGroupDrawsThroughTurnedReferencesAsItsPlacedCopies)
     expectGroupsDrawAsTheirPlacedCopies(kGroups);
 }
 
+// The building copied into a block and seen through a reference at the origin and through one
+// far from it: each view through the far reference is the view through the near one carried by
+// the move, the haloed view most of all (each member halos its lines against the members it
+// finds in front of it, wherever the drawing stands).
+TEST(TurnedMemberViews, TheBuildingThroughAFarReferenceDrawsAsThroughOneAtTheOriginCarried) {
+    const ZkGeVector3d away(500, 0, 0);
+    // The building in a block of a new drawing, shown by one reference at.
+    struct Shown {
+        TestDrawing drawing;
+        ZkDbObjectId ref;
+    };
+    const auto show = [](Shown& s, const ZkGePoint3d& at) {
+        ZkDbDatabase* db = s.drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        sampleBuildBuilding(db);
+        tevbFinishPendingUpdates();
+        std::vector<ZkDbObjectId> members;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+            members = space->entityIds();
+        }
+        const ZkDbObjectId block = blockOfMembers(db, members);
+        tevbFinishPendingUpdates();
+        s.ref = appendTurnedReference(
+            db, block, {"shown", at, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+        tevbFinishPendingUpdates();
+    };
+    Shown near;
+    show(near, ZkGePoint3d::kOrigin);
+    Shown far;
+    show(far, ZkGePoint3d::kOrigin + away);
+    const ZkGeMatrix3d move = ZkGeMatrix3d::translation(away);
+    for (int kind : {kPlan, kHaloed, kTwoLine}) {
+        for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1).normal()}) {
+            SCOPED_TRACE("view kind " + std::to_string(kind) + " seen along " +
+                         describeDirection(view));
+            const DrawOptions options = DrawOptions().viewKind(kind).view(view);
+            zkdbSetWorkingDatabase(near.drawing.get());
+            std::vector<ZkGiPrimitive> carried =
+                drawnThroughReference(near.drawing.get(), near.ref, options);
+            zkdbSetWorkingDatabase(far.drawing.get());
+            const std::vector<ZkGiPrimitive> seen =
+                drawnThroughReference(far.drawing.get(), far.ref, options);
+            // The reference shows the building: its ducts' lines, at the least.
+            ASSERT_GT(carried.size(), 20u);
+            for (ZkGiPrimitive& p : carried)
+                p.transform = move * p.transform;
+            EXPECT_TRUE(sameShapes(carried, seen, 1e-6, view));
+        }
+    }
+}
+
+// The building in a block, two references of it appended in one command (at the origin and far
+// from it), the far one erased; the near one drawn; the far one brought back and the near one
+// erased; the far one drawn: the far reference draws the haloed plan the near one drew, carried by
+// the move, before the command's end and after it (its members halo against one another as they
+// do through a reference the index took up at once).
+TEST(TurnedMemberViews, AReferenceErasedAndBroughtBackInItsCommandDrawsItsHalos) {
+    const ZkGeVector3d away(500, 0, 0);
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    sampleBuildBuilding(db);
+    tevbFinishPendingUpdates();
+    std::vector<ZkDbObjectId> members;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        members = space->entityIds();
+    }
+    const ZkDbObjectId block = blockOfMembers(db, members);
+    tevbFinishPendingUpdates();
+    const ZkDbObjectId near = appendTurnedReference(
+        db, block, {"near", ZkGePoint3d::kOrigin, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+    const ZkDbObjectId far = appendTurnedReference(
+        db, block,
+        {"far", ZkGePoint3d::kOrigin + away, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+    const DrawOptions options = DrawOptions().viewKind(kHaloed);
+    setErased({far}, true);
+    std::vector<ZkGiPrimitive> carried = drawnThroughReference(db, near, options);
+    // The reference shows the building: its ducts' lines, at the least.
+    ASSERT_GT(carried.size(), 20u);
+    for (ZkGiPrimitive& p : carried)
+        p.transform = ZkGeMatrix3d::translation(away) * p.transform;
+    setErased({far}, false);
+    setErased({near}, true);
+    EXPECT_TRUE(
+        sameShapes(carried, drawnThroughReference(db, far, options), 1e-6, ZkGeVector3d::kZAxis))
+        << "in the command";
+    tevbFinishPendingUpdates();
+    EXPECT_TRUE(
+        sameShapes(carried, drawnThroughReference(db, far, options), 1e-6, ZkGeVector3d::kZAxis))
+        << "after the command";
+}
+
 // Wires and schematic lines, the lines of a sample together: each line hops and is gapped where
 // the others cross it, through the reference as in its placed copies.
 namespace {

@@ -212,6 +212,44 @@ TEST_F(HaloTest, EdgesThatMeetWhereTheyCrossAreNotHaloedWhereverTheyStand) {
         }
 }
 
+// A line that rises through the edge of a neighbour's outline meets the edge at the edge's own
+// depth: the neighbour is not nearer there and the line is not split, wherever the two stand and
+// with the edge a rounding nearer or farther (as the depths of members far from the origin
+// come); an edge nearer by more than that still splits it. A strict comparison of the two
+// depths split the line, or not, as the rounding fell.
+TEST_F(HaloTest, ALineMeetingANeighboursEdgeAtItsDepthIsNotSplitWhereverItStands) {
+    options(0.0, true, false);
+    struct Row {
+        double off;
+        int lines;
+    };
+    const Row rows[] = {{0.0, 1}, {1e-11, 1}, {-1e-11, 1}, {1e-6, 2}};
+    for (const ZkGeVector3d& at : {ZkGeVector3d(0, 0, 0), ZkGeVector3d(5000, 3000, 3000)})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << "at " << at.x << "," << at.y << "," << at.z
+                                              << ", the edge " << row.off << " nearer");
+            // Seen from above, the depth is the height: the line rises from 0 to 10 along x,
+            // the neighbour is a flat plate at 5 from x = 5 to 15.
+            const double d = at.z;
+            TevbHaloedLines own;
+            own.setViewDirection(ZkGeVector3d::kZAxis);
+            own.appendLine(
+                makeLine({ZkGePoint3d(0, 0, 0) + at, ZkGePoint3d(10, 0, 10) + at}, {d, d + 10}));
+            TevbHaloedLines plate;
+            const double e = d + 5 + row.off;
+            plate.appendOtherLine(makeLine({ZkGePoint3d(5, -5, 5) + at, ZkGePoint3d(15, -5, 5) + at,
+                                            ZkGePoint3d(15, 5, 5) + at, ZkGePoint3d(5, 5, 5) + at,
+                                            ZkGePoint3d(5, -5, 5) + at},
+                                           {e, e, e, e, e}));
+            halo(own, plate, &drawing.db());
+            // The line crosses the edge x = 5 in the view: the crossing the row is about.
+            ASSERT_GE(own.lineCount(), 1);
+            EXPECT_EQ(own.lineCount(), row.lines);
+            for (int i = 0; i < own.lineCount(); ++i)
+                EXPECT_FALSE(own.lineAt(i)->isFlag0Set()) << "in front of the plate beyond x = 5";
+        }
+}
+
 TEST_F(HaloTest, TrimOptionsPickVisibleOrHiddenLines) {
     struct Case {
         bool visible, hidden;

@@ -78,10 +78,11 @@ protected:
         ASSERT_TRUE(r);
         ASSERT_EQ(r->setPosition(at), Zkad::eOk);
     }
-    void eraseReference(const ZkDbObjectId& reference) {
-        ZkDbObjectPointer<ZkDbBlockReference> r(reference, ZkDb::kForWrite);
+    // Erases the reference, or with erasing clear brings it back.
+    void eraseReference(const ZkDbObjectId& reference, bool erasing = true) {
+        ZkDbObjectPointer<ZkDbBlockReference> r(reference, ZkDb::kForWrite, true);
         ASSERT_TRUE(r);
-        ASSERT_EQ(r->erase(), Zkad::eOk);
+        ASSERT_EQ(r->erase(erasing), Zkad::eOk);
     }
 };
 
@@ -135,6 +136,35 @@ TEST_F(BlockMembersTest, AMemberOfABlockIsIndexedOnlyThroughTheReferencesThatSho
     eraseReference(shown);
     EXPECT_EQ(shownThrough(duct), (Chains{{second, copy}})) << "the outer reference erased";
     EXPECT_EQ(shownThrough(drawn), Chains{});
+}
+
+// Two references of a duct block appended in one command, the far one erased and brought back
+// and the near one erased: the index ends holding the duct through the far reference only, as if
+// each event had been taken up at once, whether a query in the command took up the appends and
+// the erase before the rest (as a draw does) or everything waited for the command's end. The
+// far reference's members were never indexed under it before its erase: brought back, it is
+// looked at as an appended reference is.
+TEST_F(BlockMembersTest, AReferenceAppendedErasedAndBroughtBackInOneCommandShowsItsMembers) {
+    const ZkDbObjectId ducts = addBlock("DUCTS");
+    const ZkDbObjectId duct = addDuct(ducts, {0, 0, 0});
+    tevbFinishPendingUpdates();
+    for (const bool queryBetween : {true, false}) {
+        SCOPED_TRACE(queryBetween ? "a query between" : "nothing between");
+        const ZkDbObjectId near = place(db->modelSpaceId(), ducts, {0, 0, 0});
+        const ZkDbObjectId far = place(db->modelSpaceId(), ducts, {500, 0, 0});
+        eraseReference(far);
+        if (queryBetween) {
+            EXPECT_TRUE(foundAt(duct, {20, 0, 0})) << "through the near reference";
+            EXPECT_FALSE(foundAt(duct, {520, 0, 0})) << "the far one erased";
+        }
+        eraseReference(far, false);
+        eraseReference(near);
+        EXPECT_TRUE(foundAt(duct, {520, 0, 0})) << "the far reference brought back";
+        EXPECT_FALSE(foundAt(duct, {20, 0, 0})) << "the near one erased";
+        EXPECT_EQ(shownThrough(duct), (Chains{{far}}));
+        eraseReference(far);
+        EXPECT_EQ(shownThrough(duct), Chains{});
+    }
 }
 
 // A model-space duct crossing x 520 is drawn with haloed lines as in a drawing without the

@@ -748,6 +748,72 @@ TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
     EXPECT_NEAR(solid->getVolume(), 8.0 * 4.0 * 2.0 + 2.0 * 6.0 * 3.0, kVolumeTol);
 }
 
+// Seen through a block reference, the outline a run with an end part offers its neighbours (the
+// outline of its whole solid, end part and all) lies where its lines lie: carried by the
+// reference's transform, moved far from the origin or turned, never left where the block holds
+// the run (neighbours seen through the reference would then halo against an outline elsewhere).
+TEST_F(RunBodyTest, TheOutlineOfARunWithAnEndPartStandsWhereTheReferenceShowsItsLines) {
+    FlangeDefinitions flanges;
+    const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
+    ASSERT_FALSE(definition.isNull());
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
+    auto* end = new TevbConnectionComponentMember;
+    ASSERT_EQ(end->setConnectorIndex(2), Zkad::eOk);
+    end->setConnectionType(2);
+    ASSERT_EQ(run->addConnectionComponent(end), Zkad::eOk);
+
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(view);
+    // The extents in the view plane of a list of lines.
+    const auto planeBox = [&](const TevbHaloedLines& set, bool outline, ZkGePoint3d& lo,
+                              ZkGePoint3d& hi) {
+        lo = ZkGePoint3d(1e300, 1e300, 0);
+        hi = ZkGePoint3d(-1e300, -1e300, 0);
+        const int count = outline ? set.otherLineCount() : set.lineCount();
+        for (int i = 0; i < count; ++i) {
+            const TevbHaloedLine* line = outline ? set.otherLineAt(i) : set.lineAt(i);
+            for (int k = 0; k < line->pointCount(); ++k) {
+                const ZkGePoint3d p = toPlane * line->getPointAt(k);
+                lo = ZkGePoint3d(std::min(lo.x, p.x), std::min(lo.y, p.y), 0);
+                hi = ZkGePoint3d(std::max(hi.x, p.x), std::max(hi.y, p.y), 0);
+            }
+        }
+    };
+    const struct {
+        const char* name;
+        ZkGeMatrix3d m;
+    } references[] = {
+        {"moved far", ZkGeMatrix3d::translation(ZkGeVector3d(500, 0, 0))},
+        {"moved and turned", ZkGeMatrix3d::translation(ZkGeVector3d(300, 200, 10)) *
+                                 ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis)},
+    };
+    for (const auto& reference : references) {
+        SCOPED_TRACE(reference.name);
+        bool fromCache = false;
+        std::unique_ptr<TevbHaloedLines> lines(
+            imp->getHaloedLines(view, fromCache, kTevbRunBodyWhole, reference.m, true, 0.0));
+        ASSERT_TRUE(lines);
+        ASSERT_FALSE(fromCache) << "a view other than the plan is not cached";
+        ASSERT_GT(lines->lineCount(), 0);
+        ASSERT_GT(lines->otherLineCount(), 0);
+        // The run and its flange reach 10 along the run: the lines span that much, where the
+        // reference puts them.
+        ZkGePoint3d lo, hi, outlineLo, outlineHi;
+        planeBox(*lines, false, lo, hi);
+        ASSERT_GT(lo.distanceTo(hi), 10.0);
+        ZkGePoint3d placedStart = reference.m * ZkGePoint3d::kOrigin;
+        placedStart.transformBy(toPlane);
+        EXPECT_LT(lo.x, placedStart.x + 1e-6);
+        EXPECT_GT(hi.x, placedStart.x - 1e-6);
+        planeBox(*lines, true, outlineLo, outlineHi);
+        EXPECT_LT(outlineLo.distanceTo(lo), 1e-6);
+        EXPECT_LT(outlineHi.distanceTo(hi), 1e-6);
+    }
+}
+
 // A face from a polygon lies in the plane of the given normal; too few points or no normal
 // give no face.
 TEST(TevbAcisBodyPlanarFace, APolygonBecomesAFaceInTheNormalsPlane) {
