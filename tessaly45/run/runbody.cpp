@@ -231,17 +231,21 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
     try {
         const ZkGeMatrix3d frame = placement();
         ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-        // An end on its alternative definition is built as the solid builds it: that definition's
-        // part, at the ends of the solid's path (the whole path, less any takeoff gap), and the
-        // run's own body along that path. The main definitions' parts would show another part
-        // at another place than the run's solid and its views do.
+        // The end parts stand where the solid has them: at the ends of the solid's path (trimmed
+        // by the fitting lengths, or whole with an alternative definition, less any takeoff
+        // gap). Measured along the run's X axis from its origin they would stand off an arc's
+        // path, and inside the gap before a takeoff fitting. An end on its alternative
+        // definition is built as the solid builds it: that definition's part, and the run's own
+        // body along the solid's path.
+        const bool alternativeEnd = usesStartAlt_ || usesEndAlt_;
         std::unique_ptr<TevbGeCurveSweep> solidSweep;
-        if (usesStartAlt_ || usesEndAlt_) {
-            solidSweep = std::make_unique<TevbGeCurveSweep>();
-            es = solidSweep->copyFrom(sweep_.get());
+        if (alternativeEnd || !own) {
             std::unique_ptr<ZkGeCurve3d> path = solidPath();
-            if (es == Zkad::eOk && path)
-                es = solidSweep->setPathFromCurve(path, sweep_->getNormal());
+            if (path) {
+                solidSweep = std::make_unique<TevbGeCurveSweep>();
+                es = solidSweep->copyFrom(sweep_.get());
+                if (es == Zkad::eOk) es = solidSweep->setPathFromCurve(path, sweep_->getNormal());
+            }
         }
         double lengths[2] = {0.0, 0.0};
         for (const bool atEnd : {false, true}) {
@@ -271,7 +275,7 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
                 es = Zkad::eInvalidInput;
         }
         if (es == Zkad::eOk && kind != kTevbRunBodyEnds) {
-            const bool onSolidPath = solidSweep != nullptr;
+            const bool onSolidPath = alternativeEnd && solidSweep;
             auto sweep = std::make_unique<TevbGeCurveSweep>();
             // An offset body runs the whole path, as the offset solid does.
             if (onSolidPath && tevbIsZero(offset))

@@ -52,8 +52,15 @@ TevbImpSegment* drawingRun(const TevbDispRepTDataSegment* data) {
     return run ? const_cast<TevbImpSegment*>(run->getImpForRead()) : nullptr;
 }
 
+// Whether an end has a definition in use: its alternative when that applies, else its main one.
+// An end on its alternative definition shows that definition's part whether or not it has a
+// main one.
 bool hasEndFittingDef(const TevbImpSegment& run) {
-    return !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
+    const bool start = run.usesStartAltFittingDef() ? !run.getStartAltFittingDefId().isNull()
+                                                    : !run.getStartFittingDefId().isNull();
+    const bool end = run.usesEndAltFittingDef() ? !run.getEndAltFittingDefId().isNull()
+                                                : !run.getEndFittingDefId().isNull();
+    return start || end;
 }
 
 // How the run lies to the view (see TevbBodyDrawData).
@@ -102,8 +109,9 @@ bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
     const size_t at = static_cast<size_t>(slot);
     if (data->usePlanGraphics && data->drawMode != 3) {
         if (slot == SolidSlot::kEnds) {
-            if (tevbIsZero(run->getStartFittingLength(false)) &&
-                tevbIsZero(run->getEndFittingLength(false)))
+            // The lengths of the definitions in use, as the end parts are built from them.
+            if (tevbIsZero(run->getStartFittingLength(true)) &&
+                tevbIsZero(run->getEndFittingLength(true)))
                 return false;
             (run->*kPlanSolids[at])(ctx);
             return false;

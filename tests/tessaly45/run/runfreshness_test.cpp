@@ -670,4 +670,93 @@ TEST_F(RunAlternativeEndTest, TheModelViewAndTheClashCheckMeetTheAlternativePart
     EXPECT_NEAR(volume, 6.0 * 20.0 * 10.0, 1e-6 * 6.0 * 20.0 * 10.0) << "status " << es;
 }
 
+// On an arc the end parts stand at the ends of the arc's path shortened by the fitting lengths, in
+// the facet bodies and the model view as in the solid, not along the run's X axis from its
+// origin (which lies off the arc). Main definitions 4 long at both ends of an arc 30 long.
+TEST_F(RunAlternativeEndTest, OnAnArcTheModelViewShowsTheEndPartsWhereTheSolidHasThem) {
+    shortDef = addEndDefinition("SHORT", 4.0);
+    const ZkDbObjectId id = addRun({0, 0, 0}, true, {[&](TevbImpSegment& r) {
+                                       EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
+                                       EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
+                                   }});
+    takeEndPartsAtBothEnds(id);
+    Box whole;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        // The reference: the solid's two end parts, 4 x 20 x 10 each, standing on the arc
+        // (which runs through x 30 and beyond), not at the run's origin.
+        TevbAcisBody endSolid, wholeSolid;
+        ASSERT_EQ(run->getEndFittingSolid(&endSolid), Zkad::eOk);
+        ASSERT_TRUE(endSolid.isSolid());
+        const double partsVolume = 2 * 4.0 * 20.0 * 10.0;
+        ASSERT_NEAR(endSolid.getVolume(), partsVolume, 1e-6 * partsVolume);
+        const Box ends = solidBox(endSolid);
+        ASSERT_GT(ends.low.x, 10.0) << "the solid's end parts stand at " << text(ends);
+        ASSERT_EQ(run->getSolid(&wholeSolid), Zkad::eOk);
+        whole = solidBox(wholeSolid);
+
+        Facetmodeler::Body endBody;
+        ASSERT_EQ(run->getEndFittingBody(endBody), Zkad::eOk);
+        expectSameBox(facetBox(endBody), ends, "end parts");
+        EXPECT_NEAR(endBody.volume(), partsVolume, 1e-6 * partsVolume);
+    }
+    // The model view draws the run's own body and its end parts: over the solid's box.
+    OneDraw draw(db.get(), DrawOptions().viewKind(kTevViewKindModel));
+    ASSERT_TRUE(draw.object(id));
+    Points lines;
+    for (const ZkGiPrimitive& p : draw.primitives())
+        lines.push_back(p.worldPoints());
+    ASSERT_FALSE(lines.empty());
+    Box drawn{ZkGePoint3d(1e300, 1e300, 1e300), ZkGePoint3d(-1e300, -1e300, -1e300)};
+    for (const auto& line : lines)
+        for (const ZkGePoint3d& p : line) {
+            drawn.low = {std::min(drawn.low.x, p.x), std::min(drawn.low.y, p.y),
+                         std::min(drawn.low.z, p.z)};
+            drawn.high = {std::max(drawn.high.x, p.x), std::max(drawn.high.y, p.y),
+                          std::max(drawn.high.z, p.z)};
+        }
+    expectSameBox(drawn, whole, "the model view");
+}
+
+// An end with an alternative definition in use and no main one shows the alternative's part in
+// every view kind that draws the end parts as bodies: the plan (2-line), 2-line, haloed-line and
+// model views span the solid's x -12 to 40, the 12-long part outside the run's start.
+TEST_F(RunAlternativeEndTest, AnEndOnlyOnItsAlternativeDefinitionShowsItsPartInEveryView) {
+    longDef = addEndDefinition("LONG", 12.0);
+    const ZkDbObjectId id = addRun({0, 0, 0}, false, {[&](TevbImpSegment& r) {
+                                       EXPECT_EQ(r.setStartAltFittingDefId(longDef), Zkad::eOk);
+                                       EXPECT_EQ(r.setUsesStartAltFittingDef(true), Zkad::eOk);
+                                   }});
+    takeEndPartsAtBothEnds(id);
+    {
+        // The reference: the solid's part, 12 x 20 x 10, outside the start.
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(run->getImpForRead()->getStartFittingDefId().isNull());
+        TevbAcisBody endSolid;
+        ASSERT_EQ(run->getEndFittingSolid(&endSolid), Zkad::eOk);
+        ASSERT_NEAR(endSolid.getVolume(), 12.0 * 20.0 * 10.0, 1e-6 * 2400.0);
+        const Box part = solidBox(endSolid);
+        ASSERT_NEAR(part.low.x, -12.0, kTol);
+        ASSERT_NEAR(part.high.x, 0.0, kTol);
+    }
+    const Seen shown = seen(id);
+    ASSERT_EQ(shown.drawn.size(), viewKinds.size());
+    for (size_t k = 0; k < viewKinds.size(); ++k) {
+        const Points& lines = shown.drawn[k];
+        ASSERT_FALSE(lines.empty()) << "view kind " << viewKinds[k] << " draws nothing";
+        double low = 1e300, high = -1e300;
+        for (const auto& line : lines)
+            for (const ZkGePoint3d& p : line) {
+                low = std::min(low, p.x);
+                high = std::max(high, p.x);
+            }
+        EXPECT_NEAR(low, -12.0, kTol)
+            << "view kind " << viewKinds[k] << " draws " << boxText(lines);
+        EXPECT_NEAR(high, 40.0, kTol)
+            << "view kind " << viewKinds[k] << " draws " << boxText(lines);
+    }
+}
+
 } // namespace
