@@ -52,17 +52,6 @@ TevbImpSegment* drawingRun(const TevbDispRepTDataSegment* data) {
     return run ? const_cast<TevbImpSegment*>(run->getImpForRead()) : nullptr;
 }
 
-// Whether an end has a definition in use: its alternative when that applies, else its main one.
-// An end on its alternative definition shows that definition's part whether or not it has a
-// main one.
-bool hasEndFittingDef(const TevbImpSegment& run) {
-    const bool start = run.usesStartAltFittingDef() ? !run.getStartAltFittingDefId().isNull()
-                                                    : !run.getStartFittingDefId().isNull();
-    const bool end = run.usesEndAltFittingDef() ? !run.getEndAltFittingDefId().isNull()
-                                                : !run.getEndFittingDefId().isNull();
-    return start || end;
-}
-
 // How the run lies to the view (see TevbBodyDrawData).
 int orientationOf(const TevbImpSegment& run, const ZkGeVector3d& view) {
     bool noPath = false;
@@ -129,6 +118,16 @@ TevbDispRepTDataSegment* segmentData(TevDispRepTData* data) {
 }
 
 } // namespace
+
+bool tevbRunHasEndFittingDef(const TevbImpSegment& run) {
+    // An end on its alternative definition shows that definition's part whether or not it has
+    // a main one.
+    const bool start = run.usesStartAltFittingDef() ? !run.getStartAltFittingDefId().isNull()
+                                                    : !run.getStartFittingDefId().isNull();
+    const bool end = run.usesEndAltFittingDef() ? !run.getEndAltFittingDefId().isNull()
+                                                : !run.getEndFittingDefId().isNull();
+    return start || end;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
@@ -315,7 +314,7 @@ void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment* data)
     }
     // The body kinds draw the end parts, for a run with a fitting definition at an end.
     TevbImpSegment* run = drawingRun(data);
-    if (!run || !hasEndFittingDef(*run)) return;
+    if (!run || !tevbRunHasEndFittingDef(*run)) return;
     if (kind == TevbViewKind::kTwoLine)
         drawTwoLineSlot(data, SolidSlot::kEnds);
     else if (kind == TevbViewKind::kHaloedLine)

@@ -719,43 +719,58 @@ TEST_F(RunAlternativeEndTest, OnAnArcTheModelViewShowsTheEndPartsWhereTheSolidHa
     expectSameBox(drawn, whole, "the model view");
 }
 
-// An end with an alternative definition in use and no main one shows the alternative's part in
-// every view kind that draws the end parts as bodies: the plan (2-line), 2-line, haloed-line and
-// model views span the solid's x -12 to 40, the 12-long part outside the run's start.
-TEST_F(RunAlternativeEndTest, AnEndOnlyOnItsAlternativeDefinitionShowsItsPartInEveryView) {
+// An end on its alternative definition without a main one draws as the end whose main definition
+// is that same one: its part in every view kind that draws the end parts, the plan (2-line),
+// 2-line, haloed-line and model views, seen from above and obliquely.
+TEST_F(RunAlternativeEndTest, AnEndOnlyOnItsAlternativeDefinitionDrawsItsPart) {
     longDef = addEndDefinition("LONG", 12.0);
-    const ZkDbObjectId id = addRun({0, 0, 0}, false, {[&](TevbImpSegment& r) {
-                                       EXPECT_EQ(r.setStartAltFittingDefId(longDef), Zkad::eOk);
-                                       EXPECT_EQ(r.setUsesStartAltFittingDef(true), Zkad::eOk);
-                                   }});
-    takeEndPartsAtBothEnds(id);
-    {
-        // The reference: the solid's part, 12 x 20 x 10, outside the start.
-        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
-        ASSERT_TRUE(run);
-        ASSERT_TRUE(run->getImpForRead()->getStartFittingDefId().isNull());
-        TevbAcisBody endSolid;
-        ASSERT_EQ(run->getEndFittingSolid(&endSolid), Zkad::eOk);
-        ASSERT_NEAR(endSolid.getVolume(), 12.0 * 20.0 * 10.0, 1e-6 * 2400.0);
-        const Box part = solidBox(endSolid);
-        ASSERT_NEAR(part.low.x, -12.0, kTol);
-        ASSERT_NEAR(part.high.x, 0.0, kTol);
-    }
-    const Seen shown = seen(id);
-    ASSERT_EQ(shown.drawn.size(), viewKinds.size());
-    for (size_t k = 0; k < viewKinds.size(); ++k) {
-        const Points& lines = shown.drawn[k];
-        ASSERT_FALSE(lines.empty()) << "view kind " << viewKinds[k] << " draws nothing";
-        double low = 1e300, high = -1e300;
-        for (const auto& line : lines)
-            for (const ZkGePoint3d& p : line) {
-                low = std::min(low, p.x);
-                high = std::max(high, p.x);
+    const std::vector<ZkGeVector3d> views{ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)};
+    // The drawings of the run at the origin, by view and view kind; the run is erased after.
+    const auto drawings = [&](const Edit& edit) {
+        const ZkDbObjectId id = addRun({0, 0, 0}, false, {edit});
+        takeEndPartsAtBothEnds(id);
+        std::vector<Points> out;
+        for (const ZkGeVector3d& view : views)
+            for (const int kind : viewKinds) {
+                OneDraw draw(db.get(), DrawOptions().view(view).viewKind(kind));
+                EXPECT_TRUE(draw.object(id));
+                Points lines;
+                for (const ZkGiPrimitive& p : draw.primitives())
+                    lines.push_back(p.worldPoints());
+                out.push_back(lines);
             }
-        EXPECT_NEAR(low, -12.0, kTol)
-            << "view kind " << viewKinds[k] << " draws " << boxText(lines);
-        EXPECT_NEAR(high, 40.0, kTol)
-            << "view kind " << viewKinds[k] << " draws " << boxText(lines);
+        erase(id);
+        return out;
+    };
+    const auto onAlternative = [&](bool withMain) {
+        return [&, withMain](TevbImpSegment& r) {
+            if (withMain) EXPECT_EQ(r.setStartFittingDefId(longDef), Zkad::eOk);
+            EXPECT_EQ(r.setStartAltFittingDefId(longDef), Zkad::eOk);
+            EXPECT_EQ(r.setUsesStartAltFittingDef(true), Zkad::eOk);
+        };
+    };
+    {
+        // The reference builds the part: 12 x 20 x 10 outside the start.
+        const ZkDbObjectId reference = addRun({0, 0, 0}, false, {onAlternative(true)});
+        takeEndPartsAtBothEnds(reference);
+        expectEndPartsBuilt(reference, 12.0);
+        erase(reference);
+    }
+    const std::vector<Points> expected = drawings(onAlternative(true));
+    const std::vector<Points> bare = drawings([](TevbImpSegment&) {});
+    const std::vector<Points> got = drawings(onAlternative(false));
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const ZkGeVector3d& view = views[k / viewKinds.size()];
+        SCOPED_TRACE("view kind " + std::to_string(viewKinds[k % viewKinds.size()]) + " along " +
+                     std::to_string(view.x) + ", " + std::to_string(view.y) + ", " +
+                     std::to_string(view.z));
+        // What the row compares is there: the reference draws otherwise than a run without
+        // the definition.
+        EXPECT_FALSE(samePoints(expected[k], bare[k])) << "the reference draws no part";
+        EXPECT_TRUE(samePoints(got[k], expected[k]))
+            << got[k].size() << " lines where " << expected[k].size() << ", " << boxText(got[k])
+            << " where " << boxText(expected[k]);
     }
 }
 
