@@ -168,7 +168,8 @@ ZkGeMatrix3d tevbRunEndPartFrame(const ZkGePoint3d& origin, const ZkGeMatrix3d& 
 Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
                                                    Facetmodeler::Body& body,
                                                    const ZkGeMatrix3d& placement, bool atEnd,
-                                                   double& length, double offset) {
+                                                   double& length, double offset,
+                                                   const ZkGePoint3d* at) {
     body.init();
     length = 0.0;
     if (!definition) return Zkad::eInvalidInput;
@@ -185,7 +186,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
     ZkGePoint3d o;
     ZkGeVector3d x, y, z;
     placement.getCoordSystem(o, x, y, z);
-    const ZkGePoint3d origin = o + x * (atEnd ? getLength() - length : length);
+    const ZkGePoint3d origin = at ? *at : o + x * (atEnd ? getLength() - length : length);
     const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd);
 
     const int index = (atEnd ? kTevbRunFacetEndCell : kTevbRunFacetStartCell) + offsetSlot(offset);
@@ -230,27 +231,58 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
     try {
         const ZkGeMatrix3d frame = placement();
         ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+        // The end parts stand where the solid has them: at the ends of the solid's path (trimmed
+        // by the fitting lengths, or whole with an alternative definition, less any takeoff
+        // gap). Measured along the run's X axis from its origin they would stand off an arc's
+        // path, and inside the gap before a takeoff fitting. An end on its alternative
+        // definition is built as the solid builds it: that definition's part, and the run's own
+        // body along the solid's path.
+        const bool alternativeEnd = usesStartAlt_ || usesEndAlt_;
+        std::unique_ptr<TevbGeCurveSweep> solidSweep;
+        if (alternativeEnd || !own) {
+            std::unique_ptr<ZkGeCurve3d> path = solidPath();
+            if (path) {
+                solidSweep = std::make_unique<TevbGeCurveSweep>();
+                es = solidSweep->copyFrom(sweep_.get());
+                if (es == Zkad::eOk) es = solidSweep->setPathFromCurve(path, sweep_->getNormal());
+            }
+        }
         double lengths[2] = {0.0, 0.0};
         for (const bool atEnd : {false, true}) {
-            // The main definitions, opened so that one that does not open as a definition is
+            if (es != Zkad::eOk) break;
+            const bool alternative = atEnd ? usesEndAlt_ : usesStartAlt_;
+            // The main definitions are opened so that one that does not open as a definition is
             // reported (an erased one, or none, is quietly left out).
-            TevbOpenFittingDef def(atEnd ? openEndFittingDef() : openStartFittingDef());
+            TevbOpenFittingDef altDef(alternative ? (atEnd ? endAltDef_ : startAltDef_)
+                                                  : ZkDbObjectId());
+            TevbOpenFittingDef mainDef(
+                alternative ? nullptr : (atEnd ? openEndFittingDef() : openStartFittingDef()));
+            const TevbOpenFittingDef& def = alternative ? altDef : mainDef;
             if (!def) continue;
             if (own) {
                 lengths[atEnd] = fittingLength(def.get()->objectId(), atEnd ? 2 : 1);
                 continue;
             }
+            ZkGePoint3d at;
+            if (solidSweep)
+                at = frame *
+                     (atEnd ? solidSweep->getCurveEndPoint() : solidSweep->getCurveStartPoint());
             // A part that cannot be built is left out; the rest of the body still is.
             Facetmodeler::Body part;
-            if (buildEndPartBody(def.get(), part, frame, atEnd, lengths[atEnd], offset) ==
-                    Zkad::eOk &&
+            if (buildEndPartBody(def.get(), part, frame, atEnd, lengths[atEnd], offset,
+                                 solidSweep ? &at : nullptr) == Zkad::eOk &&
                 !body.unite(part))
                 es = Zkad::eInvalidInput;
         }
         if (es == Zkad::eOk && kind != kTevbRunBodyEnds) {
+            const bool onSolidPath = alternativeEnd && solidSweep;
             auto sweep = std::make_unique<TevbGeCurveSweep>();
-            es = sweep->copyFrom(sweep_.get());
-            if (es == Zkad::eOk && own &&
+            // An offset body runs the whole path, as the offset solid does.
+            if (onSolidPath && tevbIsZero(offset))
+                sweep = std::move(solidSweep);
+            else
+                es = sweep->copyFrom(sweep_.get());
+            if (es == Zkad::eOk && own && !onSolidPath &&
                 (std::fabs(lengths[0]) > 0.0 || std::fabs(lengths[1]) > 0.0)) {
                 std::unique_ptr<ZkGeCurve3d> path = getTrimmedCurve(false);
                 if (path) es = sweep->setPathFromCurve(path, sweep->getNormal());
@@ -448,6 +480,22 @@ void applyCapDepths(TevbHaloedLine& line, const std::vector<RunCap>& caps,
 
 } // namespace
 
+std::unique_ptr<ZkGeCurve3d> TevbImpSegment::solidPath() {
+    // With an alternative definition at either end the whole path is kept.
+    const bool whole = usesStartAlt_ || usesEndAlt_;
+    std::unique_ptr<ZkGeCurve3d> path = whole ? sweep_->makeGeCurve() : getTrimmedCurve(false);
+    // Ends joined to a fitting that uses its takeoff definition keep their gap; an end the gap
+    // cannot be worked out for keeps its path. The trimmed path is already shorter by the
+    // fitting lengths: only the whole path takes them with the gap, so that a takeoff end is not
+    // shortened by its fitting length twice.
+    auto* member = TevbDbBuildingServiceMember::cast(ownerObject());
+    if (path && member) {
+        tevbApplyEndGap(member, path.get(), 0, whole ? getStartFittingLength(true) : 0.0);
+        tevbApplyEndGap(member, path.get(), 1, whole ? getEndFittingLength(true) : 0.0);
+    }
+    return path;
+}
+
 Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, double offset,
                                              const ZkGeVector3d& viewDirection,
                                              TevbHaloedLines* lines, const ZkGeMatrix3d& carry) {
@@ -474,18 +522,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     auto sweep = std::make_unique<TevbGeCurveSweep>();
     Zkad::ErrorStatus es = sweep->copyFrom(sweep_.get());
     if (es == Zkad::eOk) {
-        // With an alternative definition at either end the whole path is kept.
-        const bool whole = usesStartAlt_ || usesEndAlt_;
-        std::unique_ptr<ZkGeCurve3d> path = whole ? sweep->makeGeCurve() : getTrimmedCurve(false);
-        // Ends joined to a fitting that uses its takeoff definition keep their gap; an end the
-        // gap cannot be worked out for keeps its path. The trimmed path is already shorter by
-        // the fitting lengths: only the whole path takes them with the gap, so that a takeoff
-        // end is not shortened by its fitting length twice.
-        auto* member = TevbDbBuildingServiceMember::cast(ownerObject());
-        if (path && member) {
-            tevbApplyEndGap(member, path.get(), 0, whole ? getStartFittingLength(true) : 0.0);
-            tevbApplyEndGap(member, path.get(), 1, whole ? getEndFittingLength(true) : 0.0);
-        }
+        std::unique_ptr<ZkGeCurve3d> path = solidPath();
         if (path) es = sweep->setPathFromCurve(path, sweep_->getNormal());
     }
     if (es == Zkad::eOk && usesOwnProfile_ && ownProfile_)

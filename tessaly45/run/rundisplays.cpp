@@ -214,7 +214,7 @@ void TevbRunRepOf<Kind>::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
         const TevbImpSegment* run = impOf(data);
         if (!run || reduced(data)) return;
         if (s.pipe && data->orientation != 0 && !tevbInsulated(impOf(data))) return;
-        if (run->getStartFittingDefId().isNull() && run->getEndFittingDefId().isNull()) return;
+        if (!tevbRunHasEndFittingDef(*run)) return;
         haloedPair(data, props, s.ends, &TevbDbSegment::drawHaloedEndFittingBody);
     } else {
         inComponent(data, componentAt(props, s.ends), [&] { Kind::drawEndFittingGraphics(data); });

@@ -221,10 +221,17 @@ public:
     Zkad::ErrorStatus buildBody(Facetmodeler::Body& body, int kind, double offset);
     // The facet fitting part of an open definition at an end (atEnd: the end, else the start),
     // placed by the run's frame there, into body (replaced); length is what the definition takes
-    // up at that end. 3 for a zero length or a definition that gives no body.
+    // up at that end. The part stands at the fitting length from the run's end along the frame's
+    // X axis, or at the world point `at` when one is given. 3 for a zero length or a definition
+    // that gives no body.
     Zkad::ErrorStatus buildEndPartBody(const ZkDbObject* definition, Facetmodeler::Body& body,
                                        const ZkGeMatrix3d& placement, bool atEnd, double& length,
-                                       double offset);
+                                       double offset, const ZkGePoint3d* at = nullptr);
+    // The path the solid is swept along and its end parts stand at the ends of, in the run's
+    // own coordinates: the whole path when an end uses its alternative definition, else the
+    // path less the main fitting lengths; an end joined to a fitting on its takeoff definition
+    // keeps its gap. Null when the sweep has no path.
+    std::unique_ptr<ZkGeCurve3d> solidPath();
     // The solid of a kind with an offset, filled into solid; kind 1 without offset comes from
     // (and goes to) cell 19. With lines, the solid's haloed lines for the view direction are
     // computed into them, each piece first carried by carry (the matrix the lines are placed

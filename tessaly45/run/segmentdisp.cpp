@@ -52,10 +52,6 @@ TevbImpSegment* drawingRun(const TevbDispRepTDataSegment* data) {
     return run ? const_cast<TevbImpSegment*>(run->getImpForRead()) : nullptr;
 }
 
-bool hasEndFittingDef(const TevbImpSegment& run) {
-    return !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
-}
-
 // How the run lies to the view (see TevbBodyDrawData).
 int orientationOf(const TevbImpSegment& run, const ZkGeVector3d& view) {
     bool noPath = false;
@@ -102,8 +98,9 @@ bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
     const size_t at = static_cast<size_t>(slot);
     if (data->usePlanGraphics && data->drawMode != 3) {
         if (slot == SolidSlot::kEnds) {
-            if (tevbIsZero(run->getStartFittingLength(false)) &&
-                tevbIsZero(run->getEndFittingLength(false)))
+            // The lengths of the definitions in use, as the end parts are built from them.
+            if (tevbIsZero(run->getStartFittingLength(true)) &&
+                tevbIsZero(run->getEndFittingLength(true)))
                 return false;
             (run->*kPlanSolids[at])(ctx);
             return false;
@@ -121,6 +118,16 @@ TevbDispRepTDataSegment* segmentData(TevDispRepTData* data) {
 }
 
 } // namespace
+
+bool tevbRunHasEndFittingDef(const TevbImpSegment& run) {
+    // An end on its alternative definition shows that definition's part whether or not it has
+    // a main one.
+    const bool start = run.usesStartAltFittingDef() ? !run.getStartAltFittingDefId().isNull()
+                                                    : !run.getStartFittingDefId().isNull();
+    const bool end = run.usesEndAltFittingDef() ? !run.getEndAltFittingDefId().isNull()
+                                                : !run.getEndFittingDefId().isNull();
+    return start || end;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
@@ -307,7 +314,7 @@ void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment* data)
     }
     // The body kinds draw the end parts, for a run with a fitting definition at an end.
     TevbImpSegment* run = drawingRun(data);
-    if (!run || !hasEndFittingDef(*run)) return;
+    if (!run || !tevbRunHasEndFittingDef(*run)) return;
     if (kind == TevbViewKind::kTwoLine)
         drawTwoLineSlot(data, SolidSlot::kEnds);
     else if (kind == TevbViewKind::kHaloedLine)

@@ -9,6 +9,7 @@
 
 class TevbCustomSegmentBlock;
 class TevbDbSegment;
+class TevbImpSegment;
 
 // The display representations of straight runs: the base `TevbDbDispRepSegment`, which fills
 // the per-draw data and runs the drawing steps in a fixed order, and its six view kinds (1-line,
@@ -84,8 +85,7 @@ public:
 
     // Draws one custom segment block along the run's path shortened by its end fittings, sized
     // by the run's start profile (1 by 1 without one).
-    void drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,
-                                TevbDispRepTDataSegment* data);
+    void drawCustomSegmentBlock(const TevbCustomSegmentBlock* block, TevbDispRepTDataSegment* data);
 
     TEV_DECLARE_FILING();
 
@@ -112,3 +112,7 @@ TEVB_VIEW_KINDS_DECLARE(TevbDbDispRepSegment)
 // The run's world path, with the takeoff end gaps applied unless model is set; null without a
 // path.
 std::unique_ptr<ZkGeCurve3d> tevbRunDisplayPath(const TevbDbSegment* run, bool model);
+
+// Whether the run has a fitting definition in use at an end, whose part the body view kinds
+// draw: at each end its alternative when that applies, else its main one.
+bool tevbRunHasEndFittingDef(const TevbImpSegment& run);

@@ -54,10 +54,10 @@ struct OpenedDrawing {
         if (announce)
             zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
         zkdbSetWorkingDatabase(raw);
-        runnelEntryPoint(ZkRx::kLoadDwgMsg, raw);
+        runnelSetUpDrawingAsTheHost(raw);
     }
     ~OpenedDrawing() {
-        runnelEntryPoint(ZkRx::kUnloadDwgMsg, db.get());
+        runnelCloseDrawingAsTheHost(db.get());
         zkdbSetWorkingDatabase(previous);
     }
     TevbRgGraphManager* graphOf() const {
@@ -80,7 +80,7 @@ TEST_F(RunnelAppTest, AnOpenedDrawingIsAnchoredAgainOnceAndTheGraphFlagKept) {
         ASSERT_NE(opened.graphOf(), nullptr);
         EXPECT_EQ(opened.graphOf()->getSuspendFlag(), flag);
         // Made the working drawing again: not anchored a second time.
-        runnelEntryPoint(ZkRx::kLoadDwgMsg, opened.db.get());
+        runnelSetUpDrawingAsTheHost(opened.db.get());
         EXPECT_EQ(opened.data()->reanchorPasses(), 1);
         if (flag) opened.graphOf()->setSuspendFlag(false);
     }
@@ -96,11 +96,12 @@ TEST_F(RunnelAppTest, AnOpenNotAnnouncedIsAnchoredAgainByTheSetUp) {
 
 TEST_F(RunnelAppTest, ANewDrawingIsNotAnchoredButMarked) {
     TestDrawing drawing;
-    runnelEntryPoint(ZkRx::kLoadDwgMsg, drawing.get());
+    runnelSetUpDrawingAsTheHost(drawing.get());
     TevbDatabaseDataRunnel* data = RunnelServices::instance()->getDatabaseData(drawing.get());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->reanchorPasses(), 0);
     EXPECT_TRUE(data->afterDwgOpen());
+    runnelCloseDrawingAsTheHost(drawing.get());
 }
 
 TEST_F(RunnelAppTest, NamesDependenciesAndVariablesIds) {
@@ -222,10 +223,10 @@ TEST_F(RunnelAppTest, TheGraphHearsSchematicPipesOnceWhileTheDrawingIsSetUp) {
         return n;
     };
     EXPECT_EQ(pipeSubscriptions(), 0);
-    runnelEntryPoint(ZkRx::kLoadDwgMsg, drawing.get());
-    runnelEntryPoint(ZkRx::kLoadDwgMsg, drawing.get());
+    runnelSetUpDrawingAsTheHost(drawing.get());
+    runnelSetUpDrawingAsTheHost(drawing.get());
     EXPECT_EQ(pipeSubscriptions(), 1);
-    runnelEntryPoint(ZkRx::kUnloadDwgMsg, drawing.get());
+    runnelCloseDrawingAsTheHost(drawing.get());
     EXPECT_EQ(pipeSubscriptions(), 0);
 }
 
@@ -244,15 +245,15 @@ TEST_F(RunnelAppTest, ClosingAnotherDrawingLeavesTheWorkingDrawingsGraphHearingS
     };
     ZkDbDatabase* previous = zkdbWorkingDatabase();
     zkdbSetWorkingDatabase(other.get());
-    runnelEntryPoint(ZkRx::kLoadDwgMsg, other.get());
+    runnelSetUpDrawingAsTheHost(other.get());
     zkdbSetWorkingDatabase(working.get());
-    runnelEntryPoint(ZkRx::kLoadDwgMsg, working.get());
+    runnelSetUpDrawingAsTheHost(working.get());
     ASSERT_EQ(pipeSubscriptions(working.get()), 1);
     ASSERT_EQ(pipeSubscriptions(other.get()), 1);
-    runnelEntryPoint(ZkRx::kUnloadDwgMsg, other.get());
+    runnelCloseDrawingAsTheHost(other.get());
     EXPECT_EQ(pipeSubscriptions(working.get()), 1);
     EXPECT_EQ(pipeSubscriptions(other.get()), 0);
-    runnelEntryPoint(ZkRx::kUnloadDwgMsg, working.get());
+    runnelCloseDrawingAsTheHost(working.get());
     EXPECT_EQ(pipeSubscriptions(working.get()), 0);
     zkdbSetWorkingDatabase(previous);
 }

@@ -40,3 +40,9 @@ void runnelSetUpDrawingAsTheHost(ZkDbDatabase* db) {
     EXPECT_EQ(tevAppDispatch(ZkRx::kLoadDwgMsg, db, tevbApp()), ZkRx::kRetOK);
     EXPECT_EQ(runnelEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
 }
+
+void runnelCloseDrawingAsTheHost(ZkDbDatabase* db) {
+    ASSERT_NE(runnelLoadedApp(), nullptr);
+    EXPECT_EQ(tevAppDispatch(ZkRx::kUnloadDwgMsg, db, tevbApp()), ZkRx::kRetOK);
+    EXPECT_EQ(runnelEntryPoint(ZkRx::kUnloadDwgMsg, db), ZkRx::kRetOK);
+}

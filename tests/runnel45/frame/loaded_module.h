@@ -15,3 +15,6 @@ RunnelApp* runnelLoadedApp();
 // added and the member index holds them. Both modules export zkrxEntryPoint; in this program the
 // name reaches Runnel45's alone (it is linked first).
 void runnelSetUpDrawingAsTheHost(ZkDbDatabase* db);
+// The drawing closing as the host closes one (VhHost::closeDrawing): the unload message sent to
+// every loaded module, Tessaly45 and then Runnel45, in the order the host loaded them.
+void runnelCloseDrawingAsTheHost(ZkDbDatabase* db);

@@ -285,6 +285,38 @@ TEST_F(RunBodyGapTest, ViewBodiesPlaceTheEndPartOnTheGappedPath) {
     }
 }
 
+// The facet end part stands where the solid's does, before the takeoff gap: a run 10 long with a
+// definition 2 long at its end, joined there to a takeoff fitting with a gap of 2, has its
+// flange from 6 to 8 in its end-part body as in its end-part solid, not in the gap at 8 to 10.
+TEST_F(RunBodyGapTest, TheFacetEndPartStandsBeforeTheTakeoffGapAsInTheSolid) {
+    FlangeDefinitions flanges;
+    const ZkDbObjectId definition = TevbDictFittingDef(db.get()).getDefaultId();
+    ASSERT_FALSE(definition.isNull());
+    const ZkDbObjectId id = addDuct(4, 2);
+    ASSERT_FALSE(id.isNull());
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->getImpForWrite()->setEndFittingDefId(definition), Zkad::eOk);
+    // The reference: the solid's flange, 2 x 6 x 3, from 6 to 8.
+    TevbAcisBody solid;
+    ASSERT_EQ(run->getEndFittingSolid(&solid), Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(solid.getBoundingBox(box), Zkad::eOk);
+    ASSERT_NEAR(solid.getVolume(), 2 * 6 * 3, 1e-9);
+    ASSERT_NEAR(box.getMinPoint().x, 6.0, 1e-9);
+    ASSERT_NEAR(box.getMaxPoint().x, 8.0, 1e-9);
+    Facetmodeler::Body body;
+    ASSERT_EQ(run->getEndFittingBody(body), Zkad::eOk);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(body.extents(lo, hi)) << "no facet end part";
+    EXPECT_NEAR(body.volume(), 2 * 6 * 3, 1e-9);
+    EXPECT_TRUE(lo.isEqualTo(box.getMinPoint(), ZkGeTol(1e-9, 1e-9)) &&
+                hi.isEqualTo(box.getMaxPoint(), ZkGeTol(1e-9, 1e-9)))
+        << "the facet flange spans x " << lo.x << ".." << hi.x << " where the solid's spans "
+        << box.getMinPoint().x << ".." << box.getMaxPoint().x;
+}
+
 namespace {
 
 // The pieces' ends along X, in order.

@@ -10,6 +10,7 @@
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/family/interference.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -205,7 +206,7 @@ protected:
 
     // The run has its end parts: a facet body, and the solid the views draw, along x over `span`
     // (the run runs 40 along x: parts at both of its ends span its length, a part at one end the
-    // part's length). The facet body is built from the main definitions alone.
+    // part's length).
     static void expectEndPartsBuilt(const ZkDbObjectId& id, double span = 40.0) {
         ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
         ASSERT_TRUE(run);
@@ -546,6 +547,231 @@ TEST_F(RunEndDefinitionEditTest, AReopenedRunWithFiledGraphicsFollowsItsEditedEn
 // them.
 TEST_F(RunEndDefinitionEditTest, AReopenedRunWithFiledGraphicsDrawsItsEditedEndParts) {
     expectReopenedRunFollowsItsEditedEndDefinition(true);
+}
+
+// An end on its alternative definition, in the views drawn from the run's facet bodies (the model
+// view) and in the clash check that meets them with other members: the run shows the part its
+// solid shows, the alternative definition's, where the solid has it, and its own body along the
+// solid's path. Main definitions 4 long at both ends, the alternative 12 long at one: the solid
+// keeps the whole path (0 to 40) with the alternative part outside it and the main one outside
+// the other end.
+class RunAlternativeEndTest : public RunEndDefinitionEditTest {
+protected:
+    struct Box {
+        ZkGePoint3d low, high;
+    };
+    static Box solidBox(const TevbAcisBody& solid) {
+        ZkGeBoundBlock3d box;
+        EXPECT_EQ(solid.getBoundingBox(box), Zkad::eOk);
+        return {box.getMinPoint(), box.getMaxPoint()};
+    }
+    static Box facetBox(const Facetmodeler::Body& body) {
+        Box box;
+        EXPECT_TRUE(body.extents(box.low, box.high)) << "no facet body";
+        return box;
+    }
+    static std::string text(const Box& b) {
+        return "x " + std::to_string(b.low.x) + ".." + std::to_string(b.high.x);
+    }
+    // The boxes agree to a millionth of the reference's size.
+    static void expectSameBox(const Box& got, const Box& reference, const char* what) {
+        const double tol = 1e-6 * reference.low.distanceTo(reference.high);
+        EXPECT_TRUE(got.low.isEqualTo(reference.low, ZkGeTol(tol, tol)) &&
+                    got.high.isEqualTo(reference.high, ZkGeTol(tol, tol)))
+            << what << ": " << text(got) << " where the solid's is " << text(reference);
+    }
+    ZkDbObjectId addAlternativeEndRun(const ZkGePoint3d& at, bool atEnd) {
+        const ZkDbObjectId id =
+            addRun(at, false, {[&](TevbImpSegment& r) {
+                       EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
+                       EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
+                       if (atEnd) {
+                           EXPECT_EQ(r.setEndAltFittingDefId(longDef), Zkad::eOk);
+                           EXPECT_EQ(r.setUsesEndAltFittingDef(true), Zkad::eOk);
+                       } else {
+                           EXPECT_EQ(r.setStartAltFittingDefId(longDef), Zkad::eOk);
+                           EXPECT_EQ(r.setUsesStartAltFittingDef(true), Zkad::eOk);
+                       }
+                   }});
+        takeEndPartsAtBothEnds(id);
+        return id;
+    }
+    ZkDbObjectId shortDef, longDef;
+    // A millionth of the run's length.
+    static constexpr double kTol = 1e-6 * 40.0;
+};
+
+TEST_F(RunAlternativeEndTest, TheFacetBodiesShowTheEndPartsTheSolidShows) {
+    shortDef = addEndDefinition("SHORT", 4.0);
+    longDef = addEndDefinition("LONG", 12.0);
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "alternative at the end" : "alternative at the start");
+        const double y = atEnd ? 200.0 : 0.0;
+        const ZkDbObjectId id = addAlternativeEndRun({0, y, 0}, atEnd);
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        // The reference: the solid's end parts, 12 outside the alternative end and 4 outside
+        // the other.
+        TevbAcisBody endSolid, runSolid;
+        ASSERT_EQ(run->getEndFittingSolid(&endSolid), Zkad::eOk);
+        ASSERT_TRUE(endSolid.isSolid());
+        const Box ends = solidBox(endSolid);
+        EXPECT_NEAR(ends.low.x, atEnd ? -4.0 : -12.0, kTol);
+        EXPECT_NEAR(ends.high.x, atEnd ? 52.0 : 44.0, kTol);
+        ASSERT_EQ(run->getRunSolid(&runSolid), Zkad::eOk);
+        ASSERT_TRUE(runSolid.isSolid());
+
+        Facetmodeler::Body endBody, runBody, whole;
+        ASSERT_EQ(run->getEndFittingBody(endBody), Zkad::eOk);
+        expectSameBox(facetBox(endBody), ends, "end parts");
+        ASSERT_EQ(run->getRunBody(runBody), Zkad::eOk);
+        expectSameBox(facetBox(runBody), solidBox(runSolid), "own body");
+        TevbAcisBody wholeSolid;
+        ASSERT_EQ(run->getSolid(&wholeSolid), Zkad::eOk);
+        ASSERT_EQ(run->getBody(whole), Zkad::eOk);
+        expectSameBox(facetBox(whole), solidBox(wholeSolid), "whole body");
+        EXPECT_NEAR(whole.volume(), wholeSolid.getVolume(), 1e-6 * wholeSolid.getVolume());
+    }
+}
+
+// What a user sees of it: the model view draws the facet bodies over the solid's length, and a
+// member standing only in the alternative part meets the run in the clash check.
+TEST_F(RunAlternativeEndTest, TheModelViewAndTheClashCheckMeetTheAlternativePart) {
+    shortDef = addEndDefinition("SHORT", 4.0);
+    longDef = addEndDefinition("LONG", 12.0);
+    const ZkDbObjectId id = addAlternativeEndRun({0, 0, 0}, false);
+    {
+        OneDraw draw(db.get(), DrawOptions().viewKind(kTevViewKindModel));
+        ASSERT_TRUE(draw.object(id));
+        Points lines;
+        for (const ZkGiPrimitive& p : draw.primitives())
+            lines.push_back(p.worldPoints());
+        ASSERT_FALSE(lines.empty());
+        double low = 1e300, high = -1e300;
+        for (const auto& line : lines)
+            for (const ZkGePoint3d& p : line) {
+                low = std::min(low, p.x);
+                high = std::max(high, p.x);
+            }
+        EXPECT_NEAR(low, -12.0, kTol) << "the model view draws " << boxText(lines);
+        EXPECT_NEAR(high, 44.0, kTol) << "the model view draws " << boxText(lines);
+    }
+    // A run without definitions from x -46 to -6, on the same profile: it meets the run's
+    // alternative part (x -12 to 0) over 6 of its length, 20 x 10 across, and nothing else.
+    const ZkDbObjectId other = addRun({-46, 0, 0}, false);
+    struct Kept : TevbFacetBodyReceiver {
+        Facetmodeler::Body body;
+        void takeBody(Facetmodeler::Body& b) override { body = std::move(b); }
+    } kept;
+    const ZkGeMatrix3d identity;
+    const Zkad::ErrorStatus es =
+        tevbIntersectMemberBodies({other}, {identity}, {id}, {identity}, &kept, db.get());
+    const double volume = es == Zkad::eOk ? kept.body.volume() : 0.0;
+    EXPECT_NEAR(volume, 6.0 * 20.0 * 10.0, 1e-6 * 6.0 * 20.0 * 10.0) << "status " << es;
+}
+
+// On an arc the end parts stand at the ends of the arc's path shortened by the fitting lengths, in
+// the facet bodies and the model view as in the solid, not along the run's X axis from its
+// origin (which lies off the arc). Main definitions 4 long at both ends of an arc 30 long.
+TEST_F(RunAlternativeEndTest, OnAnArcTheModelViewShowsTheEndPartsWhereTheSolidHasThem) {
+    shortDef = addEndDefinition("SHORT", 4.0);
+    const ZkDbObjectId id = addRun({0, 0, 0}, true, {[&](TevbImpSegment& r) {
+                                       EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
+                                       EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
+                                   }});
+    takeEndPartsAtBothEnds(id);
+    Box whole;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        // The reference: the solid's two end parts, 4 x 20 x 10 each, standing on the arc
+        // (which runs through x 30 and beyond), not at the run's origin.
+        TevbAcisBody endSolid, wholeSolid;
+        ASSERT_EQ(run->getEndFittingSolid(&endSolid), Zkad::eOk);
+        ASSERT_TRUE(endSolid.isSolid());
+        const double partsVolume = 2 * 4.0 * 20.0 * 10.0;
+        ASSERT_NEAR(endSolid.getVolume(), partsVolume, 1e-6 * partsVolume);
+        const Box ends = solidBox(endSolid);
+        ASSERT_GT(ends.low.x, 10.0) << "the solid's end parts stand at " << text(ends);
+        ASSERT_EQ(run->getSolid(&wholeSolid), Zkad::eOk);
+        whole = solidBox(wholeSolid);
+
+        Facetmodeler::Body endBody;
+        ASSERT_EQ(run->getEndFittingBody(endBody), Zkad::eOk);
+        expectSameBox(facetBox(endBody), ends, "end parts");
+        EXPECT_NEAR(endBody.volume(), partsVolume, 1e-6 * partsVolume);
+    }
+    // The model view draws the run's own body and its end parts: over the solid's box.
+    OneDraw draw(db.get(), DrawOptions().viewKind(kTevViewKindModel));
+    ASSERT_TRUE(draw.object(id));
+    Points lines;
+    for (const ZkGiPrimitive& p : draw.primitives())
+        lines.push_back(p.worldPoints());
+    ASSERT_FALSE(lines.empty());
+    Box drawn{ZkGePoint3d(1e300, 1e300, 1e300), ZkGePoint3d(-1e300, -1e300, -1e300)};
+    for (const auto& line : lines)
+        for (const ZkGePoint3d& p : line) {
+            drawn.low = {std::min(drawn.low.x, p.x), std::min(drawn.low.y, p.y),
+                         std::min(drawn.low.z, p.z)};
+            drawn.high = {std::max(drawn.high.x, p.x), std::max(drawn.high.y, p.y),
+                          std::max(drawn.high.z, p.z)};
+        }
+    expectSameBox(drawn, whole, "the model view");
+}
+
+// An end on its alternative definition without a main one draws as the end whose main definition
+// is that same one: its part in every view kind that draws the end parts, the plan (2-line),
+// 2-line, haloed-line and model views, seen from above and obliquely.
+TEST_F(RunAlternativeEndTest, AnEndOnlyOnItsAlternativeDefinitionDrawsItsPart) {
+    longDef = addEndDefinition("LONG", 12.0);
+    const std::vector<ZkGeVector3d> views{ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)};
+    // The drawings of the run at the origin, by view and view kind; the run is erased after.
+    const auto drawings = [&](const Edit& edit) {
+        const ZkDbObjectId id = addRun({0, 0, 0}, false, {edit});
+        takeEndPartsAtBothEnds(id);
+        std::vector<Points> out;
+        for (const ZkGeVector3d& view : views)
+            for (const int kind : viewKinds) {
+                OneDraw draw(db.get(), DrawOptions().view(view).viewKind(kind));
+                EXPECT_TRUE(draw.object(id));
+                Points lines;
+                for (const ZkGiPrimitive& p : draw.primitives())
+                    lines.push_back(p.worldPoints());
+                out.push_back(lines);
+            }
+        erase(id);
+        return out;
+    };
+    const auto onAlternative = [&](bool withMain) {
+        return [&, withMain](TevbImpSegment& r) {
+            if (withMain) EXPECT_EQ(r.setStartFittingDefId(longDef), Zkad::eOk);
+            EXPECT_EQ(r.setStartAltFittingDefId(longDef), Zkad::eOk);
+            EXPECT_EQ(r.setUsesStartAltFittingDef(true), Zkad::eOk);
+        };
+    };
+    {
+        // The reference builds the part: 12 x 20 x 10 outside the start.
+        const ZkDbObjectId reference = addRun({0, 0, 0}, false, {onAlternative(true)});
+        takeEndPartsAtBothEnds(reference);
+        expectEndPartsBuilt(reference, 12.0);
+        erase(reference);
+    }
+    const std::vector<Points> expected = drawings(onAlternative(true));
+    const std::vector<Points> bare = drawings([](TevbImpSegment&) {});
+    const std::vector<Points> got = drawings(onAlternative(false));
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const ZkGeVector3d& view = views[k / viewKinds.size()];
+        SCOPED_TRACE("view kind " + std::to_string(viewKinds[k % viewKinds.size()]) + " along " +
+                     std::to_string(view.x) + ", " + std::to_string(view.y) + ", " +
+                     std::to_string(view.z));
+        // What the row compares is there: the reference draws otherwise than a run without
+        // the definition.
+        EXPECT_FALSE(samePoints(expected[k], bare[k])) << "the reference draws no part";
+        EXPECT_TRUE(samePoints(got[k], expected[k]))
+            << got[k].size() << " lines where " << expected[k].size() << ", " << boxText(got[k])
+            << " where " << boxText(expected[k]);
+    }
 }
 
 } // namespace
