@@ -117,7 +117,6 @@ struct TurnedMember {
     bool firstCheckOnly = false;
 };
 
-
 // The flexible member made smooth as a user draws one: a spline through its vertices written as
 // its path, every segment round of the radius, its joints cut again.
 ZkDbObjectId smoothed(const ZkDbObjectId& id, double radius) {
@@ -381,6 +380,21 @@ template <class Groups> void expectGroupsDrawAsTheirPlacedCopies(const Groups& g
 
 TEST(TurnedMemberViews, EveryGroupDrawsThroughTurnedReferencesAsItsPlacedCopies) {
     expectGroupsDrawAsTheirPlacedCopies(kGroups);
+}
+
+// The whole building, each member haloed against the members it finds in front of it: through a
+// turned, tilted or moved reference its haloed view is that of its placed copies, whose
+// neighbours stand in model space.
+TEST(TurnedMemberViews, TheBuildingsHaloedViewThroughTurnedReferencesIsThatOfItsPlacedCopies) {
+    const TurnedGroup building[] = {{"building",
+                                     [](ZkDbDatabase* db) {
+                                         sampleBuildBuilding(db);
+                                         ZkDbObjectPointer<ZkDbBlockTableRecord> space(
+                                             db->modelSpaceId(), ZkDb::kForRead);
+                                         return space->entityIds();
+                                     },
+                                     {kHaloed}}};
+    expectGroupsDrawAsTheirPlacedCopies(building);
 }
 
 // The building copied into a block and seen through a reference at the origin and through one
