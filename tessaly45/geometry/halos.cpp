@@ -282,6 +282,42 @@ bool onNearerOutline(const ZkGePoint3d& x, double t, const TevbHaloedLineDataLis
     return false;
 }
 
+// The neighbour's depth over X along the line through X in direction d: the outline's depths
+// where that line meets it nearest to X on either side, taken between them at X; false when the
+// line does not meet the outline on both sides. A piece counts when its ends lie on either side
+// of the line (so that a corner on the line is met once). Two points of a body's outline span a
+// chord through the body (for a convex one), so the body reaches at least that depth over X.
+bool chordDepthAlong(const ZkGePoint3d& x, const ZkGeVector3d& d,
+                     const TevbHaloedLineDataList& records, int owner, double& depth) {
+    auto side = [&](const ZkGePoint3d& p) { return d.x * (p.y - x.y) - d.y * (p.x - x.x); };
+    auto along = [&](const ZkGePoint3d& p) { return d.x * (p.x - x.x) + d.y * (p.y - x.y); };
+    bool hasBefore = false, hasAfter = false;
+    double before = 0, beforeDepth = 0, after = 0, afterDepth = 0;
+    for (const auto& r : records) {
+        if (!r || r->owner != owner) continue;
+        const double s0 = side(r->start), s1 = side(r->end);
+        if ((s0 > 0.0) == (s1 > 0.0)) continue;
+        const double u = s0 / (s0 - s1);
+        const double at = along(r->start) + (along(r->end) - along(r->start)) * u;
+        const double from = r->reversed ? r->maxDepth : r->minDepth;
+        const double to = r->reversed ? r->minDepth : r->maxDepth;
+        const double dep = from + (to - from) * u;
+        if (at >= 0.0 && (!hasAfter || at < after)) {
+            after = at;
+            afterDepth = dep;
+            hasAfter = true;
+        } else if (at < 0.0 && (!hasBefore || at > before)) {
+            before = at;
+            beforeDepth = dep;
+            hasBefore = true;
+        }
+    }
+    if (!hasBefore || !hasAfter) return false;
+    depth = after > before ? beforeDepth + (afterDepth - beforeDepth) * -before / (after - before)
+                           : afterDepth;
+    return true;
+}
+
 // Whether X (depth t) lies inside the neighbour's outline where the neighbour is nearer than t.
 // Inside: the line through X along the plane's x meets the outline on both sides of X, an odd
 // number of times on its far side (a piece counts when its ends lie on either side of that line,
@@ -291,6 +327,11 @@ bool onNearerOutline(const ZkGePoint3d& x, double t, const TevbHaloedLineDataLis
 // X. Two points of a body's outline span a chord through the body (for a convex one), so the
 // body reaches at least that depth over X: a neighbour found nearer so covers X, and one whose
 // outline only reaches nearer somewhere else does not, whichever way the plane's axes are turned.
+// A chord along the plane's x may pass far below the body's front faces (a duct's edge inside a
+// riser, seen from aside, lies above the chord across the riser's outline): the lines through X
+// and each corner of the outline are taken too, and the nearest of the chords they give stands
+// for the neighbour's depth over X. Those lines follow the outline itself, not the plane's axes;
+// each chord still joins two points of the outline, so it is still a depth the body reaches.
 bool behindNeighbour(const ZkGePoint3d& x, double t, const TevbHaloedLineDataList& records,
                      int owner) {
     struct Crossing {
@@ -327,7 +368,17 @@ bool behindNeighbour(const ZkGePoint3d& x, double t, const TevbHaloedLineDataLis
     if (after->at > before->at)
         depth = before->depth +
                 (after->depth - before->depth) * (x.x - before->at) / (after->at - before->at);
-    return depth > t + pointTol();
+    if (depth > t + pointTol()) return true;
+    for (const auto& r : records) {
+        if (!r || r->owner != owner) continue;
+        for (const ZkGePoint3d& corner : {r->start, r->end}) {
+            const ZkGeVector3d d(corner.x - x.x, corner.y - x.y, 0.0);
+            if (d.isZeroLength()) continue;
+            double along = 0.0;
+            if (chordDepthAlong(x, d, records, owner, along) && along > t + pointTol()) return true;
+        }
+    }
+    return false;
 }
 
 } // namespace

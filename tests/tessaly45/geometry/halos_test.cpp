@@ -419,6 +419,90 @@ TEST(TevbHaloHiddenTest, WhatANearerBoxCoversIsHiddenHoweverThePairIsTurned) {
     }
 }
 
+// A duct whose end stands inside a joined riser, seen from (1,-1,1): the duct's top end edge
+// lies inside the riser, so the riser's front faces cover it wherever the pair stands, though the
+// riser's outline reaches nearer than the edge only away from the line along the plane's x.
+// Whether the riser covers a point of the duct, for the view (1,-1,1) in the pair's own frame:
+// the ray towards the viewer runs inside the riser for more than `margin` (covered), or for no
+// length at all (open).
+enum class Cover { Open, Covered, Partly };
+Cover riserCover(const ZkGePoint3d& p, double margin) {
+    const double lo[3] = {115, -10, 80}, hi[3] = {125, 10, 120}, u[3] = {1, -1, 1};
+    const double at[3] = {p.x, p.y, p.z};
+    double enter = 0, leave = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        const double a = (lo[k] - at[k]) / u[k], b = (hi[k] - at[k]) / u[k];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    if (leave - enter > margin) return Cover::Covered;
+    // A ray that only grazes the riser's edge meets its outline: not open.
+    return leave - enter < -margin ? Cover::Open : Cover::Partly;
+}
+
+TEST(TevbHaloHiddenTest, AnEdgeInsideANearerBoxIsHiddenWhereverThePairStands) {
+    const ZkGeMatrix3d placements[] = {
+        ZkGeMatrix3d::kIdentity,
+        ZkGeMatrix3d::rotation(kPi / 2, ZkGeVector3d::kXAxis),
+        ZkGeMatrix3d::rotation(0.6, ZkGeVector3d(1, 1, 1).normal()),
+        ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis),
+        ZkGeMatrix3d::translation({5000, 3000, 0}),
+    };
+    const ZkGePoint3d edgeFrom(120, -10, 85), edgeTo(120, 10, 85);
+    // The reference: every point of the edge but its front end is covered by the riser.
+    ASSERT_EQ(riserCover(edgeFrom + (edgeTo - edgeFrom) * 0.05, 0.5), Cover::Covered);
+    ASSERT_EQ(riserCover(edgeFrom + (edgeTo - edgeFrom) * 0.95, 0.5), Cover::Covered);
+    for (const ZkGeMatrix3d& place : placements) {
+        SCOPED_TRACE(testing::Message() << "placement " << (&place - placements));
+        TevbAcisBody duct, riser;
+        ASSERT_EQ(duct.createBlock({0, -10, 75}, {120, 20, 10}), Zkad::eOk);
+        ASSERT_EQ(riser.createBlock({115, -10, 80}, {10, 20, 40}), Zkad::eOk);
+        ASSERT_EQ(duct.transformBy(place), Zkad::eOk);
+        ASSERT_EQ(riser.transformBy(place), Zkad::eOk);
+        const ZkGeVector3d v = place * ZkGeVector3d(1, -1, 1).normal();
+        TevbHaloedLines seen, nearer;
+        duct.getHaloedLines(&seen, v, nullptr, false, true, false);
+        riser.getHaloedLines(&nearer, v, nullptr, false, true, false);
+        seen.setViewDirection(v);
+        TevbHaloedLines n;
+        TevbHaloedLineDataList records;
+        int32_t number = 0;
+        ASSERT_EQ(tevbAddNeighbourLines(n, records, nearer, 0, number, v), Zkad::eOk);
+        tevbHaloAgainstLines(seen, n, records, 1, v);
+        const ZkGeMatrix3d back = place.inverse();
+        int edgeLines = 0, open = 0;
+        for (int i = 0; i < seen.lineCount(); ++i) {
+            const TevbHaloedLine* l = seen.lineAt(i);
+            if (!l || l->pointCount() < 2) continue;
+            // The lines lie on the view plane through the origin, each point lifted off it by
+            // its depth.
+            const int last = l->pointCount() - 1;
+            ZkGePoint3d a = l->getPointAt(0) + v * l->getDepthAt(0);
+            ZkGePoint3d b = l->getPointAt(last) + v * l->getDepthAt(last);
+            a.transformBy(back);
+            b.transformBy(back);
+            const double tol = 1e-6 * 120;
+            const bool onEdge = std::fabs(a.x - 120) < tol && std::fabs(b.x - 120) < tol &&
+                                std::fabs(a.z - 85) < tol && std::fabs(b.z - 85) < tol;
+            if (onEdge) {
+                ++edgeLines;
+                EXPECT_TRUE(l->isFlag0Set()) << "the top end edge from y " << a.y << " to " << b.y;
+                continue;
+            }
+            // A line the riser covers nowhere is drawn.
+            bool anyCovered = false;
+            for (double f = 0.02; f < 1.0; f += 0.12)
+                if (riserCover(a + (b - a) * f, 1e-3) != Cover::Open) anyCovered = true;
+            if (anyCovered) continue;
+            ++open;
+            EXPECT_FALSE(l->isFlag0Set()) << "from " << a.x << "," << a.y << "," << a.z << " to "
+                                          << b.x << "," << b.y << "," << b.z;
+        }
+        EXPECT_GT(edgeLines, 0) << "the duct shows its top end edge";
+        EXPECT_GT(open, 3) << "the duct shows lines the riser does not cover";
+    }
+}
+
 TEST(TevbHaloDepth, DepthAtAPointOfAPiece) {
     EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 2, {4, 0, 0}, 2, {1, 0, 0}, {0, 0, 1}), 2);
     EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 0, {4, 0, 0}, 8, {1, 0, 0}, {0, 0, 1}), 2);
