@@ -397,29 +397,40 @@ TEST(TurnedMemberViews, TheBuildingsHaloedViewThroughTurnedReferencesIsThatOfIts
     expectGroupsDrawAsTheirPlacedCopies(building);
 }
 
+namespace {
+
+// The building sample made in a new drawing set up as the host sets one up, copied into a block
+// and model space cleared (blockOfMembers); the block's id.
+ZkDbObjectId buildingInABlock(ZkDbDatabase* db) {
+    EXPECT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    sampleBuildBuilding(db);
+    tevbFinishPendingUpdates();
+    std::vector<ZkDbObjectId> members;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        members = space->entityIds();
+    }
+    const ZkDbObjectId block = blockOfMembers(db, members);
+    tevbFinishPendingUpdates();
+    return block;
+}
+
+} // namespace
+
 // The building copied into a block and seen through a reference at the origin and through one
 // far from it: each view through the far reference is the view through the near one carried by
 // the move, the haloed view most of all (each member halos its lines against the members it
 // finds in front of it, wherever the drawing stands).
 TEST(TurnedMemberViews, TheBuildingThroughAFarReferenceDrawsAsThroughOneAtTheOriginCarried) {
     const ZkGeVector3d away(500, 0, 0);
-    // The building in a block of a new drawing, shown by one reference at.
+    // The building in a block of a new drawing, shown by one reference placed at a point.
     struct Shown {
         TestDrawing drawing;
         ZkDbObjectId ref;
     };
     const auto show = [](Shown& s, const ZkGePoint3d& at) {
         ZkDbDatabase* db = s.drawing.get();
-        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
-        sampleBuildBuilding(db);
-        tevbFinishPendingUpdates();
-        std::vector<ZkDbObjectId> members;
-        {
-            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
-            members = space->entityIds();
-        }
-        const ZkDbObjectId block = blockOfMembers(db, members);
-        tevbFinishPendingUpdates();
+        const ZkDbObjectId block = buildingInABlock(db);
         s.ref = appendTurnedReference(
             db, block, {"shown", at, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
         tevbFinishPendingUpdates();
@@ -458,16 +469,7 @@ TEST(TurnedMemberViews, AReferenceErasedAndBroughtBackInItsCommandDrawsItsHalos)
     const ZkGeVector3d away(500, 0, 0);
     TestDrawing drawing;
     ZkDbDatabase* db = drawing.get();
-    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
-    sampleBuildBuilding(db);
-    tevbFinishPendingUpdates();
-    std::vector<ZkDbObjectId> members;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
-        members = space->entityIds();
-    }
-    const ZkDbObjectId block = blockOfMembers(db, members);
-    tevbFinishPendingUpdates();
+    const ZkDbObjectId block = buildingInABlock(db);
     const ZkDbObjectId near = appendTurnedReference(
         db, block, {"near", ZkGePoint3d::kOrigin, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
     const ZkDbObjectId far = appendTurnedReference(

@@ -130,6 +130,16 @@ protected:
         return drawing.appendToModelSpace(run);
     }
 
+    // Gives the run's end the fitting definition, its connector taking the whole fitting length
+    // (type 2), so that the run builds its end part.
+    static void giveEndPart(TevbDbSegment& run, const ZkDbObjectId& definition) {
+        ASSERT_EQ(run.getImpForWrite()->setEndFittingDefId(definition), Zkad::eOk);
+        auto* end = new TevbConnectionComponentMember;
+        ASSERT_EQ(end->setConnectorIndex(2), Zkad::eOk);
+        end->setConnectionType(2);
+        ASSERT_EQ(run.addConnectionComponent(end), Zkad::eOk);
+    }
+
     TestDrawing drawing;
 
 private:
@@ -696,13 +706,8 @@ TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
-    ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
+    ASSERT_NO_FATAL_FAILURE(giveEndPart(*run, definition));
     ASSERT_EQ(imp->getEndFittingDefId(), definition);
-    // The end's connector takes the whole fitting length (type 2).
-    auto* end = new TevbConnectionComponentMember;
-    ASSERT_EQ(end->setConnectorIndex(2), Zkad::eOk);
-    end->setConnectionType(2);
-    ASSERT_EQ(run->addConnectionComponent(end), Zkad::eOk);
 
     TevbHaloedLines lines;
     auto solid = std::make_unique<TevbAcisBody>();
@@ -759,11 +764,7 @@ TEST_F(RunBodyTest, TheOutlineOfARunWithAnEndPartStandsWhereTheReferenceShowsIts
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
-    ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
-    auto* end = new TevbConnectionComponentMember;
-    ASSERT_EQ(end->setConnectorIndex(2), Zkad::eOk);
-    end->setConnectionType(2);
-    ASSERT_EQ(run->addConnectionComponent(end), Zkad::eOk);
+    ASSERT_NO_FATAL_FAILURE(giveEndPart(*run, definition));
 
     const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
     const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(view);

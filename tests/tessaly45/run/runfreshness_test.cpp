@@ -580,6 +580,21 @@ protected:
                     got.high.isEqualTo(reference.high, ZkGeTol(tol, tol)))
             << what << ": " << text(got) << " where the solid's is " << text(reference);
     }
+    // The box of what the model view draws of the member (nothing drawn fails).
+    Box modelViewBox(const ZkDbObjectId& id) {
+        OneDraw draw(db.get(), DrawOptions().viewKind(kTevViewKindModel));
+        EXPECT_TRUE(draw.object(id));
+        EXPECT_FALSE(draw.primitives().empty()) << "the model view draws nothing";
+        Box drawn{ZkGePoint3d(1e300, 1e300, 1e300), ZkGePoint3d(-1e300, -1e300, -1e300)};
+        for (const ZkGiPrimitive& p : draw.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                drawn.low = {std::min(drawn.low.x, q.x), std::min(drawn.low.y, q.y),
+                             std::min(drawn.low.z, q.z)};
+                drawn.high = {std::max(drawn.high.x, q.x), std::max(drawn.high.y, q.y),
+                              std::max(drawn.high.z, q.z)};
+            }
+        return drawn;
+    }
     ZkDbObjectId addAlternativeEndRun(const ZkGePoint3d& at, bool atEnd) {
         const ZkDbObjectId id =
             addRun(at, false, {[&](TevbImpSegment& r) {
@@ -641,20 +656,9 @@ TEST_F(RunAlternativeEndTest, TheModelViewAndTheClashCheckMeetTheAlternativePart
     longDef = addEndDefinition("LONG", 12.0);
     const ZkDbObjectId id = addAlternativeEndRun({0, 0, 0}, false);
     {
-        OneDraw draw(db.get(), DrawOptions().viewKind(kTevViewKindModel));
-        ASSERT_TRUE(draw.object(id));
-        Points lines;
-        for (const ZkGiPrimitive& p : draw.primitives())
-            lines.push_back(p.worldPoints());
-        ASSERT_FALSE(lines.empty());
-        double low = 1e300, high = -1e300;
-        for (const auto& line : lines)
-            for (const ZkGePoint3d& p : line) {
-                low = std::min(low, p.x);
-                high = std::max(high, p.x);
-            }
-        EXPECT_NEAR(low, -12.0, kTol) << "the model view draws " << boxText(lines);
-        EXPECT_NEAR(high, 44.0, kTol) << "the model view draws " << boxText(lines);
+        const Box drawn = modelViewBox(id);
+        EXPECT_NEAR(drawn.low.x, -12.0, kTol) << "the model view draws " << text(drawn);
+        EXPECT_NEAR(drawn.high.x, 44.0, kTol) << "the model view draws " << text(drawn);
     }
     // A run without definitions from x -46 to -6, on the same profile: it meets the run's
     // alternative part (x -12 to 0) over 6 of its length, 20 x 10 across, and nothing else.
@@ -702,21 +706,7 @@ TEST_F(RunAlternativeEndTest, OnAnArcTheModelViewShowsTheEndPartsWhereTheSolidHa
         EXPECT_NEAR(endBody.volume(), partsVolume, 1e-6 * partsVolume);
     }
     // The model view draws the run's own body and its end parts: over the solid's box.
-    OneDraw draw(db.get(), DrawOptions().viewKind(kTevViewKindModel));
-    ASSERT_TRUE(draw.object(id));
-    Points lines;
-    for (const ZkGiPrimitive& p : draw.primitives())
-        lines.push_back(p.worldPoints());
-    ASSERT_FALSE(lines.empty());
-    Box drawn{ZkGePoint3d(1e300, 1e300, 1e300), ZkGePoint3d(-1e300, -1e300, -1e300)};
-    for (const auto& line : lines)
-        for (const ZkGePoint3d& p : line) {
-            drawn.low = {std::min(drawn.low.x, p.x), std::min(drawn.low.y, p.y),
-                         std::min(drawn.low.z, p.z)};
-            drawn.high = {std::max(drawn.high.x, p.x), std::max(drawn.high.y, p.y),
-                          std::max(drawn.high.z, p.z)};
-        }
-    expectSameBox(drawn, whole, "the model view");
+    expectSameBox(modelViewBox(id), whole, "the model view");
 }
 
 // An end on its alternative definition without a main one draws as the end whose main definition
