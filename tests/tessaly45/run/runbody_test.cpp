@@ -706,7 +706,7 @@ TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
-    ASSERT_NO_FATAL_FAILURE(giveEndPart(*run, definition));
+    ASSERT_NO_FATAL_FAILURE(giveEndPart(*run.object(), definition));
     ASSERT_EQ(imp->getEndFittingDefId(), definition);
 
     TevbHaloedLines lines;
@@ -764,7 +764,7 @@ TEST_F(RunBodyTest, TheOutlineOfARunWithAnEndPartStandsWhereTheReferenceShowsIts
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
-    ASSERT_NO_FATAL_FAILURE(giveEndPart(*run, definition));
+    ASSERT_NO_FATAL_FAILURE(giveEndPart(*run.object(), definition));
 
     const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
     const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(view);
