@@ -29,6 +29,7 @@
 #include "zk/db/readrecorder.h"
 #include "zk/ge/curve2d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/rx/dictionary.h"
 
@@ -153,23 +154,51 @@ Zkad::ErrorStatus tevbRouteSweepBody(void* target, int kind, ZkDbDatabase* db,
 }
 
 ZkGeMatrix3d tevbRunEndPartFrame(const ZkGePoint3d& origin, const ZkGeMatrix3d& placement,
-                                 bool atEnd) {
+                                 bool atEnd, const ZkGeVector3d& along) {
     ZkGePoint3d o;
     ZkGeVector3d x, y, z;
     placement.getCoordSystem(o, x, y, z);
+    // A path that turns away from the run's X axis (an arc) gives the part its own direction
+    // there; the run's up is made square to it, and the side lies between them as in the run's
+    // frame. Where the up runs along the path the side is kept square to it instead.
+    if (!along.isZeroLength() && !along.isCodirectionalTo(x)) {
+        const ZkGeVector3d ax = along.normal();
+        const ZkGeVector3d up = z - ax * z.dotProduct(ax);
+        if (!up.isZeroLength()) {
+            z = up.normal();
+            y = z.crossProduct(ax);
+        } else {
+            y = (y - ax * y.dotProduct(ax)).normal();
+            z = ax.crossProduct(y);
+        }
+        x = ax;
+    }
     ZkGeMatrix3d frame;
     if (atEnd) return frame.setCoordSystem(origin, x, y, z);
     return frame.setCoordSystem(origin, -x, -y, -z);
 }
 
+ZkGeVector3d tevbRunPathDirectionAt(const ZkGeCurve3d& path, const ZkGeMatrix3d& placement,
+                                    bool atEnd) {
+    ZkGeInterval interval;
+    path.getInterval(interval);
+    if (!interval.isBoundedBelow() || !interval.isBoundedAbove()) return ZkGeVector3d();
+    return placement * path.firstDeriv(atEnd ? interval.upperBound() : interval.lowerBound());
+}
+
+ZkGeVector3d tevbRunPathDirectionAt(const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& placement,
+                                    bool atEnd) {
+    std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
+    return path ? tevbRunPathDirectionAt(*path, placement, atEnd) : ZkGeVector3d();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Facet bodies
 
-Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
-                                                   Facetmodeler::Body& body,
-                                                   const ZkGeMatrix3d& placement, bool atEnd,
-                                                   double& length, double offset,
-                                                   const ZkGePoint3d* at) {
+Zkad::ErrorStatus
+TevbImpSegment::buildEndPartBody(const ZkDbObject* definition, Facetmodeler::Body& body,
+                                 const ZkGeMatrix3d& placement, bool atEnd, double& length,
+                                 double offset, const ZkGePoint3d* at, const ZkGeVector3d& along) {
     body.init();
     length = 0.0;
     if (!definition) return Zkad::eInvalidInput;
@@ -187,7 +216,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
     ZkGeVector3d x, y, z;
     placement.getCoordSystem(o, x, y, z);
     const ZkGePoint3d origin = at ? *at : o + x * (atEnd ? getLength() - length : length);
-    const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd);
+    const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd, along);
 
     const int index = (atEnd ? kTevbRunFacetEndCell : kTevbRunFacetStartCell) + offsetSlot(offset);
     TevCacheCell& c = cell(index);
@@ -264,13 +293,16 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
                 continue;
             }
             ZkGePoint3d at;
-            if (solidSweep)
+            ZkGeVector3d along;
+            if (solidSweep) {
                 at = frame *
                      (atEnd ? solidSweep->getCurveEndPoint() : solidSweep->getCurveStartPoint());
+                along = tevbRunPathDirectionAt(*solidSweep, frame, atEnd);
+            }
             // A part that cannot be built is left out; the rest of the body still is.
             Facetmodeler::Body part;
             if (buildEndPartBody(def.get(), part, frame, atEnd, lengths[atEnd], offset,
-                                 solidSweep ? &at : nullptr) == Zkad::eOk &&
+                                 solidSweep ? &at : nullptr, along) == Zkad::eOk &&
                 !body.unite(part))
                 es = Zkad::eInvalidInput;
         }
@@ -385,7 +417,8 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
 
     const ZkGePoint3d origin =
         placement * (atEnd ? sweep.getCurveEndPoint() : sweep.getCurveStartPoint());
-    const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd);
+    const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd,
+                                                   tevbRunPathDirectionAt(sweep, placement, atEnd));
 
     const int first = alternative ? (atEnd ? kTevbRunAltSolidEndCell : kTevbRunAltSolidStartCell)
                                   : (atEnd ? kTevbRunSolidEndCell : kTevbRunSolidStartCell);

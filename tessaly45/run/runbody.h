@@ -1,14 +1,15 @@
 #pragma once
 
 #include "zk/errorstatus.h"
+#include "zk/ge/vector.h"
 
 class TevbAcisBody;
 class TevbGeCurveSweep;
 class TevbMemberKind;
 class ZkDbDatabase;
 class ZkDbObject;
+class ZkGeCurve3d;
 class ZkGeMatrix3d;
-struct ZkGePoint3d;
 namespace Facetmodeler {
 class Body;
 }
@@ -65,6 +66,16 @@ Zkad::ErrorStatus tevbRouteSweepBody(void* target, int kind, ZkDbDatabase* db,
                                      double offset);
 
 // The frame of a fitting part at one end of a run, at origin: the placement's axes at the end,
-// all three reversed at the start (a point reflection of the run's frame there).
+// all three reversed at the start (a point reflection of the run's frame there). Given the
+// path's direction there (along, in world coordinates) that turns away from the placement's X
+// axis, the frame's X axis is that direction, its Z axis the placement's made square to it and
+// its Y axis the one between; a zero direction keeps the placement's axes.
 ZkGeMatrix3d tevbRunEndPartFrame(const ZkGePoint3d& origin, const ZkGeMatrix3d& placement,
-                                 bool atEnd);
+                                 bool atEnd, const ZkGeVector3d& along = ZkGeVector3d());
+// The direction of a path (or of a sweep's path) at its start or end (atEnd), carried by
+// placement into world coordinates: the first derivative there, not made unit; zero when there
+// is no bounded path.
+ZkGeVector3d tevbRunPathDirectionAt(const ZkGeCurve3d& path, const ZkGeMatrix3d& placement,
+                                    bool atEnd);
+ZkGeVector3d tevbRunPathDirectionAt(const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& placement,
+                                    bool atEnd);

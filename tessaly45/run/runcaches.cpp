@@ -301,6 +301,11 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         frame.getCoordSystem(o, x, y, z);
         const ZkGePoint3d start = frame * sweep->getCurveStartPoint();
         const double length = sweep->getLength();
+        // On a path that turns away from the run's X axis (an arc) a part stands where the path
+        // is shortened by the fitting lengths, along the path's direction there, as in the
+        // run's solid.
+        std::unique_ptr<ZkGeCurve3d> trimmed = sweep->makeGeCurve();
+        if (trimmed) trimByFittingLengths(*trimmed, true);
         for (const bool atEnd : {false, true}) {
             lengths[atEnd] = atEnd ? getEndFittingLength(true) : getStartFittingLength(true);
             if (kind == kTevbRunBodyOwn || es != Zkad::eOk || tevbIsZero(lengths[atEnd])) continue;
@@ -312,9 +317,13 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
             auto part = std::make_unique<TevbAcisBody>();
             if (tevbRunEndPartSolid(def.get(), offset, *part) != Zkad::eOk || !part->isSolid())
                 continue;
-            const double along = atEnd ? length - lengths[1] : lengths[0];
-            if (part->transformBy(tevbRunEndPartFrame(start + x * along, frame, atEnd)) ==
-                Zkad::eOk)
+            ZkGePoint3d origin = start + x * (atEnd ? length - lengths[1] : lengths[0]);
+            ZkGeVector3d along;
+            if (trimmed) along = tevbRunPathDirectionAt(*trimmed, frame, atEnd);
+            if (!along.isZeroLength() && !along.isCodirectionalTo(x))
+                origin =
+                    frame * (atEnd ? tevbCurveEndPoint(*trimmed) : tevbCurveStartPoint(*trimmed));
+            if (part->transformBy(tevbRunEndPartFrame(origin, frame, atEnd, along)) == Zkad::eOk)
                 built->unite(part.get());
         }
         if (es == Zkad::eOk && kind != kTevbRunBodyEnds) {

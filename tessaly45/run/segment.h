@@ -222,11 +222,13 @@ public:
     // The facet fitting part of an open definition at an end (atEnd: the end, else the start),
     // placed by the run's frame there, into body (replaced); length is what the definition takes
     // up at that end. The part stands at the fitting length from the run's end along the frame's
-    // X axis, or at the world point `at` when one is given. 3 for a zero length or a definition
-    // that gives no body.
+    // X axis, or at the world point `at` when one is given, turned to the path's direction
+    // there (`along`, world coordinates) when that is given and turns away from the frame's X
+    // axis. 3 for a zero length or a definition that gives no body.
     Zkad::ErrorStatus buildEndPartBody(const ZkDbObject* definition, Facetmodeler::Body& body,
                                        const ZkGeMatrix3d& placement, bool atEnd, double& length,
-                                       double offset, const ZkGePoint3d* at = nullptr);
+                                       double offset, const ZkGePoint3d* at = nullptr,
+                                       const ZkGeVector3d& along = ZkGeVector3d());
     // The path the solid is swept along and its end parts stand at the ends of, in the run's
     // own coordinates: the whole path when an end uses its alternative definition, else the
     // path less the main fitting lengths; an end joined to a fitting on its takeoff definition

@@ -42,6 +42,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -692,6 +693,33 @@ TEST(TevbRunEndPartFrame, TheStartReflectsTheRunsAxesTheEndKeepsThem) {
         ZkGeVector3d(0, 1, 0) * 1 + ZkGeVector3d(-1, 0, 0) * 2 + ZkGeVector3d(0, 0, 1) * 3;
     EXPECT_TRUE((tevbRunEndPartFrame(origin, placement, true) * p).isEqualTo(origin + mapped));
     EXPECT_TRUE((tevbRunEndPartFrame(origin, placement, false) * p).isEqualTo(origin - mapped));
+}
+
+// Given the path's direction at the end, the part's X axis is that direction and its Z axis the
+// run's up made square to it (the Y axis between them); the start reflects all three. A direction
+// along the run's X axis keeps the run's frame.
+TEST(TevbRunEndPartFrame, ThePathsDirectionBecomesThePartsAxisAndTheUpIsKeptSquareToIt) {
+    ZkGeMatrix3d placement;
+    placement.setCoordSystem({1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    const ZkGePoint3d origin(4, 5, 6);
+    struct Row {
+        ZkGeVector3d along, x, y, z;
+    };
+    const double h = std::sqrt(0.5);
+    for (const Row& r : {Row{{0, 2, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+                         Row{{1, 0, 1}, {h, 0, h}, {0, 1, 0}, {-h, 0, h}},
+                         Row{{3, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}) {
+        SCOPED_TRACE("along " + std::to_string(r.along.x) + ", " + std::to_string(r.along.y) +
+                     ", " + std::to_string(r.along.z));
+        for (const bool atEnd : {false, true}) {
+            const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd, r.along);
+            const double s = atEnd ? 1.0 : -1.0;
+            EXPECT_TRUE((frame * ZkGePoint3d(0, 0, 0)).isEqualTo(origin));
+            EXPECT_TRUE((frame * ZkGePoint3d(1, 0, 0)).isEqualTo(origin + r.x * s));
+            EXPECT_TRUE((frame * ZkGePoint3d(0, 1, 0)).isEqualTo(origin + r.y * s));
+            EXPECT_TRUE((frame * ZkGePoint3d(0, 0, 1)).isEqualTo(origin + r.z * s));
+        }
+    }
 }
 
 } // namespace

@@ -18,12 +18,14 @@
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/event.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -571,7 +573,8 @@ protected:
         return box;
     }
     static std::string text(const Box& b) {
-        return "x " + std::to_string(b.low.x) + ".." + std::to_string(b.high.x);
+        return "x " + std::to_string(b.low.x) + ".." + std::to_string(b.high.x) + ", y " +
+               std::to_string(b.low.y) + ".." + std::to_string(b.high.y);
     }
     // The boxes agree to a millionth of the reference's size.
     static void expectSameBox(const Box& got, const Box& reference, const char* what) {
@@ -689,14 +692,14 @@ TEST_F(RunAlternativeEndTest, OnAnArcTheModelViewShowsTheEndPartsWhereTheSolidHa
         ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
         ASSERT_TRUE(run);
         // The reference: the solid's two end parts, 4 x 20 x 10 each, standing on the arc
-        // (which runs through x 30 and beyond), not at the run's origin.
+        // (which runs through x 30 and beyond), away from the run's origin.
         TevbAcisBody endSolid, wholeSolid;
         ASSERT_EQ(run->getEndFittingSolid(&endSolid), Zkad::eOk);
         ASSERT_TRUE(endSolid.isSolid());
         const double partsVolume = 2 * 4.0 * 20.0 * 10.0;
         ASSERT_NEAR(endSolid.getVolume(), partsVolume, 1e-6 * partsVolume);
         const Box ends = solidBox(endSolid);
-        ASSERT_GT(ends.low.x, 10.0) << "the solid's end parts stand at " << text(ends);
+        ASSERT_GT(ends.low.x, 5.0) << "the solid's end parts stand at " << text(ends);
         ASSERT_EQ(run->getSolid(&wholeSolid), Zkad::eOk);
         whole = solidBox(wholeSolid);
 
@@ -707,6 +710,116 @@ TEST_F(RunAlternativeEndTest, OnAnArcTheModelViewShowsTheEndPartsWhereTheSolidHa
     }
     // The model view draws the run's own body and its end parts: over the solid's box.
     expectSameBox(modelViewBox(id), whole, "the model view");
+}
+
+// On an arc each end part runs along the path at its end: its axis is the path's direction
+// where the run's own body ends, its faces stand square to the path there, and the run's up
+// stays its up. Seen in the path's frame at that point (the direction, the run's up made square
+// to it, the side between them), the part is its own 4 x 20 x 10 box just beyond the path's end,
+// in the solid and in the facet body alike. A part turned off the path shows a wider box.
+TEST_F(RunAlternativeEndTest, OnAnArcEachEndPartRunsAlongThePathAtItsEnd) {
+    shortDef = addEndDefinition("SHORT", 4.0);
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "the part at the end" : "the part at the start");
+        const ZkDbObjectId id = addRun({0, atEnd ? 100.0 : 0.0, 0}, true, {[&](TevbImpSegment& r) {
+                                           EXPECT_EQ(atEnd ? r.setEndFittingDefId(shortDef)
+                                                           : r.setStartFittingDefId(shortDef),
+                                                     Zkad::eOk);
+                                       }});
+        takeEndPartsAtBothEnds(id);
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        const TevbImpSegment& imp = *run->getImpForRead();
+        // The path's frame where the run's own body ends.
+        const std::unique_ptr<ZkGeCurve3d> path = imp.getTrimmedCurve(false);
+        ASSERT_TRUE(path);
+        ZkGeInterval interval;
+        path->getInterval(interval);
+        const double at = atEnd ? interval.upperBound() : interval.lowerBound();
+        const ZkGeMatrix3d placement = imp.placement();
+        ZkGePoint3d o;
+        ZkGeVector3d x, y, z;
+        placement.getCoordSystem(o, x, y, z);
+        const ZkGeVector3d along = (placement * path->firstDeriv(at)).normal();
+        const ZkGeVector3d up = (z - along * z.dotProduct(along)).normal();
+        // The row is about a part whose path turns away from the run's X axis.
+        ASSERT_GT(along.angleTo(x), 0.1);
+        ZkGeMatrix3d frame;
+        frame.setCoordSystem(placement * path->evalPoint(at), along, up.crossProduct(along), up);
+        const ZkGeMatrix3d into = frame.inverse();
+
+        // The reference: the run's own solid ends square to the path at that point, and the
+        // run builds its one end part, 4 x 20 x 10.
+        TevbAcisBody own, partSolid;
+        ASSERT_EQ(run->getRunSolid(&own), Zkad::eOk);
+        ASSERT_TRUE(own.isSolid());
+        ASSERT_EQ(own.transformBy(into), Zkad::eOk);
+        const Box ownBox = solidBox(own);
+        const double partVolume = 4.0 * 20.0 * 10.0;
+        const double tol = 1e-6 * std::sqrt(4.0 * 4.0 + 20.0 * 20.0 + 10.0 * 10.0);
+        ASSERT_NEAR(atEnd ? ownBox.high.x : ownBox.low.x, 0.0, tol)
+            << "the own solid runs " << ownBox.low.x << ".." << ownBox.high.x << " along the path";
+        ASSERT_EQ(run->getEndFittingSolid(&partSolid), Zkad::eOk);
+        ASSERT_TRUE(partSolid.isSolid());
+        ASSERT_NEAR(partSolid.getVolume(), partVolume, 1e-6 * partVolume);
+
+        Facetmodeler::Body partBody;
+        ASSERT_EQ(run->getEndFittingBody(partBody), Zkad::eOk);
+        ASSERT_NEAR(partBody.volume(), partVolume, 1e-6 * partVolume);
+        ASSERT_EQ(partSolid.transformBy(into), Zkad::eOk);
+        ASSERT_TRUE(partBody.transform(Facetmodeler::Transf3d(into)));
+        const Box expected{ZkGePoint3d(atEnd ? 0.0 : -4.0, -10.0, -5.0),
+                           ZkGePoint3d(atEnd ? 4.0 : 0.0, 10.0, 5.0)};
+        for (const Box& got : {solidBox(partSolid), facetBox(partBody)}) {
+            EXPECT_TRUE(got.low.isEqualTo(expected.low, ZkGeTol(tol, tol)) &&
+                        got.high.isEqualTo(expected.high, ZkGeTol(tol, tol)))
+                << "in the path's frame the part spans (" << got.low.x << ", " << got.low.y << ", "
+                << got.low.z << ").."
+                << "(" << got.high.x << ", " << got.high.y << ", " << got.high.z << ") where ("
+                << expected.low.x << ", -10, -5)..(" << expected.high.x << ", 10, 5)";
+        }
+    }
+}
+
+// Seen from above, the haloed-line view draws an arc's end parts where the solid has them: its
+// lines cover the plan of the whole solid and nothing beyond it. Parts placed along the run's X
+// axis from its start would stand off the arc.
+TEST_F(RunAlternativeEndTest, OnAnArcTheHaloedViewFromAboveDrawsTheEndPartsWhereTheSolidHasThem) {
+    shortDef = addEndDefinition("SHORT", 4.0);
+    const ZkDbObjectId id = addRun({0, 0, 0}, true, {[&](TevbImpSegment& r) {
+                                       EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
+                                       EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
+                                   }});
+    takeEndPartsAtBothEnds(id);
+    Box whole, own;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        // The reference: the solid's two parts, 4 x 20 x 10 each, widen its plan beyond the
+        // run's own body.
+        TevbAcisBody endSolid, wholeSolid, ownSolid;
+        ASSERT_EQ(run->getEndFittingSolid(&endSolid), Zkad::eOk);
+        const double partsVolume = 2 * 4.0 * 20.0 * 10.0;
+        ASSERT_NEAR(endSolid.getVolume(), partsVolume, 1e-6 * partsVolume);
+        ASSERT_EQ(run->getSolid(&wholeSolid), Zkad::eOk);
+        ASSERT_EQ(run->getRunSolid(&ownSolid), Zkad::eOk);
+        whole = solidBox(wholeSolid);
+        own = solidBox(ownSolid);
+        ASSERT_FALSE(own.low.isEqualTo(whole.low) && own.high.isEqualTo(whole.high));
+    }
+    OneDraw draw(db.get(), DrawOptions().view(ZkGeVector3d::kZAxis).viewKind(13));
+    ASSERT_TRUE(draw.object(id));
+    Box drawn{ZkGePoint3d(1e300, 1e300, 0), ZkGePoint3d(-1e300, -1e300, 0)};
+    for (const ZkGiPrimitive& p : draw.primitives())
+        for (const ZkGePoint3d& q : p.worldPoints()) {
+            drawn.low = {std::min(drawn.low.x, q.x), std::min(drawn.low.y, q.y), 0.0};
+            drawn.high = {std::max(drawn.high.x, q.x), std::max(drawn.high.y, q.y), 0.0};
+        }
+    ASSERT_LT(drawn.low.x, drawn.high.x) << "the haloed-line view draws nothing";
+    // The plan of the solid, its box flattened.
+    const Box plan{ZkGePoint3d(whole.low.x, whole.low.y, 0.0),
+                   ZkGePoint3d(whole.high.x, whole.high.y, 0.0)};
+    expectSameBox(drawn, plan, "the haloed-line view from above");
 }
 
 // An end on its alternative definition without a main one draws as the end whose main definition
