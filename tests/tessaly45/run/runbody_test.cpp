@@ -131,14 +131,20 @@ protected:
         return drawing.appendToModelSpace(run);
     }
 
-    // Gives the run's end the fitting definition, its connector taking the whole fitting length
-    // (type 2), so that the run builds its end part.
-    static void giveEndPart(TevbDbSegment& run, const ZkDbObjectId& definition) {
-        ASSERT_EQ(run.getImpForWrite()->setEndFittingDefId(definition), Zkad::eOk);
+    // A 4 x 2 run whose end has the fitting definition, its connector taking the whole fitting
+    // length (type 2), so that the run builds its end part.
+    ZkDbObjectId addRunWithEndPart(const ZkDbObjectId& definition) {
+        EXPECT_FALSE(definition.isNull());
+        const ZkDbObjectId id = addRun(rectangle(4, 2));
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        EXPECT_TRUE(run);
+        if (!run) return id;
+        EXPECT_EQ(run->getImpForWrite()->setEndFittingDefId(definition), Zkad::eOk);
         auto* end = new TevbConnectionComponentMember;
-        ASSERT_EQ(end->setConnectorIndex(2), Zkad::eOk);
+        EXPECT_EQ(end->setConnectorIndex(2), Zkad::eOk);
         end->setConnectionType(2);
-        ASSERT_EQ(run.addConnectionComponent(end), Zkad::eOk);
+        EXPECT_EQ(run->addConnectionComponent(end), Zkad::eOk);
+        return id;
     }
 
     TestDrawing drawing;
@@ -730,11 +736,9 @@ TEST(TevbRunEndPartFrame, ThePathsDirectionBecomesThePartsAxisAndTheUpIsKeptSqua
 TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
     FlangeDefinitions flanges;
     const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
-    ASSERT_FALSE(definition.isNull());
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRunWithEndPart(definition), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
-    ASSERT_NO_FATAL_FAILURE(giveEndPart(*run.object(), definition));
     ASSERT_EQ(imp->getEndFittingDefId(), definition);
 
     TevbHaloedLines lines;
@@ -788,11 +792,9 @@ TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
 TEST_F(RunBodyTest, TheOutlineOfARunWithAnEndPartStandsWhereTheReferenceShowsItsLines) {
     FlangeDefinitions flanges;
     const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
-    ASSERT_FALSE(definition.isNull());
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRunWithEndPart(definition), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
-    ASSERT_NO_FATAL_FAILURE(giveEndPart(*run.object(), definition));
 
     const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
     const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(view);

@@ -598,6 +598,16 @@ protected:
             }
         return drawn;
     }
+    // The arc run with main definitions 4 long at both ends, each end taking its part.
+    ZkDbObjectId addArcRunWithShortEnds() {
+        shortDef = addEndDefinition("SHORT", 4.0);
+        const ZkDbObjectId id = addRun({0, 0, 0}, true, {[&](TevbImpSegment& r) {
+                                           EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
+                                           EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
+                                       }});
+        takeEndPartsAtBothEnds(id);
+        return id;
+    }
     ZkDbObjectId addAlternativeEndRun(const ZkGePoint3d& at, bool atEnd) {
         const ZkDbObjectId id =
             addRun(at, false, {[&](TevbImpSegment& r) {
@@ -681,12 +691,7 @@ TEST_F(RunAlternativeEndTest, TheModelViewAndTheClashCheckMeetTheAlternativePart
 // the facet bodies and the model view as in the solid, not along the run's X axis from its
 // origin (which lies off the arc). Main definitions 4 long at both ends of an arc 30 long.
 TEST_F(RunAlternativeEndTest, OnAnArcTheModelViewShowsTheEndPartsWhereTheSolidHasThem) {
-    shortDef = addEndDefinition("SHORT", 4.0);
-    const ZkDbObjectId id = addRun({0, 0, 0}, true, {[&](TevbImpSegment& r) {
-                                       EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
-                                       EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
-                                   }});
-    takeEndPartsAtBothEnds(id);
+    const ZkDbObjectId id = addArcRunWithShortEnds();
     Box whole;
     {
         ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
@@ -785,12 +790,7 @@ TEST_F(RunAlternativeEndTest, OnAnArcEachEndPartRunsAlongThePathAtItsEnd) {
 // lines cover the plan of the whole solid and nothing beyond it. Parts placed along the run's X
 // axis from its start would stand off the arc.
 TEST_F(RunAlternativeEndTest, OnAnArcTheHaloedViewFromAboveDrawsTheEndPartsWhereTheSolidHasThem) {
-    shortDef = addEndDefinition("SHORT", 4.0);
-    const ZkDbObjectId id = addRun({0, 0, 0}, true, {[&](TevbImpSegment& r) {
-                                       EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
-                                       EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
-                                   }});
-    takeEndPartsAtBothEnds(id);
+    const ZkDbObjectId id = addArcRunWithShortEnds();
     Box whole, own;
     {
         ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
