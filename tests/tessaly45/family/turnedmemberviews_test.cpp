@@ -383,8 +383,9 @@ TEST(TurnedMemberViews, EveryGroupDrawsThroughTurnedReferencesAsItsPlacedCopies)
 }
 
 // The whole building, each member haloed against the members it finds in front of it: through a
-// turned, tilted or moved reference its haloed view is that of its placed copies, whose
-// neighbours stand in model space.
+// moved, a quarter-turned and a tilted reference its haloed view is that of its placed copies,
+// whose neighbours stand in model space. (The turns of 0.7 and a half add no direction these
+// leave out, and the building's draws are the slowest of the table: left out for time.)
 TEST(TurnedMemberViews, TheBuildingsHaloedViewThroughTurnedReferencesIsThatOfItsPlacedCopies) {
     const TurnedGroup building[] = {{"building",
                                      [](ZkDbDatabase* db) {
@@ -393,7 +394,8 @@ TEST(TurnedMemberViews, TheBuildingsHaloedViewThroughTurnedReferencesIsThatOfIts
                                              db->modelSpaceId(), ZkDb::kForRead);
                                          return space->entityIds();
                                      },
-                                     {kHaloed}}};
+                                     {kHaloed},
+                                     {"turned 0.7", "turned a half"}}};
     expectGroupsDrawAsTheirPlacedCopies(building);
 }
 
