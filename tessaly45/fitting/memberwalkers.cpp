@@ -5,12 +5,17 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/sweepbody.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runwalkers.h"
 #include "tessaly45/run/segment.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
+
+#include <memory>
 
 namespace {
 
@@ -126,9 +131,16 @@ Zkad::ErrorStatus tevbAddEndFittingDefBodies(TevbAcisBody& target, int endFilter
 
 Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const TevbDbSegment& run,
                                    const ZkGeMatrix3d& transform, double offset, ZkDbDatabase* db) {
-    Zkad::ErrorStatus es = Zkad::eInvalidInput;
+    // The run's pieces stand where its solid has them: the sweep along the solid's path (which
+    // stops at a takeoff fitting's gap), the end parts of the definitions in use at that path's
+    // ends, along the path there.
+    TevbImpSegment* imp = const_cast<TevbImpSegment*>(run.getImpForRead());
+    if (!imp) return Zkad::eWasNotOpen;
+    TevbGeCurveSweep sweep;
+    Zkad::ErrorStatus es = imp->solidSweep(sweep);
+    if (es != Zkad::eOk) return es;
+    es = Zkad::eInvalidInput;
     if (endFilter != 1) {
-        const double length = run.getLength();
         for (const bool atEnd : {false, true}) {
             const bool alternative =
                 atEnd ? run.usesEndAltFittingDef() : run.usesStartAltFittingDef();
@@ -136,12 +148,21 @@ Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const Te
                 atEnd ? (alternative ? run.getEndAltFittingDefId() : run.getEndFittingDefId())
                       : (alternative ? run.getStartAltFittingDefId() : run.getStartFittingDefId());
             ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForRead);
-            if (!def) continue;
-            es = tevbAddEndFittingDefBodies(target, endFilter, *def.object(), atEnd, length,
-                                            transform, offset, db);
+            if (!def || imp->endPartLeftOut(atEnd)) continue;
+            es = tevbAddFittingDefSweepBodies(target, endFilter, *def.object(),
+                                              tevbRunEndPartPlacement(sweep, transform, atEnd),
+                                              offset, db);
             if (es != Zkad::eOk) return es;
         }
     }
     if (endFilter == 2) return es;
-    return tevbAddRunSweepBodies(target, endFilter, run, transform, offset, db);
+    // An offset body of the whole run (insulation) runs the whole path, as the solid's does.
+    if (endFilter == 0 && !tevbIsZero(offset)) {
+        const TevbGeCurveSweep* own = imp->getCurveSweep();
+        std::unique_ptr<ZkGeCurve3d> whole = own ? own->makeGeCurve() : nullptr;
+        if (!whole) return Zkad::eInvalidInput;
+        const Zkad::ErrorStatus path = sweep.setPathFromCurve(whole, own->getNormal());
+        if (path != Zkad::eOk) return path;
+    }
+    return tevbAddSweepBody(&target, kTevbSolidBodyKind, db, sweep, transform, offset);
 }

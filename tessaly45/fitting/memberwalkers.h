@@ -55,6 +55,9 @@ Zkad::ErrorStatus tevbAddEndFittingDefBodies(TevbAcisBody& target, int endFilter
                                              double offset, ZkDbDatabase* db);
 // The run with the fitting definitions of its ends (the alternative ones where the run uses
 // them): unless the filter is 1 the definitions' segments, then, unless it is 2, the run's own
-// sweep. Filter 2 answers 3 when neither definition opens.
+// sweep. Every piece stands where the run's solid has it: the sweep runs the solid's path
+// (short of a takeoff fitting's gap; the whole path for an offset with filter 0), and each end's
+// segments stand at that path's ends, turned to the path there; an end the solid leaves its part
+// out of adds none. Filter 2 answers 3 when neither definition opens.
 Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const TevbDbSegment& run,
                                    const ZkGeMatrix3d& transform, double offset, ZkDbDatabase* db);

@@ -192,6 +192,14 @@ ZkGeVector3d tevbRunPathDirectionAt(const TevbGeCurveSweep& sweep, const ZkGeMat
     return path ? tevbRunPathDirectionAt(*path, placement, atEnd) : ZkGeVector3d();
 }
 
+ZkGeMatrix3d tevbRunEndPartPlacement(const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& placement,
+                                     bool atEnd) {
+    const ZkGePoint3d origin =
+        placement * (atEnd ? sweep.getCurveEndPoint() : sweep.getCurveStartPoint());
+    return tevbRunEndPartFrame(origin, placement, atEnd,
+                               tevbRunPathDirectionAt(sweep, placement, atEnd));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Facet bodies
 
@@ -402,23 +410,13 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
     length = 0.0;
     if (!definition) return Zkad::eInvalidInput;
     const int32_t connector = atEnd ? 2 : 1;
-    int32_t type = 0;
-    if (getConnectionTypeAt(connector, type) == Zkad::eOk && (type == 7 || type == 8)) {
-        std::vector<ZkDbObjectId> here, there;
-        if (getObjectsConnectedAtIndex(connector, here) == Zkad::eOk && here.empty()) {
-            // Nothing here: the part is left out while the other end is joined, and a run
-            // joined at neither end has no end part to show.
-            getObjectsConnectedAtIndex(atEnd ? 1 : 2, there);
-            return there.empty() ? Zkad::eInvalidInput : Zkad::eOk;
-        }
-    }
+    bool joinedNowhere = false;
+    if (endPartLeftOut(atEnd, &joinedNowhere))
+        return joinedNowhere ? Zkad::eInvalidInput : Zkad::eOk;
     Zkad::ErrorStatus es = endPartLength(*this, *definition, connector, length);
     if (es != Zkad::eOk) return es;
 
-    const ZkGePoint3d origin =
-        placement * (atEnd ? sweep.getCurveEndPoint() : sweep.getCurveStartPoint());
-    const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd,
-                                                   tevbRunPathDirectionAt(sweep, placement, atEnd));
+    const ZkGeMatrix3d frame = tevbRunEndPartPlacement(sweep, placement, atEnd);
 
     const int first = alternative ? (atEnd ? kTevbRunAltSolidEndCell : kTevbRunAltSolidStartCell)
                                   : (atEnd ? kTevbRunSolidEndCell : kTevbRunSolidStartCell);
@@ -529,6 +527,32 @@ std::unique_ptr<ZkGeCurve3d> TevbImpSegment::solidPath() {
     return path;
 }
 
+bool TevbImpSegment::endPartLeftOut(bool atEnd, bool* joinedNowhere) {
+    if (joinedNowhere) *joinedNowhere = false;
+    const int32_t connector = atEnd ? 2 : 1;
+    int32_t type = 0;
+    if (getConnectionTypeAt(connector, type) != Zkad::eOk || (type != 7 && type != 8)) return false;
+    std::vector<ZkDbObjectId> here, there;
+    if (getObjectsConnectedAtIndex(connector, here) != Zkad::eOk || !here.empty()) return false;
+    // Nothing here: the part is left out while the other end is joined, and a run joined at
+    // neither end has no end part to show.
+    getObjectsConnectedAtIndex(atEnd ? 1 : 2, there);
+    if (joinedNowhere) *joinedNowhere = there.empty();
+    return true;
+}
+
+Zkad::ErrorStatus TevbImpSegment::solidSweep(TevbGeCurveSweep& sweep) {
+    if (!sweep_) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = sweep.copyFrom(sweep_.get());
+    if (es == Zkad::eOk) {
+        std::unique_ptr<ZkGeCurve3d> path = solidPath();
+        if (path) es = sweep.setPathFromCurve(path, sweep_->getNormal());
+    }
+    if (es == Zkad::eOk && usesOwnProfile_ && ownProfile_)
+        es = sweep.setStartProfile(ownProfile_->copy());
+    return es;
+}
+
 Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, double offset,
                                              const ZkGeVector3d& viewDirection,
                                              TevbHaloedLines* lines, const ZkGeMatrix3d& carry) {
@@ -553,13 +577,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     const ZkGeMatrix3d frame = placement();
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     auto sweep = std::make_unique<TevbGeCurveSweep>();
-    Zkad::ErrorStatus es = sweep->copyFrom(sweep_.get());
-    if (es == Zkad::eOk) {
-        std::unique_ptr<ZkGeCurve3d> path = solidPath();
-        if (path) es = sweep->setPathFromCurve(path, sweep_->getNormal());
-    }
-    if (es == Zkad::eOk && usesOwnProfile_ && ownProfile_)
-        es = sweep->setStartProfile(ownProfile_->copy());
+    Zkad::ErrorStatus es = solidSweep(*sweep);
 
     Zkad::ErrorStatus result = es;
     std::vector<RunCap> caps;

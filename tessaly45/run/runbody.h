@@ -79,3 +79,7 @@ ZkGeVector3d tevbRunPathDirectionAt(const ZkGeCurve3d& path, const ZkGeMatrix3d&
                                     bool atEnd);
 ZkGeVector3d tevbRunPathDirectionAt(const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& placement,
                                     bool atEnd);
+// The frame of a fitting part at one end (atEnd) of a sweep's path carried by placement: at the
+// path's end point, turned to the path's direction there (tevbRunEndPartFrame).
+ZkGeMatrix3d tevbRunEndPartPlacement(const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& placement,
+                                     bool atEnd);

@@ -234,6 +234,12 @@ public:
     // path less the main fitting lengths; an end joined to a fitting on its takeoff definition
     // keeps its gap. Null when the sweep has no path.
     std::unique_ptr<ZkGeCurve3d> solidPath();
+    // The sweep the solid is built on, filled into sweep: the run's sweep along solidPath(),
+    // with the run's own profile when it uses one. 3 when the run has no sweep.
+    Zkad::ErrorStatus solidSweep(TevbGeCurveSweep& sweep);
+    // Whether the solid leaves out the part at an end: an end of connection type 7 or 8 with
+    // nothing joined there. joinedNowhere tells whether the other end is not joined either.
+    bool endPartLeftOut(bool atEnd, bool* joinedNowhere = nullptr);
     // The solid of a kind with an offset, filled into solid; kind 1 without offset comes from
     // (and goes to) cell 19. With lines, the solid's haloed lines for the view direction are
     // computed into them, each piece first carried by carry (the matrix the lines are placed

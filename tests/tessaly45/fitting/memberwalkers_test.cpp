@@ -119,7 +119,9 @@ double insulationVolume(const ZkDbObjectId& id) {
 // Walkers
 
 // A run's walk: its own sweep unless the filter asks for end pieces only; its end definitions'
-// segments by the filter, laid inside the run's ends.
+// segments by the filter, standing at the ends of the path the run's solid is built on. The run's
+// connectors take none of the definition's length, so its path keeps its 10 and the definition
+// stands beyond its end.
 TEST(MemberWalkers, ARunAddsItsSweepAndItsEndDefinitionsByTheFilter) {
     TestDrawing d;
     const ZkDbObjectId def = addDefinition(d, "End", 0.0);
@@ -135,10 +137,10 @@ TEST(MemberWalkers, ARunAddsItsSweepAndItsEndDefinitionsByTheFilter) {
         Zkad::ErrorStatus status;
         double volume;
     } cases[] = {
-        // The run's 2 x 2 x 10 sweep and the definition's 5 units, overlapping by 5.
-        {0, Zkad::eOk, 40.0},
+        // The run's 2 x 2 x 10 sweep and the definition's 5 units beyond it.
+        {0, Zkad::eOk, 60.0},
         {1, Zkad::eOk, 40.0},
-        // Only the end piece, 1 long: the definition's 5 are laid inside the run's end.
+        // Only the end piece, 1 long.
         {2, Zkad::eOk, 4.0},
     };
     for (const Case& c : cases) {
@@ -147,13 +149,13 @@ TEST(MemberWalkers, ARunAddsItsSweepAndItsEndDefinitionsByTheFilter) {
         EXPECT_EQ(tevbAddRunBodies(target, c.filter, *run.object(), at, 0.0, d.get()), c.status);
         EXPECT_NEAR(target.isNull() ? 0.0 : target.getVolume(), c.volume, kVolumeTol);
     }
-    // The definition (x from 0 to 5) lies from x = 5 to 10: its end piece at the run's end.
+    // The definition (x from 0 to 5) lies from x = 10 to 15: its end piece 14 to 15.
     TevbAcisBody ends;
     ASSERT_EQ(tevbAddRunBodies(ends, 2, *run.object(), at, 0.0, d.get()), Zkad::eOk);
     ZkGeBoundBlock3d box;
     ASSERT_EQ(ends.getBoundingBox(box), Zkad::eOk);
-    EXPECT_NEAR(box.getMinPoint().x, 9.0, 1e-6);
-    EXPECT_NEAR(box.getMaxPoint().x, 10.0, 1e-6);
+    EXPECT_NEAR(box.getMinPoint().x, 14.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().x, 15.0, 1e-6);
     // A run's own sweep is never an end piece.
     TevbAcisBody none;
     EXPECT_EQ(tevbAddRunSweepBodies(none, 2, *run.object(), at, 0.0, d.get()), Zkad::eInvalidInput);

@@ -15,6 +15,10 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/segment.h"
+#include "zk/db/solid3d.h"
+#include "tevbase/objectdefaults.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
@@ -164,22 +168,25 @@ protected:
         return out;
     }
 
-    // A fitting definition of one straight segment `length` long along +X, 20 x 10, as the
-    // drawing's definitions are built: what a run's end part is made from. It builds its bodies
-    // with a duct fitting style of the drawing named like it, as a fitting placed on it would give
-    // it: a definition without a style builds no body, and a run on it no end part.
-    ZkDbObjectId addEndDefinition(const std::string& name, double length) {
+    // A fitting definition of one straight segment `length` long along +X from x = from, 20 x 10,
+    // its style styleWidth wide (a takeoff definition's style wider than the fitting's main one
+    // gives the fitting a takeoff gap of the difference),
+    // as the drawing's definitions are built: what a run's end part is made from. It builds its
+    // bodies with a duct fitting style of the drawing named like it, as a fitting placed on it
+    // would give it: a definition without a style builds no body, and a run on it no end part.
+    ZkDbObjectId addEndDefinition(const std::string& name, double length, double from = 0.0,
+                                  double styleWidth = 20.0) {
         ZkDbObjectId style;
-        EXPECT_EQ(
-            tevbCreateDuctFittingStyle(db.get(), style, name, 1, {}, 0.0, 20.0, 10.0, 0.0, 0.0),
-            Zkad::eOk);
+        EXPECT_EQ(tevbCreateDuctFittingStyle(db.get(), style, name, 1, {}, 0.0, styleWidth, 10.0,
+                                             0.0, 0.0),
+                  Zkad::eOk);
         TevbDictFittingDef dict(db.get());
         auto* def = new TevbDbFittingDef;
         ZkDbObjectId id;
         EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
         EXPECT_EQ(def->setFittingStyleId(style), Zkad::eOk);
-        std::unique_ptr<ZkGeCurve3d> path =
-            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(length, 0, 0));
+        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(
+            ZkGePoint3d(from, 0, 0), ZkGePoint3d(from + length, 0, 0));
         auto sweep = std::make_unique<TevbGeCurveSweep>();
         EXPECT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
         auto profile = std::make_unique<TevProfile>();
@@ -874,6 +881,132 @@ TEST_F(RunAlternativeEndTest, AnEndOnlyOnItsAlternativeDefinitionDrawsItsPart) {
         EXPECT_TRUE(samePoints(got[k], expected[k]))
             << got[k].size() << " lines where " << expected[k].size() << ", " << boxText(got[k])
             << " where " << boxText(expected[k]);
+    }
+}
+
+// The interference solid meets a run with the bodies its solid has. A duct along x from 0 to 40
+// joined at its end to a duct fitting on its takeoff definition (which reaches 2 back from the
+// joint): the run's solid stops 2 short of the joint, where the fitting's body begins, so the two
+// meet face to face and make no interference solid; a duct crossing the run still makes one.
+TEST_F(RunAlternativeEndTest, ARunAndItsTakeoffFittingMeetFaceToFaceInTheInterferenceSolid) {
+    const ZkDbObjectId mainDef = addEndDefinition("MAIN", 20.0);
+    const ZkDbObjectId takeoffDef = addEndDefinition("TAKEOFF", 22.0, -2.0, 22.0);
+    auto* fitting = new TevbDbDuctFitting;
+    fitting->setDatabaseDefaults(db.get());
+    tevSetDefaultsIfWritable(fitting, db.get());
+    ASSERT_EQ(fitting->setFittingDefId(mainDef), Zkad::eOk);
+    fitting->getImpForWrite()->setLocation({40, 0, 0});
+    fitting->syncConnectionComponents(styleId, 0);
+    ZkDbObjectId fid;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(fid, fitting), Zkad::eOk);
+        fitting->close();
+    }
+    {
+        ZkDbObjectPointer<TevbDbFitting> opened(fid, ZkDb::kForWrite);
+        ASSERT_EQ(opened->getImpForWrite()->setTakeoffDefinitionId(takeoffDef), Zkad::eOk);
+    }
+    ZkDbObjectId rid;
+    {
+        auto* duct = new TevbDbDuct;
+        TevbImpSegment* imp = duct->getImpForWrite();
+        imp->setStyleId(ductStyle);
+        EXPECT_EQ(imp->setProfile(rectId), Zkad::eOk);
+        EXPECT_EQ(imp->setLineLength(40), Zkad::eOk);
+        duct->syncConnectionComponents(styleId, 0);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(rid, duct), Zkad::eOk);
+        duct->close();
+    }
+    // A duct along y through the run at x 20: it crosses the run over its 20 x 20 x 10.
+    const ZkDbObjectId cross = addRun(
+        {20, -20, 0}, false, {[](TevbImpSegment& r) { r.setPathDirection(ZkGeVector3d::kYAxis); }});
+    auto solids = [&] {
+        std::vector<ZkDbObjectId> found;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        for (const ZkDbObjectId& id : space->entityIds())
+            if (ZkDbObjectPointer<ZkDb3dSolid>(id, ZkDb::kForRead)) found.push_back(id);
+        return found;
+    };
+    auto volumeOf = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<ZkDb3dSolid> solid(id, ZkDb::kForRead);
+        TevbAcisBody copy;
+        EXPECT_EQ(copy.setBodyCopy(static_cast<const BODY*>(solid->body())), Zkad::eOk);
+        return copy.isNull() ? 0.0 : copy.getVolume();
+    };
+    // The reference: the fitting's body reaches 2 back from the joint, into the run's path, and
+    // the run's solid stops where it begins.
+    TevbAcisBody fittingBody;
+    ASSERT_EQ(tevbAddMemberListBodies(fittingBody, kTevbOuterThicknessMode, {fid}, db.get()),
+              Zkad::eOk);
+    ASSERT_TRUE(fittingBody.isSolid());
+    ASSERT_NEAR(solidBox(fittingBody).low.x, 38.0, kTol);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(rid, ZkDb::kForWrite);
+        TevbAcisBody solid;
+        ASSERT_EQ(run->getSolid(&solid), Zkad::eOk);
+        ASSERT_NEAR(solidBox(solid).high.x, 38.0, kTol);
+    }
+    // The crossing duct clashes with the run: the check finds the run's body.
+    const double crossing = 20.0 * 20.0 * 10.0;
+    std::vector<ZkDbObjectId> before = solids();
+    ASSERT_EQ(tevbDrawInterferenceSolid({rid}, {cross}, true, db.get()), Zkad::eOk);
+    std::vector<ZkDbObjectId> after = solids();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    ASSERT_NEAR(volumeOf(after.back()), crossing, 1e-6 * crossing);
+
+    before = after;
+    ASSERT_EQ(tevbDrawInterferenceSolid({rid}, {fid}, true, db.get()), Zkad::eOk);
+    after = solids();
+    EXPECT_EQ(after.size(), before.size())
+        << "the run and its fitting make a solid of volume "
+        << (after.size() > before.size() ? volumeOf(after.back()) : 0.0);
+}
+
+// The clash bodies of an arc run are its solid's: with end filter 0 the walk gives the whole
+// solid, with 1 its own body; the end parts stand at the ends of the solid's path along it, not
+// along the run's X axis from its origin.
+TEST_F(RunAlternativeEndTest, OnAnArcTheClashBodiesAreTheSolids) {
+    shortDef = addEndDefinition("SHORT", 4.0);
+    const ZkDbObjectId id = addRun({0, 0, 0}, true, {[&](TevbImpSegment& r) {
+                                       EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
+                                       EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
+                                   }});
+    takeEndPartsAtBothEnds(id);
+    // The reference: the solid's two end parts, 4 x 20 x 10 each, standing on the arc.
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        TevbAcisBody ends;
+        ASSERT_EQ(run->getEndFittingSolid(&ends), Zkad::eOk);
+        ASSERT_TRUE(ends.isSolid());
+        ASSERT_NEAR(ends.getVolume(), 1600.0, 1e-6 * 1600.0);
+        ASSERT_GT(solidBox(ends).low.x, 5.0)
+            << "the solid's end parts stand at " << text(solidBox(ends));
+    }
+    // The end filter 2 takes only a definition's end pieces, which these definitions have not.
+    struct Row {
+        int filter;
+        const char* what;
+        Zkad::ErrorStatus (TevbDbSegment::*solid)(TevbAcisBody*);
+    } rows[] = {
+        {0, "the whole solid", &TevbDbSegment::getSolid},
+        {1, "the own body", &TevbDbSegment::getRunSolid},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TevbAcisBody reference;
+        {
+            ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+            ASSERT_EQ((run.object()->*row.solid)(&reference), Zkad::eOk);
+        }
+        ASSERT_TRUE(reference.isSolid());
+        const Box expected = solidBox(reference);
+        TevbAcisBody walked;
+        ASSERT_EQ(tevbAddMemberListBodies(walked, row.filter, {id}, db.get()), Zkad::eOk);
+        ASSERT_TRUE(walked.isSolid());
+        expectSameBox(solidBox(walked), expected, row.what);
+        EXPECT_NEAR(walked.getVolume(), reference.getVolume(), 1e-6 * reference.getVolume());
     }
 }
 
