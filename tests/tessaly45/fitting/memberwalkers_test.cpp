@@ -162,6 +162,28 @@ TEST(MemberWalkers, ARunAddsItsSweepAndItsEndDefinitionsByTheFilter) {
     EXPECT_TRUE(none.isNull());
 }
 
+// A definition walked at one end of a run by itself (the walk a run no longer takes, still
+// offered): at the end it stands over the run's last L (the definition 5 long on a run 10 long:
+// x 5 to 10, its end piece 9 to 10); at the start over the first L, turned end for end (its end
+// piece 0 to 1).
+TEST(MemberWalkers, AnEndDefinitionStandsOverTheRunsLengthAtItsEnd) {
+    TestDrawing d;
+    const ZkDbObjectId def = addDefinition(d, "End", 0.0);
+    ZkDbObjectPointer<TevbDbFittingDef> definition(def, ZkDb::kForRead);
+    ASSERT_TRUE(definition);
+    for (const bool atEnd : {true, false}) {
+        SCOPED_TRACE(atEnd ? "at the end" : "at the start");
+        TevbAcisBody piece;
+        ASSERT_EQ(tevbAddEndFittingDefBodies(piece, 2, *definition.object(), atEnd, 10.0,
+                                             ZkGeMatrix3d(), 0.0, d.get()),
+                  Zkad::eOk);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(piece.getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMinPoint().x, atEnd ? 9.0 : 0.0, 1e-6);
+        EXPECT_NEAR(box.getMaxPoint().x, atEnd ? 10.0 : 1.0, 1e-6);
+    }
+}
+
 // Filter 2 on a run without definitions finds nothing to open: 3.
 TEST(MemberWalkers, EndPiecesOfARunWithoutDefinitionsAreNone) {
     TestDrawing d;
@@ -340,8 +362,8 @@ TEST(DependentCuts, AFittingIsCutOutOfTheSecondQuerysBodiesButNotItsDefinitions)
         Zkad::ErrorStatus (*subtract)(Facetmodeler::Body&, const ZkDbObject*, bool);
         double expected;
     } cases[] = {
-        {"first query: fittings are no dependent bodies there", first,
-         &tevbSubtractDependentBodies, boxVolume},
+        {"first query: fittings are no dependent bodies there", first, &tevbSubtractDependentBodies,
+         boxVolume},
         {"second query", second, &tevbSubtractSecondDependentBodies, boxVolume - 20.0},
         {"its own definition", def, &tevbSubtractSecondDependentBodies, boxVolume},
     };
