@@ -415,6 +415,13 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
             cells_[kernelCell].reset(classOnlyKey(this));
             kernelState = TevCacheCell::kEmpty;
         }
+        // A cell holds the pieces of the thickness it was last built for: pieces of another
+        // thickness are no answer to this call, which builds as with an empty cell.
+        if (facetState == TevCacheCell::kCurrent && !cells_[facetCell].hasKey(pieceKey(facetCell)))
+            facetState = TevCacheCell::kEmpty;
+        if (kernelState == TevCacheCell::kCurrent &&
+            !cells_[kernelCell].hasKey(pieceKey(kernelCell)))
+            kernelState = TevCacheCell::kEmpty;
         if (facetState == TevCacheCell::kCurrent) {
             const auto* stored = TevStorageFacetBody::cast(cells_[facetCell].get());
             if (stored && stored->body()) {

@@ -417,3 +417,40 @@ TEST(FittingDefinitionMitre, AReducersCutPieceIsTheCanonicalOneWhereverItIsDrawn
         EXPECT_NEAR(cutPieceVolume(p.xform), canonical, 1e-6 * canonical);
     }
 }
+
+// The pieces of kind 1 are kept for the thickness they were built with: a request with another
+// thickness builds its own pieces instead of taking the kept ones, and then keeps those.
+TEST_F(FittingDefinitionBodies, KindOnePiecesOfAnotherThicknessAreBuiltNotTakenFromTheCell) {
+    addArcLeg();
+    struct Pieces {
+        double facetVolume = 0.0, kernelVolume = 0.0;
+        int kernelCount = 0, facetCount = 0;
+    };
+    auto build = [&](double t) {
+        Pieces p;
+        TevbAcisBody kernel;
+        Facetmodeler::Body facets;
+        EXPECT_EQ(
+            def()->buildSolidAndBody(&kernel, p.kernelCount, facets, p.facetCount, 1, t, nullptr),
+            Zkad::eOk);
+        p.facetVolume = facets.volume();
+        p.kernelVolume = kernel.isNull() ? 0.0 : kernel.getVolume();
+        return p;
+    };
+    const Pieces fresh = build(2.0);
+    def()->getImpForWrite()->invalidateCache();
+    const Pieces bare = build(0.0);
+    // The reference shows what is compared: the thicker pieces are larger, facets and solid.
+    ASSERT_GT(fresh.facetVolume - bare.facetVolume, 1.0);
+    ASSERT_GT(fresh.kernelVolume - bare.kernelVolume, 1.0);
+    for (const double t : {2.0, 2.0, 0.0}) {
+        SCOPED_TRACE(t);
+        const Pieces reference = t > 0.0 ? fresh : bare;
+        const Pieces again = build(t);
+        EXPECT_NEAR(again.facetVolume, reference.facetVolume, 1e-6);
+        EXPECT_NEAR(again.kernelVolume, reference.kernelVolume, 1e-6);
+        EXPECT_EQ(again.kernelCount, 1);
+    }
+    EXPECT_EQ(state(6), TevCacheCell::kCurrent);
+    EXPECT_EQ(state(9), TevCacheCell::kCurrent);
+}
