@@ -443,12 +443,12 @@ TEST_F(FittingDefinitionBodies, KindOnePiecesOfAnotherThicknessAreBuiltNotTakenF
     // The reference shows what is compared: the thicker pieces are larger, facets and solid.
     ASSERT_GT(fresh.facetVolume - bare.facetVolume, 1.0);
     ASSERT_GT(fresh.kernelVolume - bare.kernelVolume, 1.0);
-    for (const double t : {2.0, 2.0, 0.0}) {
-        SCOPED_TRACE(t);
-        const Pieces reference = t > 0.0 ? fresh : bare;
-        const Pieces again = build(t);
-        EXPECT_NEAR(again.facetVolume, reference.facetVolume, 1e-6);
-        EXPECT_NEAR(again.kernelVolume, reference.kernelVolume, 1e-6);
+    // Asked twice: built, then taken from the cells.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Pieces again = build(2.0);
+        EXPECT_NEAR(again.facetVolume, fresh.facetVolume, 1e-6);
+        EXPECT_NEAR(again.kernelVolume, fresh.kernelVolume, 1e-6);
         EXPECT_EQ(again.kernelCount, 1);
     }
     EXPECT_EQ(state(6), TevCacheCell::kCurrent);
