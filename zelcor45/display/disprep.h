@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tevbase/classrecord.h"
+#include "tevbase/dbpair.h"
 #include "tevdisplay/disprep.h"
 #include "zk/ge/vector.h"
 
@@ -81,13 +82,23 @@ protected:
 };
 
 // Declares a representation class of the table (reps.def): its class functions, the class it
-// draws and its per-view data and colours.
+// draws and its per-view data and colours. Its opens answer the representation of this class:
+// 46 for an object of another class (closed again, or left to the transaction); through the
+// transaction manager 16 for a null id and 3 for a drawing without one.
 #define TEVB_DISPREP_MEMBERS(CLASS, BASE)                                                          \
     TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
                                                                                                    \
 public:                                                                                            \
     using BASE::BASE;                                                                              \
     static ZkRxObject* create();                                                                   \
+    static Zkad::ErrorStatus openAndCast(CLASS*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode, \
+                                         bool openErased = false) {                                \
+        return tevOpenAndCast(out, id, mode, openErased);                                          \
+    }                                                                                              \
+    static Zkad::ErrorStatus openInTransaction(CLASS*& out, const ZkDbObjectId& id,                \
+                                               ZkDb::OpenMode mode, bool openErased = false) {     \
+        return tevOpenAndCastInTransaction(out, id, mode, openErased);                             \
+    }                                                                                              \
     ZkRxClass* getObjectClass() const override;                                                    \
     ZkRxClass* getDrawDataClass() const override;                                                  \
     TevbColColourKind colourKind() const override;                                                 \
@@ -98,7 +109,7 @@ public:                                                                         
 
 // Grips of the representations that move their objects: the grip points, and their move.
 #define TEVB_DISPREP_GRIPS                                                                         \
-    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points)      \
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points)       \
         const override;                                                                            \
     Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,           \
                                        const ZkGeVector3d& offset) override
@@ -240,8 +251,10 @@ class TevbDbDispRepColConnector : public TevbColDispRep {
         static ZkRxObject* create();                                                               \
     };
 #define TEVB_DISPREP_TDATA_LIST(X)                                                                 \
-    X(Block) X(CircArc2d) X(ConCoincident) X(ConConcentric) X(ConEqualDistance) X(ConEqualRadius)  \
-    X(ConMidpoint) X(ConNormal) X(ConParallel) X(ConPerpendicular) X(ConSymmetric) X(ConTangent)   \
-    X(Connector) X(DimAngle) X(DimDistance) X(DimLength) X(DimRadius) X(EllipArc2d) X(LayoutData) \
-    X(Line2d) X(Modifier) X(Point2d) X(Profile) X(WorkPlane)
+    X(Block)                                                                                       \
+    X(CircArc2d) X(ConCoincident) X(ConConcentric) X(ConEqualDistance) X(ConEqualRadius)           \
+        X(ConMidpoint) X(ConNormal) X(ConParallel) X(ConPerpendicular) X(ConSymmetric)             \
+            X(ConTangent) X(Connector) X(DimAngle) X(DimDistance) X(DimLength) X(DimRadius)        \
+                X(EllipArc2d) X(LayoutData) X(Line2d) X(Modifier) X(Point2d) X(Profile)            \
+                    X(WorkPlane)
 TEVB_DISPREP_TDATA_LIST(TEVB_DISPREP_TDATA)

@@ -63,8 +63,8 @@ ZelcorParameterManager* managerOf(ZkDbDatabase* db) {
 
 // Takes the equation's node, when it has one, out of the system.
 void eraseEquationNode(DCM_dimension_system* system, const ZelcorEquation* equation) {
-    if (system && equation && equation->node())
-        DCM_erase_e(system, static_cast<DCM_e_node*>(equation->node()));
+    if (system && equation && equation->solverNode())
+        DCM_erase_e(system, static_cast<DCM_e_node*>(equation->solverNode()));
 }
 
 bool isWordChar(char c) {
@@ -453,19 +453,19 @@ Zkad::ErrorStatus TevbImpColParameter::setVariableNode(TevbSolverNode node) {
     return Zkad::eOk;
 }
 TevbSolverNode TevbImpColParameter::equationNode() const {
-    return equation_ ? equation_->node() : nullptr;
+    return equation_ ? equation_->solverNode() : nullptr;
 }
 Zkad::ErrorStatus TevbImpColParameter::setEquationNode(TevbSolverNode node) {
     if (!equation_) return Zkad::eNullObjectPointer;
-    equation_->setNode(node);
+    equation_->setSolverNode(node);
     return Zkad::eOk;
 }
 TevbSolverNode TevbImpColParameter::fixNode() const {
-    return fixingEquation_ ? fixingEquation_->node() : nullptr;
+    return fixingEquation_ ? fixingEquation_->solverNode() : nullptr;
 }
 Zkad::ErrorStatus TevbImpColParameter::setFixNode(TevbSolverNode node) {
     if (!fixingEquation_) return Zkad::eNullObjectPointer;
-    fixingEquation_->setNode(node);
+    fixingEquation_->setSolverNode(node);
     return Zkad::eOk;
 }
 

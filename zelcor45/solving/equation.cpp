@@ -435,12 +435,13 @@ ZelcorEquation::~ZelcorEquation() {
     tevbSetSolverNodeForKey(this, nullptr);
 }
 
-void* ZelcorEquation::node() const {
+void* ZelcorEquation::solverNode() const {
     return tevbSolverNodeForKey(this);
 }
 
-void ZelcorEquation::setNode(void* node) {
+Zkad::ErrorStatus ZelcorEquation::setSolverNode(void* node) {
     tevbSetSolverNodeForKey(this, node);
+    return Zkad::eOk;
 }
 
 void ZelcorEquation::addToSystem(DCM_dimension_system* system) {
@@ -461,7 +462,7 @@ void ZelcorEquation::addToSystem(DCM_dimension_system* system) {
             if (v) DCM_add_v_to_e(system, e, v);
         }
     }
-    setNode(e);
+    setSolverNode(e);
 }
 
 // A linear equation's derivative is its coefficient whatever the values, so useSolverValues

@@ -31,9 +31,11 @@ public:
     // parameter it uses (each parameter's variable node, recorded under its id, must be there),
     // and records the node under the equation. Nothing for a null system.
     virtual void addToSystem(DCM_dimension_system* system);
-    // The node recorded for this equation; null when it is in no system.
-    void* node() const;
-    void setNode(void* node);
+    // The node recorded for this equation in the module's node registry, under the equation's
+    // address; null when it is in no system.
+    virtual void* solverNode() const;
+    // Records the node (a null node removes the entry); 0.
+    virtual Zkad::ErrorStatus setSolverNode(void* node);
     // The partial derivative of the equation by the parameter. A linear equation answers the
     // sum of the parameter's coefficients; the base answers 2 for every other kind.
     virtual Zkad::ErrorStatus derivative(const ZkDbObjectId& id, bool useSolverValues,

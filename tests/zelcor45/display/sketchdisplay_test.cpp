@@ -10,6 +10,7 @@
 #include "zelcor45/objects/workplane.h"
 #include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
+#include "zk/db/transaction.h"
 #include "zk/ge/elliparc2d.h"
 #include "zk/gi/viewport.h"
 
@@ -287,6 +288,51 @@ TEST(SketchDisplay, ARepresentationRefusesAnObjectOfAnotherClass) {
     EXPECT_EQ(b.begin, Zkad::eInvalidInput);
     EXPECT_FALSE(b.drew);
     EXPECT_TRUE(s.log.empty());
+}
+
+// A representation kept in the drawing opens as its own class: one of another class is
+// refused with 46 (and closed again), a derived one opens as its parent's class; through the
+// transaction manager a null id answers 16 and a drawing without a manager 3.
+TEST(SketchDisplay, ARepresentationOpensByIdAsItsOwnClassOnly) {
+    SketchDisplay d;
+    const ZkDbObjectId point =
+        d.drawing.addToNamedObjects("POINT_REP", new TevbDbDispRepColPoint2d);
+    const ZkDbObjectId diameter =
+        d.drawing.addToNamedObjects("DIAMETER_REP", new TevbDbDispRepColDimDiameter);
+    {
+        TevbDbDispRepColPoint2d* rep = nullptr;
+        ASSERT_EQ(TevbDbDispRepColPoint2d::openAndCast(rep, point, ZkDb::kForRead), Zkad::eOk);
+        ASSERT_NE(rep, nullptr);
+        rep->close();
+    }
+    {
+        TevbDbDispRepColLine2d* rep = nullptr;
+        EXPECT_EQ(TevbDbDispRepColLine2d::openAndCast(rep, point, ZkDb::kForRead),
+                  Zkad::eWrongObjectType);
+        EXPECT_EQ(rep, nullptr);
+        ZkDbObjectPointer<ZkDbObject> again(point, ZkDb::kForWrite);
+        EXPECT_TRUE(again) << "closed again after the refusal: " << again.openStatus();
+    }
+    {
+        TevbDbDispRepColDimRadius* rep = nullptr;
+        ASSERT_EQ(TevbDbDispRepColDimRadius::openAndCast(rep, diameter, ZkDb::kForRead), Zkad::eOk);
+        rep->close();
+    }
+    TevbDbDispRepColPoint2d* rep = nullptr;
+    EXPECT_EQ(TevbDbDispRepColPoint2d::openInTransaction(rep, ZkDbObjectId(), ZkDb::kForRead),
+              Zkad::eNullObjectId);
+    if (!d.drawing.db().transactionManager())
+        EXPECT_EQ(TevbDbDispRepColPoint2d::openInTransaction(rep, point, ZkDb::kForRead),
+                  Zkad::eInvalidInput);
+    ZkDbTransactionManager* manager = d.drawing.db().createTransactionManager();
+    ASSERT_EQ(manager->startTransaction(), Zkad::eOk);
+    EXPECT_EQ(TevbDbDispRepColPoint2d::openInTransaction(rep, point, ZkDb::kForRead), Zkad::eOk);
+    EXPECT_NE(rep, nullptr);
+    TevbDbDispRepColLine2d* line = nullptr;
+    EXPECT_EQ(TevbDbDispRepColLine2d::openInTransaction(line, point, ZkDb::kForRead),
+              Zkad::eWrongObjectType);
+    EXPECT_EQ(line, nullptr);
+    EXPECT_EQ(manager->endTransaction(), Zkad::eOk);
 }
 
 TEST(SketchDisplay, APointSnapsAtItsWorldPosition) {

@@ -1,7 +1,10 @@
 #include "zelcor45/solving/equation.h"
 
 #include "zelcor45/solving/equationparser.h"
+#include "zelcor45/solving/solvernodes.h"
 #include "zelcor45/solving/fake_parameter_access.h"
+
+#include "dcm2d/dcm2d.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,32 @@ TEST(EquationVariables, LinearKeepsRepeatsNonlinearListsEachOnceAfterWhatIsThere
     ids = {c};
     nonlinear.getVariableIds(ids);
     EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{c, a, b}));
+}
+
+// The node an equation has in the solver is kept in the module's registry under the equation:
+// adding it to a system records it there, and a null node takes the entry out again.
+TEST(EquationSolverNode, AddingRecordsTheNodeUnderTheEquationAndANullNodeRemovesIt) {
+    DCM_dimension_system* system = DCM_create_dimension_system(1e-8, 1000.0);
+    ZelcorEquationLinear linear;
+    linear.setConstant(2.0);
+    ZelcorEquationNonlinear nonlinear;
+    nonlinear.appendTerm(Term(Term::kConstant, 1.0));
+    for (ZelcorEquation* equation :
+         {static_cast<ZelcorEquation*>(&linear), static_cast<ZelcorEquation*>(&nonlinear)}) {
+        SCOPED_TRACE(equation->kind());
+        EXPECT_EQ(equation->solverNode(), nullptr) << "in no system yet";
+        equation->addToSystem(system);
+        void* node = equation->solverNode();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(tevbSolverNodeForKey(equation), node);
+        EXPECT_EQ(equation->setSolverNode(nullptr), Zkad::eOk);
+        EXPECT_EQ(equation->solverNode(), nullptr);
+        EXPECT_EQ(tevbSolverNodeForKey(equation), nullptr);
+        EXPECT_EQ(equation->setSolverNode(node), Zkad::eOk);
+        EXPECT_EQ(tevbSolverNodeForKey(equation), node);
+        EXPECT_EQ(equation->setSolverNode(nullptr), Zkad::eOk);
+    }
+    DCM_delete_dimension_system(system);
 }
 
 TEST(LinearEquation, SetTermRefusesBadIndexesAndNullIds) {
