@@ -70,16 +70,30 @@ bool keyOf(const ZkDbSortentsTable* table, const ZkDbObjectId& id, ZkDbHandle& k
     return true;
 }
 
-int moveEach(const std::vector<ZkDbObjectId>& ids, bool reverse,
-             Zkad::ErrorStatus (*one)(ZkDbSortentsTable*, const ZkDbObjectId&)) {
-    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForWrite, true, nullptr);
+// The drawing whose model-space order a move changes: that of the entities moved (the target's,
+// else the first id's in a drawing), so that they are ordered in their own drawing whichever
+// drawing the host works in, as the comparison reads them; null (the working drawing) when no id
+// is in one.
+ZkDbDatabase* drawingOfMove(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target) {
+    if (ZkDbDatabase* db = target.database()) return db;
+    for (const ZkDbObjectId& id : ids)
+        if (ZkDbDatabase* db = id.database()) return db;
+    return nullptr;
+}
+
+// Hands each id on its own to the table's move, in array order or from the last id to the
+// first.
+template <class Move>
+int moveEach(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target, bool reverse,
+             Move one) {
+    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForWrite, true, drawingOfMove(ids, target));
     if (!table) return 1;
     if (reverse) {
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
-            one(table, *it);
+            one(*table, *it);
     } else {
         for (const ZkDbObjectId& id : ids)
-            one(table, id);
+            one(*table, id);
     }
     table->close();
     return 1;
@@ -105,31 +119,23 @@ bool tevbDrawOrderBefore(const ZkDbObjectId& a, const ZkDbObjectId& b) {
 void TevbDisplayOrder::initialize() {}
 
 int TevbDisplayOrder::moveToTop(const std::vector<ZkDbObjectId>& ids) {
-    return moveEach(ids, false, [](ZkDbSortentsTable* t, const ZkDbObjectId& id) {
-        return t->moveToTop({id});
-    });
+    return moveEach(ids, ZkDbObjectId(), false,
+                    [](ZkDbSortentsTable& t, const ZkDbObjectId& id) { t.moveToTop({id}); });
 }
 
 int TevbDisplayOrder::moveToBottom(const std::vector<ZkDbObjectId>& ids) {
-    return moveEach(ids, false, [](ZkDbSortentsTable* t, const ZkDbObjectId& id) {
-        return t->moveToBottom({id});
-    });
+    return moveEach(ids, ZkDbObjectId(), false,
+                    [](ZkDbSortentsTable& t, const ZkDbObjectId& id) { t.moveToBottom({id}); });
 }
 
 int TevbDisplayOrder::moveAbove(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target) {
-    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForWrite, true, nullptr);
-    if (!table) return 1;
-    for (const ZkDbObjectId& id : ids)
-        table->moveAbove({id}, target);
-    table->close();
-    return 1;
+    return moveEach(ids, target, false, [&](ZkDbSortentsTable& t, const ZkDbObjectId& id) {
+        t.moveAbove({id}, target);
+    });
 }
 
 int TevbDisplayOrder::moveBelow(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target) {
-    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForWrite, true, nullptr);
-    if (!table) return 1;
-    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
-        table->moveBelow({*it}, target);
-    table->close();
-    return 1;
+    return moveEach(ids, target, true, [&](ZkDbSortentsTable& t, const ZkDbObjectId& id) {
+        t.moveBelow({id}, target);
+    });
 }

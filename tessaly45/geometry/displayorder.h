@@ -4,7 +4,7 @@
 
 #include <vector>
 
-// The draw order of the entities in the working drawing's model space, kept by the host's
+// The draw order of the entities in their own drawing's model space, kept by the host's
 // sort-entities table in the model space's extension dictionary ("ZKAD_SORTENTS"), made by the
 // first move. An entity's key is the table's sort handle for it, else its own handle; the
 // smaller key is drawn first.
@@ -18,9 +18,11 @@ public:
     // the module exports it with the moves.
     static void initialize();
 
-    // Each entity is moved on its own through the table: to the top, to the bottom, above or
-    // below the target, in array order, except moveBelow, which goes from the last id to the
-    // first. Ids the table refuses are passed over. Always 1 (with no table nothing moves).
+    // Each entity is moved on its own through the table of the drawing it is in (the target's,
+    // else the first id's; the working drawing when no id is in one): to the top, to the bottom,
+    // above or below the target, in array order, except moveBelow, which goes from the last id
+    // to the first. Ids the table refuses are passed over. Always 1 (with no table nothing
+    // moves).
     static int moveToTop(const std::vector<ZkDbObjectId>& ids);
     static int moveToBottom(const std::vector<ZkDbObjectId>& ids);
     static int moveAbove(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target);

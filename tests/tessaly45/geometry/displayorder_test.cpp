@@ -127,27 +127,36 @@ TEST(DisplayOrder, TheModuleExportsTheSetUp) {
     dlclose(module);
 }
 
+namespace {
+
+// The four moves, each of [1, 2, 3]; the relative moves are about entity 0 (or 4 for below).
+struct MoveCase {
+    const char* what;
+    int kind; // 0 top, 1 bottom, 2 above, 3 below
+    std::vector<int> expected;
+};
+const MoveCase kMoveCases[] = {
+    {"to top: 1, then 2, then 3", 0, {0, 4, 1, 2, 3}},
+    {"to bottom: 1, then 2, then 3", 1, {3, 2, 1, 0, 4}},
+    {"above 0: 1, then 2, then 3", 2, {0, 3, 2, 1, 4}},
+    {"below 4: 3, then 2, then 1", 3, {0, 3, 2, 1, 4}},
+};
+
+int moveOneTwoThree(const MoveCase& c, Scene& s) {
+    const std::vector<ZkDbObjectId> ids = {s.e[1], s.e[2], s.e[3]};
+    return c.kind == 0   ? TevbDisplayOrder::moveToTop(ids)
+           : c.kind == 1 ? TevbDisplayOrder::moveToBottom(ids)
+           : c.kind == 2 ? TevbDisplayOrder::moveAbove(ids, s.e[0])
+                         : TevbDisplayOrder::moveBelow(ids, s.e[4]);
+}
+
+} // namespace
+
 TEST(DisplayOrder, MovesHandTheIdsOverOneByOneInTheirOrder) {
-    struct Case {
-        const char* what;
-        int kind; // 0 top, 1 bottom, 2 above, 3 below
-        std::vector<int> expected;
-    };
-    // Each moves [1, 2, 3]; the relative moves are about entity 0 (or 4 for below).
-    const Case cases[] = {
-        {"to top: 1, then 2, then 3", 0, {0, 4, 1, 2, 3}},
-        {"to bottom: 1, then 2, then 3", 1, {3, 2, 1, 0, 4}},
-        {"above 0: 1, then 2, then 3", 2, {0, 3, 2, 1, 4}},
-        {"below 4: 3, then 2, then 1", 3, {0, 3, 2, 1, 4}},
-    };
-    for (const Case& c : cases) {
+    for (const MoveCase& c : kMoveCases) {
         SCOPED_TRACE(c.what);
         Scene s;
-        const std::vector<ZkDbObjectId> ids = {s.e[1], s.e[2], s.e[3]};
-        const int r = c.kind == 0   ? TevbDisplayOrder::moveToTop(ids)
-                      : c.kind == 1 ? TevbDisplayOrder::moveToBottom(ids)
-                      : c.kind == 2 ? TevbDisplayOrder::moveAbove(ids, s.e[0])
-                                    : TevbDisplayOrder::moveBelow(ids, s.e[4]);
+        const int r = moveOneTwoThree(c, s);
         EXPECT_EQ(r, 1);
         EXPECT_EQ(s.order(), c.expected);
     }
@@ -156,4 +165,23 @@ TEST(DisplayOrder, MovesHandTheIdsOverOneByOneInTheirOrder) {
     Scene s;
     TevbDisplayOrder::moveBelow({s.e[2], s.e[3], s.e[4]}, s.e[0]);
     EXPECT_EQ(s.order(), (std::vector<int>{4, 3, 2, 0, 1}));
+}
+
+// A move reorders the entities in their own drawing whichever drawing the host works in (another
+// one, or none), as the comparison reads them; the drawing working meanwhile gains nothing.
+TEST(DisplayOrder, MovesOrderTheEntitiesOwnDrawingWhicheverDrawingIsWorking) {
+    ScopedWorkingDrawing working;
+    for (const MoveCase& c : kMoveCases)
+        for (size_t w = 0; w < 3; ++w) {
+            Scene s;
+            TestDrawing other;
+            const DrawingInForce in = workingDrawingCases(s.drawing.get(), other.get())[w];
+            SCOPED_TRACE(std::string(c.what) + ", " + in.what);
+            working.set(in.drawing);
+            EXPECT_EQ(moveOneTwoThree(c, s), 1);
+            EXPECT_EQ(s.order(), c.expected);
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(other.db().modelSpaceId(),
+                                                          ZkDb::kForRead);
+            EXPECT_TRUE(space->extensionDictionary().isNull());
+        }
 }
