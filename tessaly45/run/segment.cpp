@@ -722,8 +722,11 @@ Zkad::ErrorStatus TevbImpSegment::setStyleId(const ZkDbObjectId& id) {
         const auto* imp = style ? style->impForRead<TevbImpSegmentStyle>() : nullptr;
         if (imp) {
             if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+            // A style that names no profile definition leaves the run its own cross-section:
+            // applying the null id would clear the swept profile.
             ZkDbObjectId profileId;
-            if (imp->getProfileId(profileId) == Zkad::eOk) setProfile(profileId);
+            if (imp->getProfileId(profileId) == Zkad::eOk && !profileId.isNull())
+                setProfile(profileId);
             setStartRotation(imp->getRotation());
         }
     }

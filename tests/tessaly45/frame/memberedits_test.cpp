@@ -84,6 +84,15 @@ TEST(MemberEdits, SetRunStyle) {
         ZkDbObjectPointer<TevbDbSegment> r(run, ZkDb::kForRead);
         EXPECT_EQ(r->getStyleId(), bare);
     }
+    // The style without a profile left the run its cross-section.
+    EXPECT_NEAR(runWidth(), 12.0, 1e-9);
+    // So does the run's own setter, given the style directly.
+    ASSERT_EQ(tevbSetRunStyle(run, wide), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbSegment> r(run, ZkDb::kForWrite);
+        ASSERT_EQ(r->setStyleId(bare), Zkad::eOk);
+    }
+    EXPECT_NEAR(runWidth(), 12.0, 1e-9);
     const ZkDbObjectId notRun = d.addBlock("B");
     EXPECT_NE(tevbSetRunStyle(notRun, wide), Zkad::eOk);
 }
