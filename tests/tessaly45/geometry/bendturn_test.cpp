@@ -238,8 +238,11 @@ rc::Gen<ZkGeVector3d> unitNormal() {
                          return ZkGeVector3d(std::get<0>(v), std::get<1>(v), std::get<2>(v));
                      }),
         [](const ZkGeVector3d& v) { return v.length() > 0.1; });
-    return rc::gen::oneOf(rc::gen::elementOf(axes), rc::gen::elementOf(rounds),
-                          rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
+    // Half the bends turn about +Z or -Z, where rectangles are generated too.
+    using Weighted = std::pair<std::size_t, rc::Gen<ZkGeVector3d>>;
+    return rc::gen::weightedOneOf<ZkGeVector3d>(
+        {Weighted{2, rc::gen::elementOf(axes)}, Weighted{1, rc::gen::elementOf(rounds)},
+         Weighted{1, rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); })}});
 }
 
 rc::Gen<double> coordinate() {
@@ -289,39 +292,52 @@ rc::Gen<Sections> sectionsFor(const Bend& bend) {
         roundOr({1.0, 1.0, 0.5, 2}, between(0.5, 2)));
 }
 
-void expectSameSolid(const Measured& got, const Measured& want, const Bend& bend,
-                     const Sections& s) {
-    RC_ASSERT(want.status == Zkad::eOk);
-    RC_ASSERT(want.solid);
-    const double volume = closedFormVolume(bend, s.from, s.to);
-    RC_ASSERT(std::fabs(want.volume - volume) <= 2e-3 * volume);
+// A generated bend and its sections, with the solid built along it (the reference), which must
+// have the closed form's volume.
+struct Generated {
+    Bend bend;
+    Sections s;
+    Measured reference;
+};
+
+Generated generatedBend() {
+    Generated g{*bends(), {}, {}};
+    g.s = *sectionsFor(g.bend);
+    RC_TAG(g.bend.normal.isParallelTo(ZkGeVector3d::kZAxis) ? "axis normal" : "tilted normal");
+    RC_TAG(g.s.from.round ? "round" : "rectangular");
+    RC_LOG() << g.bend.describe() << "; " << g.s.from.describe() << " to " << g.s.to.describe()
+             << "\n";
+    g.reference = solidAlong(g.bend, g.bend.normal, g.s.from, g.s.to);
+    RC_ASSERT(g.reference.status == Zkad::eOk);
+    RC_ASSERT(g.reference.solid);
+    const double volume = closedFormVolume(g.bend, g.s.from, g.s.to);
+    RC_ASSERT(std::fabs(g.reference.volume - volume) <= 2e-3 * volume);
+    return g;
+}
+
+// The same solid within tolerances that follow the size of the work.
+void expectSameSolid(const Measured& got, const Measured& want, const Generated& g) {
     RC_ASSERT(got.status == Zkad::eOk);
     RC_ASSERT(got.solid);
     RC_ASSERT(std::fabs(got.volume - want.volume) <= 1e-3 * want.volume);
+    const Sections& s = g.s;
     const double size = std::max(s.from.width, s.to.width) + std::max(s.from.height, s.to.height);
-    RC_ASSERT(got.centroid.distanceTo(want.centroid) <= 1e-3 * (bend.radius + size));
+    RC_ASSERT(got.centroid.distanceTo(want.centroid) <= 1e-3 * (g.bend.radius + size));
 }
 
 } // namespace
 
 RC_GTEST_PROP(BendTurningRight, IsTheBendTurningLeftMirrored, ()) {
-    const Bend left = *bends();
-    const Sections s = *sectionsFor(left);
-    RC_TAG(left.normal.isParallelTo(ZkGeVector3d::kZAxis) ? "axis normal" : "tilted normal");
-    RC_LOG() << left.describe() << "; " << s.from.describe() << " to " << s.to.describe() << "\n";
-    const Measured want = solidAlong(left, left.normal, s.from, s.to);
-    const Measured got = solidAlong(left.turnedTheOtherWay(), left.normal, s.from, s.to);
-    Measured mirrored = want;
-    mirrored.centroid = left.mirrored(want.centroid);
-    expectSameSolid(got, mirrored, left, s);
+    const Generated left = generatedBend();
+    const Measured got =
+        solidAlong(left.bend.turnedTheOtherWay(), left.bend.normal, left.s.from, left.s.to);
+    Measured mirrored = left.reference;
+    mirrored.centroid = left.bend.mirrored(left.reference.centroid);
+    expectSameSolid(got, mirrored, left);
 }
 
 RC_GTEST_PROP(BendTurningRight, AMemberAlongTheReversedPathIsTheSameSolid, ()) {
-    const Bend bend = *bends();
-    const Sections s = *sectionsFor(bend);
-    RC_TAG(bend.normal.isParallelTo(ZkGeVector3d::kZAxis) ? "axis normal" : "tilted normal");
-    RC_LOG() << bend.describe() << "; " << s.from.describe() << " to " << s.to.describe() << "\n";
-    const Measured want = solidAlong(bend, bend.normal, s.from, s.to);
-    const Measured got = solidAlong(bend.reversed(), bend.normal, s.to, s.from);
-    expectSameSolid(got, want, bend, s);
+    const Generated g = generatedBend();
+    const Measured got = solidAlong(g.bend.reversed(), g.bend.normal, g.s.to, g.s.from);
+    expectSameSolid(got, g.reference, g);
 }
