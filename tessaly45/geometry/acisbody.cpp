@@ -8,6 +8,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
+#include <algorithm>
 #include <cmath>
 
 TEV_RX_DEFINE_TRANSIENT(TevbAcisBody, ZkRxObject)
@@ -494,10 +495,22 @@ Zkad::ErrorStatus TevbAcisBody::clipByPlane(const ZkGePlane& plane) {
     const ZkGeMatrix3d align = ZkGeMatrix3d::alignCoordSys(bottom, fromX, z.crossProduct(fromX), z,
                                                            onPlane, toX, n.crossProduct(toX), n);
 
-    // A block standing on the plane and reaching ten box heights along the normal keeps the
-    // part of the body on the normal's side.
+    // A block standing on the plane keeps the part of the body on the normal's side. It must
+    // reach past the body there however the plane is tilted: a steep plane meets the line
+    // through the box's middle far from the body, so the block is a cube about the same bottom
+    // middle whose side is at least twice the distance from that meeting point to the enlarged
+    // box's farthest corner (and never less than the enlarged box).
+    double reach = 0.0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const ZkGePoint3d c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
+                            (corner & 4) ? hi.z : lo.z);
+        reach = std::max(reach, c.distanceTo(onPlane));
+    }
+    const double side = std::max({size.x, size.y, size.z, 2.0 * reach});
     TevbAcisBody cutter;
-    if (cutter.createBlock(lo, size) != Zkad::eOk) return Zkad::eInvalidInput;
+    if (cutter.createBlock(ZkGePoint3d(bottom.x - side / 2, bottom.y - side / 2, bottom.z),
+                           ZkGeVector3d(side, side, side)) != Zkad::eOk)
+        return Zkad::eInvalidInput;
     Zkad::ErrorStatus es = cutter.transformBy(align);
     if (es != Zkad::eOk) return es;
     return intersect(&cutter);

@@ -550,7 +550,8 @@ Zkad::ErrorStatus TevbAcisBody::revolveTransition(const ZkGeCurve3d& path, ZkGeP
         place = square.get();
     }
     BODY* wire = nullptr;
-    Zkad::ErrorStatus es = tevbPlaceProfileWire(wire, place, rotation1, path, point, 0.0);
+    Zkad::ErrorStatus es =
+        tevbPlaceProfileWire(wire, place, rotation1, path, point, range.lowerBound());
     if (es != Zkad::eOk) return es;
 
     sweep_options options;
@@ -570,9 +571,13 @@ Zkad::ErrorStatus TevbAcisBody::revolveProfile(const ZkGeCurve3d& path, ZkGePoin
                                                const ZkGePoint3d& axisRoot,
                                                const ZkGeVector3d& axis, double angle,
                                                TevProfile* profile, double rotation) {
+    ZkGeInterval range;
+    ZkGePoint3d start, end;
+    pathEnds(path, range, start, end);
     TevbKernelCallGuard guard;
     BODY* wire = nullptr;
-    Zkad::ErrorStatus es = tevbPlaceProfileWire(wire, profile, rotation, path, point, 0.0);
+    Zkad::ErrorStatus es =
+        tevbPlaceProfileWire(wire, profile, rotation, path, point, range.lowerBound());
     if (es != Zkad::eOk) return es;
     es = tevbKernelOutcomeToStatus(
         api_sw_wire_axis_sol(wire, axisRoot, axis.normal(), angle, 0, 0.0, 2), &wire);
@@ -600,7 +605,8 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     std::vector<BODY*> wires;
     BODY* first = nullptr;
     BODY* last = nullptr;
-    if (tevbPlaceProfileWire(first, place1, rotation1, path, start, 0.0) != Zkad::eOk)
+    if (tevbPlaceProfileWire(first, place1, rotation1, path, start, range.lowerBound()) !=
+        Zkad::eOk)
         return Zkad::eInvalidInput;
     if (tevbPlaceProfileWire(last, place2, rotation2, path, end, range.upperBound()) != Zkad::eOk) {
         api_del_entity(first);

@@ -594,9 +594,10 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
             es = solid->createSkin(along, P, nullptr, first, r1, last, r2);
         }
     } else {
+        // The path of a reversed arc already runs the other way about the negated normal: the
+        // profile turns about the path's own normal, the way the path runs.
         const auto& arc = static_cast<const ZkGeCircArc3d&>(*path);
-        ZkGeVector3d normal = arc.normal();
-        if (sweep.isReversed()) normal = -normal;
+        const ZkGeVector3d normal = arc.normal();
         const double angle = range.upperBound() - range.lowerBound();
         if (ends.alike && equalRotations)
             es = solid->revolveProfile(*path, S, arc.center(), normal, angle, first, r1);

@@ -454,3 +454,89 @@ TEST_F(FittingDefinitionBodies, KindOnePiecesOfAnotherThicknessAreBuiltNotTakenF
     EXPECT_EQ(state(6), TevCacheCell::kCurrent);
     EXPECT_EQ(state(9), TevCacheCell::kCurrent);
 }
+
+// An elbow of a definition: a leg of 10, a quarter arc of radius 20 about the origin and a leg of
+// 10, round with radius 2 throughout. Turning right (its arc about -Z, stored reversed) the
+// solid and the facet body are the left elbow's mirrored in y = 0; the left elbow drawn from its
+// other end is the left elbow.
+TEST(FittingDefinitionElbow, TurningRightIsTheLeftElbowMirrored) {
+    const double pi = M_PI;
+    const double volume = pi * 4 * (20 + 10 * pi);
+    const ZkGeVector3d up = ZkGeVector3d::kZAxis;
+    struct Sense {
+        const char* name;
+        ZkGePoint3d legStart, arcStart;
+        ZkGeVector3d arcNormal, arcFrom;
+        ZkGePoint3d arcEnd, legEnd;
+        double mirror; // the sign of y against the left elbow's
+    } senses[] = {
+        {"left", {20, -10, 0}, {20, 0, 0}, up, ZkGeVector3d::kXAxis, {0, 20, 0}, {-10, 20, 0}, 1},
+        {"right",
+         {20, 10, 0},
+         {20, 0, 0},
+         -up,
+         ZkGeVector3d::kXAxis,
+         {0, -20, 0},
+         {-10, -20, 0},
+         -1},
+        {"left, drawn from its other end",
+         {-10, 20, 0},
+         {0, 20, 0},
+         -up,
+         ZkGeVector3d::kYAxis,
+         {20, 0, 0},
+         {20, -10, 0},
+         1},
+    };
+    TestDrawing d;
+    const ZkDbObjectId styleId = d.addToNamedObjects("Style", new TevbDbFittingStyle);
+    ZkGePoint3d leftCentroid;
+    for (const Sense& s : senses) {
+        SCOPED_TRACE(s.name);
+        TevbDictFittingDef dict(d.get());
+        ZkDbObjectId id;
+        auto* added = new TevbDbFittingDef;
+        ASSERT_EQ(dict.add(std::string("Elbow ") + s.name, added, id), Zkad::eOk);
+        added->close();
+        {
+            ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
+            ASSERT_TRUE(def);
+            ASSERT_EQ(def->setFittingStyleId(styleId), Zkad::eOk);
+            std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+            curves.push_back(std::make_unique<ZkGeLineSeg3d>(s.legStart, s.arcStart));
+            curves.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, s.arcNormal,
+                                                             s.arcFrom, 20.0, 0.0, pi / 2));
+            curves.push_back(std::make_unique<ZkGeLineSeg3d>(s.arcEnd, s.legEnd));
+            for (int32_t i = 0; i < 3; ++i) {
+                ASSERT_EQ(def->appendSegmentFromCurve(curves[i], up), Zkad::eOk);
+                auto round = std::make_unique<TevProfile>();
+                ASSERT_EQ(round->makeCircle(2.0), Zkad::eOk);
+                ASSERT_EQ(def->setSegmentStartProfile(round.release(), i), Zkad::eOk);
+            }
+        }
+        ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForRead);
+        ASSERT_TRUE(def);
+        TevbAcisBody solid;
+        ASSERT_EQ(def->getSolid(&solid), Zkad::eOk);
+        EXPECT_TRUE(solid.isSolid());
+        EXPECT_NEAR(solid.getVolume(), volume, 2e-3 * volume);
+        // The centroid in drawing coordinates: on the diagonal of the bend's quarter.
+        double mass = 0.0;
+        ZkGePoint3d centroid;
+        ASSERT_EQ(solid.getCentroid(up, 0, mass, centroid, 0, 0), Zkad::eOk);
+        ZkGeMatrix3d frame;
+        def->getFrame(frame);
+        centroid.transformBy(frame);
+        if (s.mirror > 0 && leftCentroid == ZkGePoint3d()) {
+            leftCentroid = centroid;
+            ASSERT_GT(centroid.x, 5.0);
+            ASSERT_NEAR(centroid.y, centroid.x, 1e-3 * 20);
+        }
+        const ZkGePoint3d want(leftCentroid.x, s.mirror * leftCentroid.y, leftCentroid.z);
+        EXPECT_NEAR(centroid.distanceTo(want), 0.0, 1e-3 * 20)
+            << "at (" << centroid.x << ", " << centroid.y << ", " << centroid.z << ")";
+        Facetmodeler::Body facets;
+        ASSERT_EQ(def->getBody(facets), Zkad::eOk);
+        EXPECT_NEAR(facets.volume(), volume, 2e-2 * volume);
+    }
+}

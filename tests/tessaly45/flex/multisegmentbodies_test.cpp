@@ -71,6 +71,16 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> bentCurves() {
     return c;
 }
 
+// The same turning right: the quarter arc about (10,-5,0) is drawn about -Z.
+std::vector<std::unique_ptr<ZkGeCurve3d>> rightBentCurves() {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> c;
+    c.push_back(line({0, 0, 0}, {10, 0, 0}));
+    c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, -5, 0), -ZkGeVector3d::kZAxis,
+                                                ZkGeVector3d(0, 1, 0), 5.0, 0.0, M_PI / 2));
+    c.push_back(line({15, -5, 0}, {15, -10, 0}));
+    return c;
+}
+
 std::vector<std::unique_ptr<ZkGeCurve3d>> straightCurves() {
     std::vector<std::unique_ptr<ZkGeCurve3d>> c;
     c.push_back(line({0, 0, 0}, {10, 0, 0}));
@@ -296,6 +306,58 @@ TEST(TevbMultiSegmentBodies, SolidsMatchTheirClosedFormsByKind) {
         Facetmodeler::Body facets;
         ASSERT_EQ(imp->getFacetBody(facets, k.kind), Zkad::eOk);
         EXPECT_NEAR(facets.volume(), k.volume, k.volume * 2e-2);
+        m->close();
+    }
+}
+
+// A flexible duct's line, quarter arc and line turning right: the solid and the facet body are
+// the left turn's mirrored in y = 0, each piece there, united or kept as separate lumps.
+TEST(TevbMultiSegmentBodies, ALineArcLineTurningRightIsTheLeftTurnMirrored) {
+    const double pi = M_PI;
+    const double volume = pi * (15 + 2.5 * pi);
+    struct Case {
+        const char* name;
+        bool right;
+        bool solidUnion;
+    } cases[] = {
+        {"left, united", false, true},
+        {"right, united", true, true},
+        {"left, separate lumps", false, false},
+        {"right, separate lumps", true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chain c(k.right ? rightBentCurves() : bentCurves());
+        TevbDbMultiSegment* m = nullptr;
+        ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForWrite), Zkad::eOk);
+        TevbImpMultiSegment* imp = m->getImpForWrite();
+        ASSERT_EQ(imp->setSolidUnion(k.solidUnion), Zkad::eOk);
+        const double side = k.right ? -1.0 : 1.0;
+        const ZkGePoint3d lo(0, k.right ? -10 : -1, -1), hi(16, k.right ? 1 : 10, 1);
+        TevbAcisBody body;
+        ASSERT_EQ(imp->getSolidBody(body, 0), Zkad::eOk);
+        EXPECT_TRUE(body.isSolid());
+        EXPECT_NEAR(body.getVolume(), volume, volume * 3e-3);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(body.getBoundingBox(box), Zkad::eOk);
+        expectNear(box.getMinPoint(), lo, 2e-2);
+        expectNear(box.getMaxPoint(), hi, 2e-2);
+        // Every piece is there: the first line's middle, the arc's and the last line's.
+        for (const ZkGePoint3d& p :
+             {ZkGePoint3d(5, 0, 0),
+              ZkGePoint3d(10 + 5 * std::sqrt(0.5), side * (5 - 5 * std::sqrt(0.5)), 0),
+              ZkGePoint3d(15, side * 7.5, 0)}) {
+            TevbAcisBody probe;
+            ASSERT_EQ(probe.createBlock(p - ZkGeVector3d(0.1, 0.1, 0.1), {0.2, 0.2, 0.2}),
+                      Zkad::eOk);
+            TevbAcisBody copy;
+            ASSERT_EQ(copy.copyFrom(&body), Zkad::eOk);
+            ASSERT_EQ(copy.intersect(&probe), Zkad::eOk);
+            EXPECT_NEAR(copy.getVolume(), 0.008, 1e-6) << "at (" << p.x << ", " << p.y << ")";
+        }
+        Facetmodeler::Body facets;
+        ASSERT_EQ(imp->getFacetBody(facets, 0), Zkad::eOk);
+        EXPECT_NEAR(facets.volume(), volume, volume * 2e-2);
         m->close();
     }
 }

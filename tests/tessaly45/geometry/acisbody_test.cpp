@@ -396,6 +396,36 @@ TEST(TevbAcisBody, ClipByPlaneKeepsTheSideTheNormalPointsTo) {
     EXPECT_EQ(body.clipByPlane(ZkGePlane({0, 0, 0.25}, {0, 0, 1})), Zkad::eInvalidInput);
 }
 
+// A steep plane meets the vertical line through the body's box far from the body: the block
+// that keeps the normal's side still reaches all of it. A 10 x 2 x 1 block, near the origin and
+// far from it; the planes' normals lean 0.05 or less off the horizontal.
+TEST(TevbAcisBody, ASteepPlaneKeepsTheSideTheNormalPointsTo) {
+    const ZkGeVector3d size(10, 2, 1);
+    struct Case {
+        const char* name;
+        ZkGePoint3d through;
+        ZkGeVector3d normal;
+        double volume; // of the part on the normal's side
+    } cases[] = {
+        {"behind the block: all of it", {-1, 0, 0}, {1, 0, 0.05}, 20},
+        {"across the block", {6, 0, 0}, {1, 0, 0.05}, 2 * (4 + 0.05 / 2)},
+        {"nearly upright", {6, 0, 0}, {1, 0, 0.001}, 2 * (4 + 0.001 / 2)},
+        {"facing back", {6, 0, 0}, {-1, 0, 0.05}, 2 * (6 + 0.05 / 2)},
+        {"turned", {5, 1, 0}, {1, 1, 0.02}, 10.02},
+    };
+    for (const ZkGeVector3d& shift : {ZkGeVector3d(0, 0, 0), ZkGeVector3d(5e5, -3e5, 2e5)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(shift.x);
+            TevbAcisBody body;
+            ASSERT_EQ(body.createBlock(ZkGePoint3d::kOrigin + shift, size), Zkad::eOk);
+            ASSERT_NEAR(body.getVolume(), 20, 20 * 1e-9);
+            EXPECT_EQ(body.clipByPlane(ZkGePlane(c.through + shift, c.normal.normal())), Zkad::eOk);
+            EXPECT_NEAR(body.getVolume(), c.volume, c.volume * 1e-6);
+        }
+    }
+}
+
 TEST(TevbAcisBody, QueriesUnderTheFaultHook) {
     TevbAcisBody body;
     ASSERT_EQ(body.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
