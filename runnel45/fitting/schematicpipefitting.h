@@ -58,8 +58,8 @@ public:
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
     Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
     // The fitting's layout geometry: a new line from its location along the X axis of its
-    // placement, one X scale long (tevbPartAxisLine), which its connector-editing grips and
-    // stretches follow; the caller deletes it.
+    // placement, as long as the placement's X scale, not its own 3D scale (tevbPartAxisLine),
+    // which its connector-editing grips and stretches follow; the caller deletes it.
     ZkDbEntity* getConnectorPolyline() const override;
     // Recomputes and caches the extents (the part base's too) when the cache does not stand.
     Zkad::ErrorStatus updateExtents() override;

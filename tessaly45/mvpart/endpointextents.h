@@ -24,8 +24,10 @@ ZkGeBoundBlock3d tevbEndPointExtents(const TevbImpMvPartBase& part,
 // The part's extents (its own getExtents) placed in the world; their failure is answered.
 Zkad::ErrorStatus tevbPlacedPartExtents(const TevbImpMvPartBase& part, ZkGeBoundBlock3d& block);
 
-// A new line from the part's location one unit along its X axis, the polyline their grips and
-// stretches follow (the caller deletes it).
+// A new line from the part's location to the location plus the X axis of its placement, so as
+// long as the placement's X scale (the part's own 3D scale, which sizes its connectors and view
+// blocks within the placement, does not lengthen it): the polyline their grips and stretches
+// follow (the caller deletes it).
 ZkDbEntity* tevbPartAxisLine(const TevbImpMvPartBase& part);
 
 // The implementation of a part whose box holds its end points (schematic symbols, devices,

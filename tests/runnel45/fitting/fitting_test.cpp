@@ -6,6 +6,7 @@
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/placements.h"
 #include "support/viewdefs.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +59,28 @@ protected:
         auto* fitting = new TevbDbSchematicPipeFitting;
         EXPECT_EQ(fitting->setStyleId(style), Zkad::eOk);
         return drawing.appendToModelSpace(fitting);
+    }
+
+    // The fitting's layout line (its connector polyline, a line) and, under the connector
+    // editing mode, its grips and stretch points: both the line's two ends, start and end.
+    void expectLayoutLine(const ZkDbObjectId& id, const ZkGePoint3d& start,
+                          const ZkGePoint3d& end) {
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForRead);
+        ASSERT_TRUE(fitting);
+        std::unique_ptr<ZkDbEntity> layout(fitting->getImpForRead()->getConnectorPolyline());
+        const auto* line = ZkDbLine::cast(layout.get());
+        ASSERT_NE(line, nullptr);
+        const ZkGePoint3d a = line->startPoint(), b = line->endPoint();
+        EXPECT_TRUE(a.isEqualTo(start)) << a.x << " " << a.y << " " << a.z;
+        EXPECT_TRUE(b.isEqualTo(end)) << b.x << " " << b.y << " " << b.z;
+        TevEditingModeScope mode(kTevConnectorEditingMode);
+        std::vector<ZkGePoint3d> grips, stretch;
+        ASSERT_EQ(fitting->getGripPoints(grips), Zkad::eOk);
+        ASSERT_EQ(fitting->getStretchPoints(stretch), Zkad::eOk);
+        ASSERT_EQ(grips.size(), 2u);
+        EXPECT_TRUE(grips[0].isEqualTo(start));
+        EXPECT_TRUE(grips[1].isEqualTo(end));
+        EXPECT_EQ(stretch, grips);
     }
 
     TestDrawing drawing;
@@ -103,20 +128,58 @@ TEST_F(RunnelFittingTest, ConnectorEditingGripsFollowTheLineAlongTheFittingsXAxi
         ASSERT_EQ(imp->setLocation(ZkGePoint3d(5, 2, 0)), Zkad::eOk);
         ASSERT_EQ(imp->setRotation(kPi / 2), Zkad::eOk);
     }
-    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForRead);
-    std::unique_ptr<ZkDbEntity> layout(fitting->getImpForRead()->getConnectorPolyline());
-    const auto* line = ZkDbLine::cast(layout.get());
-    ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->startPoint().isEqualTo({5, 2, 0}));
-    EXPECT_TRUE(line->endPoint().isEqualTo({5, 3, 0}));
-    TevEditingModeScope mode(kTevConnectorEditingMode);
-    std::vector<ZkGePoint3d> grips, stretch;
-    ASSERT_EQ(fitting->getGripPoints(grips), Zkad::eOk);
-    ASSERT_EQ(fitting->getStretchPoints(stretch), Zkad::eOk);
-    ASSERT_EQ(grips.size(), 2u);
-    EXPECT_TRUE(grips[0].isEqualTo({5, 2, 0}));
-    EXPECT_TRUE(grips[1].isEqualTo({5, 3, 0}));
-    EXPECT_EQ(stretch, grips);
+    expectLayoutLine(id, {5, 2, 0}, {5, 3, 0});
+}
+
+// The layout line runs from the fitting's location along the X axis of its placement and is as
+// long as the placement's X scale: a tee scaled by 2 as a whole answers (0,0,0)-(2,0,0), and the
+// same tee carried anywhere answers that line carried there; the tee of the drawing below (at
+// (5000,3000,0), its normal -Z, turned 0.7, scaled by 2 about its location) answers the line 2
+// long from its location along (-cos 0.7, sin 0.7). The part's own 3D scale sizes its connectors
+// and view blocks within the placement and leaves the line as it is; neither the annotation
+// scale (4) nor the display scale (7) sizes it. The connector-editing grips are the line's ends.
+TEST_F(RunnelFittingTest, TheLayoutLineIsThePlacementsXAxisAsLongAsItsXScale) {
+    drawing.db().setAnnotationScale(4.0);
+    ASSERT_EQ(tevSetDrawingScale(drawing.get(), 7.0), Zkad::eOk);
+    const ZkDbObjectId style = addStyle("TEE", {{-2, 0, 0}, {2, 0, 0}, {0, 2, 0}}, true);
+    // A tee with its own 3D scale, placed by place(imp), then scaled by 2 about its location.
+    auto tee = [&](const ZkGeScale3d& own,
+                   const std::function<void(TevbImpSchematicPipeFitting&)>& place) {
+        const ZkDbObjectId id = addFitting(style);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+        TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
+        EXPECT_EQ(imp->setScale(own), Zkad::eOk);
+        place(*imp);
+        EXPECT_EQ(fitting->transformBy(ZkGeMatrix3d::scaling(2.0, imp->location())), Zkad::eOk);
+        return id;
+    };
+    const auto atOrigin = [](TevbImpSchematicPipeFitting&) {};
+    for (const ZkGeScale3d& own : {ZkGeScale3d(1, 1, 1), ZkGeScale3d(2, 3, 1)}) {
+        SCOPED_TRACE("own scale x " + std::to_string(own.sx));
+        const ZkDbObjectId canonical = tee(own, atOrigin);
+        // The reference: the scaled tee's line is 2 long, not the unit line of an unscaled tee.
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(canonical, ZkDb::kForRead);
+            ASSERT_NEAR(fitting->getImpForRead()->placement().getCsXAxis().length(), 2.0, 1e-12);
+        }
+        expectLayoutLine(canonical, {0, 0, 0}, {2, 0, 0});
+        for (const Placement& p : placements()) {
+            SCOPED_TRACE(p.name);
+            const ZkDbObjectId id = tee(own, atOrigin);
+            {
+                ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+                ASSERT_EQ(fitting->transformBy(p.xform), Zkad::eOk);
+            }
+            expectLayoutLine(id, p.xform * ZkGePoint3d(0, 0, 0), p.xform * ZkGePoint3d(2, 0, 0));
+        }
+        const ZkDbObjectId far = tee(own, [](TevbImpSchematicPipeFitting& imp) {
+            EXPECT_EQ(imp.setLocation({5000, 3000, 0}), Zkad::eOk);
+            EXPECT_EQ(imp.setNormal({0, 0, -1}), Zkad::eOk);
+            EXPECT_EQ(imp.setRotation(0.7), Zkad::eOk);
+        });
+        expectLayoutLine(far, {5000, 3000, 0},
+                         {5000 - 2 * std::cos(0.7), 3000 + 2 * std::sin(0.7), 0});
+    }
 }
 
 TEST_F(RunnelFittingTest, ExtentsAreNeverFlatAndStayCachedUntilStale) {

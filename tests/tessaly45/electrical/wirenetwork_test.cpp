@@ -1299,3 +1299,74 @@ TEST_F(WireCleanupTest, AMovedWireDrawsAsTheDrawingSavedAndOpenedAgain) {
     }
     std::remove(file.c_str());
 }
+
+// The sample's ticked wire hops the crossing wire (at x 27) and is gapped by the gapping one (at
+// x 34). With either of them erased it draws on through that place, in plan and in the model
+// view, as a drawing without that wire has it; the erase undone, it draws the hop or the gap
+// there again.
+TEST_F(WireCleanupTest, AnErasedCrossingWireLeavesNoHopOrGapOnTheWireItCrossed) {
+    services->getDatabaseData(db.get())->openProcessed = true;
+    const SampleWiring sample = sampleBuildWiring(db.get());
+    // What the ticked wire draws along its own line (y 0): the x ranges of its lines and the x
+    // of the centres of its arcs (the hops), the same in both views.
+    struct Along {
+        std::vector<std::pair<double, double>> spans;
+        std::vector<double> hops;
+    };
+    auto along = [&] {
+        std::vector<Along> views;
+        for (int kind : {kTevViewKindPlan, kTevViewKindModel}) {
+            views.emplace_back();
+            for (const ZkGiPrimitive& p :
+                 drawnPrimitives(db.get(), sample.between, DrawOptions().viewKind(kind))) {
+                if (p.kind == ZkGiPrimitiveKind::kCircularArc) {
+                    views.back().hops.push_back(p.worldCenter().x);
+                    continue;
+                }
+                const std::vector<ZkGePoint3d> points = p.worldPoints();
+                if (points.size() == 2 && std::fabs(points[0].y) < 1e-9 &&
+                    std::fabs(points[1].y) < 1e-9)
+                    views.back().spans.emplace_back(points[0].x, points[1].x);
+            }
+        }
+        return views;
+    };
+    auto expectAlong = [&](const std::vector<std::pair<double, double>>& spans,
+                           const std::vector<double>& hops) {
+        for (const Along& view : along()) {
+            ASSERT_EQ(view.spans.size(), spans.size());
+            for (size_t i = 0; i < spans.size(); ++i) {
+                EXPECT_NEAR(view.spans[i].first, spans[i].first, 1e-9) << i;
+                EXPECT_NEAR(view.spans[i].second, spans[i].second, 1e-9) << i;
+            }
+            ASSERT_EQ(view.hops.size(), hops.size());
+            for (size_t i = 0; i < hops.size(); ++i)
+                EXPECT_NEAR(view.hops[i], hops[i], 1e-9) << i;
+        }
+    };
+    // The reference: the hop at 27 between the pieces either side of it, the gap at 34.
+    const std::vector<std::pair<double, double>> both{{21.5, 26}, {28, 33}, {35, 38.5}};
+    expectAlong(both, {27});
+    const struct Case {
+        const char* name;
+        ZkDbObjectId erased;
+        std::vector<std::pair<double, double>> spans;
+        std::vector<double> hops;
+    } cases[] = {
+        {"the crossing wire", sample.crossing, {{21.5, 33}, {35, 38.5}}, {}},
+        {"the gapping wire", sample.gapping, {{21.5, 26}, {28, 38.5}}, {27}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbWire> w(c.erased, ZkDb::kForWrite);
+            ASSERT_TRUE(w);
+            ASSERT_EQ(w->erase(), Zkad::eOk);
+        }
+        expectAlong(c.spans, c.hops);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        expectAlong(both, {27});
+    }
+}
