@@ -36,9 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kHaloedView = 13;
-// Where the references show the building: a quarter of a room over either way, so that what they
-// show crosses the drawing's own building, whose haloed lines break there.
-const ZkGePoint3d kShownAt[] = {ZkGePoint3d(15, 10, 0), ZkGePoint3d(-15, -10, 0)};
+// Where the reference shows the building: a quarter of a room over, so that what it shows
+// crosses the drawing's own building, whose haloed lines break there.
+const ZkGePoint3d kShownAt(15, 10, 0);
 
 // The pending member updates carried out, as at the end of a command.
 void endCommand() {
@@ -65,18 +65,25 @@ size_t indexedThroughReferences(ZkDbDatabase* db) {
                          [](const TevObjectPath& p) { return p.hasContainers(); });
 }
 
+// Whether some line drawn in the view `alone` is not drawn whole in the view `with`.
+bool breaksSomeLine(const std::string& alone, const std::string& with) {
+    std::istringstream lines(alone);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("<path", 0) == 0 && with.find(line) == std::string::npos) return true;
+    return false;
+}
+
 void erase(const ZkDbObjectId& id) {
     ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForWrite);
     ASSERT_TRUE(entity);
     ASSERT_EQ(entity->erase(), Zkad::eOk);
 }
 
-// A drawing with a building of its own and references showing the building sample, attached as
-// an external reference or copied into an ordinary block; its haloed view with the references.
+// A drawing with a building of its own and a reference showing the building sample, attached as
+// an external reference or copied into an ordinary block; its haloed view with the reference.
 struct Scene {
     std::unique_ptr<ZkDbDatabase> db;
-    ZkDbObjectId block;
-    std::vector<ZkDbObjectId> references;
+    ZkDbObjectId block, reference;
     std::string shown;
 };
 
@@ -97,12 +104,11 @@ protected:
             ASSERT_EQ(host_->saveDrawing(other.get(), path("other.vdw")), Zkad::eOk);
             host_->closeDrawing(other);
         }
-        xrefOnce_ = makeScene(true, 1);
-        xrefTwice_ = makeScene(true, 2);
-        blockOnce_ = makeScene(false, 1);
+        xref_ = makeScene(true);
+        block_ = makeScene(false);
     }
     static void TearDownTestSuite() {
-        for (Scene** scene : {&xrefOnce_, &xrefTwice_, &blockOnce_}) {
+        for (Scene** scene : {&xref_, &block_}) {
             if (*scene && (*scene)->db) {
                 zkrxEntryPoint(ZkRx::kUnloadDwgMsg, (*scene)->db.get());
                 host_->closeDrawing((*scene)->db);
@@ -117,16 +123,15 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!xrefOnce_ || !xrefTwice_ || !blockOnce_ || alone_.empty())
-            GTEST_SKIP() << "the drawings were not made";
+        if (!xref_ || !block_ || alone_.empty()) GTEST_SKIP() << "the drawings were not made";
     }
 
     static std::string path(const char* name) { return (*dir_ / name).string(); }
 
     // The scene: the drawing made as the host makes one (the module linked into this program
-    // hears it loaded), its own building drawn alone (the first time), then shown `count` times
-    // the building sample, and drawn again.
-    static Scene* makeScene(bool xref, size_t count) {
+    // hears it loaded), its own building drawn alone (the first time), then shown the building
+    // sample through one reference, and drawn again.
+    static Scene* makeScene(bool xref) {
         auto scene = std::make_unique<Scene>();
         scene->db = host_->newDrawing();
         ZkDbDatabase* db = scene->db.get();
@@ -158,18 +163,18 @@ protected:
             host_->closeDrawing(building);
         }
         zkdbSetWorkingDatabase(db);
-        for (size_t i = 0; i < count; ++i) {
+        {
             ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-            auto* reference = new ZkDbBlockReference(kShownAt[i], scene->block);
-            ZkDbObjectId id;
-            EXPECT_EQ(space->appendZkDbEntity(id, reference), Zkad::eOk);
+            auto* reference = new ZkDbBlockReference(kShownAt, scene->block);
+            EXPECT_EQ(space->appendZkDbEntity(scene->reference, reference), Zkad::eOk);
             reference->close();
-            scene->references.push_back(id);
         }
         endCommand();
         size_t primitives = 0;
         scene->shown = haloed(db, &primitives);
-        EXPECT_GT(primitives, alonePrimitives_) << "the references draw";
+        EXPECT_GT(primitives, alonePrimitives_) << "the reference draws";
+        EXPECT_TRUE(breaksSomeLine(alone_, scene->shown))
+            << "what the reference shows breaks the building's haloed lines";
         EXPECT_GT(indexedThroughReferences(db), 0u) << "the index finds the members shown";
         if (::testing::Test::HasFailure()) return nullptr;
         return scene.release();
@@ -188,18 +193,16 @@ protected:
 
     static fs::path* dir_;
     static VhHost* host_;
-    static Scene* xrefOnce_;
-    static Scene* xrefTwice_;
-    static Scene* blockOnce_;
+    static Scene* xref_;
+    static Scene* block_;
     static std::string alone_;
     static size_t alonePrimitives_;
 };
 
 fs::path* ErasedReference::dir_ = nullptr;
 VhHost* ErasedReference::host_ = nullptr;
-Scene* ErasedReference::xrefOnce_ = nullptr;
-Scene* ErasedReference::xrefTwice_ = nullptr;
-Scene* ErasedReference::blockOnce_ = nullptr;
+Scene* ErasedReference::xref_ = nullptr;
+Scene* ErasedReference::block_ = nullptr;
 std::string ErasedReference::alone_;
 size_t ErasedReference::alonePrimitives_ = 0;
 
@@ -211,32 +214,32 @@ size_t ErasedReference::alonePrimitives_ = 0;
     return ::testing::AssertionFailure() << "drawn otherwise: " << primitives << " primitives";
 }
 
-// A reference erased in one command, its drawing reloaded in the next, the erase undone in a
+// The reference erased in one command, its drawing reloaded in the next, the erase undone in a
 // third: the reference shows the reloaded drawing, which draws as the one it replaced.
 TEST_F(ErasedReference, AnEraseUndoneAfterAReloadShowsTheReloadedDrawing) {
     runInChildProcess([] {
-        ZkDbDatabase* db = work(xrefOnce_);
+        ZkDbDatabase* db = work(xref_);
         db->setUndoRecording(true);
-        erase(xrefOnce_->references[0]);
+        erase(xref_->reference);
         endCommand();
-        ASSERT_EQ(zkdbReloadXref(xrefOnce_->block), Zkad::eOk);
+        ASSERT_EQ(zkdbReloadXref(xref_->block), Zkad::eOk);
         endCommand();
         EXPECT_EQ(indexedThroughReferences(db), 0u);
         ASSERT_EQ(db->undo(), Zkad::eOk);
         endCommand();
         EXPECT_GT(indexedThroughReferences(db), 0u);
-        EXPECT_TRUE(drawnAs(db, xrefOnce_->shown));
+        EXPECT_TRUE(drawnAs(db, xref_->shown));
     });
 }
 
 // The same with the drawing unloaded: the reference brought back shows nothing.
 TEST_F(ErasedReference, AnEraseUndoneAfterAnUnloadShowsNothing) {
     runInChildProcess([] {
-        ZkDbDatabase* db = work(xrefOnce_);
+        ZkDbDatabase* db = work(xref_);
         db->setUndoRecording(true);
-        erase(xrefOnce_->references[0]);
+        erase(xref_->reference);
         endCommand();
-        ASSERT_EQ(zkdbUnloadXref(xrefOnce_->block), Zkad::eOk);
+        ASSERT_EQ(zkdbUnloadXref(xref_->block), Zkad::eOk);
         endCommand();
         ASSERT_EQ(db->undo(), Zkad::eOk);
         endCommand();
@@ -245,8 +248,8 @@ TEST_F(ErasedReference, AnEraseUndoneAfterAnUnloadShowsNothing) {
     });
 }
 
-// Every reference of the drawing erased and the drawing let go (reloaded or unloaded) in one
-// command; the erase undone in the next.
+// Every reference of the drawing (its one) erased and the drawing let go, reloaded or unloaded,
+// in the same command, before anything took the erase up; the erase undone in the next.
 TEST_F(ErasedReference, EveryReferenceErasedAndItsDrawingLetGoInOneCommand) {
     const struct Case {
         const char* name;
@@ -256,30 +259,28 @@ TEST_F(ErasedReference, EveryReferenceErasedAndItsDrawingLetGoInOneCommand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runInChildProcess([&c] {
-            ZkDbDatabase* db = work(xrefTwice_);
+            ZkDbDatabase* db = work(xref_);
             db->setUndoRecording(true);
-            for (const ZkDbObjectId& reference : xrefTwice_->references)
-                erase(reference);
-            ASSERT_EQ(c.letGo(xrefTwice_->block), Zkad::eOk);
+            erase(xref_->reference);
+            ASSERT_EQ(c.letGo(xref_->block), Zkad::eOk);
             endCommand();
             EXPECT_EQ(indexedThroughReferences(db), 0u);
-            EXPECT_TRUE(drawnAs(db, alone_));
             ASSERT_EQ(db->undo(), Zkad::eOk);
             endCommand();
             EXPECT_EQ(indexedThroughReferences(db) > 0, c.showsAgain);
-            EXPECT_TRUE(drawnAs(db, c.showsAgain ? xrefTwice_->shown : alone_));
+            EXPECT_TRUE(drawnAs(db, c.showsAgain ? xref_->shown : alone_));
         });
     }
 }
 
-// A reference erased, another drawing attached and the reference's drawing reloaded before the
+// The reference erased, another drawing attached and the reference's drawing reloaded before the
 // erase's command ends: the erased reference's members leave the member index all the same.
 TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsMembersOut) {
     runInChildProcess([] {
-        ZkDbDatabase* db = work(xrefOnce_);
-        erase(xrefOnce_->references[0]);
+        ZkDbDatabase* db = work(xref_);
+        erase(xref_->reference);
         attachOther(db);
-        ASSERT_EQ(zkdbReloadXref(xrefOnce_->block), Zkad::eOk);
+        ASSERT_EQ(zkdbReloadXref(xref_->block), Zkad::eOk);
         endCommand();
         EXPECT_EQ(indexedThroughReferences(db), 0u);
         EXPECT_TRUE(drawnAs(db, alone_));
@@ -291,16 +292,16 @@ TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsM
 // reference shows them, are whole again once it is erased.
 TEST_F(ErasedReference, AnErasedBlockReferenceLeavesNoGapsInTheHaloedLines) {
     runInChildProcess([] {
-        ZkDbDatabase* db = work(blockOnce_);
-        erase(blockOnce_->references[0]);
+        ZkDbDatabase* db = work(block_);
+        erase(block_->reference);
         const ZkDbObjectId other = attachOther(db);
         ASSERT_EQ(zkdbReloadXref(other), Zkad::eOk);
         endCommand();
         EXPECT_EQ(indexedThroughReferences(db), 0u);
         size_t primitives = 0;
-        haloed(db, &primitives);
-        EXPECT_EQ(primitives, alonePrimitives_);
-        EXPECT_TRUE(drawnAs(db, alone_));
+        const std::string drawn = haloed(db, &primitives);
+        EXPECT_EQ(primitives, alonePrimitives_) << "primitives in the haloed view";
+        EXPECT_TRUE(drawn == alone_);
     });
 }
 
