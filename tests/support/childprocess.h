@@ -29,8 +29,14 @@ inline void runInChildProcess(const std::function<void()>& body) {
     ASSERT_GE(child, 0) << "fork: " << std::strerror(errno);
     if (child == 0) {
         ::mallopt(M_PERTURB, kChildFreedMemoryFill);
+        // Only the body's own failures count: the case may have failed before the fork.
+        const ::testing::TestResult* result =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int before = result->total_part_count();
         body();
-        const bool failed = ::testing::Test::HasFailure();
+        bool failed = false;
+        for (int i = before; i < result->total_part_count(); ++i)
+            failed = failed || result->GetTestPartResult(i).failed();
         std::fflush(nullptr);
         // Without the parent's exit work: its files, its leak check and its result files are the
         // parent's.
