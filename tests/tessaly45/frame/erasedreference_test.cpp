@@ -20,6 +20,7 @@
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/xref.h"
+#include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,17 @@ bool breaksSomeLine(const std::string& alone, const std::string& with) {
     return false;
 }
 
+// The member paths the drawing's member index holds through two block references.
+size_t indexedThroughTwo(ZkDbDatabase* db) {
+    TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(db);
+    std::vector<TevObjectPath> paths;
+    if (data)
+        data->getMemberIndex()->queryBox(ZkGePoint3d(-1e6, -1e6, -1e6), ZkGePoint3d(1e6, 1e6, 1e6),
+                                         paths);
+    return std::count_if(paths.begin(), paths.end(),
+                         [](const TevObjectPath& p) { return p.containers.size() == 2; });
+}
+
 void erase(const ZkDbObjectId& id) {
     ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForWrite);
     ASSERT_TRUE(entity);
@@ -85,6 +97,8 @@ struct Scene {
     std::unique_ptr<ZkDbDatabase> db;
     ZkDbObjectId block, reference;
     std::string shown;
+    // The member paths through two references (the nested scene).
+    size_t throughBoth = 0;
 };
 
 class ErasedReference : public ::testing::Test {
@@ -106,9 +120,10 @@ protected:
         }
         xref_ = makeScene(true);
         block_ = makeScene(false);
+        nested_ = makeNestedScene();
     }
     static void TearDownTestSuite() {
-        for (Scene** scene : {&xref_, &block_}) {
+        for (Scene** scene : {&xref_, &block_, &nested_}) {
             if (*scene && (*scene)->db) {
                 zkrxEntryPoint(ZkRx::kUnloadDwgMsg, (*scene)->db.get());
                 host_->closeDrawing((*scene)->db);
@@ -123,7 +138,8 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!xref_ || !block_ || alone_.empty()) GTEST_SKIP() << "the drawings were not made";
+        if (!xref_ || !block_ || !nested_ || alone_.empty())
+            GTEST_SKIP() << "the drawings were not made";
     }
 
     static std::string path(const char* name) { return (*dir_ / name).string(); }
@@ -163,12 +179,7 @@ protected:
             host_->closeDrawing(building);
         }
         zkdbSetWorkingDatabase(db);
-        {
-            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-            auto* reference = new ZkDbBlockReference(kShownAt, scene->block);
-            EXPECT_EQ(space->appendZkDbEntity(scene->reference, reference), Zkad::eOk);
-            reference->close();
-        }
+        scene->reference = insert(db->modelSpaceId(), scene->block, kShownAt);
         endCommand();
         size_t primitives = 0;
         scene->shown = haloed(db, &primitives);
@@ -178,6 +189,35 @@ protected:
         EXPECT_GT(indexedThroughReferences(db), 0u) << "the index finds the members shown";
         if (::testing::Test::HasFailure()) return nullptr;
         return scene.release();
+    }
+
+    // A drawing showing the building sample through a block: a block holding a reference of the
+    // external reference's block, shown by the scene's reference. The members it shows are in the
+    // member index with both references as containers.
+    static Scene* makeNestedScene() {
+        auto scene = std::make_unique<Scene>();
+        scene->db = host_->newDrawing();
+        ZkDbDatabase* db = scene->db.get();
+        EXPECT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        EXPECT_EQ(zkdbAttachXref(scene->block, db, path("building.vdw"), "BUILDING"), Zkad::eOk);
+        ZkDbObjectId holder;
+        EXPECT_EQ(zkdbCreateBlock(db, "HOLDER", ZkGePoint3d::kOrigin, holder), Zkad::eOk);
+        insert(holder, scene->block, ZkGePoint3d::kOrigin);
+        scene->reference = insert(db->modelSpaceId(), holder, kShownAt);
+        endCommand();
+        scene->throughBoth = indexedThroughTwo(db);
+        EXPECT_GT(scene->throughBoth, 0u) << "the index finds the members shown through the block";
+        if (::testing::Test::HasFailure()) return nullptr;
+        return scene.release();
+    }
+    static ZkDbObjectId insert(const ZkDbObjectId& owner, const ZkDbObjectId& block,
+                               const ZkGePoint3d& at) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(owner, ZkDb::kForWrite);
+        auto* reference = new ZkDbBlockReference(at, block);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, reference), Zkad::eOk);
+        reference->close();
+        return id;
     }
 
     // The scene's drawing made the working one, as the host does for a command in it.
@@ -195,6 +235,7 @@ protected:
     static VhHost* host_;
     static Scene* xref_;
     static Scene* block_;
+    static Scene* nested_;
     static std::string alone_;
     static size_t alonePrimitives_;
 };
@@ -203,6 +244,7 @@ fs::path* ErasedReference::dir_ = nullptr;
 VhHost* ErasedReference::host_ = nullptr;
 Scene* ErasedReference::xref_ = nullptr;
 Scene* ErasedReference::block_ = nullptr;
+Scene* ErasedReference::nested_ = nullptr;
 std::string ErasedReference::alone_;
 size_t ErasedReference::alonePrimitives_ = 0;
 
@@ -303,6 +345,37 @@ TEST_F(ErasedReference, AnErasedBlockReferenceLeavesNoGapsInTheHaloedLines) {
         EXPECT_EQ(primitives, alonePrimitives_) << "primitives in the haloed view";
         EXPECT_TRUE(drawn == alone_);
     });
+}
+
+// A reference that shows the drawing through a block (a block holding a reference of the
+// external reference's block): reloaded, the drawing is shown through it again, whether the
+// reference was left alone, moved afterwards, or erased before and the erase undone afterwards.
+TEST_F(ErasedReference, AReferenceShowingTheDrawingThroughABlockShowsTheReloadedDrawing) {
+    const struct Case {
+        const char* name;
+        bool erased, moved;
+    } cases[] = {{"left alone", false, false},
+                 {"moved after the reload", false, true},
+                 {"erased before the reload, the erase undone after it", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runInChildProcess([&c] {
+            ZkDbDatabase* db = work(nested_);
+            db->setUndoRecording(true);
+            if (c.erased) erase(nested_->reference);
+            endCommand();
+            ASSERT_EQ(zkdbReloadXref(nested_->block), Zkad::eOk);
+            endCommand();
+            if (c.erased) ASSERT_EQ(db->undo(), Zkad::eOk);
+            if (c.moved) {
+                ZkDbObjectPointer<ZkDbEntity> reference(nested_->reference, ZkDb::kForWrite);
+                ASSERT_TRUE(reference);
+                ASSERT_EQ(reference->transformBy(ZkGeMatrix3d::translation({5, 0, 0})), Zkad::eOk);
+            }
+            endCommand();
+            EXPECT_EQ(indexedThroughTwo(db), nested_->throughBoth);
+        });
+    }
 }
 
 } // namespace
