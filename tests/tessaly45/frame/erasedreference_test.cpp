@@ -1,18 +1,21 @@
 // A block reference erased while the drawing it shows goes: an external reference reloaded or
 // unloaded after the erase, in the same command or a later one, and the erase then undone. The
 // paths the erased reference showed end with the drawing; the undone erase shows the drawing as
-// it stands then (the reloaded one, or nothing once unloaded). And an erase still waiting for the
-// end of its command when another drawing is attached takes the reference's members out of the
-// member index all the same.
+// it stands then (the reloaded one, or nothing once unloaded). An erase still waiting for the end
+// of its command when another drawing is attached takes the reference's members out of the member
+// index all the same. And a reference that shows the drawing through a block keeps no path of the
+// drawing that went.
 //
 // The drawings are made once for the suite; each order runs on a copy of them in a child process
 // with freed memory filled, so that a path still read from a freed drawing fails the case.
 #include "samples.h"
 
 #include "support/childprocess.h"
+#include "support/haloedview.h"
 
 #include "host/host.h"
 #include "tessaly45/frame/entry.h"
+#include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/spatialindex.h"
 #include "zk/db/blockreference.h"
@@ -36,34 +39,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kHaloedView = 13;
 // Where the reference shows the building: a quarter of a room over, so that what it shows
 // crosses the drawing's own building, whose haloed lines break there.
 const ZkGePoint3d kShownAt(15, 10, 0);
 
-// The pending member updates carried out, as at the end of a command.
-void endCommand() {
-    TessalyServices::instance()->setDeferredUpdates(false, true);
-}
-
-// The drawing's haloed view as the host renders it, with the number of primitives drawn.
-std::string haloed(ZkDbDatabase* db, size_t* primitives = nullptr) {
-    std::ostringstream svg;
-    EXPECT_EQ(
-        vhRenderDrawing(db, kHaloedView, vhDefaultViewDirection(kHaloedView), svg, primitives),
-        Zkad::eOk);
-    return svg.str();
-}
-
-// The member paths the drawing's member index holds through block references.
-size_t indexedThroughReferences(ZkDbDatabase* db) {
+// The member paths the drawing's member index holds through at least `references` block
+// references.
+size_t indexedThrough(ZkDbDatabase* db, size_t references = 1) {
     TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(db);
     std::vector<TevObjectPath> paths;
     if (data)
         data->getMemberIndex()->queryBox(ZkGePoint3d(-1e6, -1e6, -1e6), ZkGePoint3d(1e6, 1e6, 1e6),
                                          paths);
-    return std::count_if(paths.begin(), paths.end(),
-                         [](const TevObjectPath& p) { return p.hasContainers(); });
+    return std::count_if(paths.begin(), paths.end(), [references](const TevObjectPath& p) {
+        return p.containers.size() >= references;
+    });
 }
 
 // Whether some line drawn in the view `alone` is not drawn whole in the view `with`.
@@ -72,17 +62,6 @@ bool breaksSomeLine(const std::string& alone, const std::string& with) {
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("<path", 0) == 0 && with.find(line) == std::string::npos) return true;
     return false;
-}
-
-// The member paths the drawing's member index holds through two block references.
-size_t indexedThroughTwo(ZkDbDatabase* db) {
-    TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(db);
-    std::vector<TevObjectPath> paths;
-    if (data)
-        data->getMemberIndex()->queryBox(ZkGePoint3d(-1e6, -1e6, -1e6), ZkGePoint3d(1e6, 1e6, 1e6),
-                                         paths);
-    return std::count_if(paths.begin(), paths.end(),
-                         [](const TevObjectPath& p) { return p.containers.size() == 2; });
 }
 
 void erase(const ZkDbObjectId& id) {
@@ -100,6 +79,14 @@ struct Scene {
     // The member paths through two references (the nested scene).
     size_t throughBoth = 0;
 };
+
+// Whether the drawing draws as the view given; the SVG texts are long, so a difference is said
+// by its counts.
+::testing::AssertionResult drawnAs(ZkDbDatabase* db, const std::string& view) {
+    size_t primitives = 0;
+    if (haloedView(db, &primitives) == view) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drawn otherwise: " << primitives << " primitives";
+}
 
 class ErasedReference : public ::testing::Test {
 protected:
@@ -153,9 +140,9 @@ protected:
         ZkDbDatabase* db = scene->db.get();
         EXPECT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
         sampleBuildBuilding(db);
-        endCommand();
+        tevbFinishPendingUpdates();
         if (alone_.empty()) {
-            alone_ = haloed(db, &alonePrimitives_);
+            alone_ = haloedView(db, &alonePrimitives_);
             EXPECT_GT(alonePrimitives_, 0u) << "the building draws";
         }
         if (xref) {
@@ -180,13 +167,13 @@ protected:
         }
         zkdbSetWorkingDatabase(db);
         scene->reference = insert(db->modelSpaceId(), scene->block, kShownAt);
-        endCommand();
+        tevbFinishPendingUpdates();
         size_t primitives = 0;
-        scene->shown = haloed(db, &primitives);
+        scene->shown = haloedView(db, &primitives);
         EXPECT_GT(primitives, alonePrimitives_) << "the reference draws";
         EXPECT_TRUE(breaksSomeLine(alone_, scene->shown))
             << "what the reference shows breaks the building's haloed lines";
-        EXPECT_GT(indexedThroughReferences(db), 0u) << "the index finds the members shown";
+        EXPECT_GT(indexedThrough(db), 0u) << "the index finds the members shown";
         if (::testing::Test::HasFailure()) return nullptr;
         return scene.release();
     }
@@ -204,8 +191,8 @@ protected:
         EXPECT_EQ(zkdbCreateBlock(db, "HOLDER", ZkGePoint3d::kOrigin, holder), Zkad::eOk);
         insert(holder, scene->block, ZkGePoint3d::kOrigin);
         scene->reference = insert(db->modelSpaceId(), holder, kShownAt);
-        endCommand();
-        scene->throughBoth = indexedThroughTwo(db);
+        tevbFinishPendingUpdates();
+        scene->throughBoth = indexedThrough(db, 2);
         EXPECT_GT(scene->throughBoth, 0u) << "the index finds the members shown through the block";
         if (::testing::Test::HasFailure()) return nullptr;
         return scene.release();
@@ -231,6 +218,24 @@ protected:
         return block;
     }
 
+    // The reference erased, its drawing let go (reloaded or unloaded) in the same command or the
+    // next, and the erase undone in a command of its own: the erased reference shows nothing
+    // meanwhile, and brought back it shows the drawing as it stands then, drawn as `drawn`.
+    static void eraseLetGoAndUndo(Scene* scene, Zkad::ErrorStatus (*letGo)(const ZkDbObjectId&),
+                                  bool oneCommand, const std::string& drawn) {
+        ZkDbDatabase* db = work(scene);
+        db->setUndoRecording(true);
+        erase(scene->reference);
+        if (!oneCommand) tevbFinishPendingUpdates();
+        ASSERT_EQ(letGo(scene->block), Zkad::eOk);
+        tevbFinishPendingUpdates();
+        EXPECT_EQ(indexedThrough(db), 0u);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        tevbFinishPendingUpdates();
+        EXPECT_EQ(indexedThrough(db) > 0, letGo == &zkdbReloadXref);
+        EXPECT_TRUE(drawnAs(db, drawn));
+    }
+
     static fs::path* dir_;
     static VhHost* host_;
     static Scene* xref_;
@@ -248,71 +253,26 @@ Scene* ErasedReference::nested_ = nullptr;
 std::string ErasedReference::alone_;
 size_t ErasedReference::alonePrimitives_ = 0;
 
-// Whether the drawing draws as the view given; the SVG texts are long, so a difference is said
-// by its counts.
-::testing::AssertionResult drawnAs(ZkDbDatabase* db, const std::string& view) {
-    size_t primitives = 0;
-    if (haloed(db, &primitives) == view) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "drawn otherwise: " << primitives << " primitives";
-}
-
-// The reference erased in one command, its drawing reloaded in the next, the erase undone in a
-// third: the reference shows the reloaded drawing, which draws as the one it replaced.
+// Erased in one command, reloaded in the next, the erase undone in a third: the reference shows
+// the reloaded drawing, which draws as the one it replaced.
 TEST_F(ErasedReference, AnEraseUndoneAfterAReloadShowsTheReloadedDrawing) {
-    runInChildProcess([] {
-        ZkDbDatabase* db = work(xref_);
-        db->setUndoRecording(true);
-        erase(xref_->reference);
-        endCommand();
-        ASSERT_EQ(zkdbReloadXref(xref_->block), Zkad::eOk);
-        endCommand();
-        EXPECT_EQ(indexedThroughReferences(db), 0u);
-        ASSERT_EQ(db->undo(), Zkad::eOk);
-        endCommand();
-        EXPECT_GT(indexedThroughReferences(db), 0u);
-        EXPECT_TRUE(drawnAs(db, xref_->shown));
-    });
+    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, false, xref_->shown); });
 }
 
 // The same with the drawing unloaded: the reference brought back shows nothing.
 TEST_F(ErasedReference, AnEraseUndoneAfterAnUnloadShowsNothing) {
-    runInChildProcess([] {
-        ZkDbDatabase* db = work(xref_);
-        db->setUndoRecording(true);
-        erase(xref_->reference);
-        endCommand();
-        ASSERT_EQ(zkdbUnloadXref(xref_->block), Zkad::eOk);
-        endCommand();
-        ASSERT_EQ(db->undo(), Zkad::eOk);
-        endCommand();
-        EXPECT_EQ(indexedThroughReferences(db), 0u);
-        EXPECT_TRUE(drawnAs(db, alone_));
-    });
+    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, false, alone_); });
 }
 
-// Every reference of the drawing (its one) erased and the drawing let go, reloaded or unloaded,
-// in the same command, before anything took the erase up; the erase undone in the next.
+// Every reference of the drawing (its one) erased and the drawing let go in the same command,
+// before anything took the erase up; the erase undone in the next.
 TEST_F(ErasedReference, EveryReferenceErasedAndItsDrawingLetGoInOneCommand) {
-    const struct Case {
-        const char* name;
-        Zkad::ErrorStatus (*letGo)(const ZkDbObjectId&);
-        bool showsAgain;
-    } cases[] = {{"reloaded", &zkdbReloadXref, true}, {"unloaded", &zkdbUnloadXref, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        runInChildProcess([&c] {
-            ZkDbDatabase* db = work(xref_);
-            db->setUndoRecording(true);
-            erase(xref_->reference);
-            ASSERT_EQ(c.letGo(xref_->block), Zkad::eOk);
-            endCommand();
-            EXPECT_EQ(indexedThroughReferences(db), 0u);
-            ASSERT_EQ(db->undo(), Zkad::eOk);
-            endCommand();
-            EXPECT_EQ(indexedThroughReferences(db) > 0, c.showsAgain);
-            EXPECT_TRUE(drawnAs(db, c.showsAgain ? xref_->shown : alone_));
-        });
+    {
+        SCOPED_TRACE("reloaded");
+        runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, true, xref_->shown); });
     }
+    SCOPED_TRACE("unloaded");
+    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, true, alone_); });
 }
 
 // The reference erased, another drawing attached and the reference's drawing reloaded before the
@@ -323,8 +283,8 @@ TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsM
         erase(xref_->reference);
         attachOther(db);
         ASSERT_EQ(zkdbReloadXref(xref_->block), Zkad::eOk);
-        endCommand();
-        EXPECT_EQ(indexedThroughReferences(db), 0u);
+        tevbFinishPendingUpdates();
+        EXPECT_EQ(indexedThrough(db), 0u);
         EXPECT_TRUE(drawnAs(db, alone_));
     });
 }
@@ -338,10 +298,10 @@ TEST_F(ErasedReference, AnErasedBlockReferenceLeavesNoGapsInTheHaloedLines) {
         erase(block_->reference);
         const ZkDbObjectId other = attachOther(db);
         ASSERT_EQ(zkdbReloadXref(other), Zkad::eOk);
-        endCommand();
-        EXPECT_EQ(indexedThroughReferences(db), 0u);
+        tevbFinishPendingUpdates();
+        EXPECT_EQ(indexedThrough(db), 0u);
         size_t primitives = 0;
-        const std::string drawn = haloed(db, &primitives);
+        const std::string drawn = haloedView(db, &primitives);
         EXPECT_EQ(primitives, alonePrimitives_) << "primitives in the haloed view";
         EXPECT_TRUE(drawn == alone_);
     });
@@ -363,17 +323,17 @@ TEST_F(ErasedReference, AReferenceShowingTheDrawingThroughABlockShowsTheReloaded
             ZkDbDatabase* db = work(nested_);
             db->setUndoRecording(true);
             if (c.erased) erase(nested_->reference);
-            endCommand();
+            tevbFinishPendingUpdates();
             ASSERT_EQ(zkdbReloadXref(nested_->block), Zkad::eOk);
-            endCommand();
+            tevbFinishPendingUpdates();
             if (c.erased) ASSERT_EQ(db->undo(), Zkad::eOk);
             if (c.moved) {
                 ZkDbObjectPointer<ZkDbEntity> reference(nested_->reference, ZkDb::kForWrite);
                 ASSERT_TRUE(reference);
                 ASSERT_EQ(reference->transformBy(ZkGeMatrix3d::translation({5, 0, 0})), Zkad::eOk);
             }
-            endCommand();
-            EXPECT_EQ(indexedThroughTwo(db), nested_->throughBoth);
+            tevbFinishPendingUpdates();
+            EXPECT_EQ(indexedThrough(db, 2), nested_->throughBoth);
         });
     }
 }
