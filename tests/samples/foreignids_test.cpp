@@ -23,6 +23,7 @@
 #include "support/savedrows.h"
 #include "support/turnedviews.h"
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/family/circuitproperties.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/flex/multisegment.h"
@@ -75,12 +76,18 @@ struct IdSetter {
     // Every id of this kind the member holds now.
     std::function<std::vector<ZkDbObjectId>(ZkDbObject&)> held;
     std::function<Zkad::ErrorStatus(ZkDbObject&, const ZkDbObjectId&)> set;
+    // Whether the member has what the id is stored in (a connector, an anchor, a surface);
+    // none: it always has.
+    std::function<bool(ZkDbObject&)> has = nullptr;
 };
 
 // A setter of one id, read back by get, on members of class T.
 template <class T, class Get, class Set>
-IdSetter oneId(const char* cls, const char* name, const char* takes, Get get, Set set) {
-    return {cls, name, takes,
+IdSetter oneId(const char* cls, const char* name, const char* takes, Get get, Set set,
+               bool (*has)(ZkDbObject&) = nullptr) {
+    return {cls,
+            name,
+            takes,
             [get](ZkDbObject& obj) {
                 T* t = T::cast(&obj);
                 return t ? std::vector<ZkDbObjectId>{get(*t)} : std::vector<ZkDbObjectId>();
@@ -88,7 +95,8 @@ IdSetter oneId(const char* cls, const char* name, const char* takes, Get get, Se
             [set](ZkDbObject& obj, const ZkDbObjectId& id) {
                 T* t = T::cast(&obj);
                 return t ? set(*t, id) : Zkad::eWrongObjectType;
-            }};
+            },
+            has};
 }
 
 // A setter of a member joined at an end (the id and the connector index there), the index kept.
@@ -107,8 +115,11 @@ IdSetter jointId(const char* cls, const char* name, Get get, Set set) {
 
 // A setter that adds an id to a list the member holds.
 template <class T, class List, class Add>
-IdSetter listedId(const char* cls, const char* name, const char* takes, List list, Add add) {
-    return {cls, name, takes,
+IdSetter listedId(const char* cls, const char* name, const char* takes, List list, Add add,
+                  bool (*has)(ZkDbObject&) = nullptr) {
+    return {cls,
+            name,
+            takes,
             [list](ZkDbObject& obj) {
                 T* t = T::cast(&obj);
                 return t ? list(*t) : std::vector<ZkDbObjectId>();
@@ -116,7 +127,23 @@ IdSetter listedId(const char* cls, const char* name, const char* takes, List lis
             [add](ZkDbObject& obj, const ZkDbObjectId& id) {
                 T* t = T::cast(&obj);
                 return t ? add(*t, id) : Zkad::eWrongObjectType;
-            }};
+            },
+            has};
+}
+
+bool hasConnectors(ZkDbObject& obj) {
+    const auto* m = TevbDbBuildingServiceMember::cast(&obj);
+    return m && m->getConnectionComponentCount() > 0;
+}
+
+bool hasAnchor(ZkDbObject& obj) {
+    const auto* e = TevDbEntity::cast(&obj);
+    return e && !e->isNewObject() && !e->getAnchorId().isNull();
+}
+
+bool hasSurface(ZkDbObject& obj) {
+    const auto* s = TevbDbESpace::cast(&obj);
+    return s && s->getImpForRead()->getSurfaceAt(0);
 }
 
 // An id-valued catalog property of a member, set through the member's dynamic properties.
@@ -152,7 +179,8 @@ IdSetter connectorId(const char* name, const char* takes, bool system) {
             TevbConnectionComponentMember* c = m.getConnectionComponent(0);
             if (!c) return Zkad::eInvalidIndex;
             return system ? c->setSystemId(id) : c->setStyleId(id);
-        });
+        },
+        hasConnectors);
 }
 
 // An anchor on a curve given to the entity in place of the one it has.
@@ -195,7 +223,8 @@ const std::vector<IdSetter>& idSetters() {
                 const TevbConnectionComponentMember* c =
                     static_cast<const Member&>(m).getConnectionComponent(0);
                 return m.setConnectorStyleAndDomain(id, c ? c->getDomain() : 0);
-            }),
+            },
+            hasConnectors),
         propertyId("circuit", kTevbCircuitProperty, 1),
         propertyId("demand-factor style", kTevbDemandFactorStyleProperty, 0),
         // Runs.
@@ -312,7 +341,8 @@ const std::vector<IdSetter>& idSetters() {
             [](TevbDbESpace& s, const ZkDbObjectId& id) {
                 TevbESpaceSurface* surface = s.getSurface(0);
                 return surface ? surface->setStyleId(id) : Zkad::eInvalidIndex;
-            }),
+            },
+            hasSurface),
         oneId<TevbDbESpace>(
             "TevbDbESpace", "first surface's link", "TevbDbESpace",
             [](TevbDbESpace& s) {
@@ -325,7 +355,8 @@ const std::vector<IdSetter>& idSetters() {
             [](TevbDbESpace& s, const ZkDbObjectId& id) {
                 TevbESpaceSurface* surface = s.getSurface(0);
                 return surface ? surface->setLink(id, 0) : Zkad::eInvalidIndex;
-            }),
+            },
+            hasSurface),
         oneId<TevbDbESpace>(
             "TevbDbESpace", "first surface linked", "TevbDbESpace",
             [](TevbDbESpace& s) {
@@ -339,7 +370,8 @@ const std::vector<IdSetter>& idSetters() {
                 const TevbESpaceSurface* surface = s.getImpForRead()->getSurfaceAt(0);
                 return surface ? s.linkSurface(surface->getSurfaceId(), id, 0, false)
                                : Zkad::eInvalidIndex;
-            }),
+            },
+            hasSurface),
         listedId<TevbDbEZone>(
             "TevbDbEZone", "member space", "TevbDbESpace",
             [](TevbDbEZone& z) { return z.getMemberIds(); },
@@ -442,7 +474,8 @@ const std::vector<IdSetter>& idSetters() {
                     curve ? curve->setReferenceId(id) : Zkad::eNotApplicable;
                 e.closeAnchor(anchor);
                 return es;
-            }),
+            },
+            hasAnchor),
     };
     return rows;
 }
@@ -552,6 +585,9 @@ protected:
         std::vector<ZkDbObjectId> before;
         {
             ZkDbObjectPointer<ZkDbObject> obj(member, ZkDb::kForRead);
+            ASSERT_TRUE(obj) << GetParam() << " does not open (" << obj.openStatus() << ") before "
+                             << s.name << " is given";
+            if (s.has && !s.has(*obj.object())) return;
             before = s.held(*obj.object());
         }
         const ZkDbObjectId foreign = foreignCandidate(other, s, before, member);
@@ -564,7 +600,8 @@ protected:
         std::vector<ZkDbObjectId> after;
         {
             ZkDbObjectPointer<ZkDbObject> obj(member, ZkDb::kForWrite);
-            ASSERT_TRUE(obj);
+            ASSERT_TRUE(obj) << GetParam() << " does not open (" << obj.openStatus() << ") for "
+                             << s.name;
             es = s.set(*obj.object(), foreign);
             after = s.held(*obj.object());
         }
@@ -582,10 +619,15 @@ protected:
         std::vector<ZkDbObjectId> held;
         {
             ZkDbObjectPointer<ZkDbObject> obj(member, ZkDb::kForRead);
+            ASSERT_TRUE(obj) << GetParam() << " does not open to be copied";
             copy = obj->clone();
             held = s.held(*obj.object());
         }
         ASSERT_TRUE(copy) << GetParam() << " does not copy";
+        if (s.has && !s.has(*copy)) {
+            copy->close();
+            return;
+        }
         const ZkDbObjectId foreign = foreignCandidate(other, s, held, member);
         if (foreign.isNull()) {
             copy->close();
