@@ -17,6 +17,7 @@
 
 #include "runnel45/pipe/schematicpipe.h"
 #include "support/childprocess.h"
+#include "host/host.h"
 #include "support/drawone.h"
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
@@ -58,6 +59,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -801,6 +803,186 @@ std::vector<std::string> checkedClassNames() {
 INSTANTIATE_TEST_SUITE_P(EveryClass, ForeignIds, ::testing::ValuesIn(checkedClassNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
+                         });
+
+// ---- A referenced drawing going while its reference is erased
+
+// One order of steps over the building drawing, which shows the sample through two references
+// of an external reference: the first reference erased and the drawing reloaded, unloaded or let
+// go with every reference erased in one step, or another drawing attached before the reload;
+// then the erase undone and redone. After each step the command ends; the building then draws as
+// it does made fresh in that state.
+struct ReferenceOrder {
+    const char* name;
+    std::function<void(ZkDbDatabase* db, const ZkDbObjectId& block,
+                       const std::vector<ZkDbObjectId>& references, const std::string& another)>
+        steps;
+};
+
+void endCommand(ZkDbDatabase* db) {
+    if (TessalyServices* services = TessalyServices::instance())
+        services->processMemberUpdates(db, 0);
+}
+
+void erase(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->erase(), Zkad::eOk);
+}
+
+// The erase undone, the command ended, then redone and undone again: the reference shows the
+// drawing as it stands.
+void undoRedoUndo(ZkDbDatabase* db) {
+    for (auto step : {&ZkDbDatabase::undo, &ZkDbDatabase::redo, &ZkDbDatabase::undo}) {
+        ASSERT_EQ((db->*step)(), Zkad::eOk);
+        endCommand(db);
+    }
+}
+
+const std::vector<ReferenceOrder>& referenceOrders() {
+    static const std::vector<ReferenceOrder> orders{
+        {"ErasedThenReloaded",
+         [](ZkDbDatabase* db, const ZkDbObjectId& block, const std::vector<ZkDbObjectId>& refs,
+            const std::string&) {
+             erase(refs[0]);
+             endCommand(db);
+             ASSERT_EQ(zkdbReloadXref(block), Zkad::eOk);
+             endCommand(db);
+             undoRedoUndo(db);
+         }},
+        {"ErasedThenUnloaded",
+         [](ZkDbDatabase* db, const ZkDbObjectId& block, const std::vector<ZkDbObjectId>& refs,
+            const std::string&) {
+             erase(refs[0]);
+             endCommand(db);
+             ASSERT_EQ(zkdbUnloadXref(block), Zkad::eOk);
+             endCommand(db);
+             undoRedoUndo(db);
+         }},
+        {"AllErasedAndUnloadedInOneStep",
+         [](ZkDbDatabase* db, const ZkDbObjectId& block, const std::vector<ZkDbObjectId>& refs,
+            const std::string&) {
+             for (const ZkDbObjectId& ref : refs)
+                 erase(ref);
+             ASSERT_EQ(zkdbUnloadXref(block), Zkad::eOk);
+             endCommand(db);
+             undoRedoUndo(db);
+             ASSERT_EQ(zkdbReloadXref(block), Zkad::eOk);
+             endCommand(db);
+         }},
+        {"ErasedAnotherAttachedThenReloaded",
+         [](ZkDbDatabase* db, const ZkDbObjectId& block, const std::vector<ZkDbObjectId>& refs,
+            const std::string& another) {
+             erase(refs[0]);
+             ZkDbObjectId other;
+             ASSERT_EQ(zkdbAttachXref(other, db, another, "ANOTHER"), Zkad::eOk);
+             ASSERT_EQ(zkdbReloadXref(block), Zkad::eOk);
+             endCommand(db);
+             undoRedoUndo(db);
+         }},
+    };
+    return orders;
+}
+
+struct OrderCase {
+    std::string sample;
+    const ReferenceOrder* order;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.sample << " " << c.order->name;
+}
+
+class ReferencedDrawingGoes : public ::testing::TestWithParam<OrderCase> {
+protected:
+    void SetUp() override {
+        host_ = &loadedHost();
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("referencegoes_" + GetParam().sample + GetParam().order->name + "_" +
+                std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string path(const std::string& file) const { return (dir_ / file).string(); }
+
+    // The drawing's haloed view as the host renders it.
+    static std::string haloed(ZkDbDatabase* db) {
+        endCommand(db);
+        std::ostringstream svg;
+        EXPECT_EQ(vhRenderDrawing(db, 13, vhDefaultViewDirection(13), svg), Zkad::eOk);
+        return svg.str();
+    }
+    // The sample saved to file.
+    void saveSample(const std::string& name, const std::string& file) {
+        for (const SampleDrawing& s : sampleDrawings()) {
+            if (name != s.name) continue;
+            std::unique_ptr<ZkDbDatabase> made = host_->newDrawing();
+            s.build(made.get());
+            ASSERT_EQ(host_->saveDrawing(made.get(), file), Zkad::eOk) << host_->lastError();
+            host_->closeDrawing(made);
+            return;
+        }
+        FAIL() << "no sample " << name;
+    }
+    void check();
+
+    VhHost* host_ = nullptr;
+    std::filesystem::path dir_;
+};
+
+void ReferencedDrawingGoes::check() {
+    const std::string shown = path(GetParam().sample + ".vdw");
+    const std::string another = path("another.vdw");
+    saveSample(GetParam().sample, shown);
+    saveSample("wiring", another);
+    std::unique_ptr<ZkDbDatabase> host = host_->newDrawing();
+    ZkDbDatabase* db = host.get();
+    sampleBuildBuilding(db);
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbAttachXref(block, db, shown, "SHOWN"), Zkad::eOk);
+    std::vector<ZkDbObjectId> refs;
+    for (const ZkGePoint3d& at : {ZkGePoint3d(15, 10, 0), ZkGePoint3d(-15, -10, 0)}) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(at, block);
+        ZkDbObjectId id;
+        ASSERT_EQ(space->appendZkDbEntity(id, ref), Zkad::eOk);
+        ref->close();
+        refs.push_back(id);
+    }
+    const std::string before = haloed(db);
+    db->setUndoRecording(false);
+    db->setUndoRecording(true);
+    GetParam().order->steps(db, block, refs, another);
+    if (::testing::Test::HasFatalFailure()) return;
+    db->setUndoRecording(false);
+    const std::string after = haloed(db);
+    EXPECT_NE(before.find("<path"), std::string::npos) << "the building draws";
+    ASSERT_EQ(host_->saveDrawing(db, path("after.vdw")), Zkad::eOk) << host_->lastError();
+    std::unique_ptr<ZkDbDatabase> fresh;
+    ASSERT_EQ(host_->openDrawing(path("after.vdw"), fresh), Zkad::eOk) << host_->lastError();
+    EXPECT_EQ(after, haloed(fresh.get())) << "the drawing draws otherwise than made fresh";
+    host_->closeDrawing(fresh);
+    host_->closeDrawing(host);
+}
+
+TEST_P(ReferencedDrawingGoes, TheDrawingDrawsAsMadeFresh) {
+    const ChildEnd end = runInChildWithFilledFreedMemory([this] { check(); });
+    EXPECT_TRUE(end.clean()) << GetParam().sample << ", " << GetParam().order->name
+                             << ": the child " << end;
+}
+
+std::vector<OrderCase> orderCases() {
+    std::vector<OrderCase> cases;
+    for (const char* sample : {"building", "wiring", "labelling"})
+        for (const ReferenceOrder& order : referenceOrders())
+            cases.push_back({sample, &order});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesAndOrders, ReferencedDrawingGoes, ::testing::ValuesIn(orderCases()),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) {
+                             return info.param.sample + "_" + info.param.order->name;
                          });
 
 } // namespace

@@ -28,5 +28,7 @@ std::ostream& operator<<(std::ostream& out, const ChildEnd& end);
 // kChildCheckFailed when a check failed; a crash ends it with its signal (or, in the sanitizer
 // build, with the sanitizer's report and exit code). The child never runs the parent's exit
 // handlers. A child still running after 120 seconds is ended by SIGALRM, so that a hang fails
-// the case too.
+// the case too. With the environment variable VELLUM_TEST_IN_PROCESS set (not empty), body
+// runs in this process instead, without a time limit: for a run under a memory checker, which
+// reports freed memory read itself (valgrind --error-exitcode=1).
 ChildEnd runInChildWithFilledFreedMemory(const std::function<void()>& body);
