@@ -93,6 +93,7 @@ Zkad::ErrorStatus TevImpSpace::setBaseReference(const ZkDbObjectId& id) {
 }
 
 Zkad::ErrorStatus TevImpSpace::addBaseItem(const ZkDbObjectId& id) {
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     baseItems_.push_back(id);
     return Zkad::eOk;
@@ -165,7 +166,8 @@ Zkad::ErrorStatus TevImpSpace::dxfOutFields(ZkDbDxfFiler* filer) const {
         filer->writeObjectId(340, baseReference_);
         filer->writeObjectId(341, styleId_);
         filer->writeInt32(90, static_cast<int32_t>(baseItems_.size()));
-        for (const ZkDbObjectId& id : baseItems_) filer->writeObjectId(342, id);
+        for (const ZkDbObjectId& id : baseItems_)
+            filer->writeObjectId(342, id);
         return filer->filerStatus();
     });
 }
@@ -185,14 +187,28 @@ Zkad::ErrorStatus TevImpSpace::dxfInFields(ZkDbDxfFiler* filer) {
         std::vector<ZkDbObjectId> items;
         Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) {
             switch (g.groupCode) {
-            case 40: height_ = g.real; return Zkad::eOk;
-            case 41: below_ = g.real; return Zkad::eOk;
-            case 42: above_ = g.real; return Zkad::eOk;
-            case 340: baseReference_ = g.id; return Zkad::eOk;
-            case 341: styleId_ = g.id; return Zkad::eOk;
-            case 90: return Zkad::eOk; // the count: the items that follow are what counts
-            case 342: items.push_back(g.id); return Zkad::eOk;
-            default: return Zkad::eEndOfObject;
+            case 40:
+                height_ = g.real;
+                return Zkad::eOk;
+            case 41:
+                below_ = g.real;
+                return Zkad::eOk;
+            case 42:
+                above_ = g.real;
+                return Zkad::eOk;
+            case 340:
+                baseReference_ = g.id;
+                return Zkad::eOk;
+            case 341:
+                styleId_ = g.id;
+                return Zkad::eOk;
+            case 90:
+                return Zkad::eOk; // the count: the items that follow are what counts
+            case 342:
+                items.push_back(g.id);
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
             }
         });
         if (es != Zkad::eOk) return es;
@@ -308,14 +324,18 @@ Zkad::ErrorStatus TevImpSpaceStyle::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevImpDictRecord::copyFrom(other);
     if (es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int i = 0; i < kDoubleCount; ++i) doubles_[i] = src->doubles_[i];
-    for (int i = 0; i < kIntCount; ++i) ints_[i] = src->ints_[i];
+    for (int i = 0; i < kDoubleCount; ++i)
+        doubles_[i] = src->doubles_[i];
+    for (int i = 0; i < kIntCount; ++i)
+        ints_[i] = src->ints_[i];
     return Zkad::eOk;
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevImpSpaceStyle::walkDwg(Self& self, Io& io) {
-    for (auto& v : self.ints_) io.int32(v);
-    for (auto& v : self.doubles_) io.real(v);
+    for (auto& v : self.ints_)
+        io.int32(v);
+    for (auto& v : self.doubles_)
+        io.real(v);
     return io.status();
 }
 
@@ -329,8 +349,10 @@ Zkad::ErrorStatus TevImpSpaceStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
 
 Zkad::ErrorStatus TevImpSpaceStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        for (int i = 0; i < kIntCount; ++i) filer->writeInt32(90 + i, ints_[i]);
-        for (int i = 0; i < kDoubleCount; ++i) filer->writeDouble(40 + i, doubles_[i]);
+        for (int i = 0; i < kIntCount; ++i)
+            filer->writeInt32(90 + i, ints_[i]);
+        for (int i = 0; i < kDoubleCount; ++i)
+            filer->writeDouble(40 + i, doubles_[i]);
         return filer->filerStatus();
     });
 }
@@ -358,7 +380,8 @@ Zkad::ErrorStatus TevImpSpaceStyle::convertUnits(const TevScaleData& data) {
     for (int i : {kDefaultHeight, kThickness, kDefaultWidth, kMinimumWidth, kMaximumWidth,
                   kDefaultDepth, kMinimumDepth, kMaximumDepth})
         doubles_[i] *= f;
-    for (int i : {kTargetArea, kMinimumArea, kMaximumArea}) doubles_[i] *= f * f;
+    for (int i : {kTargetArea, kMinimumArea, kMaximumArea})
+        doubles_[i] *= f * f;
     return Zkad::eOk;
 }
 

@@ -1,3 +1,4 @@
+#include "tevbase/impobj.h"
 #include "tevbase/classification.h"
 
 #include "tevbase/layouttool.h"
@@ -116,10 +117,7 @@ Zkad::ErrorStatus TevDbClassification::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevDbClassificationLink::setClassificationId(const ZkDbObjectId& id) {
-    // A classification of another drawing: a save would file its handle, which names another
-    // object of this drawing or none.
-    if (!id.isNull() && id.database() && database() && id.database() != database())
-        return Zkad::eInvalidInput;
+    if (Zkad::ErrorStatus es = tevCheckIdOfDrawing(database(), id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordModified();
     classification_ = id;

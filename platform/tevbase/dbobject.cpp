@@ -82,7 +82,13 @@ template <class Base> Zkad::ErrorStatus TevDbPair<Base>::copyFrom(const ZkRxObje
     if (!this->assertWriteEnabled()) return Zkad::eWasNotOpen;
     const auto* src = static_cast<const TevDbPair<Base>*>(static_cast<const Base*>(other));
     if (!imp_ || !src->imp_) return Zkad::eOk;
-    return imp_->copyFrom(src->imp_.get());
+    // The copy takes the source's ids: one of another drawing than this object's is refused, as
+    // its setters refuse it (3). An object in no drawing yet is checked when it is appended.
+    const TevImpObj* from = src->imp_.get();
+    if (ZkDbDatabase* db = this->database())
+        if (!zkdbFilesOnlyIdsOf(db, [from](ZkDbDwgFiler* f) { from->dwgOutFields(f); }))
+            return Zkad::eInvalidInput;
+    return imp_->copyFrom(from);
 }
 
 template <class Base> Zkad::ErrorStatus TevDbPair<Base>::audit(TevAuditInfo* info) {

@@ -101,10 +101,13 @@ Zkad::ErrorStatus TevImpObj::setField(ZkDbObjectId& field, const ZkDbObjectId& v
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevImpObj::checkIdOfThisDrawing(const ZkDbObjectId& id) const {
-    const ZkDbDatabase* own = database();
+Zkad::ErrorStatus tevCheckIdOfDrawing(const ZkDbDatabase* own, const ZkDbObjectId& id) {
     if (id.isNull() || !own || !id.database()) return Zkad::eOk;
     return id.database() == own ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevImpObj::checkIdOfThisDrawing(const ZkDbObjectId& id) const {
+    return tevCheckIdOfDrawing(database(), id);
 }
 
 Zkad::ErrorStatus TevImpObj::dwgInVersion(ZkDbDwgFiler* filer) {

@@ -97,6 +97,12 @@ private:
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;                                   \
     Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override
 
+// Whether an object of drawing own may store id: 3 when id names an object of another drawing
+// (a save would file its handle, which names another object of own or none; the other drawing
+// may close while own keeps the id), else 0. 0 as well for the null id, and while own is null:
+// an object in no drawing yet is checked whole when it is appended.
+Zkad::ErrorStatus tevCheckIdOfDrawing(const ZkDbDatabase* own, const ZkDbObjectId& id);
+
 // The implementation half of a persistent object, and the base of the records embedded in one.
 // It holds and files the data; the database object that owns it (directly, or through the
 // implementation object an embedded record lives in) is told about every change.
@@ -160,9 +166,7 @@ public:
     Zkad::ErrorStatus setDouble(double& field, double value, double tolerance);
     // The same for an id, which must also name an object of the drawing the data belongs to.
     Zkad::ErrorStatus setField(ZkDbObjectId& field, const ZkDbObjectId& value);
-    // Whether a setter may store id: 3 when it names an object of another drawing than the one
-    // the data belongs to (the save would file its handle, which names another object of this
-    // drawing or none), else 0; 0 as well while the data belongs to no drawing yet.
+    // Whether a setter may store id: tevCheckIdOfDrawing for the drawing the data belongs to.
     Zkad::ErrorStatus checkIdOfThisDrawing(const ZkDbObjectId& id) const;
 
 protected:

@@ -1,4 +1,5 @@
 #include "runnel45/frame/vars.h"
+#include "tevbase/impobj.h"
 #include "tevbase/samevalue.h"
 
 #include "runnel45/frame/app.h"
@@ -50,8 +51,7 @@ Zkad::ErrorStatus TevbDbVarsRunnel::openAndCast(TevbDbVarsRunnel*& out, const Zk
 
 Zkad::ErrorStatus TevbDbVarsRunnel::openAndCastInTransaction(TevbDbVarsRunnel*& out,
                                                              const ZkDbObjectId& id,
-                                                             ZkDb::OpenMode mode,
-                                                             bool openErased) {
+                                                             ZkDb::OpenMode mode, bool openErased) {
     return tevOpenAndCastInTransaction(out, id, mode, openErased);
 }
 
@@ -104,11 +104,14 @@ ZkDbObjectId TevbDbVarsRunnel::objectId1() const {
 ZkDbObjectId TevbDbVarsRunnel::objectId2() const {
     return assertReadEnabled() ? objectId2_ : ZkDbObjectId();
 }
+// An id of another drawing is refused (3): its handle, filed here, would name another object.
 Zkad::ErrorStatus TevbDbVarsRunnel::setObjectId1(const ZkDbObjectId& id) {
+    if (Zkad::ErrorStatus es = tevCheckIdOfDrawing(database(), id); es != Zkad::eOk) return es;
     store(objectId1_, id);
     return Zkad::eOk;
 }
 Zkad::ErrorStatus TevbDbVarsRunnel::setObjectId2(const ZkDbObjectId& id) {
+    if (Zkad::ErrorStatus es = tevCheckIdOfDrawing(database(), id); es != Zkad::eOk) return es;
     store(objectId2_, id);
     return Zkad::eOk;
 }

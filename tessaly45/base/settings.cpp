@@ -12,6 +12,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include <type_traits>
+
 // 3 degrees in radians, the base library's angle unit.
 const double kTevbDefaultFittingAllowanceAngle = 3.0 * 3.14159265358979323846 / 180.0;
 const char kTevbVarsTessalyKey[] = "TEV_VARS_BUILDING_SYSTEMS";
@@ -469,6 +471,10 @@ bool TevbDbVarsTessaly::beginChange() {
 
 template <class T> Zkad::ErrorStatus TevbDbVarsTessaly::setField(T& field, const T& value) {
     if (tevSameValue(field, value)) return Zkad::eOk;
+    // An id of another drawing is refused (3): its handle, filed here, would name another object.
+    if constexpr (std::is_same_v<T, ZkDbObjectId>)
+        if (Zkad::ErrorStatus es = tevCheckIdOfDrawing(database(), value); es != Zkad::eOk)
+            return es;
     if (!beginChange()) return Zkad::eWasNotOpen;
     field = value;
     return Zkad::eOk;

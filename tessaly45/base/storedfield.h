@@ -4,14 +4,17 @@
 #include "zk/errorstatus.h"
 
 #include <cmath>
+#include <type_traits>
 
 // Setters that store what they are given (no value is refused as unusable), where the
 // platform's checked setters (TevImpObj::setField, setDouble) would refuse it.
 
 // Stores value in the field of record, with write access (45 without), whatever the field held:
-// the record is marked modified even for an equal value.
-template <class T>
-Zkad::ErrorStatus tevbStoreField(TevImpObj& record, T& field, const T& value) {
+// the record is marked modified even for an equal value. An id must name an object of the
+// record's drawing, as for the checked setters (3 otherwise, nothing stored).
+template <class T> Zkad::ErrorStatus tevbStoreField(TevImpObj& record, T& field, const T& value) {
+    if constexpr (std::is_same_v<T, ZkDbObjectId>)
+        if (Zkad::ErrorStatus es = record.checkIdOfThisDrawing(value); es != Zkad::eOk) return es;
     if (!record.assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;
     return Zkad::eOk;

@@ -268,6 +268,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::getOuterExtents(ZkDbExtents& extents) con
 // Applies a multi-segment style's profiles and rotations to the segments: record k to segment
 // k when the counts agree, record 0 to every segment otherwise; then the member's own setter.
 Zkad::ErrorStatus TevbImpMultiSegment::setStyleId(const ZkDbObjectId& id) {
+    // A style of another drawing is refused before its profiles are taken.
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     TevbDbMultiSegmentStyle* style = nullptr;
     if (!id.isNull() &&
         TevbDbMultiSegmentStyle::openAndCast(style, id, ZkDb::kForRead) == Zkad::eOk) {

@@ -292,6 +292,8 @@ TevbImpBuildingServiceMember::getConnectorRuleSetNames(std::vector<std::string>&
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::syncConnectionComponents(const ZkDbObjectId& style,
                                                                          int32_t domain) {
+    // The style goes into components made here before they know the member: checked once here.
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(style); es != Zkad::eOk) return es;
     auto fill = [&](TevbConnectionComponentMember* c) {
         if (c->getStyleId().isNull()) c->setStyleId(style);
         if (c->getDomain() == 0) c->setDomain(domain);

@@ -266,6 +266,7 @@ ZkDbObjectId TevbImpLabelCurve::getPathCurveId() const {
 }
 
 Zkad::ErrorStatus TevbImpLabelCurve::storePathCurveId(const ZkDbObjectId& id) {
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     curveId_ = id;
     recordGraphicsModified();
@@ -636,6 +637,11 @@ ZkDbCurve* TevbDbLabelCurve::openPathCurve() const {
 
 Zkad::ErrorStatus TevbDbLabelCurve::setPathCurve(const ZkDbObjectId& id) {
     if (id.isNull()) return Zkad::eInvalidInput;
+    // A curve of another drawing (an external reference's among them) is refused before it is
+    // opened: its handle, filed here, would name another object of this drawing or none, and
+    // the drawing it lies in may be reloaded or closed under the label curve.
+    const TevbImpLabelCurve* current = getImpForRead();
+    if (current && current->checkIdOfThisDrawing(id) != Zkad::eOk) return Zkad::eInvalidInput;
     if (tevbLabelCurveChainLeadsTo(id, objectId())) return Zkad::eInvalidInput;
     ZkDbObject* obj = nullptr;
     Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead);
@@ -741,8 +747,7 @@ void TevbDbLabelCurve::notifyRelated(ZkDbObject* object, int kind, int flag) {
     layoutNodes();
 }
 
-Zkad::ErrorStatus TevbDbLabelCurve::getParamAtPoint(const ZkGePoint3d& point,
-                                                    double& param) const {
+Zkad::ErrorStatus TevbDbLabelCurve::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
     const TevbHeldCurve curve(openPathCurve());
     if (!curve) return TevDbLayoutTool::getParamAtPoint(point, param);
     Zkad::ErrorStatus es = curve->getParamAtPoint(point, param);
@@ -772,8 +777,8 @@ Zkad::ErrorStatus TevbDbLabelCurve::getFirstDeriv(double param, ZkGeVector3d& de
     if (es != Zkad::eOk) return es;
     if (const auto* polyline = ZkDbPolyline::cast(curve.get())) {
         // Flattened into the polyline's plane: no component along its normal.
-        const ZkGeVector3d n = polyline->normal().isZeroLength() ? ZkGeVector3d::kZAxis
-                                                                   : polyline->normal().normal();
+        const ZkGeVector3d n =
+            polyline->normal().isZeroLength() ? ZkGeVector3d::kZAxis : polyline->normal().normal();
         deriv = deriv - n * deriv.dotProduct(n);
     }
     return Zkad::eOk;

@@ -163,6 +163,8 @@ int32_t TevbImpEZone::getMemberCount() const {
 
 Zkad::ErrorStatus TevbImpEZone::addMember(const ZkDbObjectId& spaceId) {
     if (!database() || spaceId.isNull()) return Zkad::eNullObjectId;
+    // A space of another drawing is none of this zone's (nor is its zone this drawing's).
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(spaceId); es != Zkad::eOk) return es;
     if (std::find(memberIds_.begin(), memberIds_.end(), spaceId) != memberIds_.end())
         return Zkad::eDuplicateKey;
     {
@@ -217,7 +219,7 @@ Zkad::ErrorStatus TevbImpEZone::setBoundaryOffset(double offset) {
 }
 
 #define TEVB_ZONE_SUM(NAME, T, EXPR)                                                               \
-    Zkad::ErrorStatus TevbImpEZone::NAME(T& out) const {                                          \
+    Zkad::ErrorStatus TevbImpEZone::NAME(T& out) const {                                           \
         return sumOver(memberIds_, out, [](const TevbDbESpace& s) -> T { return EXPR; });          \
     }
 TEVB_ZONE_SUM(getTotalArea, double, s.getImpForRead() ? s.getImpForRead()->getArea(1) : 0.0)
@@ -230,7 +232,7 @@ TEVB_ZONE_SUM(getTotalDesignValue2, double, s.getDesignValue2())
 #undef TEVB_ZONE_SUM
 
 #define TEVB_ZONE_COMMON(GETTER, VARIES, SETTER, T, EXPR, SET)                                     \
-    Zkad::ErrorStatus TevbImpEZone::GETTER(T& out) const {                                        \
+    Zkad::ErrorStatus TevbImpEZone::GETTER(T& out) const {                                         \
         return commonValue(memberIds_, out, [](const TevbDbESpace& s) -> T { return EXPR; });      \
     }                                                                                              \
     bool TevbImpEZone::VARIES() const {                                                            \
@@ -244,14 +246,14 @@ TEVB_ZONE_COMMON(getChangeRate, changeRateVaries, setChangeRate, double, s.getCh
                  setChangeRate)
 TEVB_ZONE_COMMON(getFlowPercent, flowPercentVaries, setFlowPercent, int32_t, s.getFlowPercent(),
                  setFlowPercent)
-TEVB_ZONE_COMMON(getFlowPerShare, flowPerShareVaries, setFlowPerShare, double,
-                 s.getFlowPerShare(), setFlowPerShare)
+TEVB_ZONE_COMMON(getFlowPerShare, flowPerShareVaries, setFlowPerShare, double, s.getFlowPerShare(),
+                 setFlowPerShare)
 TEVB_ZONE_COMMON(getFlowPerArea, flowPerAreaVaries, setFlowPerArea, double, s.getFlowPerArea(),
                  setFlowPerArea)
-TEVB_ZONE_COMMON(getDesignValue3, designValue3Varies, setDesignValue3, double,
-                 s.getDesignValue3(), setDesignValue3)
-TEVB_ZONE_COMMON(getDesignValue4, designValue4Varies, setDesignValue4, double,
-                 s.getDesignValue4(), setDesignValue4)
+TEVB_ZONE_COMMON(getDesignValue3, designValue3Varies, setDesignValue3, double, s.getDesignValue3(),
+                 setDesignValue3)
+TEVB_ZONE_COMMON(getDesignValue4, designValue4Varies, setDesignValue4, double, s.getDesignValue4(),
+                 setDesignValue4)
 #undef TEVB_ZONE_COMMON
 
 Zkad::ErrorStatus TevbImpEZone::copyFrom(const ZkRxObject* other) {
@@ -281,7 +283,8 @@ TEVB_DEFINE_DWG_LEVEL(TevbImpEZone, TevImpGeo)
 
 Zkad::ErrorStatus TevbImpEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevbDxfOutLevelUnlessFile<TevImpGeo>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        for (const ZkDbObjectId& id : memberIds_) filer->writeObjectId(330, id);
+        for (const ZkDbObjectId& id : memberIds_)
+            filer->writeObjectId(330, id);
         filer->writeString(1, name_);
         filer->writeDouble(40, boundaryOffset_);
         filer->writeInt8(280, static_cast<int8_t>(flags_));
@@ -295,11 +298,20 @@ Zkad::ErrorStatus TevbImpEZone::dxfInFields(ZkDbDxfFiler* filer) {
             std::vector<ZkDbObjectId> members;
             Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
                 switch (item.groupCode) {
-                case 330: members.push_back(item.id); return Zkad::eOk;
-                case 1: name_ = item.text; return Zkad::eOk;
-                case 40: boundaryOffset_ = item.real; return Zkad::eOk;
-                case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
-                default: return Zkad::eEndOfObject;
+                case 330:
+                    members.push_back(item.id);
+                    return Zkad::eOk;
+                case 1:
+                    name_ = item.text;
+                    return Zkad::eOk;
+                case 40:
+                    boundaryOffset_ = item.real;
+                    return Zkad::eOk;
+                case 280:
+                    flags_ = static_cast<uint8_t>(item.integer);
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
                 }
             });
             if (es != Zkad::eOk) return es;

@@ -489,6 +489,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setLink(const ZkDbObjectId& spaceId, int32_
     else if (surfaceId == -1)
         return Zkad::eInvalidInput;
     if (spaceId == linkedSpaceId_ && surfaceId == linkedSurfaceId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(spaceId); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     linkedSpaceId_ = spaceId;
     linkedSurfaceId_ = surfaceId;

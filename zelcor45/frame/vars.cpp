@@ -1,5 +1,6 @@
 #include "zelcor45/frame/vars.h"
 
+#include "tevbase/impobj.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
@@ -107,6 +108,10 @@ Zkad::ErrorStatus TevbDbVarsZelcor::addDependency(const ZkDbObjectId& id,
                                                   const ZkDbObjectId& dependencyId) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (id.isNull() || dependencyId.isNull()) return Zkad::eNullObjectId;
+    // Both objects are of this drawing: the store files their handles.
+    for (const ZkDbObjectId& named : {id, dependencyId})
+        if (Zkad::ErrorStatus es = tevCheckIdOfDrawing(database(), named); es != Zkad::eOk)
+            return es;
     auto entry = store_.find(id);
     if (entry != store_.end()) {
         std::vector<ZkDbObjectId>& ids = entry->second;

@@ -214,6 +214,7 @@ ZkDbObjectId TevbImpColCircArc2d::endPointId() const {
 // The stored arc is set to start on the new point unless it starts there already.
 Zkad::ErrorStatus TevbImpColCircArc2d::setStartPointId(const ZkDbObjectId& id) {
     if (id == startPointId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     startPointId_ = id;
     ZkGePoint2d at;
@@ -225,6 +226,7 @@ Zkad::ErrorStatus TevbImpColCircArc2d::setStartPointId(const ZkDbObjectId& id) {
 
 Zkad::ErrorStatus TevbImpColCircArc2d::setEndPointId(const ZkDbObjectId& id) {
     if (id == endPointId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     endPointId_ = id;
     ZkGePoint2d at;
@@ -315,6 +317,7 @@ Zkad::ErrorStatus TevbImpColCircArc2d::projectSource(const ZkDbObjectId& sourceI
 
 Zkad::ErrorStatus TevbImpColCircArc2d::setSource(const ZkDbObjectId& id, int16_t index) {
     if (id == sourceId()) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     ZkGeCircArc2d projected;
     Zkad::ErrorStatus es = projectSource(id, index, projected);
     if (es != Zkad::eOk) return es;
@@ -433,8 +436,8 @@ bool sameEllipse(const ZkGeEllipArc2d& a, const ZkGeEllipArc2d& b) {
 
 TevbImpColEllipArc2d::Filed TevbImpColEllipArc2d::toFile() const {
     const Filed& r = read_;
-    if (hasRead_ && sameEllipse(ellipseOf(r.center, r.major, r.minor, r.majorRadius,
-                                          r.minorRadius, r.startAng, r.endAng),
+    if (hasRead_ && sameEllipse(ellipseOf(r.center, r.major, r.minor, r.majorRadius, r.minorRadius,
+                                          r.startAng, r.endAng),
                                 ellipse_))
         return r;
     const ZkGeEllipArc2d& e = ellipse_;

@@ -287,6 +287,7 @@ Zkad::ErrorStatus TevbImpColPoint2d::projectSource(const ZkDbObjectId& sourceId,
 
 Zkad::ErrorStatus TevbImpColPoint2d::setSource(const ZkDbObjectId& id, int16_t index) {
     if (id == sourceId()) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     ZkGePoint2d projected;
     const Zkad::ErrorStatus es = projectSource(id, projected);
     if (es != Zkad::eOk) return es;
@@ -437,6 +438,7 @@ Zkad::ErrorStatus TevbImpColLine2d::projectSource(const ZkDbObjectId& sourceId, 
 
 Zkad::ErrorStatus TevbImpColLine2d::setSource(const ZkDbObjectId& id, int16_t index) {
     if (id == sourceId()) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     ZkGeLineSeg2d projected;
     Zkad::ErrorStatus es = projectSource(id, index, projected);
     if (es != Zkad::eOk) return es;
@@ -512,6 +514,7 @@ ZkDbObjectId TevbImpColLine2d::endPointId() const {
 // The stored segment starts at the new point unless the point lies on its end.
 Zkad::ErrorStatus TevbImpColLine2d::setStartPointId(const ZkDbObjectId& id) {
     if (id == startPointId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     startPointId_ = id;
     if (!id.isNull()) {
@@ -525,6 +528,7 @@ Zkad::ErrorStatus TevbImpColLine2d::setStartPointId(const ZkDbObjectId& id) {
 
 Zkad::ErrorStatus TevbImpColLine2d::setEndPointId(const ZkDbObjectId& id) {
     if (id == endPointId_) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     endPointId_ = id;
     if (!id.isNull()) {

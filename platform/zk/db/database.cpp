@@ -344,6 +344,11 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     if (!obj->id_.isNull()) return Zkad::eInvalidInput;
     if (nextHandle_ > kMaxHandle) return Zkad::eIndexOutOfRange;
     if (beingSaved_) return Zkad::eDrawingBeingSaved;
+    // The object joins naming objects of this drawing only, the ids its filing walk writes (as
+    // the reference index collects them): an id of another drawing would be filed by its
+    // handle, which here names another object or none, and opened after its drawing closed.
+    if (!zkdbFilesOnlyIdsOf(this, [obj](ZkDbDwgFiler* f) { obj->dwgOutFields(f); }))
+        return Zkad::eInvalidInput;
     aboutToChange();
     uint64_t handle = nextHandle_++;
     obj->id_ = ZkDbObjectId(this, handle);

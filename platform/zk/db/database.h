@@ -57,7 +57,10 @@ public:
 
     // Takes ownership of obj, gives it the next handle and leaves it open for write. 151 (and obj
     // stays the caller's) once the handles up to kMaxHandle are used up; eDrawingBeingSaved
-    // (obj stays the caller's) while a save writes the drawing (both adds).
+    // (obj stays the caller's) while a save writes the drawing (both adds). 3 (obj stays the
+    // caller's) when obj names an object of another drawing, open or gone: a setter that stores
+    // an id refuses one of another drawing once its object is in a drawing, and this holds it
+    // for what was set before.
     Zkad::ErrorStatus addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
                                     const ZkDbObjectId& owner = ZkDbObjectId());
     // Enters obj under a given handle (used when a drawing is read); 23 when it is taken or 0,

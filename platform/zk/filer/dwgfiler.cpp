@@ -147,6 +147,7 @@ void ZkDbDwgFiler::clear() {
     typeAsked_ = false;
     ownershipHandles_.clear();
     idHandles_.clear();
+    idsOfOtherDrawings_ = 0;
 }
 
 void ZkDbDwgFiler::swapHandleLists(std::vector<uint64_t>& ownership, std::vector<uint64_t>& ids) {
@@ -337,7 +338,9 @@ Zkad::ErrorStatus ZkDbDwgFiler::putString(const char* data, size_t size) {
     return status_;
 }
 
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::putId(ZkDb::DwgItemType type, uint64_t handle) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::putId(ZkDb::DwgItemType type, const ZkDbObjectId& id) {
+    const uint64_t handle = id.handle();
+    if (idsOnly_ && handle != 0 && id.database() != db_) ++idsOfOtherDrawings_;
     uint8_t b[8];
     putLE(b, handle, 8);
     put(type, b, 8);

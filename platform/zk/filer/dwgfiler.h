@@ -157,16 +157,16 @@ public:
         return putInline(ZkDb::kDwgScale3d, value);
     }
     ZK_DWG_INLINE Zkad::ErrorStatus writeHardOwnershipId(const ZkDbObjectId& id) {
-        return putIdInline(ZkDb::kDwgHardOwnershipId, id.handle());
+        return putIdInline(ZkDb::kDwgHardOwnershipId, id);
     }
     ZK_DWG_INLINE Zkad::ErrorStatus writeSoftOwnershipId(const ZkDbObjectId& id) {
-        return putIdInline(ZkDb::kDwgSoftOwnershipId, id.handle());
+        return putIdInline(ZkDb::kDwgSoftOwnershipId, id);
     }
     ZK_DWG_INLINE Zkad::ErrorStatus writeHardPointerId(const ZkDbObjectId& id) {
-        return putIdInline(ZkDb::kDwgHardPointerId, id.handle());
+        return putIdInline(ZkDb::kDwgHardPointerId, id);
     }
     ZK_DWG_INLINE Zkad::ErrorStatus writeSoftPointerId(const ZkDbObjectId& id) {
-        return putIdInline(ZkDb::kDwgSoftPointerId, id.handle());
+        return putIdInline(ZkDb::kDwgSoftPointerId, id);
     }
     Zkad::ErrorStatus writeBytes(const void* data, size_t size);
 
@@ -300,6 +300,10 @@ public:
     }
     bool keepsIdsOnly() const { return idsOnly_; }
     const std::vector<uint64_t>& idHandles() const { return idHandles_; }
+    // While the filer keeps ids only: how many of the non-null ids written since the stream was
+    // last emptied name an object of another drawing than the filer's (an id of a drawing that
+    // has gone counts too; the id is only compared, never opened).
+    size_t idsOfOtherDrawings() const { return idsOfOtherDrawings_; }
 
     // A reader that keeps the ids it reads: the handles of the non-null ids of every kind read
     // are kept in order in idHandles(), as a filer keeping ids only keeps those written. Emptying
@@ -382,9 +386,10 @@ private:
         return status_;
     }
     // An id item in place; the handle of a non-null ownership id is kept as ever.
-    Zkad::ErrorStatus putIdInline(ZkDb::DwgItemType type, uint64_t handle) {
+    Zkad::ErrorStatus putIdInline(ZkDb::DwgItemType type, const ZkDbObjectId& id) {
+        const uint64_t handle = id.handle();
         const size_t at = size_;
-        if (!kInlineItems || at + sizeof handle >= writeLimit_) return putId(type, handle);
+        if (!kInlineItems || at + sizeof handle >= writeLimit_) return putId(type, id);
         uint8_t* out = bytes_.data() + at;
         out[0] = type;
         std::memcpy(out + 1, &handle, sizeof handle);
@@ -444,7 +449,7 @@ private:
     // The out-of-line paths of strings and ids: growth, a filer keeping ids only, a damaged or
     // other item, an error met, a null output.
     Zkad::ErrorStatus putString(const char* data, size_t size);
-    Zkad::ErrorStatus putId(ZkDb::DwgItemType type, uint64_t handle);
+    Zkad::ErrorStatus putId(ZkDb::DwgItemType type, const ZkDbObjectId& id);
     Zkad::ErrorStatus takeString(std::string* value);
     // Checks the next item's tag and length and hands out its payload; on any failure sets the
     // status and answers null.
@@ -482,7 +487,17 @@ private:
     bool readIds_ = false;
     mutable bool typeAsked_ = false;
     std::vector<uint64_t> idHandles_;
+    size_t idsOfOtherDrawings_ = 0;
 };
+
+// Whether what walk files (walk is called with a purge filer of db that keeps ids only) names
+// objects of db only; an id of another drawing, open or gone, is compared and never opened.
+template <class Walk> bool zkdbFilesOnlyIdsOf(ZkDbDatabase* db, Walk&& walk) {
+    ZkDbDwgFiler filer(ZkDb::kPurgeFiler, db);
+    filer.setKeepsIdsOnly(true);
+    walk(&filer);
+    return filer.idsOfOtherDrawings() == 0;
+}
 
 // The handles of the ownership ids (hard and soft) a stream in its byte form holds, in stream
 // order, null ones left out, appended to `handles`. Answers false when the bytes are not a whole

@@ -8,6 +8,7 @@
 #include "tevbase/drawingsetup.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
+#include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
@@ -163,4 +164,21 @@ TEST_F(RunnelVarsTest, PreferencesGoThroughTheVariables) {
     EXPECT_EQ(RunnelPreferences::double1(), 0.0);
     EXPECT_EQ(RunnelPreferences::setValue2(3), Zkad::eOk);
     zkdbSetWorkingDatabase(previous);
+}
+
+// The two object ids are filed by handle: an object of another drawing is refused (3) and the
+// id held stays; one of the drawing is taken.
+TEST_F(RunnelVarsTest, ObjectIdsOfAnotherDrawingAreRefused) {
+    TestDrawing drawing;
+    TestDrawing other(false);
+    const ZkDbObjectId own = drawing.add(new ZkDbDictionary);
+    const ZkDbObjectId foreign = other.add(new ZkDbDictionary);
+    TevbDbVarsRunnel* vars = TevbDbVarsRunnel::openOrCreate(ZkDb::kForWrite, drawing.get());
+    ASSERT_NE(vars, nullptr);
+    EXPECT_EQ(vars->setObjectId1(own), Zkad::eOk);
+    EXPECT_EQ(vars->setObjectId1(foreign), Zkad::eInvalidInput);
+    EXPECT_EQ(vars->objectId1(), own);
+    EXPECT_EQ(vars->setObjectId2(foreign), Zkad::eInvalidInput);
+    EXPECT_TRUE(vars->objectId2().isNull());
+    vars->close();
 }

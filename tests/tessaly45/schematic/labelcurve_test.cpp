@@ -839,3 +839,32 @@ TEST(LabelCurveDefaults, ACurveInNoDrawingTakesTheDefaultStyleOfTheDrawingGiven)
     ASSERT_EQ(tevSetDefaultsIfWritable(open.object(), d.get()), Zkad::eOk);
     EXPECT_EQ(open->getStyleId(), standard);
 }
+
+// A curve of another drawing is refused (3) by a label curve in a drawing, which keeps its curve;
+// a label curve in no drawing yet takes it, and is refused where it is appended (3): either way
+// no label curve of this drawing follows the other drawing's curve.
+TEST_F(LabelCurveTest, ACurveOfAnotherDrawingIsRefusedInTheDrawingAndAtTheAppend) {
+    TestDrawing other(false);
+    const ZkDbObjectId foreign =
+        other.appendToModelSpace(new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 10, 0)));
+    ASSERT_EQ(foreign.database(), other.get());
+    const ZkDbObjectId placed = addLabel(line);
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(placed, ZkDb::kForWrite);
+        EXPECT_EQ(label->setPathCurve(foreign), Zkad::eInvalidInput);
+        EXPECT_EQ(label->getPathCurveId(), line);
+        EXPECT_EQ(label->getImpForWrite()->storePathCurveId(foreign), Zkad::eInvalidInput);
+        EXPECT_EQ(label->getPathCurveId(), line);
+    }
+
+    auto unplaced = std::make_unique<TevbDbLabelCurve>();
+    ASSERT_EQ(unplaced->setStyleId(style), Zkad::eOk);
+    ASSERT_EQ(unplaced->setPathCurve(foreign), Zkad::eOk) << "in no drawing yet";
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(d.db().modelSpaceId(), ZkDb::kForWrite);
+    ZkDbObjectId id;
+    EXPECT_EQ(space->appendZkDbEntity(id, unplaced.get()), Zkad::eInvalidInput);
+    EXPECT_TRUE(id.isNull());
+    ASSERT_EQ(unplaced->setPathCurve(line), Zkad::eOk);
+    ASSERT_EQ(space->appendZkDbEntity(id, unplaced.get()), Zkad::eOk);
+    unplaced.release()->close();
+}

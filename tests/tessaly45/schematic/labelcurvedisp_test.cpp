@@ -2,7 +2,9 @@
 
 #include "samples.h"
 
+#include "support/childprocess.h"
 #include "support/drawing.h"
+#include "support/ducts.h"
 #include "support/drawone.h"
 #include "support/elecschemblockviews.h"
 #include "support/turnedviews.h"
@@ -27,11 +29,13 @@
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
+#include "zk/db/xref.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/recorder.h"
@@ -41,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -639,8 +644,8 @@ TEST_F(LabelCurveDisplayTest, LabelBlocksDrawAlongTheCurveAndTurnAgainstTheFlow)
         const char* what;
         bool onDuct;
         bool viewBlock;
-        int32_t flow; // 0: bit 12 clear; else bit 12 and the duct's flow direction
-        double angle; // of the arrow, degrees in plan (the duct's direction added on the duct)
+        int32_t flow;  // 0: bit 12 clear; else bit 12 and the duct's flow direction
+        double angle;  // of the arrow, degrees in plan (the duct's direction added on the duct)
         double length; // of the arrow
     };
     const Case cases[] = {
@@ -817,4 +822,46 @@ TEST_F(LabelCurveDisplayTest, ALabelThroughTurnedReferencesDrawsAsPlacedInModelS
             if (e) e->erase();
         }
     }
+}
+
+// A label curve lies on a curve of its own drawing only: a duct of an external reference's
+// drawing is refused (3) and the label curve keeps its curve and its labels. Taken, the duct was
+// freed under the label curve by a reload of the reference (the next draw read freed memory),
+// and a save filed its handle, which names an object of this drawing. In a child process with
+// freed memory filled, so that a read of it fails the case.
+TEST_F(LabelCurveDisplayTest, ADuctOfAnExternalReferenceIsRefusedAsTheCurve) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) /
+        ("labelcurve_xref_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".vdw");
+    {
+        TestDrawing referenced(false);
+        ASSERT_FALSE(addDuct(referenced).isNull());
+        ASSERT_EQ(zkdbSaveDrawingFile(referenced.get(), file.string()), Zkad::eOk);
+    }
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbAttachXref(block, d.get(), file.string(), "DUCTS"), Zkad::eOk);
+    d.appendToModelSpace(new ZkDbBlockReference(ZkGePoint3d::kOrigin, block));
+    ZkDbDatabase* referenced = zkdbXrefDatabase(block);
+    ASSERT_NE(referenced, nullptr);
+    std::vector<ZkDbObjectId> ducts;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(referenced->modelSpaceId(), ZkDb::kForRead);
+        ducts = space->entityIds();
+    }
+    ASSERT_EQ(ducts.size(), 1u);
+    const ZkDbObjectId line = lineAt(0);
+    const ZkDbObjectId label = addLabel(line, {2, 5});
+    ASSERT_EQ(labels(label).size(), 2u);
+
+    const ChildEnd end = runInChildWithFilledFreedMemory([&] {
+        {
+            ZkDbObjectPointer<TevbDbLabelCurve> open(label, ZkDb::kForWrite);
+            EXPECT_EQ(open->setPathCurve(ducts[0]), Zkad::eInvalidInput);
+            EXPECT_EQ(open->getPathCurveId(), line);
+        }
+        ASSERT_EQ(zkdbReloadXref(block), Zkad::eOk);
+        EXPECT_EQ(labels(label).size(), 2u);
+    });
+    EXPECT_TRUE(end.clean()) << "the child " << end;
+    std::filesystem::remove(file);
 }

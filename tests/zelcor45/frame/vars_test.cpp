@@ -619,3 +619,22 @@ TEST(VarsDrawingFile, TheStoreSurvivesSavingAndReopeningTheDrawing) {
     vars->close();
     std::remove(path.c_str());
 }
+
+// The store files both ids of a pair by handle: a pair naming an object of another drawing is
+// refused (3) and the store stays as it was.
+TEST(DependencyStore, RefusesAPairNamingAnotherDrawingsObject) {
+    zelcorLoadedApp();
+    ZkDbDatabase db, other;
+    TevbDbVarsZelcor* vars = TevbDbVarsZelcor::open(ZkDb::kForWrite, &db);
+    ASSERT_NE(vars, nullptr);
+    const ZkDbObjectId a = idIn(db, 0x40), b = idIn(db, 0x41), foreign = idIn(other, 0x41);
+    EXPECT_EQ(vars->addDependency(a, foreign), Zkad::eInvalidInput);
+    EXPECT_EQ(vars->addDependency(foreign, b), Zkad::eInvalidInput);
+    std::vector<ZkDbObjectId> out;
+    EXPECT_EQ(vars->getDependencies(a, out), Zkad::eOk);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(vars->addDependency(a, b), Zkad::eOk);
+    EXPECT_EQ(vars->getDependencies(a, out), Zkad::eOk);
+    EXPECT_EQ(out, std::vector<ZkDbObjectId>{b});
+    vars->close();
+}
