@@ -459,6 +459,10 @@ Zkad::ErrorStatus TevDbEntity::setAnchor(TevDbAnchor* anchor) {
     ZkDbDatabase* db = database();
     if (!db) return Zkad::eNoDatabase;
     if (!isWriteEnabled()) return Zkad::eWasNotOpen;
+    // An anchor on an object of another drawing is refused (3) before the anchor held goes: its
+    // append into this drawing would refuse it.
+    if (!zkdbFilesOnlyIdsOf(db, [anchor](ZkDbDwgFiler* f) { anchor->dwgOutFields(f); }))
+        return Zkad::eInvalidInput;
     Zkad::ErrorStatus es = releaseAnchor();
     if (es != Zkad::eOk && es != Zkad::eKeyNotFound) return es;
     ZkDbObjectId id;

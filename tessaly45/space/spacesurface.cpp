@@ -275,6 +275,8 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::setDefaultStyle(ZkDbDatabase* db, 
     if (!tevArchStyleDictionaryAvailable(db, kind, flag)) return Zkad::eNullObjectPointer;
     const ZkDbObjectId style = tevArchDefaultStyleId(db, kind);
     if (style.isNull()) return Zkad::eNullObjectPointer;
+    // The default of another drawing than the opening's is none of its styles.
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(style); es != Zkad::eOk) return es;
     styleId_ = style;
     return Zkad::eOk;
 }

@@ -1,5 +1,6 @@
 #include "tessaly45/anchor/anchors.h"
 
+#include "support/childprocess.h"
 #include "support/drawing.h"
 #include "support/ducts.h"
 #include "support/filing.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -1779,4 +1781,63 @@ TEST(TevbAnchorEntToBSMember, WidthAndHeightAreThoseOfTheStartConnectorsProfile)
     const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
     ZkDbObjectPointer<ZkDbObject> open(line, ZkDb::kForRead);
     EXPECT_EQ(anchor->getImpForRead()->getReferenceWidth(open.object()), 0.0);
+}
+
+namespace {
+
+// Anchors entity to reference with an anchor of the class given, handing the anchor back when
+// the entity refuses it: the entity's status.
+template <class Anchor>
+Zkad::ErrorStatus attachOrKeep(const ZkDbObjectId& entityId, const ZkDbObjectId& reference) {
+    auto anchor = std::make_unique<Anchor>();
+    EXPECT_EQ(anchor->setReferenceId(reference), Zkad::eOk) << "in no drawing yet";
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForWrite);
+    if (!entity) return entity.openStatus();
+    const Zkad::ErrorStatus es = entity->setAnchor(anchor.get());
+    if (es == Zkad::eOk) anchor.release();
+    return es;
+}
+
+ZkDbObjectId anchorIdOf(const ZkDbObjectId& entityId) {
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
+    return entity ? entity->getAnchorId() : ZkDbObjectId();
+}
+
+} // namespace
+
+// An entity is anchored to objects of its own drawing only: an anchor made on another drawing's
+// object is refused (3) before the anchor the entity holds goes, and stays the caller's. In a
+// child process with freed memory filled: taken, the anchor read the other drawing after it
+// closed.
+TEST(TevbAnchorOtherDrawing, AnAnchorOnAnotherDrawingsObjectIsRefusedAndTheHeldOneStays) {
+    const ChildEnd end = runInChildWithFilledFreedMemory([] {
+        for (const AnchorKind kind :
+             {AnchorKind::kCurve, AnchorKind::kMember, AnchorKind::kFitting}) {
+            SCOPED_TRACE(nameOf(kind));
+            TestDrawing d;
+            TestDrawing other(false);
+            const ZkDbObjectId reference = addReference(d, kind);
+            const ZkDbObjectId foreign = addReference(other, kind);
+            ASSERT_EQ(foreign.database(), other.get());
+            const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+            ASSERT_EQ(attachOfKind(kind, fitting, reference, {0, 0, 4.0}), Zkad::eOk);
+            const ZkDbObjectId held = anchorIdOf(fitting);
+            ASSERT_FALSE(held.isNull());
+            Zkad::ErrorStatus es = Zkad::eOk;
+            switch (kind) {
+            case AnchorKind::kCurve:
+                es = attachOrKeep<TevbDbAnchorEntToCurve>(fitting, foreign);
+                break;
+            case AnchorKind::kMember:
+                es = attachOrKeep<TevbDbAnchorEntToBSMember>(fitting, foreign);
+                break;
+            case AnchorKind::kFitting:
+                es = attachOrKeep<TevbDbAnchorFittingToCurve>(fitting, foreign);
+                break;
+            }
+            EXPECT_EQ(es, Zkad::eInvalidInput);
+            EXPECT_EQ(anchorIdOf(fitting), held);
+        }
+    });
+    EXPECT_TRUE(end.clean()) << "the child " << end;
 }

@@ -7,6 +7,7 @@
 #include "support/ducts.h"
 #include "tessaly45/base/settings.h"
 #include "tessaly45/frame/entry.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/schematic/schematicstyle.h"
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -134,62 +136,54 @@ TEST(ForeignIds, EverySetterThatStoresAnIdRefusesAnObjectOfAnotherDrawing) {
          schematicStyle,
          memberIds(foreignDuct).first},
     };
-    // The drawing settings' ids, through the settings object opened for each call.
-    auto settingsId = [&](ZkDbObjectId (TevbDbVarsTessaly::*get)(ZkDbObjectId&) const) {
-        TevbDbVarsTessaly* vars =
-            TevbDbVarsTessaly::openOrCreate(ZkDb::kForRead, here.get(), false);
-        ZkDbObjectId id;
-        if (vars) {
-            (vars->*get)(id);
-            vars->close();
-        }
-        return id;
-    };
-    auto setSettingsId = [&](Zkad::ErrorStatus (TevbDbVarsTessaly::*set)(const ZkDbObjectId&),
-                             const ZkDbObjectId& id) {
-        TevbDbVarsTessaly* vars =
-            TevbDbVarsTessaly::openOrCreate(ZkDb::kForWrite, here.get(), false);
+    // The drawing settings' ids, through the settings object opened for each call: use answers
+    // what it stored or read (15 without the object).
+    auto withSettings = [&](ZkDb::OpenMode mode,
+                            const std::function<Zkad::ErrorStatus(TevbDbVarsTessaly&)>& use) {
+        TevbDbVarsTessaly* vars = TevbDbVarsTessaly::openOrCreate(mode, here.get(), false);
         if (!vars) return Zkad::eNullObjectPointer;
-        const Zkad::ErrorStatus es = (vars->*set)(id);
+        const Zkad::ErrorStatus es = use(*vars);
         vars->close();
         return es;
     };
+    auto settingsSetter =
+        [&](const char* name, std::function<void(TevbDbVarsTessaly&, ZkDbObjectId&)> get,
+            std::function<Zkad::ErrorStatus(TevbDbVarsTessaly&, const ZkDbObjectId&)> set) {
+            return IdSetter{name,
+                            [=] {
+                                ZkDbObjectId id;
+                                withSettings(ZkDb::kForRead, [&](TevbDbVarsTessaly& v) {
+                                    get(v, id);
+                                    return Zkad::eOk;
+                                });
+                                return id;
+                            },
+                            [=](const ZkDbObjectId& id) {
+                                return withSettings(ZkDb::kForWrite, [&](TevbDbVarsTessaly& v) {
+                                    return set(v, id);
+                                });
+                            }};
+        };
     const Case settingsCases[] = {
-        {{"the drawing settings' duct connection object",
-          [&] { return settingsId(&TevbDbVarsTessaly::getDuctConnectionObjectId); },
-          [&](const ZkDbObjectId& id) {
-              return setSettingsId(&TevbDbVarsTessaly::setDuctConnectionObjectId, id);
-          }},
-         neighbour,
-         foreignDuct},
-        {{"the drawing settings' conduit reference",
-          [&] { return settingsId(&TevbDbVarsTessaly::getConduitReferenceId); },
-          [&](const ZkDbObjectId& id) {
-              return setSettingsId(&TevbDbVarsTessaly::setConduitReferenceId, id);
-          }},
-         neighbour,
-         foreignDuct},
-        {{"the drawing settings' slot object",
-          [&] {
-              TevbDbVarsTessaly* vars =
-                  TevbDbVarsTessaly::openOrCreate(ZkDb::kForRead, here.get(), false);
-              ZkDbObjectId id;
-              if (vars) {
-                  vars->getSlotObjectId(2, id);
-                  vars->close();
-              }
-              return id;
-          },
-          [&](const ZkDbObjectId& id) {
-              TevbDbVarsTessaly* vars =
-                  TevbDbVarsTessaly::openOrCreate(ZkDb::kForWrite, here.get(), false);
-              if (!vars) return Zkad::eNullObjectPointer;
-              const Zkad::ErrorStatus es = vars->setSlotObjectId(2, id);
-              vars->close();
-              return es;
-          }},
-         neighbour,
-         foreignDuct},
+        {settingsSetter(
+             "the drawing settings' duct connection object",
+             [](TevbDbVarsTessaly& v, ZkDbObjectId& id) { v.getDuctConnectionObjectId(id); },
+             [](TevbDbVarsTessaly& v, const ZkDbObjectId& id) {
+                 return v.setDuctConnectionObjectId(id);
+             }),
+         neighbour, foreignDuct},
+        {settingsSetter(
+             "the drawing settings' conduit reference",
+             [](TevbDbVarsTessaly& v, ZkDbObjectId& id) { v.getConduitReferenceId(id); },
+             [](TevbDbVarsTessaly& v, const ZkDbObjectId& id) {
+                 return v.setConduitReferenceId(id);
+             }),
+         neighbour, foreignDuct},
+        {settingsSetter(
+             "the drawing settings' slot object",
+             [](TevbDbVarsTessaly& v, ZkDbObjectId& id) { v.getSlotObjectId(2, id); },
+             [](TevbDbVarsTessaly& v, const ZkDbObjectId& id) { return v.setSlotObjectId(2, id); }),
+         neighbour, foreignDuct},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(settingsCases), std::end(settingsCases));
@@ -284,11 +278,16 @@ TEST(ForeignIds, ComponentsForAStyleAndACopyRefuseAnotherDrawingsObjects) {
     ZkDbObjectPointer<TevbDbDuct> open(duct, ZkDb::kForWrite);
     ASSERT_TRUE(open);
     TevbImpBuildingServiceMember* imp = open->getImpForWrite();
-    const int32_t components = imp->getConnectionComponentCount();
+    auto componentStyles = [&] {
+        std::vector<ZkDbObjectId> styles;
+        for (int32_t i = 0; i < imp->getConnectionComponentCount(); ++i)
+            styles.push_back(imp->getConnectionComponent(i)->getStyleId());
+        return styles;
+    };
+    const std::vector<ZkDbObjectId> styles = componentStyles();
+    ASSERT_FALSE(styles.empty());
     EXPECT_EQ(imp->syncConnectionComponents(foreignStyle, 0), Zkad::eInvalidInput);
-    EXPECT_EQ(imp->getConnectionComponentCount(), components);
-    for (int32_t i = 0; i < components; ++i)
-        EXPECT_EQ(imp->getConnectionComponent(i)->getStyleId().database(), here.get());
+    EXPECT_EQ(componentStyles(), styles);
 
     const ZkDbObjectId style = open->getStyleId();
     ZkDbObjectPointer<TevbDbDuct> source(foreignDuct, ZkDb::kForRead);

@@ -862,7 +862,9 @@ TEST_F(LabelCurveTest, ACurveOfAnotherDrawingIsRefusedInTheDrawingAndAtTheAppend
     ASSERT_EQ(unplaced->setPathCurve(foreign), Zkad::eOk) << "in no drawing yet";
     ZkDbObjectPointer<ZkDbBlockTableRecord> space(d.db().modelSpaceId(), ZkDb::kForWrite);
     ZkDbObjectId id;
-    EXPECT_EQ(space->appendZkDbEntity(id, unplaced.get()), Zkad::eInvalidInput);
+    const Zkad::ErrorStatus es = space->appendZkDbEntity(id, unplaced.get());
+    if (es == Zkad::eOk) unplaced.release()->close();
+    ASSERT_EQ(es, Zkad::eInvalidInput);
     EXPECT_TRUE(id.isNull());
     ASSERT_EQ(unplaced->setPathCurve(line), Zkad::eOk);
     ASSERT_EQ(space->appendZkDbEntity(id, unplaced.get()), Zkad::eOk);

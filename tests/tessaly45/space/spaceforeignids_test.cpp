@@ -60,6 +60,9 @@ TEST(SpaceForeignIds, ZoneSurfaceOpeningAndBaseItemsRefuseAnotherDrawingsObject)
     EXPECT_EQ(opening->setStyleId(ownStyle), Zkad::eOk);
     EXPECT_EQ(opening->setStyleId(foreignStyle), Zkad::eInvalidInput);
     EXPECT_EQ(opening->getStyleId(), ownStyle);
+    // The default style of another drawing neither.
+    EXPECT_EQ(opening->setDefaultStyle(there.get(), 1), Zkad::eInvalidInput);
+    EXPECT_EQ(opening->getStyleId(), ownStyle);
 
     EXPECT_EQ(imp->addBaseItem(foreignStyle), Zkad::eInvalidInput);
     EXPECT_EQ(imp->addBaseItem(ownStyle), Zkad::eOk);

@@ -68,9 +68,9 @@ TEST(ZelcorForeignIds, EndPointsAndSourcesRefuseAnotherDrawingsObject) {
         SCOPED_TRACE(c.name);
         ZkDbObjectPointer<TevbDbColGeometry> g(c.object, ZkDb::kForWrite);
         ASSERT_TRUE(g);
-        const ZkDbObjectId before = c.held(*g);
-        EXPECT_EQ(c.set(*g, foreign), Zkad::eInvalidInput);
-        EXPECT_EQ(c.held(*g), before);
+        const ZkDbObjectId before = c.held(*g.object());
+        EXPECT_EQ(c.set(*g.object(), foreign), Zkad::eInvalidInput);
+        EXPECT_EQ(c.held(*g.object()), before);
     }
     // The end points take a point of their own drawing.
     ZkDbObjectPointer<TevbDbColLine2d> l(line, ZkDb::kForWrite);

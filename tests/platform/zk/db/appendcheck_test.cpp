@@ -67,7 +67,9 @@ TEST(AppendCheck, AnObjectNamingAnotherDrawingsObjectIsRefusedAndStaysTheCallers
     auto reference = std::make_unique<ZkDbBlockReference>(ZkGePoint3d(1, 2, 0), foreignBlock);
     const size_t objects = here.db().numObjects();
     ZkDbObjectId id;
-    EXPECT_EQ(appendToModelSpace(here.db(), reference.get(), id), Zkad::eInvalidInput);
+    const Zkad::ErrorStatus es = appendToModelSpace(here.db(), reference.get(), id);
+    if (es == Zkad::eOk) reference.release();
+    ASSERT_EQ(es, Zkad::eInvalidInput);
     EXPECT_TRUE(id.isNull());
     EXPECT_TRUE(reference->objectId().isNull());
     EXPECT_EQ(here.db().numObjects(), objects);
