@@ -26,8 +26,10 @@
 #include "tevbase/preferences.h"
 #include "tevbase/spatialindex.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/referrers.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/xref.h"
@@ -208,6 +210,23 @@ void relinkInDrawing(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids,
         }
     }
     if (sameDrawing) messages->setGraphTracking(false);
+}
+
+// Adds to references (in handle order) the erased references of block that hold recorded nested
+// paths. An erased reference keeps the paths it showed for an undo to bring back; those of a
+// drawing about to go must end with it as a live reference's do, and the reference brought back
+// is then looked at anew and shows the drawing as it stands at that time.
+void addErasedNestedReferences(TevbRgMsgGraph* messages, const ZkDbObjectId& block,
+                               std::vector<ZkDbObjectId>& references) {
+    std::vector<ZkDbObjectId> referrers;
+    std::vector<int> erased;
+    if (zkdbFindReferringObjects(block, referrers, erased) != Zkad::eOk) return;
+    for (size_t i = 0; i < referrers.size(); ++i) {
+        if (!erased[i] || !messages->isNestedReference(referrers[i])) continue;
+        ZkDbObjectPointer<ZkDbBlockReference> reference(referrers[i], ZkDb::kForRead, true);
+        if (reference && reference->blockTableRecord() == block) references.push_back(referrers[i]);
+    }
+    std::sort(references.begin(), references.end());
 }
 
 } // namespace
@@ -534,9 +553,10 @@ void TessalyApp::reregisterXrefReferences(ZkDbDatabase* db, int activity,
         ZkDbBlockTableRecord* block = nullptr;
         if (zkdbOpenObject(block, recordId, ZkDb::kForRead) != Zkad::eOk) continue;
         std::vector<ZkDbObjectId> references;
-        if (block->isFromExternalReference() && recordId == blockId)
-            block->getBlockReferenceIds(references, true, false);
+        const bool shows = block->isFromExternalReference() && recordId == blockId;
+        if (shows) block->getBlockReferenceIds(references, true, false);
         block->close();
+        if (shows) addErasedNestedReferences(messages, recordId, references);
         for (const ZkDbObjectId& reference : references) {
             messages->queueEvent(reference, 3);
             std::vector<ZkDbObjectId> fresh;

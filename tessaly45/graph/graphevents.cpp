@@ -226,6 +226,8 @@ TevbRgMsgGraph::TevbRgMsgGraph(TevbRgGraphManager* manager, TevSpatialIndex* mem
     : manager_(manager), memberIndex_(memberIndex), foreignMemberIndex_(foreignMemberIndex) {}
 
 TevbRgMsgGraph::~TevbRgMsgGraph() {
+    // The indexes go with the message object: nothing still queued is brought into them.
+    queue_.clear();
     finishEvents();
     clearNestedPaths();
     stop();
@@ -431,22 +433,41 @@ void TevbRgMsgGraph::onMessage(ZkDbObject* obj, int code) {
 void TevbRgMsgGraph::queueEvent(const ZkDbObjectId& id, int code) {
     auto it = queue_.find(id);
     if (it == queue_.end()) {
-        queue_.emplace(id, code);
+        queue_.emplace(id, QueuedEvent{code, false});
         return;
     }
-    int& stored = it->second;
+    QueuedEvent& stored = it->second;
+    const int was = stored.code;
     // A reference erased and brought back before processing is there again: keeping the
     // erase would lose the paths it shows.
-    if (stored == kTevbRgErased && code == kTevbRgUnerased) {
-        stored = code;
-        return;
-    }
-    if (stored < code || (stored == kTevbRgAppended && code == kTevbRgUnerased)) stored = code;
+    if (stored.code == kTevbRgErased && code == kTevbRgUnerased)
+        stored.code = code;
+    else if (stored.code < code || (stored.code == kTevbRgAppended && code == kTevbRgUnerased))
+        stored.code = code;
+    // An event that changed waits to be taken up again.
+    if (stored.code != was) stored.takenUp = false;
 }
 
 int TevbRgMsgGraph::queuedEvent(const ZkDbObjectId& id) const {
     auto it = queue_.find(id);
-    return it == queue_.end() ? -1 : it->second;
+    return it == queue_.end() ? -1 : it->second.code;
+}
+
+// The paths of an erased (a brought back) reference leave (join) the member index, or the
+// foreign one for a path whose leaf is not a member; a member's plan cache hears of it first.
+void TevbRgMsgGraph::reindexNestedPaths(const TevObjectPathSet& set, bool adding, bool planCache) {
+    for (const TevObjectPath& p : set) {
+        // A path recorded under an inner reference outlives an erase of the outer one: it
+        // comes back only while the drawing shows it.
+        if (adding && !p.isShown()) continue;
+        LeafOpen leaf(p.leaf, ZkDb::kForRead);
+        if (leaf && planCache) leaf->updatePlanCache(kPlanView, p, adding ? 0 : 1);
+        TevSpatialIndex* index = leaf ? memberIndex_ : foreignMemberIndex_;
+        if (adding)
+            index->addPath(p);
+        else
+            index->removePath(p);
+    }
 }
 
 void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
@@ -455,29 +476,14 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
     auto listed = [&ids](const ZkDbObjectId& id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
-    // The paths of an erased (a brought back) reference leave (join) the member index, or the
-    // foreign one for a path whose leaf is not a member; a member's plan cache hears of it first.
-    auto reindex = [&](const TevObjectPathSet& set, bool adding) {
-        for (const TevObjectPath& p : set) {
-            // A path recorded under an inner reference outlives an erase of the outer one: it
-            // comes back only while the drawing shows it.
-            if (adding && !p.isShown()) continue;
-            LeafOpen leaf(p.leaf, ZkDb::kForRead);
-            if (leaf && planCache) leaf->updatePlanCache(kPlanView, p, adding ? 0 : 1);
-            TevSpatialIndex* index = leaf ? memberIndex_ : foreignMemberIndex_;
-            if (adding)
-                index->addPath(p);
-            else
-                index->removePath(p);
-        }
-    };
     std::vector<ZkDbObjectId> regenerate;
-    for (const auto& event : queue_) {
+    for (auto& event : queue_) {
         const ZkDbObjectId& id = event.first;
+        event.second.takenUp = true;
         const TevObjectPathSet* paths = nestedPaths(id);
         static const TevObjectPathSet kNone;
         const TevObjectPathSet& set = paths ? *paths : kNone;
-        switch (event.second) {
+        switch (event.second.code) {
         case kTevbRgAppended:
             if (!id.isValid()) break;
             ids.push_back(id);
@@ -487,7 +493,7 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
             }
             break;
         case kTevbRgErased:
-            reindex(set, false);
+            reindexNestedPaths(set, false, planCache);
             break;
         case kTevbRgUnerased:
             // A reference whose members were never indexed under it (appended and erased before
@@ -497,7 +503,7 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
                 if (id.isValid() && !listed(id)) ids.push_back(id);
                 break;
             }
-            reindex(set, true);
+            reindexNestedPaths(set, true, planCache);
             regenerate.push_back(id);
             break;
         case kTevbRgModified:
@@ -575,7 +581,26 @@ void TevbRgMsgGraph::finishEvents() {
     nestedUpdate_ = false;
     markedState_ = false;
     std::fill(std::begin(noticeFlags_), std::end(noticeFlags_), false);
+    takeOutPendingErases();
     queue_.clear();
+}
+
+void TevbRgMsgGraph::takeOutPendingErases() {
+    // An erase no processing took up (a registration walk of the drawing ended the events, as
+    // the attach of another drawing does) still takes the reference's paths out of the indexes:
+    // the erased reference shows nothing. They stay recorded for an undo to bring back.
+    bool planCache = false, asked = false;
+    for (const auto& event : queue_) {
+        if (event.second.code != kTevbRgErased || event.second.takenUp) continue;
+        const TevObjectPathSet* paths = nestedPaths(event.first);
+        if (!paths || !memberIndex_ || !foreignMemberIndex_) continue;
+        if (!asked) {
+            const TevbServiceState* services = tevbServiceState();
+            planCache = services && services->planCacheInUse;
+            asked = true;
+        }
+        reindexNestedPaths(*paths, false, planCache);
+    }
 }
 
 void TevbRgMsgGraph::recordNestedPath(const TevObjectPath& path, const ZkDbObjectId& reference) {

@@ -129,7 +129,8 @@ public:
     // caller must look at (appended references, un-erased ones whose members were never indexed
     // under them, and modified ones not seen before).
     void processNestedEvents(std::vector<ZkDbObjectId>& ids);
-    // Settles paths recorded while the drawing was marked, clears the flags and the queue.
+    // Settles paths recorded while the drawing was marked, takes the paths of queued erases no
+    // processing took up out of the indexes, clears the flags and the queue.
     void finishEvents();
 
     void recordNestedPath(const TevObjectPath& path, const ZkDbObjectId& reference);
@@ -144,6 +145,8 @@ private:
     std::vector<ZkRxClass*> subscribedClasses() const;
     ZkDbDatabase* database() const;
     void unitCheck(ZkDbObject* obj);
+    void reindexNestedPaths(const TevObjectPathSet& set, bool adding, bool planCache);
+    void takeOutPendingErases();
     void appendedMember(ZkDbObject* obj);
     void appendedForeign(ZkDbObject* obj);
 
@@ -155,7 +158,13 @@ private:
     bool handOffSuppressed_ = false;
     int unitCode_ = 31;
     bool noticeFlags_[4] = {false, false, false, false};
-    std::map<ZkDbObjectId, int> queue_;
+    // A queued event, and whether a processing has taken it up since it was queued (or
+    // changed).
+    struct QueuedEvent {
+        int code;
+        bool takenUp;
+    };
+    std::map<ZkDbObjectId, QueuedEvent> queue_;
     std::map<ZkDbObjectId, std::unique_ptr<TevObjectPathSet>> nested_;
     TevObjectPathSet pendingPaths_;
     bool markedState_ = false;
