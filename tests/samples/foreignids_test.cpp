@@ -498,6 +498,28 @@ std::vector<ZkDbObjectId> entitiesOf(const ZkDbObjectId& block) {
     return b ? b->entityIds() : std::vector<ZkDbObjectId>();
 }
 
+// The drawing of file opened as the host opens one, its filed values ended, and each external
+// reference loaded that is loaded in `live` (the host's open leaves them to be loaded): the drawing
+// made fresh in the state live is in.
+std::unique_ptr<ZkDbDatabase> openFreshAs(VhHost& host, const std::string& file,
+                                          ZkDbDatabase* live) {
+    std::unique_ptr<ZkDbDatabase> fresh;
+    EXPECT_EQ(host.openDrawing(file, fresh), Zkad::eOk) << host.lastError();
+    if (!fresh) return fresh;
+    std::vector<ZkDbObjectId> loaded;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(live->blockTableId(), ZkDb::kForRead);
+        for (const ZkDbObjectId& id : table->recordIds())
+            if (zkdbXrefDatabase(id)) loaded.push_back(id);
+    }
+    for (const ZkDbObjectId& id : loaded)
+        EXPECT_EQ(zkdbReloadXref(fresh->getObjectId(id.handle())), Zkad::eOk);
+    zkdbNoteDrawingValueChanged(fresh.get(), ZkDbDrawingValue::kAnyChange);
+    if (TessalyServices* services = TessalyServices::instance())
+        services->processMemberUpdates(fresh.get(), 0);
+    return fresh;
+}
+
 // The object of the other drawing a setter is given: the twin (same handle) of the first id the
 // member holds, when it opens there as the class the setter takes; else the member's own twin when
 // it is of that class; else the first object of that class there.
@@ -754,9 +776,8 @@ void ForeignIds::check() {
     // built.
     const std::map<uint64_t, MemberAnswers> got = askMembers(db, kinds, handles);
     ASSERT_EQ(host_->saveDrawing(db, path("after.vdw")), Zkad::eOk) << host_->lastError();
-    std::unique_ptr<ZkDbDatabase> fresh;
-    ASSERT_EQ(host_->openDrawing(path("after.vdw"), fresh), Zkad::eOk) << host_->lastError();
-    zkdbNoteDrawingValueChanged(fresh.get(), ZkDbDrawingValue::kAnyChange);
+    std::unique_ptr<ZkDbDatabase> fresh = openFreshAs(*host_, path("after.vdw"), db);
+    ASSERT_TRUE(fresh);
     const std::map<uint64_t, MemberAnswers> want = askMembers(fresh.get(), kinds, handles);
     for (uint64_t h : handles) {
         const MemberAnswers& w = want.at(h);
@@ -959,8 +980,8 @@ void ReferencedDrawingGoes::check() {
     const std::string after = haloed(db);
     EXPECT_NE(before.find("<path"), std::string::npos) << "the building draws";
     ASSERT_EQ(host_->saveDrawing(db, path("after.vdw")), Zkad::eOk) << host_->lastError();
-    std::unique_ptr<ZkDbDatabase> fresh;
-    ASSERT_EQ(host_->openDrawing(path("after.vdw"), fresh), Zkad::eOk) << host_->lastError();
+    std::unique_ptr<ZkDbDatabase> fresh = openFreshAs(*host_, path("after.vdw"), db);
+    ASSERT_TRUE(fresh);
     EXPECT_EQ(after, haloed(fresh.get())) << "the drawing draws otherwise than made fresh";
     host_->closeDrawing(fresh);
     host_->closeDrawing(host);
