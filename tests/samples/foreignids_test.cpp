@@ -553,6 +553,14 @@ std::string idsText(const std::vector<ZkDbObjectId>& ids) {
 struct MemberAnswers {
     std::vector<std::vector<ZkGiPrimitive>> draws;
     std::string listing;
+    std::string box;
+    // Whether the member answered anything to compare (a constraint draws nothing in plan and
+    // lists nothing; its box it answers).
+    bool showsAnything() const {
+        return !listing.empty() || !box.empty() ||
+               std::any_of(draws.begin(), draws.end(),
+                           [](const std::vector<ZkGiPrimitive>& d) { return !d.empty(); });
+    }
 };
 
 std::map<uint64_t, MemberAnswers> askMembers(ZkDbDatabase* db, const std::vector<int>& kinds,
@@ -572,8 +580,22 @@ std::map<uint64_t, MemberAnswers> askMembers(ZkDbDatabase* db, const std::vector
         if (const TevDbEntity* tev = e ? TevDbEntity::cast(e.object()) : nullptr) tev->list(list);
         for (const std::string& line : list.lines())
             a.listing += line + "\n";
+        ZkDbExtents box;
+        if (e && e->getGeomExtents(box) == Zkad::eOk)
+            a.box = checkPointText(box.minPoint) + ".." + checkPointText(box.maxPoint);
     }
     return out;
+}
+
+// The classes whose members show nothing a drawing asks of them: no draw in the sample's view
+// kinds, no listing, no box. A constraint and a profile are drawn by the work plane's display of
+// its sketch and the modifiers that use them, not by themselves.
+const char* const kShowsNothing[] = {"TevbDbColConCoincident", "TevbDbColConPerpendicular",
+                                     "TevbDbColProfile"};
+
+bool showsNothing(const std::string& cls) {
+    return std::find(std::begin(kShowsNothing), std::end(kShowsNothing), cls) !=
+           std::end(kShowsNothing);
 }
 
 class ForeignIds : public ::testing::TestWithParam<std::string> {
@@ -659,8 +681,10 @@ protected:
         }
         ++tried_;
         const Zkad::ErrorStatus given = s.set(*copy, foreign);
-        if (given == Zkad::eNoDatabase || given == Zkad::eNullObjectId) {
-            // The setter takes an id only in a drawing (an anchor, a zone's member).
+        if (given == Zkad::eNoDatabase || given == Zkad::eNullObjectId ||
+            given == Zkad::eNullObjectPointer) {
+            // The setter takes an id only in a drawing (an anchor, a zone's member, a line's
+            // source projected onto its work plane).
             copy->close();
             return;
         }
@@ -782,12 +806,18 @@ void ForeignIds::check() {
     for (uint64_t h : handles) {
         const MemberAnswers& w = want.at(h);
         const MemberAnswers& g = got.at(h);
-        EXPECT_FALSE(w.draws.empty());
+        // The fresh member answers something, so that the comparison compares; but a class
+        // that shows nothing at all, whose ids only its filing below compares.
+        EXPECT_EQ(w.showsAnything(), !showsNothing(GetParam()))
+            << GetParam() << " " << ZkDbObjectId(nullptr, h).asString()
+            << (w.showsAnything() ? " now shows something: take it off kShowsNothing"
+                                  : " shows nothing fresh");
         for (size_t k = 0; k < kinds.size(); ++k)
             EXPECT_TRUE(sameDrawAndLooks(w.draws[k], g.draws[k]))
                 << GetParam() << " " << ZkDbObjectId(nullptr, h).asString() << ", view kind "
                 << kinds[k];
         EXPECT_EQ(g.listing, w.listing) << GetParam();
+        EXPECT_EQ(g.box, w.box) << GetParam();
     }
     EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(path("after.vdw"), *fresh));
     host_->closeDrawing(fresh);
@@ -979,6 +1009,7 @@ void ReferencedDrawingGoes::check() {
     db->setUndoRecording(false);
     const std::string after = haloed(db);
     EXPECT_NE(before.find("<path"), std::string::npos) << "the building draws";
+    EXPECT_NE(after.find("<path"), std::string::npos) << "the building draws after";
     ASSERT_EQ(host_->saveDrawing(db, path("after.vdw")), Zkad::eOk) << host_->lastError();
     std::unique_ptr<ZkDbDatabase> fresh = openFreshAs(*host_, path("after.vdw"), db);
     ASSERT_TRUE(fresh);
