@@ -4,6 +4,7 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tevbase/collection.h"
 #include "tevbenummap/enummap.h"
 #include "zk/db/dictionary.h"
 
@@ -267,6 +268,9 @@ Zkad::ErrorStatus TevbDynamicProperties::setValue(const Key& key, const Value& v
     // an entry (its current value came from the style) has no field the member could hold.
     std::unique_ptr<Field> made;
     if (!createDefaultField(key.id, made)) return Zkad::eNoSuchProperty;
+    // Made for the member before it takes the value, so that its setter's checks know the
+    // member's drawing (an id of another drawing is refused).
+    tevAdoptEmbedded(own, made.get());
     es = Access<Value>::set(*made, value);
     if (es != Zkad::eOk) return es;
     if (key.hasInstance) made->setInstance(key.instance);

@@ -340,6 +340,8 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::syncConnectionComponents(const Z
 Zkad::ErrorStatus
 TevbImpBuildingServiceMember::setConnectorStyleAndDomain(const ZkDbObjectId& style,
                                                          int32_t domain) {
+    // Every connector takes the style: one of another drawing is refused before any changes.
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(style); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (components_.isEmpty()) return syncConnectionComponents(style, domain);
     for (int32_t i = 0; i < components_.count(); ++i) {

@@ -198,6 +198,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember(bool second, const ZkDbObje
                                                      uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
     if (id == (second ? joints_.secondId() : joints_.firstId())) return Zkad::eOk;
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     noteGraphicsChanged();
     if (second)

@@ -335,6 +335,8 @@ Zkad::ErrorStatus TevbImpESpace::linkSurface(int32_t surfaceId, const ZkDbObject
                                              int32_t otherSurfaceId, bool reciprocal) {
     TevbESpaceSurface* s = getSurfaceById(surfaceId);
     if (!s) return Zkad::eInvalidIndex;
+    // A space of another drawing is refused before the old link is cleared on either side.
+    if (Zkad::ErrorStatus es = checkIdOfThisDrawing(spaceId); es != Zkad::eOk) return es;
     ZkDbObjectId oldSpace;
     int32_t oldSurface = -1;
     s->getLink(oldSpace, oldSurface);

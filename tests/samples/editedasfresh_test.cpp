@@ -195,27 +195,6 @@ std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
     return rows;
 }
 
-// Whether two draws put the same primitives in the same places (sameShapes) with the same looks:
-// colour, layer, linetype, weight and fill, and the same texts. A layer's colour, a style's
-// linetype reach a member's draw only through its looks.
-::testing::AssertionResult sameDraw(const std::vector<ZkGiPrimitive>& want,
-                                    const std::vector<ZkGiPrimitive>& have) {
-    if (::testing::AssertionResult placed = sameShapes(want, have, 1e-6); !placed) return placed;
-    for (size_t i = 0; i < want.size(); ++i) {
-        const ZkGiTraits& w = want[i].traits;
-        const ZkGiTraits& h = have[i].traits;
-        if (w == h && want[i].string == have[i].string) continue;
-        return ::testing::AssertionFailure()
-               << "primitive " << i << " drawn in colour " << h.color << " on layer \"" << h.layer
-               << "\", linetype " << h.linetype << ", weight " << h.lineWeight << ", fill "
-               << h.fillType << " " << h.fillPattern << ", text \"" << have[i].string
-               << "\" where colour " << w.color << " on layer \"" << w.layer << "\", linetype "
-               << w.linetype << ", weight " << w.lineWeight << ", fill " << w.fillType << " "
-               << w.fillPattern << ", text \"" << want[i].string << "\"";
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // Every query of some members, by handle, and the drawing's schedule.
 struct Answers {
     std::map<uint64_t, std::vector<Answer>> members;
@@ -906,7 +885,7 @@ protected:
 
     // Whether a member answered query q as the fresh member did.
     ::testing::AssertionResult sameAnswer(size_t q, const Answer& want, const Answer& have) const {
-        if (queries_[q].drawn) return sameDraw(want.drawn, have.drawn);
+        if (queries_[q].drawn) return sameDrawAndLooks(want.drawn, have.drawn);
         if (want.text == have.text) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "answers\n"
                                              << have.text << "\nwhere fresh answers\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
@@ -31,6 +32,15 @@ std::ostream& operator<<(std::ostream& out, const ChildEnd& end) {
 }
 
 ChildEnd runInChildWithFilledFreedMemory(const std::function<void()>& body) {
+    // Under a memory checker the body runs here instead, with no time limit: the checker
+    // reports a read of freed memory itself, and runs far slower than the limit allows for.
+    if (const char* inProcess = std::getenv("VELLUM_TEST_IN_PROCESS"); inProcess && *inProcess) {
+        const int failedBefore = failedChecks();
+        body();
+        ChildEnd end;
+        end.exitCode = failedChecks() > failedBefore ? kChildCheckFailed : 0;
+        return end;
+    }
     // What the parent has buffered is written once, not once more by the child.
     std::fflush(nullptr);
     const pid_t child = ::fork();

@@ -4,6 +4,8 @@
 // pointer) fails that test case instead of ending the test program, and so that what the piece
 // leaves behind (drawings closed, memory freed) stays in the child.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <ostream>
 
@@ -28,5 +30,13 @@ std::ostream& operator<<(std::ostream& out, const ChildEnd& end);
 // kChildCheckFailed when a check failed; a crash ends it with its signal (or, in the sanitizer
 // build, with the sanitizer's report and exit code). The child never runs the parent's exit
 // handlers. A child still running after 120 seconds is ended by SIGALRM, so that a hang fails
-// the case too.
+// the case too. With the environment variable VELLUM_TEST_IN_PROCESS set (not empty), body
+// runs in this process instead, without a time limit: for a run under a memory checker, which
+// reports freed memory read itself (valgrind --error-exitcode=1).
 ChildEnd runInChildWithFilledFreedMemory(const std::function<void()>& body);
+
+// The same run as a check of the calling case: it fails unless the child ended cleanly.
+inline void runInChildProcess(const std::function<void()>& body) {
+    const ChildEnd end = runInChildWithFilledFreedMemory(body);
+    EXPECT_TRUE(end.clean()) << "the child " << end << " (its failures are printed above)";
+}

@@ -297,6 +297,27 @@ inline ::testing::AssertionResult sameShapes(const std::vector<ZkGiPrimitive>& e
            << off << " of " << want.size() << " primitives off; " << first.str();
 }
 
+// Whether two draws put the same primitives in the same places (sameShapes) with the same looks:
+// colour, layer, linetype, weight and fill, and the same texts. A layer's colour, a style's
+// linetype reach a member's draw only through its looks.
+inline ::testing::AssertionResult sameDrawAndLooks(const std::vector<ZkGiPrimitive>& want,
+                                                   const std::vector<ZkGiPrimitive>& have) {
+    if (::testing::AssertionResult placed = sameShapes(want, have, 1e-6); !placed) return placed;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const ZkGiTraits& w = want[i].traits;
+        const ZkGiTraits& h = have[i].traits;
+        if (w == h && want[i].string == have[i].string) continue;
+        return ::testing::AssertionFailure()
+               << "primitive " << i << " drawn in colour " << h.color << " on layer \"" << h.layer
+               << "\", linetype " << h.linetype << ", weight " << h.lineWeight << ", fill "
+               << h.fillType << " " << h.fillPattern << ", text \"" << have[i].string
+               << "\" where colour " << w.color << " on layer \"" << w.layer << "\", linetype "
+               << w.linetype << ", weight " << w.lineWeight << ", fill " << w.fillType << " "
+               << w.fillPattern << ", text \"" << want[i].string << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Passes when two draws put primitives of the same kinds over the same boxes (within tolerance),
 // in any order: for draws whose order follows the kernel's walk of a body, which a transformed
 // body need not repeat. With along given, every place is first projected along it onto the plane
