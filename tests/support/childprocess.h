@@ -1,56 +1,32 @@
 #pragma once
 
-// A test case's body run in a child process with freed memory filled, so that a read of memory
-// the body's code freed reads the fill instead of what was there, and a crash ends the child and
-// fails the case instead of ending the test program.
-//
-// Header-only: it needs only the C library and GoogleTest.
+// Runs a piece of a test in a child process, so that a crash (a read of freed memory, a bad
+// pointer) fails that test case instead of ending the test program, and so that what the piece
+// leaves behind (drawings closed, memory freed) stays in the child.
 
-#include <gtest/gtest.h>
-
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
+#include <ostream>
 
-// The byte glibc fills freed memory with in the child (M_PERTURB; MALLOC_PERTURB_ alike).
-constexpr int kChildFreedMemoryFill = 165;
+// How a child process ended: its exit code when it exited, or the signal that ended it.
+struct ChildEnd {
+    int exitCode = -1; // -1 when a signal ended it
+    int signal = 0;    // 0 when it exited
+    // It exited with 0: the body ran to its end and none of its checks failed.
+    bool clean() const { return signal == 0 && exitCode == 0; }
+};
 
-// Runs body in a child forked from this process, with freed memory filled, and fails the calling
-// case unless the child ends by itself with every assertion of body holding. The child's failed
-// assertions are printed in its output as they fail; the case adds how the child ended.
-inline void runInChildProcess(const std::function<void()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0) << "fork: " << std::strerror(errno);
-    if (child == 0) {
-        ::mallopt(M_PERTURB, kChildFreedMemoryFill);
-        // Only the body's own failures count: the case may have failed before the fork.
-        const ::testing::TestResult* result =
-            ::testing::UnitTest::GetInstance()->current_test_info()->result();
-        const int before = result->total_part_count();
-        body();
-        bool failed = false;
-        for (int i = before; i < result->total_part_count(); ++i)
-            failed = failed || result->GetTestPartResult(i).failed();
-        std::fflush(nullptr);
-        // Without the parent's exit work: its files, its leak check and its result files are the
-        // parent's.
-        ::_exit(failed ? 1 : 0);
-    }
-    int status = 0;
-    pid_t waited = -1;
-    do
-        waited = ::waitpid(child, &status, 0);
-    while (waited < 0 && errno == EINTR);
-    ASSERT_EQ(waited, child) << "waitpid: " << std::strerror(errno);
-    if (WIFSIGNALED(status))
-        FAIL() << "the child ended on signal " << WTERMSIG(status) << " ("
-               << ::strsignal(WTERMSIG(status)) << ")";
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child failed (its failures are printed above)";
-}
+// The exit code of a child whose body ran to its end but failed one of its test checks
+// (EXPECT_…/ASSERT_… in the child report in the child's output; the child then exits with this).
+constexpr int kChildCheckFailed = 86;
+
+// Prints "exited with N" or "ended by signal N (name)", for a test's failure message.
+std::ostream& operator<<(std::ostream& out, const ChildEnd& end);
+
+// Runs body in a forked child whose freed memory is filled (glibc's M_PERTURB with 165; the
+// sanitizer build's allocator poisons freed memory itself and reports a read of it), and waits
+// for it. The child exits with 0 when body returns without a failed test check, with
+// kChildCheckFailed when a check failed; a crash ends it with its signal (or, in the sanitizer
+// build, with the sanitizer's report and exit code). The child never runs the parent's exit
+// handlers. A child still running after 120 seconds is ended by SIGALRM, so that a hang fails
+// the case too.
+ChildEnd runInChildWithFilledFreedMemory(const std::function<void()>& body);

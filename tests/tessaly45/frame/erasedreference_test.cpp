@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,6 +63,13 @@ bool breaksSomeLine(const std::string& alone, const std::string& with) {
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("<path", 0) == 0 && with.find(line) == std::string::npos) return true;
     return false;
+}
+
+// Runs one order in a child process with freed memory filled: the case fails unless the child
+// ends by itself with its checks holding.
+void inChild(const std::function<void()>& body) {
+    const ChildEnd end = runInChildWithFilledFreedMemory(body);
+    EXPECT_TRUE(end.clean()) << "the child " << end;
 }
 
 void erase(const ZkDbObjectId& id) {
@@ -256,12 +264,12 @@ size_t ErasedReference::alonePrimitives_ = 0;
 // Erased in one command, reloaded in the next, the erase undone in a third: the reference shows
 // the reloaded drawing, which draws as the one it replaced.
 TEST_F(ErasedReference, AnEraseUndoneAfterAReloadShowsTheReloadedDrawing) {
-    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, false, xref_->shown); });
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, false, xref_->shown); });
 }
 
 // The same with the drawing unloaded: the reference brought back shows nothing.
 TEST_F(ErasedReference, AnEraseUndoneAfterAnUnloadShowsNothing) {
-    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, false, alone_); });
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, false, alone_); });
 }
 
 // Every reference of the drawing (its one) erased and the drawing let go in the same command,
@@ -269,16 +277,16 @@ TEST_F(ErasedReference, AnEraseUndoneAfterAnUnloadShowsNothing) {
 TEST_F(ErasedReference, EveryReferenceErasedAndItsDrawingLetGoInOneCommand) {
     {
         SCOPED_TRACE("reloaded");
-        runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, true, xref_->shown); });
+        inChild([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, true, xref_->shown); });
     }
     SCOPED_TRACE("unloaded");
-    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, true, alone_); });
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, true, alone_); });
 }
 
 // The reference erased, another drawing attached and the reference's drawing reloaded before the
 // erase's command ends: the erased reference's members leave the member index all the same.
 TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsMembersOut) {
-    runInChildProcess([] {
+    inChild([] {
         ZkDbDatabase* db = work(xref_);
         erase(xref_->reference);
         attachOther(db);
@@ -293,7 +301,7 @@ TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsM
 // reloaded): the building's haloed lines, broken where the block's members cross them while the
 // reference shows them, are whole again once it is erased.
 TEST_F(ErasedReference, AnErasedBlockReferenceLeavesNoGapsInTheHaloedLines) {
-    runInChildProcess([] {
+    inChild([] {
         ZkDbDatabase* db = work(block_);
         erase(block_->reference);
         const ZkDbObjectId other = attachOther(db);
@@ -319,7 +327,7 @@ TEST_F(ErasedReference, AReferenceShowingTheDrawingThroughABlockShowsTheReloaded
                  {"erased before the reload, the erase undone after it", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runInChildProcess([&c] {
+        inChild([&c] {
             ZkDbDatabase* db = work(nested_);
             db->setUndoRecording(true);
             if (c.erased) erase(nested_->reference);
