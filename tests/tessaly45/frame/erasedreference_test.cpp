@@ -6,8 +6,8 @@
 // index all the same. And a reference that shows the drawing through a block keeps no path of the
 // drawing that went.
 //
-// The drawings are made once for the suite; each order runs on a copy of them in a child process
-// with freed memory filled, so that a path still read from a freed drawing fails the case.
+// Each drawing is made once in the test process; each order runs on a copy of it in a child
+// process with freed memory filled, so that a path still read from a freed drawing fails the case.
 #include "samples.h"
 
 #include "support/childprocess.h"
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,6 +63,13 @@ bool breaksSomeLine(const std::string& alone, const std::string& with) {
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("<path", 0) == 0 && with.find(line) == std::string::npos) return true;
     return false;
+}
+
+// Runs one order in a child process with freed memory filled: the case fails unless the child
+// ends by itself with its checks holding.
+void inChild(const std::function<void()>& body) {
+    const ChildEnd end = runInChildWithFilledFreedMemory(body);
+    EXPECT_TRUE(end.clean()) << "the child " << end;
 }
 
 void erase(const ZkDbObjectId& id) {
@@ -105,9 +113,6 @@ protected:
             ASSERT_EQ(host_->saveDrawing(other.get(), path("other.vdw")), Zkad::eOk);
             host_->closeDrawing(other);
         }
-        xref_ = makeScene(true);
-        block_ = makeScene(false);
-        nested_ = makeNestedScene();
     }
     static void TearDownTestSuite() {
         for (Scene** scene : {&xref_, &block_, &nested_}) {
@@ -124,11 +129,6 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    void SetUp() override {
-        if (!xref_ || !block_ || !nested_ || alone_.empty())
-            GTEST_SKIP() << "the drawings were not made";
-    }
-
     static std::string path(const char* name) { return (*dir_ / name).string(); }
 
     // The scene: the drawing made as the host makes one (the module linked into this program
@@ -207,6 +207,12 @@ protected:
         return id;
     }
 
+    // Each scene is made when a case first needs it (the cases of a program's run are spread over
+    // its processes) and kept for the suite's other cases in the same process.
+    static Scene* xrefScene() { return xref_ ? xref_ : (xref_ = makeScene(true)); }
+    static Scene* blockScene() { return block_ ? block_ : (block_ = makeScene(false)); }
+    static Scene* nestedScene() { return nested_ ? nested_ : (nested_ = makeNestedScene()); }
+
     // The scene's drawing made the working one, as the host does for a command in it.
     static ZkDbDatabase* work(Scene* scene) {
         zkdbSetWorkingDatabase(scene->db.get());
@@ -256,29 +262,33 @@ size_t ErasedReference::alonePrimitives_ = 0;
 // Erased in one command, reloaded in the next, the erase undone in a third: the reference shows
 // the reloaded drawing, which draws as the one it replaced.
 TEST_F(ErasedReference, AnEraseUndoneAfterAReloadShowsTheReloadedDrawing) {
-    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, false, xref_->shown); });
+    ASSERT_TRUE(xrefScene());
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, false, xref_->shown); });
 }
 
 // The same with the drawing unloaded: the reference brought back shows nothing.
 TEST_F(ErasedReference, AnEraseUndoneAfterAnUnloadShowsNothing) {
-    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, false, alone_); });
+    ASSERT_TRUE(xrefScene());
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, false, alone_); });
 }
 
 // Every reference of the drawing (its one) erased and the drawing let go in the same command,
 // before anything took the erase up; the erase undone in the next.
 TEST_F(ErasedReference, EveryReferenceErasedAndItsDrawingLetGoInOneCommand) {
+    ASSERT_TRUE(xrefScene());
     {
         SCOPED_TRACE("reloaded");
-        runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, true, xref_->shown); });
+        inChild([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, true, xref_->shown); });
     }
     SCOPED_TRACE("unloaded");
-    runInChildProcess([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, true, alone_); });
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, true, alone_); });
 }
 
 // The reference erased, another drawing attached and the reference's drawing reloaded before the
 // erase's command ends: the erased reference's members leave the member index all the same.
 TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsMembersOut) {
-    runInChildProcess([] {
+    ASSERT_TRUE(xrefScene());
+    inChild([] {
         ZkDbDatabase* db = work(xref_);
         erase(xref_->reference);
         attachOther(db);
@@ -293,7 +303,8 @@ TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsM
 // reloaded): the building's haloed lines, broken where the block's members cross them while the
 // reference shows them, are whole again once it is erased.
 TEST_F(ErasedReference, AnErasedBlockReferenceLeavesNoGapsInTheHaloedLines) {
-    runInChildProcess([] {
+    ASSERT_TRUE(blockScene());
+    inChild([] {
         ZkDbDatabase* db = work(block_);
         erase(block_->reference);
         const ZkDbObjectId other = attachOther(db);
@@ -311,6 +322,7 @@ TEST_F(ErasedReference, AnErasedBlockReferenceLeavesNoGapsInTheHaloedLines) {
 // external reference's block): reloaded, the drawing is shown through it again, whether the
 // reference was left alone, moved afterwards, or erased before and the erase undone afterwards.
 TEST_F(ErasedReference, AReferenceShowingTheDrawingThroughABlockShowsTheReloadedDrawing) {
+    ASSERT_TRUE(nestedScene());
     const struct Case {
         const char* name;
         bool erased, moved;
@@ -319,7 +331,7 @@ TEST_F(ErasedReference, AReferenceShowingTheDrawingThroughABlockShowsTheReloaded
                  {"erased before the reload, the erase undone after it", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runInChildProcess([&c] {
+        inChild([&c] {
             ZkDbDatabase* db = work(nested_);
             db->setUndoRecording(true);
             if (c.erased) erase(nested_->reference);
