@@ -148,6 +148,21 @@ bool hasSurface(ZkDbObject& obj) {
     return s && s->getImpForRead()->getSurfaceAt(0);
 }
 
+// The first opening of the space's surfaces; null when it has none.
+const TevbESpaceSurfaceComponent* firstOpening(const TevbDbESpace& s) {
+    const TevbImpESpace* imp = s.getImpForRead();
+    for (int32_t i = 0; imp && i < imp->getSurfaceCount(); ++i)
+        if (const TevbESpaceSurface* surface = imp->getSurfaceAt(i);
+            surface && surface->getOpeningCount() > 0)
+            return surface->getOpening(0);
+    return nullptr;
+}
+
+bool hasOpening(ZkDbObject& obj) {
+    const auto* s = TevbDbESpace::cast(&obj);
+    return s && firstOpening(*s);
+}
+
 // An id-valued catalog property of a member, set through the member's dynamic properties.
 IdSetter propertyId(const char* name, int32_t property, int32_t instance) {
     using Member = TevbDbBuildingServiceMember;
@@ -227,8 +242,19 @@ const std::vector<IdSetter>& idSetters() {
                 return m.setConnectorStyleAndDomain(id, c ? c->getDomain() : 0);
             },
             hasConnectors),
+        listedId<Member>(
+            "TevbDbBuildingServiceMember", "connectors made after a style", "TevbDbConnectorStyle",
+            [](Member& m) {
+                std::vector<ZkDbObjectId> ids;
+                for (int32_t i = 0; i < m.getConnectionComponentCount(); ++i)
+                    if (const auto* c = static_cast<const Member&>(m).getConnectionComponent(i))
+                        ids.push_back(c->getStyleId());
+                return ids;
+            },
+            [](Member& m, const ZkDbObjectId& id) { return m.syncConnectionComponents(id, 0); }),
         propertyId("circuit", kTevbCircuitProperty, 1),
         propertyId("demand-factor style", kTevbDemandFactorStyleProperty, 0),
+        propertyId("id-valued property 930", 930, 0),
         // Runs.
         jointId<TevbDbSegment>("TevbDbSegment", "start connection",
                                &TevbDbSegment::getStartConnection,
@@ -374,6 +400,23 @@ const std::vector<IdSetter>& idSetters() {
                                : Zkad::eInvalidIndex;
             },
             hasSurface),
+        listedId<TevbDbESpace>(
+            "TevbDbESpace", "opening style", "TevbDbDictRecord",
+            [](TevbDbESpace& s) {
+                std::vector<ZkDbObjectId> ids;
+                if (const TevbESpaceSurfaceComponent* opening = firstOpening(s))
+                    ids.push_back(opening->getStyleId());
+                return ids;
+            },
+            [](TevbDbESpace& s, const ZkDbObjectId& id) {
+                for (int32_t i = 0; i < s.getSurfaceCount(); ++i) {
+                    TevbESpaceSurface* surface = s.getSurface(i);
+                    if (surface && surface->getOpeningCount() > 0)
+                        return surface->getOpening(0)->setStyleId(id);
+                }
+                return Zkad::eInvalidIndex;
+            },
+            hasOpening),
         listedId<TevbDbEZone>(
             "TevbDbEZone", "member space", "TevbDbESpace",
             [](TevbDbEZone& z) { return z.getMemberIds(); },
@@ -691,6 +734,12 @@ protected:
         if (given != Zkad::eOk) {
             EXPECT_TRUE(isRefusal(given)) << GetParam() << " before the append: " << s.name
                                           << " given " << from << "'s object answers " << given;
+            copy->close();
+            return;
+        }
+        const std::vector<ZkDbObjectId> holds = s.held(*copy);
+        if (std::find(holds.begin(), holds.end(), foreign) == holds.end()) {
+            // Taken and not stored (connectors that have a style keep it): nothing to refuse.
             copy->close();
             return;
         }
