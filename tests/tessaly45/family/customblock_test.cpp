@@ -8,6 +8,7 @@
 #include "tessaly45/base/strings.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
+#include "zk/db/dictionary.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
@@ -193,8 +194,9 @@ TEST(PipeDisplayProps, Version30GainsADefaultSixthComponent) {
 }
 
 // The audit reports a block that does not open as a block of the drawing with why it does not,
-// and answers that: 16 for no block, 46 for an object that is no block, 35 for a block of
-// another drawing; a block that opens passes.
+// and answers that: 16 for no block, 46 for an object that is no block; a block that opens
+// passes. (A block of another drawing, which the audit answers with 35, no longer comes in: the
+// append refuses it.)
 TEST(CustomSegmentBlock, AuditAnswersWhyTheBlockDoesNotOpen) {
     TestDrawing d;
     TestDrawing other;
@@ -208,7 +210,6 @@ TEST(CustomSegmentBlock, AuditAnswersWhyTheBlockDoesNotOpen) {
     } cases[] = {
         {"no block", ZkDbObjectId(), Zkad::eNullObjectId},
         {"a line", line, Zkad::eWrongObjectType},
-        {"a block of another drawing", foreign, Zkad::eWrongDatabase},
         {"a block", hanger, Zkad::eOk},
     };
     int n = 0;
@@ -232,4 +233,16 @@ TEST(CustomSegmentBlock, AuditAnswersWhyTheBlockDoesNotOpen) {
             EXPECT_EQ(check.reports()[0].statusText, Zkad::errorStatusText(c.status));
         }
     }
+    // A record holding a block of another drawing does not come into the drawing: the append of
+    // its display properties is refused (3) and they stay the caller's.
+    auto props = std::make_unique<TevbDbDispPropsDuct>();
+    auto* record = new TevbCustomSegmentBlock;
+    ASSERT_EQ(record->setBlockId(foreign), Zkad::eOk) << "in no drawing yet";
+    ASSERT_EQ(props->appendCustomSegmentBlock(record), Zkad::eOk);
+    ZkDbObjectPointer<ZkDbDictionary> named(d.db().namedObjectsDictionaryId(), ZkDb::kForWrite);
+    ASSERT_TRUE(named);
+    ZkDbObjectId id;
+    const Zkad::ErrorStatus es = named->setAt("PROPS FOREIGN", props.get(), id);
+    if (es == Zkad::eOk) props.release()->close();
+    EXPECT_EQ(es, Zkad::eInvalidInput);
 }

@@ -73,8 +73,9 @@ TEST_F(DrawingLifetime, CopyOperationsLeaveNothingOfTheDrawingTheyDestroy) {
         if (!db) {
             db = std::make_unique<ZkDbDatabase>();
             prepare(db.get());
-            styleId = db->namedObjectsDictionaryId();
         }
+        // The members of each case take a style of the case's source drawing.
+        styleId = db->namedObjectsDictionaryId();
         zkdbSetWorkingDatabase(db.get());
         services->setCopyOperationActive(c.copyActive);
         services->setPlanCacheInUse(c.planCache);
