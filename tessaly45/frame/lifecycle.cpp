@@ -561,7 +561,9 @@ void TessalyApp::reregisterXrefReferences(ZkDbDatabase* db, int activity,
             messages->queueEvent(reference, 3);
             std::vector<ZkDbObjectId> fresh;
             messages->processNestedEvents(fresh);
-            messages->removeNestedPaths(reference);
+            // Its paths are recorded under every reference they pass through: those that show
+            // the drawing through other blocks lose them too.
+            messages->endNestedPaths(reference);
         }
     }
 }

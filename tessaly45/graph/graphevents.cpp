@@ -622,6 +622,21 @@ void TevbRgMsgGraph::removeNestedPaths(const ZkDbObjectId& id) {
     nested_.erase(id);
 }
 
+void TevbRgMsgGraph::endNestedPaths(const ZkDbObjectId& id) {
+    auto it = nested_.find(id);
+    if (it == nested_.end()) return;
+    const std::unique_ptr<TevObjectPathSet> ended = std::move(it->second);
+    nested_.erase(it);
+    for (const TevObjectPath& p : *ended) {
+        for (const ZkDbObjectId& container : p.containers) {
+            auto other = nested_.find(container);
+            if (other == nested_.end()) continue;
+            other->second->remove(p);
+            if (other->second->isEmpty()) nested_.erase(other);
+        }
+    }
+}
+
 void TevbRgMsgGraph::clearNestedPaths() {
     nested_.clear();
 }

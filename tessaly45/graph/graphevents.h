@@ -138,6 +138,10 @@ public:
     // The paths recorded under a reference; null when none.
     const TevObjectPathSet* nestedPaths(const ZkDbObjectId& id) const;
     void removeNestedPaths(const ZkDbObjectId& id);
+    // Ends the paths recorded under the reference: its set is removed, and each of its paths is
+    // taken from the set of every other reference it passes through (a set left empty goes), so
+    // that no reference keeps a path through a drawing about to go.
+    void endNestedPaths(const ZkDbObjectId& id);
     void clearNestedPaths();
     const TevObjectPathSet& pendingPaths() const { return pendingPaths_; }
 

@@ -4,8 +4,6 @@
 // pointer) fails that test case instead of ending the test program, and so that what the piece
 // leaves behind (drawings closed, memory freed) stays in the child.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <ostream>
 
@@ -35,8 +33,3 @@ std::ostream& operator<<(std::ostream& out, const ChildEnd& end);
 // reports freed memory read itself (valgrind --error-exitcode=1).
 ChildEnd runInChildWithFilledFreedMemory(const std::function<void()>& body);
 
-// The same run as a check of the calling case: it fails unless the child ended cleanly.
-inline void runInChildProcess(const std::function<void()>& body) {
-    const ChildEnd end = runInChildWithFilledFreedMemory(body);
-    EXPECT_TRUE(end.clean()) << "the child " << end << " (its failures are printed above)";
-}

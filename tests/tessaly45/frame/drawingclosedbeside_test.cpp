@@ -6,6 +6,8 @@
 // the drawing that went.
 #include "samples.h"
 
+#include "support/haloedview.h"
+
 #include "host/host.h"
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/services.h"
@@ -27,8 +29,6 @@
 
 namespace {
 
-constexpr int kHaloedView = 13;
-
 // A drawing as the host makes one, with the module linked into this program: made the working
 // drawing, and the module hears it loaded.
 std::unique_ptr<ZkDbDatabase> newHostDrawing(VhHost& host) {
@@ -46,15 +46,6 @@ void closeHostDrawing(VhHost& host, std::unique_ptr<ZkDbDatabase>& db) {
 // The pending member updates carried out, as at the end of a command.
 void endCommand() {
     TessalyServices::instance()->setDeferredUpdates(false, true);
-}
-
-// The drawing's haloed view as the host renders it, with the number of primitives drawn.
-std::string haloed(ZkDbDatabase* db, size_t* primitives = nullptr) {
-    std::ostringstream svg;
-    EXPECT_EQ(
-        vhRenderDrawing(db, kHaloedView, vhDefaultViewDirection(kHaloedView), svg, primitives),
-        Zkad::eOk);
-    return svg.str();
 }
 
 // The members the drawing's member index finds anywhere, in the order it answers them.
@@ -131,11 +122,11 @@ TEST(DrawingClosedBeside, TheDrawingThatKeptValuesFromItDrawsQueriesAndMovesAfte
         const SampleBuilding own = sampleBuildBuilding(db);
         const size_t ownMembers = indexed(db).size();
         size_t alonePrimitives = 0;
-        haloed(db, &alonePrimitives);
+        haloedView(db, &alonePrimitives);
 
         std::unique_ptr<ZkDbDatabase> second = newHostDrawing(host);
         const SampleBuilding theirs = sampleBuildBuilding(second.get());
-        const std::string secondDrawn = haloed(second.get());
+        const std::string secondDrawn = haloedView(second.get());
         ASSERT_NE(secondDrawn.find("<path"), std::string::npos) << "the second drawing draws";
 
         // Its run members copied into the working drawing, a quarter of a room over, so that
@@ -158,12 +149,12 @@ TEST(DrawingClosedBeside, TheDrawingThatKeptValuesFromItDrawsQueriesAndMovesAfte
         // The working drawing drawn while the second is the working one, and the second drawn
         // again with the working drawing's values kept, then the working drawing made working.
         size_t copiedPrimitives = 0;
-        const std::string beside = haloed(db, &copiedPrimitives);
+        const std::string beside = haloedView(db, &copiedPrimitives);
         ASSERT_GT(copiedPrimitives, alonePrimitives) << "the copies draw";
-        EXPECT_EQ(haloed(second.get()), secondDrawn);
+        EXPECT_EQ(haloedView(second.get()), secondDrawn);
         zkdbSetWorkingDatabase(db);
         endCommand();
-        const std::string before = haloed(db);
+        const std::string before = haloedView(db);
         EXPECT_EQ(before, beside);
         const std::vector<ZkDbObjectId> found = indexed(db);
         ASSERT_EQ(found.size(), ownMembers + copies.size()) << "the index finds the copies";
@@ -174,13 +165,13 @@ TEST(DrawingClosedBeside, TheDrawingThatKeptValuesFromItDrawsQueriesAndMovesAfte
         closeHostDrawing(host, second);
         zkdbSetWorkingDatabase(db);
 
-        EXPECT_EQ(haloed(db), before) << "drawn as before the close";
+        EXPECT_EQ(haloedView(db), before) << "drawn as before the close";
         EXPECT_EQ(indexed(db), found);
         for (const ZkDbObjectId& id : {own.lower, copies.front()}) {
             EXPECT_TRUE(moveAndFind(db, id, {0, 200, 0}));
-            EXPECT_NE(haloed(db), before) << "drawn where it moved";
+            EXPECT_NE(haloedView(db), before) << "drawn where it moved";
             EXPECT_TRUE(moveAndFind(db, id, {0, -200, 0}));
-            EXPECT_EQ(haloed(db), before) << "and back";
+            EXPECT_EQ(haloedView(db), before) << "and back";
         }
         EXPECT_EQ(indexed(db), found);
         closeHostDrawing(host, working);

@@ -1,18 +1,21 @@
 // A block reference erased while the drawing it shows goes: an external reference reloaded or
 // unloaded after the erase, in the same command or a later one, and the erase then undone. The
 // paths the erased reference showed end with the drawing; the undone erase shows the drawing as
-// it stands then (the reloaded one, or nothing once unloaded). And an erase still waiting for the
-// end of its command when another drawing is attached takes the reference's members out of the
-// member index all the same.
+// it stands then (the reloaded one, or nothing once unloaded). An erase still waiting for the end
+// of its command when another drawing is attached takes the reference's members out of the member
+// index all the same. And a reference that shows the drawing through a block keeps no path of the
+// drawing that went.
 //
-// The drawings are made once for the suite; each order runs on a copy of them in a child process
-// with freed memory filled, so that a path still read from a freed drawing fails the case.
+// Each drawing is made once in the test process; each order runs on a copy of it in a child
+// process with freed memory filled, so that a path still read from a freed drawing fails the case.
 #include "samples.h"
 
 #include "support/childprocess.h"
+#include "support/haloedview.h"
 
 #include "host/host.h"
 #include "tessaly45/frame/entry.h"
+#include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/spatialindex.h"
 #include "zk/db/blockreference.h"
@@ -20,11 +23,13 @@
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/xref.h"
+#include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,34 +40,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kHaloedView = 13;
-// Where the references show the building: a quarter of a room over either way, so that what they
-// show crosses the drawing's own building, whose haloed lines break there.
-const ZkGePoint3d kShownAt[] = {ZkGePoint3d(15, 10, 0), ZkGePoint3d(-15, -10, 0)};
+// Where the reference shows the building: a quarter of a room over, so that what it shows
+// crosses the drawing's own building, whose haloed lines break there.
+const ZkGePoint3d kShownAt(15, 10, 0);
 
-// The pending member updates carried out, as at the end of a command.
-void endCommand() {
-    TessalyServices::instance()->setDeferredUpdates(false, true);
-}
-
-// The drawing's haloed view as the host renders it, with the number of primitives drawn.
-std::string haloed(ZkDbDatabase* db, size_t* primitives = nullptr) {
-    std::ostringstream svg;
-    EXPECT_EQ(
-        vhRenderDrawing(db, kHaloedView, vhDefaultViewDirection(kHaloedView), svg, primitives),
-        Zkad::eOk);
-    return svg.str();
-}
-
-// The member paths the drawing's member index holds through block references.
-size_t indexedThroughReferences(ZkDbDatabase* db) {
+// The member paths the drawing's member index holds through at least `references` block
+// references.
+size_t indexedThrough(ZkDbDatabase* db, size_t references = 1) {
     TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(db);
     std::vector<TevObjectPath> paths;
     if (data)
         data->getMemberIndex()->queryBox(ZkGePoint3d(-1e6, -1e6, -1e6), ZkGePoint3d(1e6, 1e6, 1e6),
                                          paths);
-    return std::count_if(paths.begin(), paths.end(),
-                         [](const TevObjectPath& p) { return p.hasContainers(); });
+    return std::count_if(paths.begin(), paths.end(), [references](const TevObjectPath& p) {
+        return p.containers.size() >= references;
+    });
+}
+
+// Whether some line drawn in the view `alone` is not drawn whole in the view `with`.
+bool breaksSomeLine(const std::string& alone, const std::string& with) {
+    std::istringstream lines(alone);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("<path", 0) == 0 && with.find(line) == std::string::npos) return true;
+    return false;
+}
+
+// Runs one order in a child process with freed memory filled: the case fails unless the child
+// ends by itself with its checks holding.
+void inChild(const std::function<void()>& body) {
+    const ChildEnd end = runInChildWithFilledFreedMemory(body);
+    EXPECT_TRUE(end.clean()) << "the child " << end;
 }
 
 void erase(const ZkDbObjectId& id) {
@@ -71,14 +78,23 @@ void erase(const ZkDbObjectId& id) {
     ASSERT_EQ(entity->erase(), Zkad::eOk);
 }
 
-// A drawing with a building of its own and references showing the building sample, attached as
-// an external reference or copied into an ordinary block; its haloed view with the references.
+// A drawing with a building of its own and a reference showing the building sample, attached as
+// an external reference or copied into an ordinary block; its haloed view with the reference.
 struct Scene {
     std::unique_ptr<ZkDbDatabase> db;
-    ZkDbObjectId block;
-    std::vector<ZkDbObjectId> references;
+    ZkDbObjectId block, reference;
     std::string shown;
+    // The member paths through two references (the nested scene).
+    size_t throughBoth = 0;
 };
+
+// Whether the drawing draws as the view given; the SVG texts are long, so a difference is said
+// by its counts.
+::testing::AssertionResult drawnAs(ZkDbDatabase* db, const std::string& view) {
+    size_t primitives = 0;
+    if (haloedView(db, &primitives) == view) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drawn otherwise: " << primitives << " primitives";
+}
 
 class ErasedReference : public ::testing::Test {
 protected:
@@ -97,12 +113,9 @@ protected:
             ASSERT_EQ(host_->saveDrawing(other.get(), path("other.vdw")), Zkad::eOk);
             host_->closeDrawing(other);
         }
-        xrefOnce_ = makeScene(true, 1);
-        xrefTwice_ = makeScene(true, 2);
-        blockOnce_ = makeScene(false, 1);
     }
     static void TearDownTestSuite() {
-        for (Scene** scene : {&xrefOnce_, &xrefTwice_, &blockOnce_}) {
+        for (Scene** scene : {&xref_, &block_, &nested_}) {
             if (*scene && (*scene)->db) {
                 zkrxEntryPoint(ZkRx::kUnloadDwgMsg, (*scene)->db.get());
                 host_->closeDrawing((*scene)->db);
@@ -116,25 +129,20 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    void SetUp() override {
-        if (!xrefOnce_ || !xrefTwice_ || !blockOnce_ || alone_.empty())
-            GTEST_SKIP() << "the drawings were not made";
-    }
-
     static std::string path(const char* name) { return (*dir_ / name).string(); }
 
     // The scene: the drawing made as the host makes one (the module linked into this program
-    // hears it loaded), its own building drawn alone (the first time), then shown `count` times
-    // the building sample, and drawn again.
-    static Scene* makeScene(bool xref, size_t count) {
+    // hears it loaded), its own building drawn alone (the first time), then shown the building
+    // sample through one reference, and drawn again.
+    static Scene* makeScene(bool xref) {
         auto scene = std::make_unique<Scene>();
         scene->db = host_->newDrawing();
         ZkDbDatabase* db = scene->db.get();
         EXPECT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
         sampleBuildBuilding(db);
-        endCommand();
+        tevbFinishPendingUpdates();
         if (alone_.empty()) {
-            alone_ = haloed(db, &alonePrimitives_);
+            alone_ = haloedView(db, &alonePrimitives_);
             EXPECT_GT(alonePrimitives_, 0u) << "the building draws";
         }
         if (xref) {
@@ -158,22 +166,52 @@ protected:
             host_->closeDrawing(building);
         }
         zkdbSetWorkingDatabase(db);
-        for (size_t i = 0; i < count; ++i) {
-            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-            auto* reference = new ZkDbBlockReference(kShownAt[i], scene->block);
-            ZkDbObjectId id;
-            EXPECT_EQ(space->appendZkDbEntity(id, reference), Zkad::eOk);
-            reference->close();
-            scene->references.push_back(id);
-        }
-        endCommand();
+        scene->reference = insert(db->modelSpaceId(), scene->block, kShownAt);
+        tevbFinishPendingUpdates();
         size_t primitives = 0;
-        scene->shown = haloed(db, &primitives);
-        EXPECT_GT(primitives, alonePrimitives_) << "the references draw";
-        EXPECT_GT(indexedThroughReferences(db), 0u) << "the index finds the members shown";
+        scene->shown = haloedView(db, &primitives);
+        EXPECT_GT(primitives, alonePrimitives_) << "the reference draws";
+        EXPECT_TRUE(breaksSomeLine(alone_, scene->shown))
+            << "what the reference shows breaks the building's haloed lines";
+        EXPECT_GT(indexedThrough(db), 0u) << "the index finds the members shown";
         if (::testing::Test::HasFailure()) return nullptr;
         return scene.release();
     }
+
+    // A drawing showing the building sample through a block: a block holding a reference of the
+    // external reference's block, shown by the scene's reference. The members it shows are in the
+    // member index with both references as containers.
+    static Scene* makeNestedScene() {
+        auto scene = std::make_unique<Scene>();
+        scene->db = host_->newDrawing();
+        ZkDbDatabase* db = scene->db.get();
+        EXPECT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        EXPECT_EQ(zkdbAttachXref(scene->block, db, path("building.vdw"), "BUILDING"), Zkad::eOk);
+        ZkDbObjectId holder;
+        EXPECT_EQ(zkdbCreateBlock(db, "HOLDER", ZkGePoint3d::kOrigin, holder), Zkad::eOk);
+        insert(holder, scene->block, ZkGePoint3d::kOrigin);
+        scene->reference = insert(db->modelSpaceId(), holder, kShownAt);
+        tevbFinishPendingUpdates();
+        scene->throughBoth = indexedThrough(db, 2);
+        EXPECT_GT(scene->throughBoth, 0u) << "the index finds the members shown through the block";
+        if (::testing::Test::HasFailure()) return nullptr;
+        return scene.release();
+    }
+    static ZkDbObjectId insert(const ZkDbObjectId& owner, const ZkDbObjectId& block,
+                               const ZkGePoint3d& at) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(owner, ZkDb::kForWrite);
+        auto* reference = new ZkDbBlockReference(at, block);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, reference), Zkad::eOk);
+        reference->close();
+        return id;
+    }
+
+    // Each scene is made when a case first needs it (the cases of a program's run are spread over
+    // its processes) and kept for the suite's other cases in the same process.
+    static Scene* xrefScene() { return xref_ ? xref_ : (xref_ = makeScene(true)); }
+    static Scene* blockScene() { return block_ ? block_ : (block_ = makeScene(false)); }
+    static Scene* nestedScene() { return nested_ ? nested_ : (nested_ = makeNestedScene()); }
 
     // The scene's drawing made the working one, as the host does for a command in it.
     static ZkDbDatabase* work(Scene* scene) {
@@ -186,102 +224,77 @@ protected:
         return block;
     }
 
+    // The reference erased, its drawing let go (reloaded or unloaded) in the same command or the
+    // next, and the erase undone in a command of its own: the erased reference shows nothing
+    // meanwhile, and brought back it shows the drawing as it stands then, drawn as `drawn`.
+    static void eraseLetGoAndUndo(Scene* scene, Zkad::ErrorStatus (*letGo)(const ZkDbObjectId&),
+                                  bool oneCommand, const std::string& drawn) {
+        ZkDbDatabase* db = work(scene);
+        db->setUndoRecording(true);
+        erase(scene->reference);
+        if (!oneCommand) tevbFinishPendingUpdates();
+        ASSERT_EQ(letGo(scene->block), Zkad::eOk);
+        tevbFinishPendingUpdates();
+        EXPECT_EQ(indexedThrough(db), 0u);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        tevbFinishPendingUpdates();
+        EXPECT_EQ(indexedThrough(db) > 0, letGo == &zkdbReloadXref);
+        EXPECT_TRUE(drawnAs(db, drawn));
+    }
+
     static fs::path* dir_;
     static VhHost* host_;
-    static Scene* xrefOnce_;
-    static Scene* xrefTwice_;
-    static Scene* blockOnce_;
+    static Scene* xref_;
+    static Scene* block_;
+    static Scene* nested_;
     static std::string alone_;
     static size_t alonePrimitives_;
 };
 
 fs::path* ErasedReference::dir_ = nullptr;
 VhHost* ErasedReference::host_ = nullptr;
-Scene* ErasedReference::xrefOnce_ = nullptr;
-Scene* ErasedReference::xrefTwice_ = nullptr;
-Scene* ErasedReference::blockOnce_ = nullptr;
+Scene* ErasedReference::xref_ = nullptr;
+Scene* ErasedReference::block_ = nullptr;
+Scene* ErasedReference::nested_ = nullptr;
 std::string ErasedReference::alone_;
 size_t ErasedReference::alonePrimitives_ = 0;
 
-// Whether the drawing draws as the view given; the SVG texts are long, so a difference is said
-// by its counts.
-::testing::AssertionResult drawnAs(ZkDbDatabase* db, const std::string& view) {
-    size_t primitives = 0;
-    if (haloed(db, &primitives) == view) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "drawn otherwise: " << primitives << " primitives";
-}
-
-// A reference erased in one command, its drawing reloaded in the next, the erase undone in a
-// third: the reference shows the reloaded drawing, which draws as the one it replaced.
+// Erased in one command, reloaded in the next, the erase undone in a third: the reference shows
+// the reloaded drawing, which draws as the one it replaced.
 TEST_F(ErasedReference, AnEraseUndoneAfterAReloadShowsTheReloadedDrawing) {
-    runInChildProcess([] {
-        ZkDbDatabase* db = work(xrefOnce_);
-        db->setUndoRecording(true);
-        erase(xrefOnce_->references[0]);
-        endCommand();
-        ASSERT_EQ(zkdbReloadXref(xrefOnce_->block), Zkad::eOk);
-        endCommand();
-        EXPECT_EQ(indexedThroughReferences(db), 0u);
-        ASSERT_EQ(db->undo(), Zkad::eOk);
-        endCommand();
-        EXPECT_GT(indexedThroughReferences(db), 0u);
-        EXPECT_TRUE(drawnAs(db, xrefOnce_->shown));
-    });
+    ASSERT_TRUE(xrefScene());
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, false, xref_->shown); });
 }
 
 // The same with the drawing unloaded: the reference brought back shows nothing.
 TEST_F(ErasedReference, AnEraseUndoneAfterAnUnloadShowsNothing) {
-    runInChildProcess([] {
-        ZkDbDatabase* db = work(xrefOnce_);
-        db->setUndoRecording(true);
-        erase(xrefOnce_->references[0]);
-        endCommand();
-        ASSERT_EQ(zkdbUnloadXref(xrefOnce_->block), Zkad::eOk);
-        endCommand();
-        ASSERT_EQ(db->undo(), Zkad::eOk);
-        endCommand();
-        EXPECT_EQ(indexedThroughReferences(db), 0u);
-        EXPECT_TRUE(drawnAs(db, alone_));
-    });
+    ASSERT_TRUE(xrefScene());
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, false, alone_); });
 }
 
-// Every reference of the drawing erased and the drawing let go (reloaded or unloaded) in one
-// command; the erase undone in the next.
+// Every reference of the drawing (its one) erased and the drawing let go in the same command,
+// before anything took the erase up; the erase undone in the next.
 TEST_F(ErasedReference, EveryReferenceErasedAndItsDrawingLetGoInOneCommand) {
-    const struct Case {
-        const char* name;
-        Zkad::ErrorStatus (*letGo)(const ZkDbObjectId&);
-        bool showsAgain;
-    } cases[] = {{"reloaded", &zkdbReloadXref, true}, {"unloaded", &zkdbUnloadXref, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        runInChildProcess([&c] {
-            ZkDbDatabase* db = work(xrefTwice_);
-            db->setUndoRecording(true);
-            for (const ZkDbObjectId& reference : xrefTwice_->references)
-                erase(reference);
-            ASSERT_EQ(c.letGo(xrefTwice_->block), Zkad::eOk);
-            endCommand();
-            EXPECT_EQ(indexedThroughReferences(db), 0u);
-            EXPECT_TRUE(drawnAs(db, alone_));
-            ASSERT_EQ(db->undo(), Zkad::eOk);
-            endCommand();
-            EXPECT_EQ(indexedThroughReferences(db) > 0, c.showsAgain);
-            EXPECT_TRUE(drawnAs(db, c.showsAgain ? xrefTwice_->shown : alone_));
-        });
+    ASSERT_TRUE(xrefScene());
+    {
+        SCOPED_TRACE("reloaded");
+        inChild([] { eraseLetGoAndUndo(xref_, &zkdbReloadXref, true, xref_->shown); });
     }
+    SCOPED_TRACE("unloaded");
+    inChild([] { eraseLetGoAndUndo(xref_, &zkdbUnloadXref, true, alone_); });
 }
 
-// A reference erased, another drawing attached and the reference's drawing reloaded before the
+// The reference erased, another drawing attached and the reference's drawing reloaded before the
 // erase's command ends: the erased reference's members leave the member index all the same.
 TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsMembersOut) {
-    runInChildProcess([] {
-        ZkDbDatabase* db = work(xrefOnce_);
-        erase(xrefOnce_->references[0]);
+    ASSERT_TRUE(xrefScene());
+    inChild([] {
+        ZkDbDatabase* db = work(xref_);
+        erase(xref_->reference);
         attachOther(db);
-        ASSERT_EQ(zkdbReloadXref(xrefOnce_->block), Zkad::eOk);
-        endCommand();
-        EXPECT_EQ(indexedThroughReferences(db), 0u);
+        ASSERT_EQ(zkdbReloadXref(xref_->block), Zkad::eOk);
+        tevbFinishPendingUpdates();
+        EXPECT_EQ(indexedThrough(db), 0u);
         EXPECT_TRUE(drawnAs(db, alone_));
     });
 }
@@ -290,18 +303,51 @@ TEST_F(ErasedReference, AnEraseStillPendingWhenAnotherDrawingIsAttachedTakesItsM
 // reloaded): the building's haloed lines, broken where the block's members cross them while the
 // reference shows them, are whole again once it is erased.
 TEST_F(ErasedReference, AnErasedBlockReferenceLeavesNoGapsInTheHaloedLines) {
-    runInChildProcess([] {
-        ZkDbDatabase* db = work(blockOnce_);
-        erase(blockOnce_->references[0]);
+    ASSERT_TRUE(blockScene());
+    inChild([] {
+        ZkDbDatabase* db = work(block_);
+        erase(block_->reference);
         const ZkDbObjectId other = attachOther(db);
         ASSERT_EQ(zkdbReloadXref(other), Zkad::eOk);
-        endCommand();
-        EXPECT_EQ(indexedThroughReferences(db), 0u);
+        tevbFinishPendingUpdates();
+        EXPECT_EQ(indexedThrough(db), 0u);
         size_t primitives = 0;
-        haloed(db, &primitives);
-        EXPECT_EQ(primitives, alonePrimitives_);
-        EXPECT_TRUE(drawnAs(db, alone_));
+        const std::string drawn = haloedView(db, &primitives);
+        EXPECT_EQ(primitives, alonePrimitives_) << "primitives in the haloed view";
+        EXPECT_TRUE(drawn == alone_);
     });
+}
+
+// A reference that shows the drawing through a block (a block holding a reference of the
+// external reference's block): reloaded, the drawing is shown through it again, whether the
+// reference was left alone, moved afterwards, or erased before and the erase undone afterwards.
+TEST_F(ErasedReference, AReferenceShowingTheDrawingThroughABlockShowsTheReloadedDrawing) {
+    ASSERT_TRUE(nestedScene());
+    const struct Case {
+        const char* name;
+        bool erased, moved;
+    } cases[] = {{"left alone", false, false},
+                 {"moved after the reload", false, true},
+                 {"erased before the reload, the erase undone after it", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inChild([&c] {
+            ZkDbDatabase* db = work(nested_);
+            db->setUndoRecording(true);
+            if (c.erased) erase(nested_->reference);
+            tevbFinishPendingUpdates();
+            ASSERT_EQ(zkdbReloadXref(nested_->block), Zkad::eOk);
+            tevbFinishPendingUpdates();
+            if (c.erased) ASSERT_EQ(db->undo(), Zkad::eOk);
+            if (c.moved) {
+                ZkDbObjectPointer<ZkDbEntity> reference(nested_->reference, ZkDb::kForWrite);
+                ASSERT_TRUE(reference);
+                ASSERT_EQ(reference->transformBy(ZkGeMatrix3d::translation({5, 0, 0})), Zkad::eOk);
+            }
+            tevbFinishPendingUpdates();
+            EXPECT_EQ(indexedThrough(db, 2), nested_->throughBoth);
+        });
+    }
 }
 
 } // namespace
