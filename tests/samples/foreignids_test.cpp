@@ -19,6 +19,7 @@
 #include "support/childprocess.h"
 #include "host/host.h"
 #include "support/drawone.h"
+#include "support/haloedview.h"
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
 #include "support/savedrows.h"
@@ -59,7 +60,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -1006,12 +1006,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string path(const std::string& file) const { return (dir_ / file).string(); }
 
-    // The drawing's haloed view as the host renders it.
+    // The drawing's haloed view as the host renders it at the end of a command.
     static std::string haloed(ZkDbDatabase* db) {
         endCommand(db);
-        std::ostringstream svg;
-        EXPECT_EQ(vhRenderDrawing(db, 13, vhDefaultViewDirection(13), svg), Zkad::eOk);
-        return svg.str();
+        return haloedView(db);
     }
     // The sample saved to file.
     void saveSample(const std::string& name, const std::string& file) {

@@ -32,4 +32,3 @@ std::ostream& operator<<(std::ostream& out, const ChildEnd& end);
 // runs in this process instead, without a time limit: for a run under a memory checker, which
 // reports freed memory read itself (valgrind --error-exitcode=1).
 ChildEnd runInChildWithFilledFreedMemory(const std::function<void()>& body);
-
