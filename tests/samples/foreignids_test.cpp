@@ -10,14 +10,21 @@
 // is undone and redone, and the drawing is saved: it draws, lists and files its members as the
 // drawing made fresh in that state does, and what the members file is what they filed as built.
 //
-// Each class runs in a child process whose freed memory is filled, so that a read of a drawing
-// that has gone crashes there and fails its case rather than the program.
+// Beside it, the building drawing shows the building, wiring and labelling samples through two
+// references of an external reference, and the drawing goes in each order a user can make it
+// go with a reference erased: reloaded, unloaded, let go with every reference erased in one
+// step, or another drawing attached before the reload; then the erase is undone and redone. The
+// building then draws as it does made fresh.
+//
+// Each case runs in a child process whose freed memory is filled, so that a read of a drawing
+// that has gone crashes there and fails its case rather than the program (in this process,
+// under valgrind: see support/childprocess.h).
 
 #include "samples.h"
 
 #include "runnel45/pipe/schematicpipe.h"
-#include "support/childprocess.h"
 #include "host/host.h"
+#include "support/childprocess.h"
 #include "support/drawone.h"
 #include "support/haloedview.h"
 #include "support/loadedhost.h"
@@ -59,7 +66,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
