@@ -22,8 +22,8 @@
 
 #include "samples.h"
 
-#include "runnel45/pipe/schematicpipe.h"
 #include "host/host.h"
+#include "runnel45/pipe/schematicpipe.h"
 #include "support/childprocess.h"
 #include "support/drawone.h"
 #include "support/haloedview.h"
