@@ -10,15 +10,23 @@
 // is undone and redone, and the drawing is saved: it draws, lists and files its members as the
 // drawing made fresh in that state does, and what the members file is what they filed as built.
 //
-// Each class runs in a child process whose freed memory is filled, so that a read of a drawing
-// that has gone crashes there and fails its case rather than the program.
+// Beside it, the building drawing shows the building, wiring and labelling samples through two
+// references of an external reference, and the drawing goes in each order a user can make it
+// go with a reference erased: reloaded, unloaded, let go with every reference erased in one
+// step, or another drawing attached before the reload; then the erase is undone and redone. The
+// building then draws as it does made fresh.
+//
+// Each case runs in a child process whose freed memory is filled, so that a read of a drawing
+// that has gone crashes there and fails its case rather than the program (in this process,
+// under valgrind: see support/childprocess.h).
 
 #include "samples.h"
 
+#include "host/host.h"
 #include "runnel45/pipe/schematicpipe.h"
 #include "support/childprocess.h"
-#include "host/host.h"
 #include "support/drawone.h"
+#include "support/haloedview.h"
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
 #include "support/savedrows.h"
@@ -58,8 +66,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -148,6 +154,21 @@ bool hasSurface(ZkDbObject& obj) {
     return s && s->getImpForRead()->getSurfaceAt(0);
 }
 
+// The first opening of the space's surfaces; null when it has none.
+const TevbESpaceSurfaceComponent* firstOpening(const TevbDbESpace& s) {
+    const TevbImpESpace* imp = s.getImpForRead();
+    for (int32_t i = 0; imp && i < imp->getSurfaceCount(); ++i)
+        if (const TevbESpaceSurface* surface = imp->getSurfaceAt(i);
+            surface && surface->getOpeningCount() > 0)
+            return surface->getOpening(0);
+    return nullptr;
+}
+
+bool hasOpening(ZkDbObject& obj) {
+    const auto* s = TevbDbESpace::cast(&obj);
+    return s && firstOpening(*s);
+}
+
 // An id-valued catalog property of a member, set through the member's dynamic properties.
 IdSetter propertyId(const char* name, int32_t property, int32_t instance) {
     using Member = TevbDbBuildingServiceMember;
@@ -227,8 +248,19 @@ const std::vector<IdSetter>& idSetters() {
                 return m.setConnectorStyleAndDomain(id, c ? c->getDomain() : 0);
             },
             hasConnectors),
+        listedId<Member>(
+            "TevbDbBuildingServiceMember", "connectors made after a style", "TevbDbConnectorStyle",
+            [](Member& m) {
+                std::vector<ZkDbObjectId> ids;
+                for (int32_t i = 0; i < m.getConnectionComponentCount(); ++i)
+                    if (const auto* c = static_cast<const Member&>(m).getConnectionComponent(i))
+                        ids.push_back(c->getStyleId());
+                return ids;
+            },
+            [](Member& m, const ZkDbObjectId& id) { return m.syncConnectionComponents(id, 0); }),
         propertyId("circuit", kTevbCircuitProperty, 1),
         propertyId("demand-factor style", kTevbDemandFactorStyleProperty, 0),
+        propertyId("id-valued property 930", 930, 0),
         // Runs.
         jointId<TevbDbSegment>("TevbDbSegment", "start connection",
                                &TevbDbSegment::getStartConnection,
@@ -374,6 +406,23 @@ const std::vector<IdSetter>& idSetters() {
                                : Zkad::eInvalidIndex;
             },
             hasSurface),
+        listedId<TevbDbESpace>(
+            "TevbDbESpace", "opening style", "TevbDbDictRecord",
+            [](TevbDbESpace& s) {
+                std::vector<ZkDbObjectId> ids;
+                if (const TevbESpaceSurfaceComponent* opening = firstOpening(s))
+                    ids.push_back(opening->getStyleId());
+                return ids;
+            },
+            [](TevbDbESpace& s, const ZkDbObjectId& id) {
+                for (int32_t i = 0; i < s.getSurfaceCount(); ++i) {
+                    TevbESpaceSurface* surface = s.getSurface(i);
+                    if (surface && surface->getOpeningCount() > 0)
+                        return surface->getOpening(0)->setStyleId(id);
+                }
+                return Zkad::eInvalidIndex;
+            },
+            hasOpening),
         listedId<TevbDbEZone>(
             "TevbDbEZone", "member space", "TevbDbESpace",
             [](TevbDbEZone& z) { return z.getMemberIds(); },
@@ -694,6 +743,12 @@ protected:
             copy->close();
             return;
         }
+        const std::vector<ZkDbObjectId> holds = s.held(*copy);
+        if (std::find(holds.begin(), holds.end(), foreign) == holds.end()) {
+            // Taken and not stored (connectors that have a style keep it): nothing to refuse.
+            copy->close();
+            return;
+        }
         ZkDbObjectId id;
         Zkad::ErrorStatus appended;
         {
@@ -957,12 +1012,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string path(const std::string& file) const { return (dir_ / file).string(); }
 
-    // The drawing's haloed view as the host renders it.
+    // The drawing's haloed view as the host renders it at the end of a command.
     static std::string haloed(ZkDbDatabase* db) {
         endCommand(db);
-        std::ostringstream svg;
-        EXPECT_EQ(vhRenderDrawing(db, 13, vhDefaultViewDirection(13), svg), Zkad::eOk);
-        return svg.str();
+        return haloedView(db);
     }
     // The sample saved to file.
     void saveSample(const std::string& name, const std::string& file) {
