@@ -895,13 +895,6 @@ void ForeignIds::check() {
 }
 
 TEST_P(ForeignIds, EveryIdOfAnotherDrawingIsRefusedAndNothingReadsItAfterItWent) {
-    // Known open: the multi-view parts' first joined member takes the second drawing's object
-    // (0) and the rows after it find the member erased, where the check's own tree refuses it;
-    // not yet understood, so the multi-view part rows are skipped until it is.
-    for (const char* open : {"TevbDbMvPart", "TevbDbDevice", "TevbDbPanel", "TevbDbSchematicSymbol",
-                             "TevbDbSchematicPipeFitting"})
-        if (GetParam() == std::string(open))
-            GTEST_SKIP() << GetParam() << ": the joined member row is open";
     const ChildEnd end = runInChildWithFilledFreedMemory([this] { check(); });
     EXPECT_TRUE(end.clean()) << GetParam() << ": the check's child " << end;
 }
