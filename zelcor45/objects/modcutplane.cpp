@@ -127,22 +127,30 @@ ZkDbObjectId TevbImpColModCutPlane::profileId() const {
     return id;
 }
 
-// The cut run is built in its profile's work plane coordinates, where the plane is the XY plane,
-// and carried into the world by the plane's matrix, as the run itself is: a run placed anywhere,
-// on a plane turned about its normal too, is cut as the same run drawn on the world's XY plane.
+// The run to cut, laid as the cut modifier lays it: an extrusion's with its mirror and
+// rotation, a path sweep's with the profile the mode takes (the end profile for the end cut).
+// False for a modifier of another class (a nested cut plane has no profile of its own).
+bool TevbImpColModCutPlane::runSectionOf(TevbRunSection& out) const {
+    TevbDbColModifier* m = nullptr;
+    if (TevbDbColModifier::openAndCast(m, cutModifierId_, ZkDb::kForRead) != Zkad::eOk)
+        return false;
+    bool laid = false;
+    if (const auto* extrusion = TevbDbColModExtrusion::cast(m)) {
+        if (const TevbImpColModExtrusion* imp = extrusion->getImpForRead())
+            laid = imp->runSection(out);
+    } else if (const auto* path = TevbDbColModPath::cast(m)) {
+        if (const TevbImpColModPath* imp = path->getImpForRead())
+            laid = imp->runSection(out, cutMode_ == 1);
+    }
+    m->close();
+    return laid;
+}
+
+// The cut run is the run the cut modifier sweeps (the same steps build both), built in the
+// same frame and carried into the world by the same matrix, its flagged ends then cut.
 std::unique_ptr<ZelcorAcisBody> TevbImpColModCutPlane::buildBody() const {
     Nesting nesting;
     if (nesting.tooDeep()) return nullptr;
-    std::unique_ptr<TevProfile> shape;
-    ZkDbObjectId planeId;
-    {
-        TevbDbColProfile* profile = nullptr;
-        if (TevbDbColProfile::openAndCast(profile, profileId(), ZkDb::kForRead) == Zkad::eOk) {
-            shape = profile->profileShape(true, ZkGeMatrix2d::kIdentity);
-            planeId = profile->workPlaneId();
-            profile->close();
-        }
-    }
     std::unique_ptr<ZkGeLineSeg3d> axis = axisLine();
     if (!axis) return nullptr;
     if (needsNoCut(cutMode_, axis->direction(), startNormal_, endNormal_)) {
@@ -153,13 +161,12 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModCutPlane::buildBody() const {
         m->close();
         return b;
     }
-    ZkGeMatrix3d matrix;
-    if (!planeId.isNull()) tevbWorkPlaneFrame(planeId, nullptr, &matrix);
-    const ZkGeMatrix3d toPlane = matrix.inverse();
-    axis->transformBy(toPlane);
+    TevbRunSection run;
+    if (!runSectionOf(run)) return nullptr;
+    const ZkGeMatrix3d toRun = run.toWorld.inverse();
     std::unique_ptr<ZelcorAcisBody> body = tevbBuildEndCutBody(
-        axis.get(), cutMode_, shape.get(), toPlane * startNormal_, toPlane * endNormal_);
-    if (body && !tevbCarryBody(*body, matrix)) return nullptr;
+        run.axis.get(), cutMode_, run.shape.get(), toRun * startNormal_, toRun * endNormal_);
+    if (body && !tevbCarryBody(*body, run.toWorld)) return nullptr;
     return body;
 }
 

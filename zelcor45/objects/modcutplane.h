@@ -31,6 +31,8 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
+    bool runSectionOf(TevbRunSection& out) const;
+
     ZkGeVector3d startNormal_{0.0, 0.0, 0.0};
     ZkGeVector3d endNormal_{0.0, 0.0, 0.0};
     ZkDbObjectId cutModifierId_;

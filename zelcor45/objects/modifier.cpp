@@ -2,6 +2,7 @@
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/layoutaccess.h"
 #include "tevbase/profile.h"
 #include "zelcor45/body/acisbody.h"
 #include "zelcor45/body/geomutils.h"
@@ -41,6 +42,52 @@ double tevbProfileTurnForAxis(const ZkGeVector3d& n) {
          {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis, ZkGeVector3d::kZAxis})
         if (n.isEqualTo(axis) || n.isEqualTo(-axis)) return 0.0;
     return kTevQuarterTurn;
+}
+
+TevbRunSection::TevbRunSection() = default;
+TevbRunSection::~TevbRunSection() = default;
+
+std::unique_ptr<ZelcorAcisBody> tevbSweepRunSection(const TevbRunSection& section) {
+    if (!section.shape || !section.axis) return nullptr;
+    const ZkGePoint3d start = section.axis->startPoint();
+    auto body = std::make_unique<ZelcorAcisBody>();
+    if (body->extrudeProfile(section.axis.get(), start, section.axis->endPoint() - start,
+                             section.shape.get(), 0.0) != Zkad::eOk ||
+        !tevbCarryBody(*body, section.toWorld))
+        return nullptr;
+    return body;
+}
+
+ZkGeMatrix2d tevbLayAcross(const ZkGeMatrix3d& drawnIn, const ZkGeVector3d& tangent) {
+    if (tangent.isZeroLength()) return ZkGeMatrix2d::kIdentity;
+    const ZkGeVector3d t = tangent.normal();
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, n;
+    drawnIn.getCoordSystem(origin, x, y, n);
+    if (x.isZeroLength() || y.isZeroLength() || n.isZeroLength()) return ZkGeMatrix2d::kIdentity;
+    x.normalize();
+    y.normalize();
+    n.normalize();
+    // A plane the run lies in shows no section: the wrapper's own axes.
+    const double along = n.dotProduct(t);
+    if (std::fabs(along) < 1e-6) return ZkGeMatrix2d::kIdentity;
+    // Stand the plane across the run: turn its normal onto the nearer sense of the tangent.
+    const ZkGeVector3d target = along > 0.0 ? t : -t;
+    const ZkGeVector3d hinge = n.crossProduct(target);
+    if (hinge.length() > 1e-12) {
+        const double angle = std::atan2(hinge.length(), n.dotProduct(target));
+        const ZkGeMatrix3d stand = ZkGeMatrix3d::rotation(angle, hinge.normal());
+        x.transformBy(stand);
+        y.transformBy(stand);
+    }
+    // The wrapper's axes across the tangent, as it places a shape.
+    ZkGePoint3d at;
+    ZkGeVector3d fx, fy, fz;
+    tevMatrixFromNormal(-t).getCoordSystem(at, fx, fy, fz);
+    ZkGeMatrix2d lay;
+    lay.setCoordSystem(ZkGePoint2d::kOrigin, ZkGeVector2d(fx.dotProduct(x), fy.dotProduct(x)),
+                       ZkGeVector2d(fx.dotProduct(y), fy.dotProduct(y)));
+    return lay;
 }
 
 // ---- modifier base ----
@@ -240,7 +287,7 @@ std::unique_ptr<ZkGeCurve3d> TevbImpColModExtrusion::axisCurve() const {
 // is built in the work plane's own coordinates, where the plane is the XY plane, and carried
 // into the world by the plane's matrix: a sketch placed anywhere, on a plane turned about its
 // normal too, gives the solid of the same sketch drawn on the world's XY plane, carried there.
-std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
+bool TevbImpColModExtrusion::runSection(TevbRunSection& out) const {
     ZkDbObjectId planeId;
     {
         TevbDbColProfile* profile = nullptr;
@@ -260,11 +307,10 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
     const ZkGeLineSeg2d mirrorLine(ZkGePoint2d::kOrigin, ZkGePoint2d::kOrigin + up);
 
     std::unique_ptr<ZkGeLineSeg3d> axis = extrusionAxis();
-    if (!axis) return nullptr;
+    if (!axis) return false;
     const ZkGeMatrix3d toPlane = matrix.inverse();
     axis->transformBy(toPlane);
     const ZkGeVector3d normal = ZkGeVector3d(plane.normal()).transformBy(toPlane);
-    const ZkGePoint3d start = axis->startPoint();
     const ZkGeVector3d vector = axis->endPoint() - axis->startPoint();
     ZkGeVector3d n = vector.normal();
 
@@ -281,7 +327,7 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
             profile->close();
         }
     }
-    if (!shape) return nullptr;
+    if (!shape) return false;
     if (const double turn = tevbProfileTurnForAxis(n); turn != 0.0) {
         ZkGeMatrix2d rotate;
         rotate.setToRotation(turn);
@@ -297,11 +343,16 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
         rotate.setToRotation(rotation_);
         tevProfileTransformBy(shape.get(), rotate);
     }
-    auto result = std::make_unique<ZelcorAcisBody>();
-    if (result->extrudeProfile(axis.get(), start, vector, shape.get(), 0.0) != Zkad::eOk)
-        return nullptr;
-    if (!tevbCarryBody(*result, matrix)) return nullptr;
-    return result;
+    out.shape = std::move(shape);
+    out.axis = std::move(axis);
+    out.toWorld = matrix;
+    return true;
+}
+
+std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
+    TevbRunSection section;
+    if (!runSection(section)) return nullptr;
+    return tevbSweepRunSection(section);
 }
 
 Zkad::ErrorStatus TevbImpColModExtrusion::getExtentsPoints(std::vector<ZkGePoint3d>& points) const {

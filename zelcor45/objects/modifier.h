@@ -6,14 +6,31 @@
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/matrix2d.h"
+#include "zk/ge/matrix3d.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class TevProfile;
 class ZelcorAcisBody;
-class ZkGeMatrix3d;
 class ZkGePlane;
+
+// A straight run ready to sweep: the profile's shape as the run lays it across its axis and the
+// axis, both in the frame the run is built in, and the matrix that carries that frame into the
+// world. The runs that a cut plane replaces answer it, so that the cut run is laid as the run.
+struct TevbRunSection {
+    TevbRunSection();
+    ~TevbRunSection();
+    std::unique_ptr<TevProfile> shape;
+    std::unique_ptr<ZkGeLineSeg3d> axis;
+    ZkGeMatrix3d toWorld;
+};
+
+// The run swept from the section: its shape along its axis, carried into the world. Null when
+// the section has no shape or axis, or the sweep fails.
+std::unique_ptr<ZelcorAcisBody> tevbSweepRunSection(const TevbRunSection& section);
 
 // The base of the solid modifiers: objects that turn profiles, work planes and other modifiers
 // into a solid on request. Every request hands the caller a body of its own. The modifier keeps
@@ -81,6 +98,8 @@ public:
     // The end plane, the start plane, the profile, then what the object base adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     std::unique_ptr<ZelcorAcisBody> buildBody() const override;
+    // The run the extrusion sweeps: false without an axis or a profile shape.
+    bool runSection(TevbRunSection& out) const;
     std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
     // The corners of the body's box taken along the axis (a box aligned with the extrusion, not
     // with the world): 15 when the body or the axis cannot be built.
@@ -130,3 +149,12 @@ bool tevbCarryBody(ZelcorAcisBody& body, const ZkGeMatrix3d& matrix);
 // z axis (within the geometry tolerance, so that an axis anti-parallel up to rounding keeps
 // its turn), a quarter turn when n lies on no world axis, none otherwise.
 double tevbProfileTurnForAxis(const ZkGeVector3d& n);
+
+// The 2D matrix that lays a shape drawn in a work plane's axes (the plane's matrix, `drawnIn`)
+// across a run whose direction where the shape is placed is `tangent`, both in the frame the
+// run is built in: the body wrapper places a shape's x and y on its own axes across the
+// tangent, and this matrix takes the plane's axes onto them, so that a shape drawn across the
+// run lies as it is drawn. A plane tilted against the run is first turned about the line where
+// it meets the section by the smallest angle that stands it across; a plane the run lies in
+// gives the identity (the wrapper's own axes).
+ZkGeMatrix2d tevbLayAcross(const ZkGeMatrix3d& drawnIn, const ZkGeVector3d& tangent);

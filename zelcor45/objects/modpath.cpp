@@ -44,13 +44,20 @@ bool takeProfile(const ZkDbObjectId& id, ProfileTake& out, const ZkGeMatrix2d* s
     return true;
 }
 
-// The work plane's own y axis in its own coordinates: the line a profile is mirrored about.
-ZkGeLineSeg2d mirrorLineOf(const ZkGeMatrix3d& matrix) {
-    ZkGePoint3d origin;
-    ZkGeVector3d x, y, z;
-    matrix.getCoordSystem(origin, x, y, z);
-    const ZkGeVector2d up = tevVector2dFrom3d(y.transformBy(matrix.inverse()));
-    return ZkGeLineSeg2d(ZkGePoint2d::kOrigin, ZkGePoint2d::kOrigin + up);
+// Lays a shape drawn on a work plane whose matrix, in the frame the run is built in, is
+// `drawnIn` across the run where its direction is `tangent`.
+void layShape(TevProfile* shape, const ZkGeMatrix3d& drawnIn, const ZkGeVector3d& tangent) {
+    if (!shape) return;
+    const ZkGeMatrix2d lay = tevbLayAcross(drawnIn, tangent);
+    if (!lay.isEqualTo(ZkGeMatrix2d::kIdentity, ZkGeTol(0.0, 0.0)))
+        tevProfileTransformBy(shape, lay);
+}
+
+// The matrix of a work plane; the identity when it does not open.
+ZkGeMatrix3d planeMatrixOf(const ZkDbObjectId& planeId) {
+    ZkGeMatrix3d matrix;
+    tevbWorkPlaneFrame(planeId, nullptr, &matrix);
+    return matrix;
 }
 
 // The matrix of the work plane the path geometry lies on; the identity when either does not
@@ -65,13 +72,6 @@ ZkGeMatrix3d pathPlaneMatrix(const ZkDbObjectId& pathId) {
     ZkGeMatrix3d matrix;
     tevbWorkPlaneFrame(planeId, nullptr, &matrix);
     return matrix;
-}
-
-void rotateShape(TevProfile* shape, double turn) {
-    if (turn == 0.0) return;
-    ZkGeMatrix2d rotate;
-    rotate.setToRotation(turn);
-    tevProfileTransformBy(shape, rotate);
 }
 
 void deleteAll(std::vector<ZkGeLineSeg3d*>& segments) {
@@ -195,6 +195,23 @@ Zkad::ErrorStatus TevbImpColModPath::pathSegments(std::vector<ZkGeLineSeg3d*>& s
     return Zkad::eOk;
 }
 
+bool TevbImpColModPath::runSection(TevbRunSection& out, bool endProfile) const {
+    const ZkDbObjectId id = endProfile && !endProfileId_.isNull() ? endProfileId_ : startProfileId_;
+    ProfileTake take;
+    if (!takeProfile(id, take, &ZkGeMatrix2d::kIdentity) || !take.shape) return false;
+    std::unique_ptr<ZkGeCurve3d> path = axisCurve();
+    if (!path || path->type() != ZkGe::kLineSeg3d) return false;
+    // Built in the path's work plane's own coordinates, as every sweep of the path is.
+    const ZkGeMatrix3d planeMatrix = pathPlaneMatrix(pathId_);
+    const ZkGeMatrix3d toLocal = planeMatrix.inverse();
+    path->transformBy(toLocal);
+    out.axis.reset(static_cast<ZkGeLineSeg3d*>(path.release()));
+    layShape(take.shape.get(), toLocal * planeMatrixOf(take.planeId), out.axis->direction());
+    out.shape = std::move(take.shape);
+    out.toWorld = planeMatrix;
+    return true;
+}
+
 std::unique_ptr<ZelcorAcisBody> TevbImpColModPath::buildBody() const {
     ProfileTake start, end;
     if (!takeProfile(startProfileId_, start, &ZkGeMatrix2d::kIdentity)) return nullptr;
@@ -203,23 +220,35 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModPath::buildBody() const {
     if (!start.shape) return nullptr;
     std::unique_ptr<ZkGeCurve3d> path = axisCurve();
     if (!path) return nullptr;
+    // One profile along a line: the straight run a cut plane replaces, built by the same steps.
+    if (!twoProfiles && path->type() == ZkGe::kLineSeg3d) {
+        TevbRunSection section;
+        if (!runSection(section, false)) return nullptr;
+        return tevbSweepRunSection(section);
+    }
     // Built in the path's work plane's own coordinates and carried into the world by its matrix,
     // so that a sketch placed anywhere, turned about its plane's normal too, sweeps the solid of
     // the same sketch drawn on the world's XY plane, carried there.
     const ZkGeMatrix3d planeMatrix = pathPlaneMatrix(pathId_);
-    path->transformBy(planeMatrix.inverse());
+    const ZkGeMatrix3d toLocal = planeMatrix.inverse();
+    path->transformBy(toLocal);
     const bool isLine = path->type() == ZkGe::kLineSeg3d;
     const bool isArc = path->type() == ZkGe::kCircArc3d;
     if (!isLine && !isArc) return nullptr;
+    // Each shape is laid across the path where the body wrapper places it: the start shape at
+    // the path's start, the end shape at its end.
+    ZkGeInterval range(1e-12);
+    path->getInterval(range);
+    const ZkGeVector3d startTangent = path->firstDeriv(0.0);
+    layShape(start.shape.get(), toLocal * planeMatrixOf(start.planeId), startTangent);
+    if (end.shape)
+        layShape(end.shape.get(), toLocal * planeMatrixOf(end.planeId),
+                 isLine ? startTangent : path->firstDeriv(range.upperBound()));
 
     auto result = std::make_unique<ZelcorAcisBody>();
     Zkad::ErrorStatus es = Zkad::eOk;
     if (!twoProfiles) {
-        if (isLine) {
-            const auto& line = static_cast<const ZkGeLineSeg3d&>(*path);
-            es = result->extrudeProfile(path.get(), line.startPoint(),
-                                        line.direction() * line.length(), start.shape.get(), 0.0);
-        } else if (segmentCount_ <= 1) {
+        if (segmentCount_ <= 1) {
             const auto& arc = static_cast<const ZkGeCircArc3d&>(*path);
             es = result->revolveProfile(path.get(), arc.startPoint(), arc.center(), arc.normal(),
                                         arc.endAng() - arc.startAng(), start.shape.get(), 0.0);
@@ -357,12 +386,10 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::buildBody() const {
     ProfileTake startPlane, endPlane;
     takeProfile(startProfileId_, startPlane, nullptr);
     takeProfile(endProfileId_, endPlane, nullptr);
-    ZkGePlane planeA, planeB;
+    ZkGePlane planeB;
     ZkGeMatrix3d matrixA, matrixB;
-    tevbWorkPlaneFrame(startPlane.planeId, &planeA, &matrixA);
+    tevbWorkPlaneFrame(startPlane.planeId, nullptr, &matrixA);
     tevbWorkPlaneFrame(endPlane.planeId, &planeB, &matrixB);
-    const ZkGeLineSeg2d mirrorA = mirrorLineOf(matrixA);
-    const ZkGeLineSeg2d mirrorB = mirrorLineOf(matrixB);
 
     std::unique_ptr<ZkGeLineSeg3d> axis = transitionAxis();
     if (!axis) return nullptr;
@@ -372,7 +399,6 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::buildBody() const {
     const ZkGeMatrix3d toWorld = matrixA;
     const ZkGeMatrix3d toA = matrixA.inverse();
     axis->transformBy(toA);
-    planeA.transformBy(toA);
     planeB.transformBy(toA);
     matrixB = toA * matrixB;
     const ZkGePoint3d s = axis->startPoint();
@@ -382,43 +408,25 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::buildBody() const {
     const ZkGeVector3d v = axis->endPoint() - axis->startPoint();
     if (v.isZeroLength()) return nullptr;
 
-    // The start shape.
-    ZkGeVector3d n = v.normal();
-    ZkGeMatrix2d m;
-    if (planeA.normal().isCodirectionalTo(v))
-        m.setToMirroring(mirrorA);
-    else
-        n = -n;
+    // Each shape is laid across the run in its own plane's axes: the start shape as drawn on
+    // the start plane (stood across the run when that plane is tilted against it), the end
+    // shape as drawn on the end plane, which the run crosses square.
     ProfileTake start;
-    takeProfile(startProfileId_, start, &m);
+    takeProfile(startProfileId_, start, &ZkGeMatrix2d::kIdentity);
     if (!start.shape) return nullptr;
-    rotateShape(start.shape.get(), tevbProfileTurnForAxis(n));
+    layShape(start.shape.get(), ZkGeMatrix3d::kIdentity, v);
 
     // The end shape, shifted within its plane to where the end profile lies.
-    const ZkGeVector3d d = e - axis->endPoint();
-    const bool hasOffset = !d.isZeroLength();
-    ZkGeVector2d offset;
-    if (hasOffset) offset = tevVector2dFrom3d(ZkGeVector3d(d).transformBy(matrixB.inverse()));
-    n = v.normal();
-    m = ZkGeMatrix2d::kIdentity;
-    if (planeB.normal().isCodirectionalTo(v)) {
-        m.setToMirroring(mirrorB);
-        if (hasOffset) offset.transformBy(m);
-    } else {
-        n = -n;
-    }
     ProfileTake end;
-    takeProfile(endProfileId_, end, &m);
+    takeProfile(endProfileId_, end, &ZkGeMatrix2d::kIdentity);
     if (!end.shape) return nullptr;
-    if (const double turn = tevbProfileTurnForAxis(n); turn != 0.0) {
-        rotateShape(end.shape.get(), turn);
-        if (hasOffset) offset.rotateBy(turn);
-    }
-    if (hasOffset) {
+    const ZkGeVector3d d = e - axis->endPoint();
+    if (!d.isZeroLength()) {
         ZkGeMatrix2d shift;
-        shift.setToTranslation(offset);
+        shift.setToTranslation(tevVector2dFrom3d(ZkGeVector3d(d).transformBy(matrixB.inverse())));
         tevProfileTransformBy(end.shape.get(), shift);
     }
+    layShape(end.shape.get(), matrixB, v);
 
     auto result = std::make_unique<ZelcorAcisBody>();
     if (result->createSkin(axis.get(), s, start.shape.get(), 0.0, end.shape.get(), 0.0) !=

@@ -18,6 +18,10 @@ public:
     // The path, the start profile, the end profile, then what the object base adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     std::unique_ptr<ZelcorAcisBody> buildBody() const override;
+    // The straight run the path sweeps with one profile, the start profile's, or the end
+    // profile's when asked and there is one: false for a path that is no line segment or a
+    // profile without a shape.
+    bool runSection(TevbRunSection& out, bool endProfile) const;
     // The path in world coordinates: a line segment, an arc, or a whole circle.
     std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
     // The body's box along the path's start direction: 15 for every failure.

@@ -40,6 +40,31 @@ ZkDbObjectId addRectangle(TestDrawing& d, const ZkDbObjectId& plane, const ZkGeP
     return builder(d).rectangle(plane, corner, width, height);
 }
 
+ZkDbObjectId addPolygon(TestDrawing& d, const ZkDbObjectId& plane,
+                        const std::vector<ZkGePoint2d>& corners) {
+    // As the sample builder draws a rectangle: corner points first, then the sides ending on
+    // them, gathered into a profile.
+    const SampleColBuilder b = builder(d);
+    std::vector<ZkDbObjectId> points, sides;
+    for (const ZkGePoint2d& p : corners) {
+        auto* point = new TevbDbColPoint2d;
+        point->setPoint(p);
+        points.push_back(b.onPlane(point, plane));
+    }
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto* side = new TevbDbColLine2d;
+        side->setSegment(ZkGeLineSeg2d(corners[i], corners[(i + 1) % n]));
+        side->setPointIds(points[i], points[(i + 1) % n]);
+        sides.push_back(b.onPlane(side, plane));
+    }
+    auto* profile = new TevbDbColProfile;
+    profile->setWorkPlaneId(plane);
+    const ZkDbObjectId id = b.append(profile);
+    b.check(tevbAddToProfile(sides, id), "polygon profile");
+    return id;
+}
+
 ZkDbObjectId addExtrusion(TestDrawing& d, const ZkDbObjectId& profile, double length) {
     return builder(d).extrusion(profile, length);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 class ZelcorAcisBody;
 
@@ -18,6 +19,9 @@ ZkDbObjectId addPlane(TestDrawing& d, const ZkGeMatrix3d& placement = ZkGeMatrix
 // The rectangle from corner to corner + (width, height) on the plane.
 ZkDbObjectId addRectangle(TestDrawing& d, const ZkDbObjectId& plane, const ZkGePoint2d& corner,
                           double width, double height);
+// The closed polygon through the corners, in order, on the plane, as a profile.
+ZkDbObjectId addPolygon(TestDrawing& d, const ZkDbObjectId& plane,
+                        const std::vector<ZkGePoint2d>& corners);
 ZkDbObjectId addLine(TestDrawing& d, const ZkDbObjectId& plane, const ZkGePoint2d& from,
                      const ZkGePoint2d& to);
 // The counter-clockwise arc about centre from angle a0 to a1 (radians).
