@@ -98,29 +98,51 @@ Zkad::ErrorStatus ZelcorAcisBody::clipByPlane(const ZkGePlane& plane) {
     box bodyBox;
     api_guarded([&] { bodyBox = get_body_box(body_); });
     if (bodyBox.empty()) return Zkad::eInvalidInput;
+    const ZkGeVector3d normal = plane.normal();
+    if (normal.isZeroLength()) return Zkad::eInvalidInput;
     const box big = bodyBox.scaled(10.0);
     const ZkGePoint3d low = big.low(), high = big.high();
     const ZkGeVector3d size(std::fabs(high.x - low.x), std::fabs(high.y - low.y),
                             std::fabs(high.z - low.z));
-    if (!planeCrossesBlock(plane, ZkGeBoundBlock3d(low, low + size))) return Zkad::eInvalidInput;
+
+    // A plane that misses the body's box leaves the whole body on one side: kept whole on the
+    // side the normal points to, nothing kept on the other. No boolean is run for it: a cutting
+    // block far larger than a thin body does not always keep all of it.
+    const ZkGePoint3d bodyLow = bodyBox.low(), bodyHigh = bodyBox.high();
+    const ZkGeVector3d unit = normal.normal();
+    double nearest = 0.0, farthest = 0.0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const ZkGePoint3d c((corner & 1) ? bodyHigh.x : bodyLow.x,
+                            (corner & 2) ? bodyHigh.y : bodyLow.y,
+                            (corner & 4) ? bodyHigh.z : bodyLow.z);
+        const double d = (c - plane.pointOnPlane()).dotProduct(unit);
+        nearest = corner == 0 ? d : std::min(nearest, d);
+        farthest = corner == 0 ? d : std::max(farthest, d);
+    }
+    if (nearest >= 0.0) return Zkad::eOk;
+    if (farthest <= 0.0) {
+        BODY* none = nullptr;
+        if (Zkad::ErrorStatus es = outcomeToStatus(api_body(none), none); es != Zkad::eOk)
+            return es;
+        hold(none);
+        return Zkad::eOk;
+    }
 
     // The cutting block stands on the plane with the middle of its bottom face, reaching along
-    // the normal: moved there from the middle of the enlarged box's bottom.
+    // the normal: moved there from the middle of the enlarged box's bottom. It stands where the
+    // plane comes closest to that middle, so an upright plane (parallel to z) cuts as any other.
     const ZkGePoint3d bottom((high.x + low.x) * 0.5, (high.y + low.y) * 0.5, low.z);
-    ZkGePoint3d onPlane;
-    if (!plane.intersectWith(ZkGeLine3d(bottom, ZkGeVector3d(0, 0, high.x - low.x)), onPlane))
-        return Zkad::eInvalidInput;
+    const ZkGePoint3d onPlane = plane.closestPointTo(bottom);
     const ZkGeVector3d z1(0, 0, 1);
     const ZkGeVector3d x1 = tevMatrixFromNormal(z1).getCsXAxis();
-    const ZkGeVector3d z2 = plane.normal();
+    const ZkGeVector3d z2 = normal.normal();
     const ZkGeVector3d x2 = tevMatrixFromNormal(z2).getCsXAxis();
     const ZkGeMatrix3d move = ZkGeMatrix3d::alignCoordSys(bottom, x1, z1.crossProduct(x1), z1,
                                                           onPlane, x2, z2.crossProduct(x2), z2);
 
-    // The block must reach past the body on the kept side however the plane is tilted: a steep
-    // plane meets the line through the box's middle far from the body, so the block is a cube
-    // about the same bottom middle whose side is at least twice the distance from that meeting
-    // point to the enlarged box's farthest corner.
+    // The block must reach past the body on the kept side however the plane is tilted: it is a
+    // cube about the same bottom middle whose side is at least twice the distance from the
+    // plane's point to the enlarged box's farthest corner.
     double reach = 0.0;
     for (int corner = 0; corner < 8; ++corner) {
         const ZkGePoint3d c((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,

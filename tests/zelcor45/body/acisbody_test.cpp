@@ -404,6 +404,27 @@ TEST_F(ZelcorAcisBodyTest, BooleansConsumeTheOtherBody) {
     EXPECT_NEAR(result.getVolume(), 1.5, 1e-9);
 }
 
+// Bodies that share faces: the intersection is their common part, never the two together.
+TEST_F(ZelcorAcisBodyTest, AnIntersectionOfBodiesSharingFacesIsTheirCommonPart) {
+    struct Case {
+        const char* what;
+        ZkGePoint3d corner;
+        ZkGeVector3d size;
+        double common;
+    } cases[] = {
+        {"the same block", {0, 0, 0}, {6, 2, 5}, 60.0},
+        {"the lower half of a block twice as high", {0, 0, 0}, {6, 2, 10}, 60.0},
+        {"half of it along x", {3, 0, 0}, {6, 2, 5}, 30.0},
+        {"a block standing on its top face", {0, 0, 5}, {6, 2, 5}, 0.0},
+    };
+    for (const Case& c : cases) {
+        auto first = block({0, 0, 0}, {6, 2, 5});
+        auto second = block(c.corner, c.size);
+        ASSERT_EQ(first->intersect(second.get()), Zkad::eOk) << c.what;
+        EXPECT_NEAR(first->getVolume(), c.common, 1e-6) << c.what;
+    }
+}
+
 TEST_F(ZelcorAcisBodyTest, ClipKeepsTheSideTheNormalPointsTo) {
     struct Case {
         const char* what;
@@ -417,8 +438,12 @@ TEST_F(ZelcorAcisBodyTest, ClipKeepsTheSideTheNormalPointsTo) {
         {"z = 0 up", ZkGePlane({0, 0, 0}, {0, 0, 1}), Zkad::eOk, 0.5, 0.0, 0.5},
         {"z = 0 down", ZkGePlane({0, 0, 0}, {0, 0, -1}), Zkad::eOk, 0.5, -0.5, 0.0},
         {"tilted", ZkGePlane({0, 0, 0.25}, {0, 0.1, 1}), Zkad::eOk, 0.25, 0.2, 0.5},
-        {"x = 0", ZkGePlane({0, 0, 0}, {1, 0, 0}), Zkad::eInvalidInput, 1.0, -0.5, 0.5},
-        {"far away", ZkGePlane({0, 0, 100}, {0, 0, 1}), Zkad::eInvalidInput, 1.0, -0.5, 0.5},
+        // An upright plane cuts as any other; one that misses the body keeps it whole on the
+        // side its normal points to.
+        {"x = 0", ZkGePlane({0, 0, 0}, {1, 0, 0}), Zkad::eOk, 0.5, -0.5, 0.5},
+        {"upright, turned and moved", ZkGePlane({0.1, 0, 0}, ZkGeVector3d(1, 2, 0).normal()),
+         Zkad::eOk, 0.0, -0.5, 0.5, ZkGeVector3d(256, 128, 8)},
+        {"far below", ZkGePlane({0, 0, -100}, {0, 0, 1}), Zkad::eOk, 1.0, -0.5, 0.5},
         // A steep plane meets the vertical line through the cube's middle far above it (z 8,
         // and z 400): the slab x > 0.4 - 0.05 z (0.4 - 0.001 z) of the cube stays.
         {"steep", ZkGePlane({0.4, 0, 0}, ZkGeVector3d(1, 0, 0.05).normal()), Zkad::eOk, 0.1, -0.5,
@@ -457,6 +482,13 @@ TEST_F(ZelcorAcisBodyTest, ClipKeepsTheSideTheNormalPointsTo) {
         const Box b = boxOf(*cube);
         EXPECT_NEAR(b.lo.z - c.shift.z, c.zLow, 1e-6) << c.what;
         EXPECT_NEAR(b.hi.z - c.shift.z, c.zHigh, 1e-6) << c.what;
+    }
+    // A plane that misses the body with its normal away from it keeps nothing.
+    for (const ZkGePlane& beyond :
+         {ZkGePlane({0, 0, 100}, {0, 0, 1}), ZkGePlane({-100, 0, 0}, {-1, 0, 0})}) {
+        auto cube = block({-0.5, -0.5, -0.5}, {1, 1, 1});
+        EXPECT_EQ(cube->clipByPlane(beyond), Zkad::eOk);
+        EXPECT_NEAR(cube->getVolume(), 0.0, 1e-9);
     }
     EXPECT_EQ(ZelcorAcisBody().clipByPlane(ZkGePlane::kXYPlane), Zkad::eNullObjectPointer);
 }
