@@ -7,6 +7,7 @@
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/anchor/anchortools.h"
+#include "tessaly45/base/strides.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/classid.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -402,8 +403,14 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
     // run moved across by the wall's distance) it does not stand in its place, and keeping it
     // there would leave it on the run's axis.
     const bool onWall = !origin.isEqualTo(anchorPoint);
+    // A fitting standing where its anchor places it keeps the anchor's distance: measured again
+    // from where it stands it would move on an arc at every evaluation.
+    const bool standsPlaced =
+        oldOrigin.distanceTo(origin) <=
+        tevbLengthTolerance(std::max({width, yExt, zExt, 1.0}), oldOrigin.asVector().length());
     ZkGePoint3d near;
-    if (!keep && !onWall && measure->getClosestPointTo(oldOrigin, near) == Zkad::eOk) {
+    if (!keep && !onWall && !standsPlaced &&
+        measure->getClosestPointTo(oldOrigin, near) == Zkad::eOk) {
         const ZkGePoint3d standing = oldOrigin + cw;
         if ((near - standing).length() < std::fabs(cw.x) + 1e-6) {
             origin = oldOrigin;
@@ -435,7 +442,9 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoin
     rederiveDistance(r.measure, near, t.turnedLo.x, t.turnedHi.x);
     ZkGePoint3d origin;
     ZkGeVector3d x, y, z = getReferenceNormal(r.curve);
-    computeCurveFrame(r.measure, t.turnedHi.x - t.turnedLo.x, t.p.x, origin, x, y, z);
+    // The frame the next evaluation places the fitting by: the same width and start-edge offset.
+    computeCurveFrame(r.measure, t.turnedHi.x - t.turnedLo.x, t.turnedLo.x - t.p.x, origin, x, y,
+                      z);
     placeOnRunWall(takeoffPoint_, r.measure, frameMatrix(origin, x, y, z), near, yExt, zExt,
                    nullptr);
     r.finish();

@@ -5,6 +5,7 @@
 #include "tessaly45/base/readrecord.h"
 
 #include "tessaly45/anchor/anchortools.h"
+#include "tessaly45/base/strides.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
@@ -389,7 +390,13 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
         z = -z;
         origin = origin + z * (2.0 * oz + height);
     }
-    if (!keep && hasNear) {
+    // An entity standing where its anchor places it is placed: its distance is the anchor's
+    // already. Measuring it again from where it stands would go through the straight width
+    // where the placement went round the arc, and move it at every evaluation.
+    const bool standsPlaced =
+        oldOrigin.distanceTo(origin) <=
+        tevbLengthTolerance(std::max({width, height, 1.0}), oldOrigin.asVector().length());
+    if (!keep && hasNear && !standsPlaced) {
         double tol = std::fabs(cw.x) + 1e-6;
         if (std::fabs(tangent.x) < std::fabs(tangent.y)) tol = std::fabs(cw.y) + 1e-6;
         const ZkGePoint3d standing = oldOrigin + cw;

@@ -344,6 +344,7 @@ TevbImpCurveAnchor::NearerEnd TevbImpCurveAnchor::nearerEnd(const ZkDbCurve* cur
                                                             double hi) const {
     NearerEnd n;
     n.width = hi - lo;
+    if (!tevbCurveSpan(curve, n.width, n.span)) n.span = n.width;
     if (isFlippedX()) {
         std::swap(lo, hi);
         n.sign = -1.0;
@@ -369,15 +370,22 @@ TevbImpCurveAnchor::NearerEnd TevbImpCurveAnchor::nearerEnd(const ZkDbCurve* cur
 void TevbImpCurveAnchor::setDistanceFrom(const NearerEnd& n, double originDistance) {
     const int32_t code = position_.getReferencePoint();
     double d = code == TevAnchorCurvePosition::kOrigin ? originDistance : n.d;
+    // The placement puts the end edge the span past the start edge along the curve (on an arc
+    // more than the straight width): measured back from it the same, the distance places the
+    // entity where it stands again. A flipped entity's edges are measured from its far side,
+    // which the placement sets off in a straight line.
+    const double reach = n.sign > 0.0 ? n.span - n.width : 0.0;
     if (n.fromStart) {
         if (code == TevAnchorCurvePosition::kStartEdge) d = std::max(n.d + n.sign * n.lo, 0.0);
-        if (code == TevAnchorCurvePosition::kEndEdge) d = std::max(n.d + n.sign * n.hi, n.width);
+        if (code == TevAnchorCurvePosition::kEndEdge)
+            d = std::max(n.d + n.sign * n.hi + reach, n.width + reach);
         position_.setDistance(d);
         position_.setMeasureFrom(TevAnchorCurvePosition::kFromStart);
         return;
     }
-    if (code == TevAnchorCurvePosition::kStartEdge) d = std::max(n.d - n.sign * n.lo, n.width);
-    if (code == TevAnchorCurvePosition::kEndEdge) d = std::max(n.d - n.sign * n.hi, 0.0);
+    if (code == TevAnchorCurvePosition::kStartEdge)
+        d = std::max(n.d - n.sign * n.lo, n.width + reach);
+    if (code == TevAnchorCurvePosition::kEndEdge) d = std::max(n.d - n.sign * n.hi - reach, 0.0);
     position_.setDistance(-d);
     position_.setMeasureFrom(TevAnchorCurvePosition::kFromEnd);
 }

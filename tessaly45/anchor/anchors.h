@@ -130,6 +130,9 @@ protected:
         bool fromStart = true;
         double d = 0.0;
         double lo = 0.0, hi = 0.0, width = 0.0, sign = 1.0;
+        // The length along the curve the placement puts between the edges: the width, or on
+        // an arc the arc whose chord is the width.
+        double span = 0.0;
     };
     NearerEnd nearerEnd(const ZkDbCurve* curve, const ZkGePoint3d& point, double lo,
                         double hi) const;

@@ -8,6 +8,7 @@
 #include "tevbase/geo.h"
 #include "zk/db/database.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
 
 namespace {
 
@@ -22,6 +23,60 @@ ZkGePoint3d closestOnRun(const TevbDbSegment* run, const ZkGePoint3d& point) {
     const TevbImpSegment* imp = run->getImpForRead();
     std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
     return path ? path->closestPointTo(point) : point;
+}
+
+// The length of the run's path; 0 without one.
+double runLengthOf(const TevbDbSegment* run) {
+    const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
+    std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
+    if (!path) return 0.0;
+    const ZkGeInterval range = path->interval();
+    return path->length(range.lowerBound(), range.upperBound());
+}
+
+// What an entity anchor holds besides its measuring: its turns and flips as they are (on an arc
+// the run's chord and its X axis differ, and angles derived again from the entity's direction
+// turn it over), and its distance from the run's start.
+void recordEntityAnchor(const TevbDbSegment* run, const TevbImpAnchorEntToCurve* imp,
+                        TevbAnchoredObjectRecord& r) {
+    const TevAnchorCurvePosition& position = imp->position();
+    r.measureFrom = position.getMeasureFrom();
+    r.referencePoint = position.getReferencePoint();
+    r.xRotation = imp->getXRotation();
+    r.yRotation = imp->getYRotation();
+    r.zRotation = imp->getZRotation();
+    r.flipX = imp->isFlippedX();
+    r.flipY = imp->isFlippedY();
+    r.runLength = runLengthOf(run);
+    r.runStart = run->getImpForRead()->getStartPoint();
+    r.alongRun = position.getDistance();
+    if (r.measureFrom == TevAnchorCurvePosition::kFromEnd) r.alongRun += r.runLength;
+    if (r.measureFrom == TevAnchorCurvePosition::kFromMiddle) r.alongRun += r.runLength * 0.5;
+}
+
+// The record's distance on the piece that carries it, measured as the record measured: the
+// piece that starts where the run started keeps it; the piece after the break starts as far
+// along as the run was longer than it.
+double distanceOnPiece(const TevbDbSegment* piece, const TevbAnchoredObjectRecord& r) {
+    const double length = runLengthOf(piece);
+    const bool sameStart = piece->getImpForRead()->getStartPoint().isEqualTo(r.runStart);
+    const double along = sameStart ? r.alongRun : r.alongRun - (r.runLength - length);
+    if (r.measureFrom == TevAnchorCurvePosition::kFromEnd) return along - length;
+    if (r.measureFrom == TevAnchorCurvePosition::kFromMiddle) return along - length * 0.5;
+    return along;
+}
+
+// Gives an entity anchor on a piece of the run what the record holds of the old one.
+void restoreEntityAnchor(TevbDbAnchorEntToCurve& anchor, const TevbDbSegment* piece,
+                         const TevbAnchoredObjectRecord& r) {
+    anchor.setZRotation(r.zRotation);
+    anchor.setXRotation(r.xRotation);
+    anchor.setYRotation(r.yRotation);
+    anchor.setFlippedX(r.flipX);
+    anchor.setFlippedY(r.flipY);
+    // A flipped entity stands off the curve by its flip, straight along its X: its distance is
+    // carried over, where one measured again from where it stands lands beside it on an arc.
+    if (r.flipX) anchor.getPosition()->setDistance(distanceOnPiece(piece, r));
 }
 
 // The point by which an entity-to-curve anchored fitting with takeoff segments is found again:
@@ -110,20 +165,16 @@ void tevbCollectAnchoredObjects(TevbDbSegment* run, TevbAnchoredObjectRecordArra
                 r.flipY = imp->isFlippedY();
                 recorded = true;
             } else if (auto* member = TevbDbAnchorEntToBSMember::cast(anchor)) {
-                const TevbImpAnchorEntToCurve* imp = member->getImpForRead();
-                r.point = r.location;
+                // The point on the run nearest the entity: a flipped entity stands off an arc,
+                // where no piece would carry it.
+                r.point = closestOnRun(run, r.location);
                 r.anchorClass = TevbDbAnchorEntToBSMember::desc();
-                r.measureFrom = imp->position().getMeasureFrom();
-                r.referencePoint = imp->position().getReferencePoint();
+                recordEntityAnchor(run, member->getImpForRead(), r);
                 recorded = true;
             } else if (auto* curve = TevbDbAnchorEntToCurve::cast(anchor)) {
-                const TevbImpAnchorEntToCurve* imp = curve->getImpForRead();
-                r.point = takeoffPoint(run, entity, r.location);
+                r.point = closestOnRun(run, takeoffPoint(run, entity, r.location));
                 r.anchorClass = TevbDbAnchorEntToCurve::desc();
-                r.measureFrom = imp->position().getMeasureFrom();
-                r.referencePoint = imp->position().getReferencePoint();
-                r.flipX = imp->isFlippedX();
-                r.flipY = imp->isFlippedY();
+                recordEntityAnchor(run, curve->getImpForRead(), r);
                 recorded = true;
             }
             for (int32_t k = 0; k < anchor->getRelatedIdCount(); ++k)
@@ -174,17 +225,18 @@ void tevbReattachAnchoredObjects(const std::vector<TevbDbSegment*>& runs,
             } else if (opened && r.anchorClass == TevbDbAnchorEntToCurve::desc()) {
                 placed = anchorOnRun<TevbDbAnchorEntToCurve>(
                     entity, run, r, [&](TevbDbAnchorEntToCurve& anchor) {
-                        anchor.setZRotation(tevbRunPlanAngle(run, r.direction));
-                        anchor.setXRotation(tevbRunElevationAngle(run, r.direction));
-                        anchor.setYRotation(0.0);
-                        anchor.setFlippedY(r.flipX != r.flipY);
+                        restoreEntityAnchor(anchor, run, r);
                     });
             } else if (opened && r.anchorClass == TevbDbAnchorEntToBSMember::desc()) {
-                placed = anchorOnRun<TevbDbAnchorEntToBSMember>(entity, run, r,
-                                                                [](TevbDbAnchorEntToBSMember&) {});
+                placed = anchorOnRun<TevbDbAnchorEntToBSMember>(
+                    entity, run, r, [&](TevbDbAnchorEntToBSMember& anchor) {
+                        restoreEntityAnchor(anchor, run, r);
+                    });
             }
-            // The distance is not copied: the entity put back where it stood re-derives it.
-            if (placed) placeAt(entity, r.location);
+            // The distance is not copied (but for a flipped entity anchor, above): the entity
+            // put back where it stood re-derives it.
+            const bool carried = r.flipX && r.anchorClass != TevbDbAnchorFittingToCurve::desc();
+            if (placed && !carried) placeAt(entity, r.location);
             if (opened) entity->close();
             if (lowered) run->upgradeOpen();
             if (placed) break;

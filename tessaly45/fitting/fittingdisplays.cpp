@@ -1,6 +1,7 @@
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/geometry/bodydraw.h"
 
+#include "tessaly45/base/strides.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -233,7 +234,8 @@ bool tevbTrayPatternSteps(double length, double spacing, long& count, double& st
     if (!std::isfinite(length) || !std::isfinite(spacing) || tevbIsZero(length) ||
         tevbIsZero(spacing))
         return false;
-    const double ratio = length / spacing;
+    // A length of one whole spacing, measured a unit of the last place short, still takes one.
+    const double ratio = tevbWholeStrides(length, spacing, tevbLengthTolerance(length));
     if (!(ratio >= 1.0) || ratio > static_cast<double>(kTevbMaxFittingTraySteps)) return false;
     // Rounded as a run's pattern is, so that a fitting placed anywhere takes the same steps.
     const long n = tevbTrayStepCount(length, spacing);
@@ -247,7 +249,14 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
     const TevbImpFitting* imp = data ? impOf(data) : nullptr;
     TevDrawContext* ctx = data ? data->drawContext : nullptr;
     if (!imp || !ctx) return Zkad::eInvalidInput;
+    // The walk runs in the fitting's own frame, on the definition's segment as it is drawn
+    // there: where a probe meets the outline, and how many probes the walk takes, are decided
+    // on the same numbers wherever the fitting stands. Only the strokes drawn are placed.
+    const ZkGeMatrix3d place = imp->placement();
+    ZkGeMatrix3d toOwn;
+    if (!place.inverse(toOwn)) return Zkad::eOk;
     double ws = 0.0, we = 0.0;
+    std::unique_ptr<ZkGeCurve3d> c;
     {
         TevbDbFittingDef* def = nullptr;
         const Zkad::ErrorStatus es =
@@ -255,14 +264,16 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
         if (es != Zkad::eOk) return es;
         if (const TevbImpFittingDef* d = def->getImpForRead())
             ws = widthOf(d->getSegmentStartProfile(index));
+        // The bound curve's rule: an index out of range takes the first segment.
+        const int32_t segment = index < 0 || index >= def->getSegmentCount() ? 0 : index;
+        c = def->getSegmentGeCurve(segment);
         def->close();
         we = widthOf(imp->getSegmentEndProfile(index).get());
     }
-    std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(index);
     if (!c || tevbIsZero(spacing)) return Zkad::eOk;
     const ZkGeInterval range = c->interval();
     const double t0 = range.lowerBound(), t1 = range.upperBound();
-    const ZkGeVector3d n = imp->normal();
+    const ZkGeVector3d n = (toOwn * imp->normal()).normal();
     const ZkGeVector3d u0 = n.crossProduct(c->firstDeriv(t0).normal()).normal();
     const ZkGeVector3d u1 = n.crossProduct(c->firstDeriv(t1).normal()).normal();
     ZkGePoint3d p0, p1;
@@ -294,11 +305,17 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
     const double u0Param = ws > 0.0 ? c->paramAtLength(t0, ws, false) : t0;
     const double u1Param = we > 0.0 ? c->paramAtLength(t1, we, true) : t1;
     const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
+    // Lengths and points here are of the fitting's size: hits closer than this are one point,
+    // and a probe landing on the walk's end within it still draws.
+    const double tolerance = tevbLengthTolerance(std::max({length, ws, we}));
+    const double paramTolerance =
+        std::max(kTevbIntervalTolerance, tolerance * std::fabs(u1Param - u0Param) /
+                                             std::max(length + ws + we, kTevbTolerance));
     // Every probe advances by step along the curve; the walk is bounded by the whole length
     // from one width before the start to one width after the end.
     const long maxProbes = count + 3 + static_cast<long>((ws + we) / step);
     double u = u0Param;
-    for (long probe = 0; probe < maxProbes && u <= u1Param + 1e-12; ++probe) {
+    for (long probe = 0; probe < maxProbes && u <= u1Param + paramTolerance; ++probe) {
         const ZkGePoint3d q = c->evalPoint(u);
         const double clamped = std::min(std::max(u, t0), t1);
         const ZkGeVector3d t = c->firstDeriv(clamped).normal();
@@ -310,7 +327,16 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
         std::vector<ZkGePoint3d> hits;
         for (const auto& piece : outline)
             probeLine.intersectExtendingThis(piece.get(), hits);
-        if (hits.size() >= 2) {
+        // A probe through a corner meets both pieces there: one point, counted once. Otherwise
+        // which of the two equally near copies came first, and so whether the stroke is drawn
+        // or shrinks to a dot, turns on round-off.
+        std::vector<ZkGePoint3d> distinct;
+        for (const ZkGePoint3d& hit : hits)
+            if (std::none_of(distinct.begin(), distinct.end(), [&](const ZkGePoint3d& p) {
+                    return p.distanceTo(hit) <= tolerance;
+                }))
+                distinct.push_back(hit);
+        if (distinct.size() >= 2) {
             auto nearest = [&q](std::vector<ZkGePoint3d>& list) {
                 auto it = std::min_element(list.begin(), list.end(),
                                            [&q](const ZkGePoint3d& a, const ZkGePoint3d& b) {
@@ -320,8 +346,8 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
                 list.erase(it);
                 return p;
             };
-            ZkGePoint3d a = nearest(hits);
-            ZkGePoint3d b = nearest(hits);
+            ZkGePoint3d a = place * nearest(distinct);
+            ZkGePoint3d b = place * nearest(distinct);
             if (flat) a.z = b.z = 0.0;
             ctx->drawPolyline({a, b});
         }

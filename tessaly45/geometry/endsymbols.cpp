@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/endsymbols.h"
 
+#include "tessaly45/base/strides.h"
 #include "tessaly45/base/tolerance.h"
 
 #include "tevdisplay/drawcontext.h"
@@ -248,14 +249,21 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
     if (length < kTevbTolerance) return Zkad::eInvalidInput;
 
     // The station count: the whole strides in L, one more when the rest is over half a stride;
-    // a path shorter than one stride has none. Counted in doubles and bounded before anything
-    // loops over it.
+    // a path shorter than one stride has none. The path is measured between placed points, so
+    // an exact whole or half stride is decided within a tolerance that follows the length and
+    // the coordinates: the same run placed anywhere takes the same stations. Counted in doubles
+    // and bounded before anything loops over it.
+    double magnitude = 0.0;
+    {
+        ZkGePoint3d a, b;
+        if (path->getStartPoint(a) == Zkad::eOk && path->getEndPoint(b) == Zkad::eOk)
+            magnitude = std::max(a.asVector().length(), b.asVector().length());
+    }
+    const double tolerance = tevbLengthTolerance(length, magnitude);
     auto stations = [&](double stride, long& n) {
-        const double q = length / stride;
-        if (!std::isfinite(q) || q > static_cast<double>(kTevbMaxFlexStations) + 1.0) return false;
-        n = static_cast<long>(std::floor(q));
-        if (n == 0) return false;
-        if (q - static_cast<double>(n) > 0.5) ++n;
+        const double whole = tevbWholeStrides(length, stride, tolerance);
+        if (!(whole >= 1.0) || whole > static_cast<double>(kTevbMaxFlexStations)) return false;
+        n = static_cast<long>(tevbNearestStrides(length, stride, tolerance));
         return n > 0 && n <= kTevbMaxFlexStations;
     };
     long n = 0;
@@ -281,10 +289,10 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
         break;
     case 5:
         if (w > pitch) {
-            const double q = length / w;
+            const double q = tevbWholeStrides(length, w, tolerance);
             if (!std::isfinite(q) || q > static_cast<double>(kTevbMaxFlexStations))
                 return Zkad::eInvalidInput;
-            n = std::max(1L, static_cast<long>(std::floor(q)));
+            n = std::max(1L, static_cast<long>(q));
             step = length / static_cast<double>(n);
         }
         h = w / 2.0;
@@ -319,7 +327,12 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
     };
     const double nearEnd = length - 1e-6;
     bool stop = false;
-    for (double s = first; s <= length + kTevbTolerance && !stop; s += step) {
+    // Each station is counted from the first, not summed step by step: the last one lands on
+    // the end, not a sum of rounded steps beside it.
+    const double endTolerance = std::max(kTevbTolerance, tolerance);
+    const double endReach = length + endTolerance;
+    for (long k = 0; first + static_cast<double>(k) * step <= endReach && !stop; ++k) {
+        const double s = first + static_cast<double>(k) * step;
         ZkGePoint3d pt;
         ZkGeVector3d tangent, side, normal;
         if (tevbFrameAtLengthOnPolyline(std::min(s, length), path, up, pt, tangent, side, normal) !=
@@ -339,17 +352,17 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
             const double half = std::sqrt(2.0) * w / 2.0;
             ZkGePoint3d a = pt + slant * half, b = pt - slant * half;
             if (std::fabs(s) < kTevbTolerance) a = pt;
-            if (std::fabs(s - length) < kTevbTolerance) b = pt;
+            if (std::fabs(s - length) < endTolerance) b = pt;
             line(a, b);
             break;
         }
         case 5: {
             // A wave: half a period to each side.
-            if (std::fabs(s - length) < kTevbTolerance) {
+            if (std::fabs(s - length) < endTolerance) {
                 stop = true;
                 break;
             }
-            if (s + step / 2.0 > length + kTevbTolerance) {
+            if (s + step / 2.0 > length + endTolerance) {
                 stop = true;
                 break;
             }
@@ -365,7 +378,7 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
             // A zigzag of crossing lines between the ribs.
             const ZkGePoint3d a = pt + side * (w / 2.0), b = pt - side * (w / 2.0);
             line(a, b);
-            if (std::fabs(s - length) < kTevbTolerance) {
+            if (std::fabs(s - length) < endTolerance) {
                 stop = true;
                 break;
             }
@@ -383,7 +396,7 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
             // Ribs inset by h with a full-width rib halfway, joined at the sides.
             const ZkGePoint3d a = pt + side * (w / 2.0 - h), b = a - side * (w - 2.0 * h);
             line(a, b);
-            if (std::fabs(s - length) < kTevbTolerance) {
+            if (std::fabs(s - length) < endTolerance) {
                 stop = true;
                 break;
             }
@@ -403,7 +416,7 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
             // Ribs with loops bulging out between them.
             const ZkGePoint3d a = pt + side * (w / 2.0 - h), b = a - side * (w - step);
             line(a, b);
-            if (std::fabs(s - length) < kTevbTolerance) {
+            if (std::fabs(s - length) < endTolerance) {
                 stop = true;
                 break;
             }

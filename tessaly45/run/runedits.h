@@ -27,6 +27,11 @@ struct TevbAnchoredObjectRecord {
     double zRotation = 0.0;
     bool flipX = false;
     bool flipY = false;
+    // Entity anchors: the anchored distance from the run's start, and the run's start and
+    // length, by which the distance is carried onto the piece that keeps the entity.
+    double alongRun = 0.0;
+    double runLength = 0.0;
+    ZkGePoint3d runStart;
 };
 using TevbAnchoredObjectRecordArray = std::vector<TevbAnchoredObjectRecord>;
 

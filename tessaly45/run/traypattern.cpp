@@ -1,5 +1,6 @@
 #include "tessaly45/run/traypattern.h"
 
+#include "tessaly45/base/strides.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -11,6 +12,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -99,10 +101,10 @@ void tevbProfileSectionPoints(const TevbDispRepTDataSegment& data, Zkad::ErrorSt
     status = Zkad::eOk;
 }
 
-long tevbTrayStepCount(double length, double spacing) {
-    long m = static_cast<long>(length / spacing);
-    if (length - (static_cast<double>(m) + 0.5) * spacing > kTevbTolerance) ++m;
-    return m;
+long tevbTrayStepCount(double length, double spacing, double magnitude) {
+    const double m =
+        tevbNearestStrides(length, spacing, tevbLengthTolerance(length, magnitude));
+    return m >= 0.0 && m <= static_cast<double>(LONG_MAX / 2) ? static_cast<long>(m) : 0;
 }
 
 Zkad::ErrorStatus tevbDrawTrayPattern(const TevbDispRepTDataSegment& data, int kind,
@@ -128,9 +130,13 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbDispRepTDataSegment& data, int k
     b -= spacing / 2.0;
     if (data.segment->getDistAtParam(b, length) != Zkad::eOk || std::fabs(length) <= kTevbTolerance)
         return Zkad::eOk;
-    const double r = length / spacing;
+    // The run's length is measured between its placed ends: whole and half steps are decided
+    // within a tolerance that follows its length and where it stands.
+    const double magnitude = data.segment->getImpForRead()->getStartPoint().asVector().length();
+    const double r =
+        tevbWholeStrides(length, spacing, tevbLengthTolerance(length, magnitude));
     if (!(r >= 1.0) || r > static_cast<double>(kTevbMaxTrayPatternLines)) return Zkad::eOk;
-    const long m = tevbTrayStepCount(length, spacing);
+    const long m = tevbTrayStepCount(length, spacing, magnitude);
     const double h = length / static_cast<double>(m);
 
     // The pattern is laid out in the path's own frame: X along the path, Y across it (the

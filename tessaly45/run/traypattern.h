@@ -16,10 +16,12 @@ class TevbDispRepTDataSegment;
 constexpr long kTevbMaxTrayPatternLines = 10000;
 
 // The whole steps of about `spacing` a length divides into, for a length of at least one
-// spacing: the nearer whole number, where half a step over rounds down within the tolerance. The
-// same tray placed turned or far away has its length a few units of the last place longer or
-// shorter, and must take the same steps.
-long tevbTrayStepCount(double length, double spacing);
+// spacing: the nearer whole number, where half a step over rounds down within a tolerance that
+// follows the length and the magnitude of the coordinates it was measured between (0: measured
+// in the member's own frame; tevbLengthTolerance). The same tray placed turned or far away has
+// its length a few units of the last place longer or shorter, and must take the same steps. 0
+// for values that give no count.
+long tevbTrayStepCount(double length, double spacing, double magnitude = 0.0);
 
 // The run's profile placed on its two cut planes, in the run's coordinates: its n vertices (the
 // end points of its outer loop's curves, in order) projected along the path direction onto the

@@ -1526,6 +1526,78 @@ TEST_F(FittingDisplayTest, TrayFittingPlacedAnywhereDrawsTheRungsOfTheCanonicalO
     }
 }
 
+// A straight tray fitting 10 long and 4 wide with diagonal strokes every 2 (code 6) draws the
+// strokes of the fitting at the origin, carried, wherever it is placed: the strokes through the
+// tray's corners meet both outline pieces there, and which of the equal hits came first made
+// the stroke (0,-2)-(4,2) a dot and the dot at (10,2) a stroke (6,-2)-(10,2) at some
+// placements.
+TEST_F(FittingDisplayTest, TrayFittingDiagonalsThroughTheCornersAreTheSameWhereverPlaced) {
+    layeredProps(TevbDbDispRepCableTrayFitting2Line::desc());
+    const ZkDbObjectId def = straightDef("STRAIGHT", 10.0, 4.0);
+    using Stroke = std::pair<ZkGePoint3d, ZkGePoint3d>;
+    // The strokes drawn, carried back into the fitting's frame, each from its lower end, in
+    // order; dots (strokes of no length) left out and counted.
+    auto strokesOf = [&](const ZkGeMatrix3d& m, size_t& dots) {
+        const ZkDbObjectId tray = addFitting<TevbDbCableTrayFitting>(def);
+        {
+            ZkDbObjectPointer<TevbDbCableTrayFitting> fitting(tray, ZkDb::kForWrite);
+            EXPECT_EQ(fitting->setPatternCode(6), Zkad::eOk);
+            EXPECT_EQ(fitting->setPatternSpacing(2.0), Zkad::eOk);
+            EXPECT_EQ(fitting->transformBy(m), Zkad::eOk);
+        }
+        EXPECT_EQ(draw(TevbDbDispRepCableTrayFitting2Line::desc(), tray, m * ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        const ZkGeMatrix3d back = m.inverse();
+        std::vector<Stroke> strokes;
+        dots = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != "C2") continue;
+            const std::vector<ZkGePoint3d> points = p.worldPoints();
+            if (points.size() != 2) continue;
+            ZkGePoint3d a = back * points[0], b = back * points[1];
+            if (a.distanceTo(b) < 1e-6) {
+                ++dots;
+                continue;
+            }
+            if (b.x < a.x - 1e-6 || (std::fabs(b.x - a.x) <= 1e-6 && b.y < a.y)) std::swap(a, b);
+            strokes.emplace_back(a, b);
+        }
+        std::sort(strokes.begin(), strokes.end(), [](const Stroke& p, const Stroke& q) {
+            if (std::fabs(p.first.x - q.first.x) > 1e-6) return p.first.x < q.first.x;
+            return p.first.y < q.first.y;
+        });
+        return strokes;
+    };
+    auto holds = [](const std::vector<Stroke>& strokes, const Stroke& s) {
+        return std::any_of(strokes.begin(), strokes.end(), [&](const Stroke& t) {
+            return t.first.distanceTo(s.first) < 1e-6 && t.second.distanceTo(s.second) < 1e-6;
+        });
+    };
+    size_t canonicalDots = 0;
+    const std::vector<Stroke> canonical = strokesOf(ZkGeMatrix3d(), canonicalDots);
+    // The reference draws the strokes through the corners.
+    ASSERT_TRUE(holds(canonical, {ZkGePoint3d(0, -2, 0), ZkGePoint3d(4, 2, 0)}));
+    ASSERT_TRUE(holds(canonical, {ZkGePoint3d(6, -2, 0), ZkGePoint3d(10, 2, 0)}));
+    std::vector<Placement> where = placements();
+    where.push_back({"turned 0.7 about Z at (300,200,10)",
+                     ZkGeMatrix3d::translation(ZkGeVector3d(300, 200, 10)) *
+                         ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis)});
+    where.push_back({"turned 2.1 about Z at (1e6,-7e5,30)",
+                     ZkGeMatrix3d::translation(ZkGeVector3d(1e6, -7e5, 30)) *
+                         ZkGeMatrix3d::rotation(2.1, ZkGeVector3d::kZAxis)});
+    for (const Placement& p : where) {
+        SCOPED_TRACE(p.name);
+        size_t dots = 0;
+        const std::vector<Stroke> placed = strokesOf(p.xform, dots);
+        EXPECT_EQ(dots, canonicalDots);
+        ASSERT_EQ(placed.size(), canonical.size());
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_LT(placed[i].first.distanceTo(canonical[i].first), 1e-6) << i;
+            EXPECT_LT(placed[i].second.distanceTo(canonical[i].second), 1e-6) << i;
+        }
+    }
+}
+
 // A duct fitting whose symbol flag is clear draws no definition symbol; the flag set, its
 // symbol component opens.
 TEST_F(FittingDisplayTest, DuctSymbolFollowsTheSymbolFlag) {
