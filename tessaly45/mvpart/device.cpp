@@ -137,6 +137,19 @@ Zkad::ErrorStatus TevbImpElecPartBase::getElevatedExtents(ZkGeBoundBlock3d& bloc
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpElecPartBase::getGeomExtents(ZkDbExtents& extents) const {
+    const Zkad::ErrorStatus es = TevbImpMvPartBase::getGeomExtents(extents);
+    if (es != Zkad::eOk || tevbIsZero(elevation_)) return es;
+    ZkGeBoundBlock3d lifted;
+    if (getWorldExtents(lifted) != Zkad::eOk) return es;
+    lifted.transformBy(ZkGeMatrix3d::translation(normal().normal() * elevation_));
+    ZkGePoint3d min, max;
+    lifted.getMinMaxPoints(min, max);
+    extents.addPoint(min);
+    extents.addPoint(max);
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevbImpElecPartBase::buildViewBlockBody(Facetmodeler::Body& body) const {
     const Zkad::ErrorStatus es = TevbImpMvPartBase::buildViewBlockBody(body);
     if (es != Zkad::eOk || tevbIsZero(elevation_)) return es;

@@ -23,6 +23,9 @@ public:
 
     // The world extents lifted by the elevation along the normal.
     Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const;
+    // The box of what the part draws: its world extents (the plan views, drawn on the insertion
+    // plane) together with the same lifted by the elevation (the model view and the body).
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
     Zkad::ErrorStatus getInterferenceExtents(ZkGeBoundBlock3d& block) const override {
         return getElevatedExtents(block);
     }

@@ -577,6 +577,12 @@ double tevbPartAnnotationScale(const ZkDbDatabase* db) {
     return s > 0.0 ? s : kDefaultAnnotationScale;
 }
 
+ZkGeMatrix3d tevbViewBlockPlacement(const ZkGeMatrix3d& frame, const ZkGeMatrix3d& scale,
+                                    const ZkGePoint3d& base) {
+    if (base == ZkGePoint3d::kOrigin) return frame * scale;
+    return frame * scale * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - base);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Extents and bodies
 
@@ -613,10 +619,9 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
         if (!view) continue;
         ZkDbObjectPointer<ZkDbBlockTableRecord> blockRecord(entry.second, ZkDb::kForRead);
         if (!blockRecord) continue;
-        // The block drawn with its base point on the part's insertion point, as the drawers
-        // place it.
-        const ZkGeMatrix3d t = viewDefTransform(*view, s) *
-                               ZkGeMatrix3d::translation(-blockRecord->origin().asVector());
+        // The block where the drawers place it: its base point on the part's insertion point.
+        const ZkGeMatrix3d t = tevbViewBlockPlacement(ZkGeMatrix3d(), viewDefTransform(*view, s),
+                                                      blockRecord->origin());
         const std::vector<ZkDbObjectId> ids = blockRecord->entityIds();
         blockRecord.close();
         for (const ZkDbObjectId& id : ids) {

@@ -25,6 +25,13 @@ class ZkDbDatabase;
 // drawing's, or 12 when there is no drawing to ask or its scale is not positive.
 double tevbPartAnnotationScale(const ZkDbDatabase* db);
 
+// Where a view block's own coordinates lie: placed as the host places a block reference, the
+// block's base point on the frame's origin and the block scaled about it (frame, then scale,
+// then the shift by minus the base point). Every drawer, the box and the trims place a part's
+// view blocks by it, so that what is drawn, boxed and cut at agree whatever the scale.
+ZkGeMatrix3d tevbViewBlockPlacement(const ZkGeMatrix3d& frame, const ZkGeMatrix3d& scale,
+                                    const ZkGePoint3d& base);
+
 class TevDrawContext;
 class TevbHaloedLines;
 class ZkDbEntity;

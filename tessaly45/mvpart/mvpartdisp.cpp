@@ -781,8 +781,6 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         if (own && !ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
         if (!ownOpen && !outerOpen) continue;
         ZkGeMatrix3d w = data->placement;
-        if (origin != ZkGePoint3d::kOrigin)
-            w = w * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - origin);
         if (data->drawKind == 2) {
             const ZkGePoint3d o = w.getCsOrigin();
             if (state && state->haloedCacheMode) {
@@ -791,7 +789,8 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
                 w = planView ? ZkGeMatrix3d::translation({0.0, 0.0, -o.z}) : ZkGeMatrix3d();
             }
         }
-        w = w * getViewBlockTransform(data, entry.first);
+        // The block's base point on the (adjusted) placement point, scaled about it.
+        w = tevbViewBlockPlacement(w, getViewBlockTransform(data, entry.first), origin);
         if (w.det() < 0.0 && !mirror) mirror = std::make_unique<TevbMirrTextScope>(db);
         tevbDrawViewBlockEntities(ctx, data->entity, ids, w, view, outer, outerOpen, own, ownOpen,
                                   true, TevbByBlockRule::kPart);

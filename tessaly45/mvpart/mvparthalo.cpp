@@ -272,8 +272,14 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
         const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
         if (!view || entry.second.isNull()) continue;
         uint8_t found = 0;
-        if (!lines->addBlockContents(entry.second, m, blockTransform(*view, s, getScale()),
-                                     tolerance, &solids, found))
+        // The block's base point on the placement point, as the view blocks are drawn.
+        ZkGePoint3d base = ZkGePoint3d::kOrigin;
+        if (ZkDbObjectPointer<ZkDbBlockTableRecord> block(entry.second, ZkDb::kForRead); block)
+            base = block->origin();
+        if (!lines->addBlockContents(
+                entry.second, m,
+                tevbViewBlockPlacement(ZkGeMatrix3d(), blockTransform(*view, s, getScale()), base),
+                tolerance, &solids, found))
             failed = true;
         if (found) hasSolid_ = true;
     }
@@ -536,10 +542,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
         const std::vector<ZkDbObjectId> ids = block->entityIds();
         const ZkGePoint3d origin = block->origin();
         block.close();
-        ZkGeMatrix3d w = m;
-        if (origin != ZkGePoint3d::kOrigin)
-            w = w * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - origin);
-        w = w * blockTransform(*view, s, getScale());
+        ZkGeMatrix3d w = tevbViewBlockPlacement(m, blockTransform(*view, s, getScale()), origin);
         if (plan) {
             ZkGePoint3d o;
             ZkGeVector3d x, y, z;

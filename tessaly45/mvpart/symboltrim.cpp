@@ -37,29 +37,26 @@ ZkGeMatrix3d scalingBy(const ZkGeScale3d& s) {
     return m;
 }
 
-// How far a view block's own coordinates lie from the symbol's: every drawer puts the block's
-// base point on the insertion point, so a point of the symbol's frame is that point moved by the
-// base point in the block. False when the block does not open.
-bool blockShift(const ZkDbObjectId& blockId, ZkGeVector3d& shift) {
+// The block's base point; false when the block does not open.
+bool blockBase(const ZkDbObjectId& blockId, ZkGePoint3d& base) {
     ZkDbBlockTableRecord* block = nullptr;
     if (zkdbOpenObject(block, blockId, ZkDb::kForRead) != Zkad::eOk) return false;
-    shift = block->origin() - ZkGePoint3d::kOrigin;
+    base = block->origin();
     block->close();
     return true;
 }
 
-// The box of the block's entities where the symbol draws them, in the symbol's frame, added to
-// box; false when the block does not open or holds nothing measurable.
-bool blockExtents(const ZkDbObjectId& blockId, ZkDbExtents& box) {
-    ZkGeVector3d shift;
-    if (!blockShift(blockId, shift)) return false;
+// The box of the block's entities where the symbol draws them, in the symbol's frame
+// (toSymbol: from the block's own coordinates), added to box; false when the block does not
+// open or holds nothing measurable.
+bool blockExtents(const ZkDbObjectId& blockId, const ZkGeMatrix3d& toSymbol, ZkDbExtents& box) {
     ZkDbExtents own;
     tevbVisitBlockEntities(blockId, [&](const ZkDbEntity& entity) {
         ZkDbExtents e;
         if (entity.getGeomExtents(e) == Zkad::eOk) own.addExt(e);
     });
     if (own.isEmpty()) return false;
-    own.transformBy(ZkGeMatrix3d::translation(-shift));
+    own.transformBy(toSymbol);
     box.addExt(own);
     return true;
 }
@@ -139,8 +136,10 @@ ZkGeMatrix3d candidateScale(const TevbDbMvPartBaseDef& def, const std::vector<Zk
     return scalingBy(partScale);
 }
 
-// The symbol's frame, blocks and scale, and the curve taken into the blocks' coordinates.
+// The symbol's frame, blocks and scale, and the curve taken into the symbol's coordinates (the
+// frame with the scale undone).
 struct SymbolFrame {
+    ZkGeMatrix3d scale;   // K
     ZkGeMatrix3d toWorld; // F K
     std::vector<ZkDbObjectId> blocks;
     Zkad::ErrorStatus blockStatus = Zkad::eInvalidInput;
@@ -148,11 +147,23 @@ struct SymbolFrame {
     std::unique_ptr<ZkGeCurve3d> localGe;
     ZkGePoint3d localEnd;
 
-    // The local curve in a view block's own coordinates (moved by the block's base point).
-    std::unique_ptr<ZkDbCurve> inBlock(const ZkGeVector3d& shift) const {
-        if (shift.isZeroLength()) return tevMakeDatabaseCurve(localGe.get());
+    // How a point of the block's own coordinates lies in the symbol's: the block placed as it is
+    // drawn (frame F, scale K, its base point on the frame's origin), F K taken off again; the
+    // frame cancels, so it is left out (no world-sized numbers in the result). False when the
+    // block does not open or the scale cannot be undone.
+    bool blockToSymbol(const ZkDbObjectId& blockId, ZkGeMatrix3d& out) const {
+        ZkGePoint3d base;
+        ZkGeMatrix3d unscale;
+        if (!blockBase(blockId, base) || !scale.inverse(unscale)) return false;
+        out = unscale * tevbViewBlockPlacement(ZkGeMatrix3d(), scale, base);
+        return true;
+    }
+    // The local curve in a view block's own coordinates (toSymbol from blockToSymbol).
+    std::unique_ptr<ZkDbCurve> inBlock(const ZkGeMatrix3d& toSymbol) const {
+        ZkGeMatrix3d fromSymbol;
+        if (!toSymbol.inverse(fromSymbol)) return nullptr;
         std::unique_ptr<ZkGeCurve3d> moved = localGe->copy();
-        moved->transformBy(ZkGeMatrix3d::translation(shift));
+        moved->transformBy(fromSymbol);
         return tevMakeDatabaseCurve(moved.get());
     }
 };
@@ -175,10 +186,12 @@ ZkGeMatrix3d frameAt(const ZkGeCurve3d& curve, double t, const ZkGeMatrix3d& pla
 
 // Takes the curve into the frame toWorld; false when the frame cannot be undone or the curve
 // not converted.
-bool localCurve(const ZkGeCurve3d& curve, double t, const ZkGeMatrix3d& toWorld,
+bool localCurve(const ZkGeCurve3d& curve, double t, const ZkGeMatrix3d& f, const ZkGeMatrix3d& k,
                 SymbolFrame& frame) {
+    const ZkGeMatrix3d toWorld = f * k;
     ZkGeMatrix3d toLocal;
     if (!toWorld.inverse(toLocal)) return false;
+    frame.scale = k;
     std::unique_ptr<ZkGeCurve3d> copy = curve.copy();
     copy->transformBy(toLocal);
     frame.local = tevMakeDatabaseCurve(copy.get());
@@ -210,7 +223,7 @@ bool buildSymbolFrame(const ZkGeCurve3d& curve, double t, const ZkGeMatrix3d& pl
     }
     const ZkGeMatrix3d k = candidateScale(*def, frame.blocks, partScale, context, scale);
     def->close();
-    return localCurve(curve, t, f * k, frame);
+    return localCurve(curve, t, f, k, frame);
 }
 
 // The outline of an extents mode for the box, in the XY plane through base.
@@ -237,14 +250,14 @@ std::unique_ptr<ZkDbCurve> extentsOutline(Outline mode, const ZkDbExtents& box,
 }
 
 // Keeps the crossing of local with other farthest from end. Both curves are in a view block's
-// coordinates, shift from the symbol's frame; best and end are in the frame.
+// coordinates, toSymbol takes them to the symbol's; best and end are in the symbol's.
 void keepFarthest(const ZkDbCurve& local, const ZkDbCurve& other, const ZkGePoint3d& end,
                   bool& found, ZkGePoint3d& best, double& bestDistance,
-                  const ZkGeVector3d& shift = ZkGeVector3d()) {
+                  const ZkGeMatrix3d& toSymbol = ZkGeMatrix3d()) {
     std::vector<ZkGePoint3d> hits;
     if (local.intersectWith(&other, hits) != Zkad::eOk) return;
     for (const ZkGePoint3d& blockHit : hits) {
-        const ZkGePoint3d hit = blockHit - shift;
+        const ZkGePoint3d hit = toSymbol * blockHit;
         const double d = hit.distanceTo(end);
         if (d > bestDistance) {
             bestDistance = d;
@@ -301,19 +314,19 @@ Zkad::ErrorStatus trimAtSymbol(Outline mode, ZkGeCurve3d* curve, const double* e
     double bestDistance = 0.0;
     ZkDbExtents box;
     for (const ZkDbObjectId& block : frame.blocks) {
+        ZkGeMatrix3d toSymbol;
+        if (!frame.blockToSymbol(block, toSymbol)) continue;
         if (mode == Outline::Geometry) {
-            ZkGeVector3d shift;
-            if (!blockShift(block, shift)) continue;
-            const std::unique_ptr<ZkDbCurve> inBlock = frame.inBlock(shift);
+            const std::unique_ptr<ZkDbCurve> inBlock = frame.inBlock(toSymbol);
             if (!inBlock) continue;
             tevbVisitBlockEntities(block, [&](const ZkDbEntity& entity) {
                 if (const ZkDbCurve* other = ZkDbCurve::cast(&entity))
                     keepFarthest(*inBlock, *other, frame.localEnd, found, best, bestDistance,
-                                 shift);
+                                 toSymbol);
             });
             continue;
         }
-        if (!blockExtents(block, box)) continue;
+        if (!blockExtents(block, toSymbol, box)) continue;
         if (std::unique_ptr<ZkDbCurve> outline = extentsOutline(mode, box, ZkGePoint3d::kOrigin))
             keepFarthest(*frame.local, *outline, frame.localEnd, found, best, bestDistance);
     }
@@ -369,7 +382,8 @@ bool tevbCurveLiesInSymbolExtents(const ZkGeCurve3d* curve, const ZkGeMatrix3d& 
         return false;
     ZkDbExtents box;
     for (const ZkDbObjectId& block : frame.blocks) {
-        if (!blockExtents(block, box)) continue;
+        ZkGeMatrix3d toSymbol;
+        if (!frame.blockToSymbol(block, toSymbol) || !blockExtents(block, toSymbol, box)) continue;
         auto inside = [&](const ZkGePoint3d& p) {
             return box.minPoint.x <= p.x && p.x <= box.maxPoint.x && box.minPoint.y <= p.y &&
                    p.y <= box.maxPoint.y;
@@ -387,19 +401,19 @@ Zkad::ErrorStatus tevbTrimCurveAtBlock(ZkGeCurve3d* curve, const double* endPara
     const double t = *endParam;
     SymbolFrame frame;
     const ZkGeMatrix3d f = frameAt(*curve, t, placement, true, reverse);
-    if (!localCurve(*curve, t, f * scalingBy(scale), frame)) return Zkad::eInvalidInput;
+    if (!localCurve(*curve, t, f, scalingBy(scale), frame)) return Zkad::eInvalidInput;
     // The block is drawn with its base point on the end's frame origin: the curve is taken
-    // into the block's own coordinates by that point.
-    ZkGeVector3d shift;
-    if (!blockShift(*blockId, shift)) return Zkad::eInvalidInput;
-    const std::unique_ptr<ZkDbCurve> inBlock = frame.inBlock(shift);
+    // into the block's own coordinates as the block is placed.
+    ZkGeMatrix3d toSymbol;
+    if (!frame.blockToSymbol(*blockId, toSymbol)) return Zkad::eInvalidInput;
+    const std::unique_ptr<ZkDbCurve> inBlock = frame.inBlock(toSymbol);
     if (!inBlock) return Zkad::eInvalidInput;
     bool found = false;
     ZkGePoint3d best;
     double bestDistance = 0.0;
     tevbVisitBlockEntities(*blockId, [&](const ZkDbEntity& entity) {
         if (const ZkDbCurve* other = ZkDbCurve::cast(&entity))
-            keepFarthest(*inBlock, *other, frame.localEnd, found, best, bestDistance, shift);
+            keepFarthest(*inBlock, *other, frame.localEnd, found, best, bestDistance, toSymbol);
     });
     if (!found) return Zkad::eInvalidInput;
     return cutAt(*curve, t, best.transformBy(frame.toWorld));

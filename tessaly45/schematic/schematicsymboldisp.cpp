@@ -8,6 +8,7 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/ownedlists.h"
+#include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/versionfiling.h"
 #include "tevbase/dwgwalk.h"
@@ -225,10 +226,10 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
         if (own && !ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
         if (!ownOpen && !outerOpen) continue;
         // At the symbol's location, neither turned nor scaled by its placement.
-        ZkGeMatrix3d w = ZkGeMatrix3d::translation(location - ZkGePoint3d::kOrigin);
-        if (base != ZkGePoint3d::kOrigin)
-            w = w * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - base);
-        w = w * getViewBlockTransform(data, c.index);
+        // The block's base point on the location, scaled about it.
+        ZkGeMatrix3d w =
+            tevbViewBlockPlacement(ZkGeMatrix3d::translation(location - ZkGePoint3d::kOrigin),
+                                   getViewBlockTransform(data, c.index), base);
         // Streamed seen from above, the blocks lie at height 0: above in the frame the
         // location's height is measured in (a block's, seen through its reference).
         if (data->drawKind == 2 && ctx->viewDirectionInModel().isEqualTo(ZkGeVector3d::kZAxis)) {

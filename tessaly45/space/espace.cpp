@@ -28,6 +28,7 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/matrix3d.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -207,14 +208,41 @@ Zkad::ErrorStatus TevbImpESpace::setProfile(const TevSegmentProfile& profile, do
     return es != Zkad::eOk ? es : setHeight(height);
 }
 
+Zkad::ErrorStatus TevbImpESpace::getGeomExtents(ZkDbExtents& extents) const {
+    const Zkad::ErrorStatus es = TevImpSpace::getGeomExtents(extents);
+    if (es != Zkad::eOk) return es;
+    const ZkGeMatrix3d cs = coordSystem();
+    // The outline as the displays draw it (the same sampling), at the floor and at the height.
+    constexpr double kOutlineSampling = 0.01;
+    if (const TevSegmentProfile* profile = getProfile()) {
+        for (size_t r = 0; r < profile->numRings(); ++r) {
+            const TevSegmentRing* ring = profile->ring(r);
+            if (!ring) continue;
+            for (const ZkGePoint2d& p : ring->outline(kOutlineSampling))
+                for (double z : {0.0, getHeight()})
+                    extents.addPoint(cs * ZkGePoint3d(p.x, p.y, z));
+        }
+    }
+    for (int32_t i = 0; i < getSurfaceCount(); ++i) {
+        const TevbESpaceSurface* surface = getSurfaceAt(i);
+        std::array<ZkGePoint3d, 4> corners;
+        if (!surface || surface->getOutlinePoints(corners) != Zkad::eOk) continue;
+        for (const ZkGePoint3d& p : corners)
+            extents.addPoint(cs * p);
+    }
+    return Zkad::eOk;
+}
+
 int32_t TevbImpESpace::allocateSurfaceId(int64_t requested) {
     constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
     int64_t id = requested < 0 ? nextSurfaceId_ : requested;
-    while (id <= kLimit && surfaceMap_.count(static_cast<int32_t>(id))) ++id;
+    while (id <= kLimit && surfaceMap_.count(static_cast<int32_t>(id)))
+        ++id;
     if (id > kLimit) {
         // Past the largest id: the lowest free one (a space holds far fewer surfaces).
         id = 0;
-        while (surfaceMap_.count(static_cast<int32_t>(id))) ++id;
+        while (surfaceMap_.count(static_cast<int32_t>(id)))
+            ++id;
     }
     nextSurfaceId_ = std::max(nextSurfaceId_, id + 1);
     return static_cast<int32_t>(id);
@@ -292,7 +320,8 @@ Zkad::ErrorStatus TevbImpESpace::getIndexOfRingEdge(int32_t ring, int32_t edge,
         static_cast<size_t>(edge) >= profile->ring(ring)->size())
         return Zkad::eInvalidInput;
     int32_t sum = edge;
-    for (int32_t r = 0; r < ring; ++r) sum += static_cast<int32_t>(profile->ring(r)->size());
+    for (int32_t r = 0; r < ring; ++r)
+        sum += static_cast<int32_t>(profile->ring(r)->size());
     index = sum;
     return Zkad::eOk;
 }
@@ -582,7 +611,8 @@ Zkad::ErrorStatus TevbImpESpace::initFromArchitecturalSpace(const ZkDbObjectId& 
     setHeight(src->getHeight());
     setHeightBelow(src->getHeightBelow());
     setHeightAbove(src->getHeightAbove());
-    for (const ZkDbObjectId& item : src->getBaseItems()) addBaseItem(item);
+    for (const ZkDbObjectId& item : src->getBaseItems())
+        addBaseItem(item);
 
     std::string styleName;
     {
@@ -634,7 +664,8 @@ Zkad::ErrorStatus TevbImpESpace::copyFrom(const ZkRxObject* other) {
     changeRate_ = src->changeRate_;
     flowPercent_ = src->flowPercent_;
     shareCount_ = src->shareCount_;
-    for (int i = 0; i < 4; ++i) designValues_[i] = src->designValues_[i];
+    for (int i = 0; i < 4; ++i)
+        designValues_[i] = src->designValues_[i];
     flags_ = src->flags_;
     recordGraphicsModified();
     return rebuildSurfaceMap(false);
@@ -667,7 +698,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpESpace::walkDwg(Self& s
     io.real(self.changeRate_);
     io.int16As(self.flowPercent_);
     io.int16As(self.shareCount_);
-    for (auto& v : self.designValues_) io.real(v);
+    for (auto& v : self.designValues_)
+        io.real(v);
     io.int8(self.flags_);
     if constexpr (Io::isReading()) {
         if (!io.ok()) return io.status();
@@ -691,7 +723,8 @@ Zkad::ErrorStatus TevbImpESpace::dxfOutFields(ZkDbDxfFiler* filer) const {
         filer->writeDouble(40, changeRate_);
         filer->writeInt16(70, static_cast<int16_t>(flowPercent_));
         filer->writeInt16(71, static_cast<int16_t>(shareCount_));
-        for (int i = 0; i < 4; ++i) filer->writeDouble(41 + i, designValues_[i]);
+        for (int i = 0; i < 4; ++i)
+            filer->writeDouble(41 + i, designValues_[i]);
         filer->writeInt8(280, static_cast<int8_t>(flags_));
         return filer->filerStatus();
     });
@@ -711,15 +744,29 @@ Zkad::ErrorStatus TevbImpESpace::dxfInFields(ZkDbDxfFiler* filer) {
             if (es != Zkad::eOk) return es;
             es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
                 switch (item.groupCode) {
-                case 1: name_ = item.text; return Zkad::eOk;
-                case 40: changeRate_ = item.real; return Zkad::eOk;
-                case 70: flowPercent_ = static_cast<int16_t>(item.integer); return Zkad::eOk;
-                case 71: shareCount_ = static_cast<int16_t>(item.integer); return Zkad::eOk;
-                case 41: case 42: case 43: case 44:
+                case 1:
+                    name_ = item.text;
+                    return Zkad::eOk;
+                case 40:
+                    changeRate_ = item.real;
+                    return Zkad::eOk;
+                case 70:
+                    flowPercent_ = static_cast<int16_t>(item.integer);
+                    return Zkad::eOk;
+                case 71:
+                    shareCount_ = static_cast<int16_t>(item.integer);
+                    return Zkad::eOk;
+                case 41:
+                case 42:
+                case 43:
+                case 44:
                     designValues_[item.groupCode - 41] = item.real;
                     return Zkad::eOk;
-                case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
-                default: return Zkad::eEndOfObject;
+                case 280:
+                    flags_ = static_cast<uint8_t>(item.integer);
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
                 }
             });
             if (es != Zkad::eOk) return es;
@@ -861,11 +908,13 @@ void TevbDbESpace::subClose() {
 
 void tevbDropCopiedSpaceLinks(ZkDbIdMapping& mapping) {
     for (const ZkDbIdPair& pair : mapping.pairs()) {
-        if (!pair.isCloned() || pair.value().isNull() || pair.key().database() != pair.value().database())
+        if (!pair.isCloned() || pair.value().isNull() ||
+            pair.key().database() != pair.value().database())
             continue;
         TevbDbESpace* copy = nullptr;
         if (TevbDbESpace::openAndCast(copy, pair.value(), ZkDb::kForWrite) != Zkad::eOk) continue;
-        if (TevbImpESpace* imp = copy->getImpForWrite()) dropLinksSharedWithSource(*imp, pair.key());
+        if (TevbImpESpace* imp = copy->getImpForWrite())
+            dropLinksSharedWithSource(*imp, pair.key());
         copy->close();
     }
 }
@@ -885,8 +934,10 @@ ZkDbObjectId TevbDbESpace::getZoneId() const {
 
 void TevbDbESpace::notifyRelated(ZkDbObject* object, int kind, int flag) {
     if (isErased() || flag != 0 || !object) return;
-    if (kind == 1) verifyLinksFromObject(object);
-    else if (kind == 2) dropLinksToObject(object, true);
+    if (kind == 1)
+        verifyLinksFromObject(object);
+    else if (kind == 2)
+        dropLinksToObject(object, true);
 }
 
 Zkad::ErrorStatus TevbDbESpace::verifyLinksFromObject(ZkDbObject* object) {

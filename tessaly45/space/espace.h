@@ -38,6 +38,10 @@ public:
     // Makes every segment a surface, keeps the profile, rebuilds the surface map.
     Zkad::ErrorStatus setProfile(const TevSegmentProfile& profile) override;
     Zkad::ErrorStatus setProfile(const TevSegmentProfile& profile, double height) override;
+    // The box of what the space draws: the layout tool's box (location, connectors) widened by
+    // the boundary's outline at the floor and at the height, and by the surfaces' faces, in the
+    // space's coordinate system.
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
 
     TevbESpaceSurface* floorSurface() const { return floor_.get(); }
     TevbESpaceSurface* ceilingSurface() const { return ceiling_.get(); }
