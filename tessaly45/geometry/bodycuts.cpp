@@ -10,6 +10,7 @@
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <memory>
@@ -169,7 +170,7 @@ void tevbSectionEdgesTo2d(BODY* section, std::vector<ZkGeCurve2d*>& pieces,
         const bool circular = is_circular_edge(edge);
         for (ZkGePoint3d p : points) {
             p.transformBy(frame);
-            if (!circular && !kept.empty() && kept.back().isEqualTo(p)) continue;
+            if (!circular && !kept.empty() && zkgeSamePoint(kept.back(), p)) continue;
             kept.push_back(p);
         }
         for (size_t i = 1; i < kept.size(); ++i)

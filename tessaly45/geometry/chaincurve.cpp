@@ -16,6 +16,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/zkge.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,7 +361,7 @@ Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const 
     if (ge->type() == ZkGe::kLineSeg3d) {
         const ZkGePoint3d s = onPlane(tevbCurveStartPoint(*ge)),
                           e = onPlane(tevbCurveEndPoint(*ge));
-        if (s.isEqualTo(e)) return Zkad::eInvalidInput;
+        if (zkgeSamePoint(s, e)) return Zkad::eInvalidInput;
         made = std::make_unique<ZkGeLineSeg3d>(s, e);
     } else if (ge->type() == ZkGe::kCircArc3d) {
         const auto& arc = static_cast<const ZkGeCircArc3d&>(*ge);

@@ -24,6 +24,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <set>
@@ -368,8 +369,8 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::linkBoundComponent() {
             if (!curve) continue;
             ZkGePoint3d start, end;
             const bool touches = curve->isOn(position) ||
-                                 (curve->hasStartPoint(start) && start.isEqualTo(position)) ||
-                                 (curve->hasEndPoint(end) && end.isEqualTo(position));
+                                 (curve->hasStartPoint(start) && zkgeSamePoint(start, position)) ||
+                                 (curve->hasEndPoint(end) && zkgeSamePoint(end, position));
             if (!touches) continue;
             bound->addInternalConnection(other->getKey());
             other->addInternalConnection(bound->getKey());
@@ -497,7 +498,8 @@ TevbImpBuildingServiceMember::getObjectsConnectedAtPoint(const ZkGePoint3d& poin
     for (int32_t index : indices) {
         ZkGePoint3d at;
         es = getConnectorPoint(index, at);
-        if (es == Zkad::eOk && at.isEqualTo(point)) return getObjectsConnectedAtIndex(index, ids);
+        if (es == Zkad::eOk && zkgeSamePoint(at, point))
+            return getObjectsConnectedAtIndex(index, ids);
     }
     return es;
 }

@@ -40,6 +40,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,11 +366,11 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchemat
             if (p.distanceTo(location) > d) continue;
             const ZkGeInterval range = intervalOf(piece);
             const double at = piece.paramOf(p);
-            if (!piece.evalPoint(at).isEqualTo(p) || at < range.lowerBound() - 1e-12 ||
+            if (!zkgeSamePoint(piece.evalPoint(at), p) || at < range.lowerBound() - 1e-12 ||
                 at > range.upperBound() + 1e-12)
                 continue;
             // A split at an end of the piece leaves it as it is (so the walk always ends).
-            if (p.isEqualTo(startOf(piece)) || p.isEqualTo(endOf(piece))) continue;
+            if (zkgeSamePoint(p, startOf(piece)) || zkgeSamePoint(p, endOf(piece))) continue;
             ZkDbObjectPointer<TevbDbMvPartBaseDef> def(styleId, ZkDb::kForRead);
             if (!def) continue;
             const int32_t t = def->getPartType();

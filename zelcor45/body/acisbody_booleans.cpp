@@ -13,6 +13,7 @@
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,8 +260,8 @@ void ZelcorAcisBody::removeDuplicateEdges(const std::vector<EDGE*>& in, std::vec
         const auto p = ends(e);
         bool seen = false;
         for (const auto& k : kept)
-            if ((p.first.isEqualTo(k.first) && p.second.isEqualTo(k.second)) ||
-                (p.first.isEqualTo(k.second) && p.second.isEqualTo(k.first))) {
+            if ((zkgeSamePoint(p.first, k.first) && zkgeSamePoint(p.second, k.second)) ||
+                (zkgeSamePoint(p.first, k.second) && zkgeSamePoint(p.second, k.first))) {
                 seen = true;
                 break;
             }
@@ -359,7 +360,7 @@ void ZelcorAcisBody::edgesToProjectedCurves(const std::vector<EDGE*>& edges,
     const ZkGeVector3d along = flag3d ? projection : ZkGeVector3d::kIdentity;
     // edgeToPoints projects onto the plane through the origin across the projection; the plane
     // through planePoint is parallel to it.
-    const bool throughPoint = flag3d && !planePoint.isEqualTo(ZkGePoint3d::kOrigin);
+    const bool throughPoint = flag3d && !zkgeSamePoint(planePoint, ZkGePoint3d::kOrigin);
     const ZkGePlane through(planePoint, projection);
     for (const EDGE* e : edges) {
         bool line = false;

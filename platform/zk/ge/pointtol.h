@@ -42,3 +42,17 @@ inline double zkgePointTolAt(const ZkGePoint3d& a, const ZkGePoint3d& b,
                              const ZkGeTol& tol = ZkGeContext::gTol) {
     return zkgeTolAt(a, b, tol).equalPoint();
 }
+
+// Whether two computed points stand for the same place: a.isEqualTo(b) within tol grown with
+// their coordinates.
+inline bool zkgeSamePoint(const ZkGePoint3d& a, const ZkGePoint3d& b,
+                          const ZkGeTol& tol = ZkGeContext::gTol) {
+    return a.isEqualTo(b, zkgeTolAt(a, b, tol));
+}
+
+// The same for points of the plane.
+inline bool zkgeSamePoint(const ZkGePoint2d& a, const ZkGePoint2d& b,
+                          const ZkGeTol& tol = ZkGeContext::gTol) {
+    const double m = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+    return a.isEqualTo(b, zkgeTolAtMagnitude(m, tol));
+}
