@@ -33,6 +33,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,8 +140,10 @@ std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(i
         // A joint is the end of one segment and the start of the next: taken once, since a
         // spline cannot pass twice through one point in a row.
         const double tol = ZkGeContext::gTol.equalPoint();
-        if (atStart && (points.empty() || points.back().distanceTo(a) > tol)) points.push_back(a);
-        if (atEnd && (points.empty() || points.back().distanceTo(b) > tol)) points.push_back(b);
+        if (atStart && (points.empty() || !zkgeSamePoint(points.back(), a, ZkGeTol(tol, tol))))
+            points.push_back(a);
+        if (atEnd && (points.empty() || !zkgeSamePoint(points.back(), b, ZkGeTol(tol, tol))))
+            points.push_back(b);
         // The face normals are held in world coordinates.
         if (i == 0) startTangent = s->getStartFaceNormal();
         if (i == n - 1) endTangent = s->getEndFaceNormal();

@@ -27,7 +27,7 @@ std::unique_ptr<TevbGeCurveSweep> copyOf(const TevbGeCurveSweep& s, bool reverse
 }
 
 bool near(const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    return a.distanceTo(b) < ZkGeContext::gTol.equalPoint();
+    return a.distanceTo(b) < zkgePointTolAt(a, b);
 }
 
 } // namespace

@@ -140,7 +140,7 @@ namespace {
 // and a zero-length closing piece would only break the ring.
 void appendPiece(std::vector<ZkGeCurve2d*>& pieces, const ZkGePoint3d& a, const ZkGePoint3d& b) {
     const ZkGePoint2d p(a.x, a.y), q(b.x, b.y);
-    if (p.distanceTo(q) <= ZkGeContext::gTol.equalPoint()) return;
+    if (zkgeSamePoint(p, q)) return;
     pieces.push_back(new ZkGeLineSeg2d(p, q));
 }
 

@@ -139,7 +139,7 @@ void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& poin
     if (rule.self) {
         const double tol = ZkGeContext::gTol.equalPoint();
         for (const ZkGePoint3d& e : ownEnds)
-            if (point.distanceTo(e) < tol) return;
+            if (point.distanceTo(e) < zkgePointTolAt(point, e, ZkGeTol(tol, tol))) return;
         add(records, point, rule.ownSize, rule.ownMode);
     } else if (p == q) {
         if (rule.otherDrawsFirst) {

@@ -49,7 +49,9 @@ bool isMaxSizeCode(uint32_t code) {
 // Two extents overlap unless, along some axis, one's minimum exceeds the other's maximum by
 // more than the point tolerance.
 bool extentsOverlap(const ZkDbExtents& a, const ZkDbExtents& b) {
-    const double tol = ZkGeContext::gTol.equalPoint();
+    // Extents far from the origin carry the rounding of their coordinates.
+    const double tol =
+        std::max(zkgePointTolAt(a.minPoint, a.maxPoint), zkgePointTolAt(b.minPoint, b.maxPoint));
     return !(a.minPoint.x - b.maxPoint.x > tol || b.minPoint.x - a.maxPoint.x > tol ||
              a.minPoint.y - b.maxPoint.y > tol || b.minPoint.y - a.maxPoint.y > tol ||
              a.minPoint.z - b.maxPoint.z > tol || b.minPoint.z - a.maxPoint.z > tol);
