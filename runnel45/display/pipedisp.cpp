@@ -1187,7 +1187,7 @@ TevbCurveList segmentCurves(const TevbDbSchematicPipe& pipe) {
 
 // Whether two points are equal in the plan (their heights may differ).
 bool samePlanPoint(const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    return std::hypot(a.x - b.x, a.y - b.y) <= pointTol();
+    return std::hypot(a.x - b.x, a.y - b.y) <= zkgePointTolAt(a, b);
 }
 
 bool isPlanEndOf(const TevbDbSchematicPipe& pipe, const ZkGePoint3d& p) {

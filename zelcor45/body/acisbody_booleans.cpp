@@ -175,7 +175,7 @@ void ZelcorAcisBody::sliceToLineSegments2d(const BODY* slice, std::vector<ZkGeCu
         if (!circular) {
             points.erase(std::unique(points.begin(), points.end(),
                                      [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
-                                         return a.isEqualTo(b, tol);
+                                         return zkgeSamePoint(a, b, tol);
                                      }),
                          points.end());
         }
@@ -184,7 +184,7 @@ void ZelcorAcisBody::sliceToLineSegments2d(const BODY* slice, std::vector<ZkGeCu
         for (size_t i = 1; i < points.size(); ++i)
             segments.push_back(new ZkGeLineSeg2d(flat(points[i - 1]), flat(points[i])));
         if (circular && closed && points.size() > 2 &&
-            !points.front().isEqualTo(points.back(), tol))
+            !zkgeSamePoint(points.front(), points.back(), tol))
             segments.push_back(new ZkGeLineSeg2d(flat(points.back()), flat(points.front())));
     }
 }
