@@ -204,11 +204,11 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
         local.transformBy(toLocal);
         const size_t at = static_cast<size_t>(
             std::lower_bound(params.begin(), params.end(), fitParam) - params.begin());
-        if (at < samples.size() && samples[at].distanceTo(local) <= tol) {
+        if (at < samples.size() && zkgeSamePoint(samples[at], local, ZkGeTol(tol, tol))) {
             isFit[at] = true;
             continue;
         }
-        if (at > 0 && samples[at - 1].distanceTo(local) <= tol) {
+        if (at > 0 && zkgeSamePoint(samples[at - 1], local, ZkGeTol(tol, tol))) {
             isFit[at - 1] = true;
             continue;
         }
@@ -286,7 +286,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSamplePolyline(std::vector<ZkGePoint3d
         for (ZkGePoint3d p : samples) {
             p = plane.closestPointTo(p);
             p.transformBy(back);
-            if (!points.empty() && points.back().distanceTo(p) <= tol) continue;
+            if (!points.empty() && zkgeSamePoint(points.back(), p, ZkGeTol(tol, tol))) continue;
             points.push_back(p);
         }
     };

@@ -227,8 +227,9 @@ Zkad::ErrorStatus tevbChainParamAtPoint(const TevbCurveChain& chain, const ZkGeP
             result = Zkad::eOk;
             return true;
         }
-        if ((point - s).length() <= tol || (point - e).length() <= tol) {
-            param = p.offset + ((point - s).length() <= tol ? p.start : p.end);
+        if (zkgeSamePoint(point, s, ZkGeTol(tol, tol)) ||
+            zkgeSamePoint(point, e, ZkGeTol(tol, tol))) {
+            param = p.offset + (zkgeSamePoint(point, s, ZkGeTol(tol, tol)) ? p.start : p.end);
             result = Zkad::eOk;
             return true;
         }
