@@ -238,7 +238,12 @@ void lineCircle(const Carrier& line, const Carrier& circle, std::vector<ZkGePoin
     const double tol = std::max(carrierTol(line), carrierTol(circle));
     double along = line.axis.dotProduct(circle.axis);
     double height = (line.point - circle.point).dotProduct(circle.axis);
-    if (std::fabs(along) > 1e-12) {
+    // A line that stays within the tolerance of the circle's plane as far as the circle reaches
+    // lies in it: a line laid in the plane and carried far from the origin and back comes out
+    // tilted by far more than 1e-12.
+    const double reach = (line.point - circle.point).length() + circle.radius;
+    const bool inPlane = std::fabs(height) <= tol && std::fabs(along) * reach <= tol;
+    if (std::fabs(along) > 1e-12 && !inPlane) {
         out.push_back(line.point + line.axis * (-height / along));
         return;
     }
@@ -272,7 +277,12 @@ void lineLine(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& out)
 void circleCircle(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& out) {
     const double tol = std::max(carrierTol(a), carrierTol(b));
     ZkGeVector3d across = a.axis.crossProduct(b.axis);
-    if (across.length() > 1e-12) {
+    // Circles whose planes stay within the tolerance of each other as far as they reach lie in
+    // one plane (see lineCircle).
+    const double reach = (b.point - a.point).length() + a.radius + b.radius;
+    const bool onePlane =
+        std::fabs((b.point - a.point).dotProduct(a.axis)) <= tol && across.length() * reach <= tol;
+    if (across.length() > 1e-12 && !onePlane) {
         // The planes meet along a line; where it crosses the first circle is a candidate.
         ZkGeVector3d dir = across.normal();
         // A point on both planes: along the first plane, towards the second.

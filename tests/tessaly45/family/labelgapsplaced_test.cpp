@@ -4,7 +4,7 @@
 #include "tessaly45/family/labelgaps.h"
 
 #include "support/drawing.h"
-#include "support/placements.h"
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/family/fakelabels.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
