@@ -7,6 +7,7 @@
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/curve.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/pointtol.h"
 
 #include <limits>
 #include <memory>
@@ -83,7 +84,7 @@ Zkad::ErrorStatus vhBreakEntity(const ZkDbObjectId& id, const ZkGePoint3d& first
     ZkDbObjectId block;
     const Zkad::ErrorStatus es = splitUnder("BREAK", id, {first, second}, pieces, block);
     if (es != Zkad::eOk) return es;
-    const bool between = !first.isEqualTo(second) && pieces.size() == 3;
+    const bool between = !zkgeSamePoint(first, second) && pieces.size() == 3;
     return replaceBy(id, block, pieces, between ? 1 : -1, made);
 }
 

@@ -12,6 +12,7 @@
 #include "zk/ge/finite.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix2d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -435,7 +436,7 @@ Zkad::ErrorStatus TevProfile::makeRoundedRectangle(double width, double height, 
     const ZkGePoint2d edgeEnd[4] = {{hw - r, -hh}, {hw, hh - r}, {-hw + r, hh}, {-hw, -hh + r}};
     TevProfileLoop loop;
     for (int i = 0; i < 4; ++i) {
-        if (!edgeStart[i].isEqualTo(edgeEnd[i]))
+        if (!zkgeSamePoint(edgeStart[i], edgeEnd[i]))
             loop.appendCurve(std::make_unique<ZkGeLineSeg2d>(edgeStart[i], edgeEnd[i]));
         if (r > 0.0) {
             double from = std::fmod(1.5 * kPi + 0.5 * kPi * i, 2.0 * kPi);
@@ -584,7 +585,7 @@ Zkad::ErrorStatus TevProfile::makeFromPolyline(const ZkDbPolyline& polyline) {
     ZkGePoint2d first, last;
     polyline.getPointAt(0, first);
     polyline.getPointAt(n - 1, last);
-    if (!polyline.isClosed() && !first.isEqualTo(last)) return Zkad::eInvalidInput;
+    if (!polyline.isClosed() && !zkgeSamePoint(first, last)) return Zkad::eInvalidInput;
     // An open polyline that ends on its start has its last vertex as the closing one.
     unsigned segments = polyline.isClosed() ? n : n - 1;
     TevProfileLoop loop;

@@ -47,6 +47,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +182,7 @@ bool otherPipeAtOtherElevation(const TevbDbSchematicPipe* pipe, const std::vecto
             const int32_t n = neighbour->segmentCount();
             const std::unique_ptr<ZkGeCurve3d> last = neighbour->getSegmentCurve(n - 1);
             if (!first || !last) continue;
-            if (!startOf(*first).isEqualTo(at) && !endOf(*last).isEqualTo(at)) continue;
+            if (!zkgeSamePoint(startOf(*first), at) && !zkgeSamePoint(endOf(*last), at)) continue;
             double theirs = 0.0;
             neighbour->elevationAtPoint(at, theirs, true);
             if (std::fabs(theirs - own) > pointTol()) {
@@ -620,7 +621,7 @@ Zkad::ErrorStatus replaceCorners(const RunnelCurveList& in, RunnelCurveList& out
     for (size_t i = 0; i + 1 < list.size();) {
         ZkGeCurve3d& a = *list[i];
         ZkGeCurve3d& b = *list[i + 1];
-        if (!isLine(a) || !isLine(b) || !endOf(a).isEqualTo(startOf(b))) {
+        if (!isLine(a) || !isLine(b) || !zkgeSamePoint(endOf(a), startOf(b))) {
             ++i;
             continue;
         }
@@ -710,7 +711,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::chamferCorners(const RunnelCurveLi
     // The chamfer line joins the two cut points; where a line was removed its cut point lies
     // at the line's far end, so the chamfer is shorter by the length the line lacked.
     auto join = [](const CornerEnds& e) -> std::unique_ptr<ZkGeCurve3d> {
-        if (e.p.isEqualTo(e.q)) return nullptr;
+        if (zkgeSamePoint(e.p, e.q)) return nullptr;
         return std::make_unique<ZkGeLineSeg3d>(e.p, e.q);
     };
     return replaceCorners(in, out, 0.0, trim, join);
@@ -948,7 +949,8 @@ void TevbDbDispRepSchematicPipe::drawRiseDropSymbols(TevbDispRepTDataSchematicPi
             const std::unique_ptr<ZkGeCurve3d> first = other->getSegmentCurve(0);
             const std::unique_ptr<ZkGeCurve3d> last =
                 other->getSegmentCurve(other->segmentCount() - 1);
-            if (!startOf(*first).isEqualTo(point) && !endOf(*last).isEqualTo(point)) continue;
+            if (!zkgeSamePoint(startOf(*first), point) && !zkgeSamePoint(endOf(*last), point))
+                continue;
             double theirs = 0.0;
             other->elevationAtPoint(point, theirs, true);
             symbol = own > theirs + kElevationTolerance ? 2 : 0;
@@ -1185,7 +1187,7 @@ TevbCurveList segmentCurves(const TevbDbSchematicPipe& pipe) {
 
 // Whether two points are equal in the plan (their heights may differ).
 bool samePlanPoint(const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    return std::hypot(a.x - b.x, a.y - b.y) <= pointTol();
+    return std::hypot(a.x - b.x, a.y - b.y) <= zkgePointTolAt(a, b);
 }
 
 bool isPlanEndOf(const TevbDbSchematicPipe& pipe, const ZkGePoint3d& p) {
@@ -1342,7 +1344,7 @@ Zkad::ErrorStatus movePipePoints(TevbDbSchematicPipe* pipe, const std::vector<in
     }
     auto isSelected = [&selected](const ZkGePoint3d& p) {
         return std::any_of(selected.begin(), selected.end(),
-                           [&p](const ZkGePoint3d& q) { return q.isEqualTo(p); });
+                           [&p](const ZkGePoint3d& q) { return zkgeSamePoint(q, p); });
     };
     Zkad::ErrorStatus result = Zkad::eOk;
     for (int32_t i = 0; i < n; ++i) {
@@ -1359,7 +1361,7 @@ Zkad::ErrorStatus movePipePoints(TevbDbSchematicPipe* pipe, const std::vector<in
         if (moved & 1) s = s + move;
         if (moved & 2) e = e + move;
         if (moved & 4) m = m + move;
-        if (s.isEqualTo(e)) continue;
+        if (zkgeSamePoint(s, e)) continue;
         const ZkGeVector3d own = (toWorld * record->getNormal()).normal();
         std::unique_ptr<ZkGeCurve3d> rebuilt;
         ZkGeVector3d up = own;
@@ -1377,7 +1379,7 @@ Zkad::ErrorStatus movePipePoints(TevbDbSchematicPipe* pipe, const std::vector<in
                                                           : c->evalPoint(r.lowerBound() + 0.0001);
                 through = near;
             }
-            if (through.isEqualTo(s) || through.isEqualTo(e) ||
+            if (zkgeSamePoint(through, s) || zkgeSamePoint(through, e) ||
                 ((through - s).crossProduct(e - s)).length() <= pointTol() * (e - s).length())
                 continue;
             ZkGe::ErrorCondition error = ZkGe::kOk;

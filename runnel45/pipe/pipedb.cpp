@@ -15,6 +15,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ui/output.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getVertices(std::vector<ZkGePoint3d>& poi
     Zkad::ErrorStatus es = getEndPoints(ends);
     if (es != Zkad::eOk) return es;
     for (const ZkGePoint3d& p : ends)
-        if (points.empty() || !p.isEqualTo(points.back())) points.push_back(p);
+        if (points.empty() || !zkgeSamePoint(p, points.back())) points.push_back(p);
     return Zkad::eOk;
 }
 
@@ -120,9 +121,9 @@ Zkad::ErrorStatus TevbDbSchematicPipe::markChainEnds() {
             if (j == i) continue;
             ZkGePoint3d js = tevbCurveStartPoint(*curves[j]);
             ZkGePoint3d je = tevbCurveEndPoint(*curves[j]);
-            if (touchStart < 0 && (s.isEqualTo(js) || s.isEqualTo(je)))
+            if (touchStart < 0 && (zkgeSamePoint(s, js) || zkgeSamePoint(s, je)))
                 touchStart = static_cast<int>(j);
-            if (touchEnd < 0 && (e.isEqualTo(js) || e.isEqualTo(je)))
+            if (touchEnd < 0 && (zkgeSamePoint(e, js) || zkgeSamePoint(e, je)))
                 touchEnd = static_cast<int>(j);
         }
         TevbGeCurve* record = imp->getSegment(static_cast<int32_t>(i));
@@ -150,7 +151,7 @@ namespace {
 // keeps its bulge too). Null when the points are refused.
 std::unique_ptr<ZkGeCurve3d> movedSegment(const ZkGeCurve3d& old, const ZkGePoint3d& start,
                                           const ZkGePoint3d& end) {
-    if (start.isEqualTo(end)) return nullptr;
+    if (zkgeSamePoint(start, end)) return nullptr;
     if (old.type() != ZkGe::kCircArc3d) return std::make_unique<ZkGeLineSeg3d>(start, end);
     const auto& arc = static_cast<const ZkGeCircArc3d&>(old);
     return tevbArcKeepingSagitta(tevbCurveStartPoint(arc), tevbCurveEndPoint(arc),
@@ -229,7 +230,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::updateFromJoints() {
         ZkGePoint3d nodeLocal = flat(node);
         const bool startMoves = s.distanceTo(nodeLocal) < e.distanceTo(nodeLocal);
         ZkGePoint3d goal = flat(target);
-        if ((startMoves ? s : e).isEqualTo(goal, pointTol())) return;
+        if (zkgeSamePoint(startMoves ? s : e, goal, pointTol())) return;
         std::unique_ptr<ZkGeCurve3d> moved =
             startMoves ? movedSegment(*local, goal, e) : movedSegment(*local, s, goal);
         if (!moved) return;
@@ -310,11 +311,11 @@ void flip(TevbGeCurve& record) {
 // first); -1 when none.
 int touching(const std::vector<ChainEntry>& chain, const ZkGePoint3d& point, bool& atStart) {
     for (size_t i = 0; i < chain.size(); ++i) {
-        if (chain[i].start().isEqualTo(point, pointTol())) {
+        if (zkgeSamePoint(chain[i].start(), point, pointTol())) {
             atStart = true;
             return static_cast<int>(i);
         }
-        if (chain[i].end().isEqualTo(point, pointTol())) {
+        if (zkgeSamePoint(chain[i].end(), point, pointTol())) {
             atStart = false;
             return static_cast<int>(i);
         }
@@ -530,7 +531,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
         if (i + 1 < n)
             if (const ZkGeCurve3d* after = neighbour(i + 1)) e = nearestCrossing(*after, own, e);
         if (own.type() == ZkGe::kLineSeg3d) {
-            if (!s.isEqualTo(e)) rewritten[i] = std::make_unique<ZkGeLineSeg3d>(s, e);
+            if (!zkgeSamePoint(s, e)) rewritten[i] = std::make_unique<ZkGeLineSeg3d>(s, e);
         } else {
             ZkGe::ErrorCondition error = ZkGe::kOk;
             auto arc = std::make_unique<ZkGeCircArc3d>();

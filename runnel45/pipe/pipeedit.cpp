@@ -21,6 +21,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ui/output.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ double clampedParamOf(const ZkGeCurve3d& curve, const ZkGePoint3d& point) {
 // The arc through three points; null when they make none.
 std::unique_ptr<ZkGeCurve3d> arcThrough(const ZkGePoint3d& a, const ZkGePoint3d& b,
                                         const ZkGePoint3d& c) {
-    if (a.isEqualTo(b) || b.isEqualTo(c) || a.isEqualTo(c)) return nullptr;
+    if (zkgeSamePoint(a, b) || zkgeSamePoint(b, c) || zkgeSamePoint(a, c)) return nullptr;
     ZkGe::ErrorCondition error = ZkGe::kOk;
     auto arc = std::make_unique<ZkGeCircArc3d>();
     arc->set(a, b, c, error);
@@ -155,11 +156,11 @@ TevbDbSchematicPipe::getSplitCurves(const std::vector<double>& params,
             piece->getStartPoint(a);
             piece->getEndPoint(b);
             // The piece that carries an end of the split pipe keeps that end's joint.
-            if (!startMember.isNull() && (a.isEqualTo(first) || b.isEqualTo(first))) {
+            if (!startMember.isNull() && (zkgeSamePoint(a, first) || zkgeSamePoint(b, first))) {
                 piece->setStartJoint(startMember, startIndex);
                 piece->setJoined(true);
             }
-            if (!endMember.isNull() && (a.isEqualTo(last) || b.isEqualTo(last))) {
+            if (!endMember.isNull() && (zkgeSamePoint(a, last) || zkgeSamePoint(b, last))) {
                 piece->setEndJoint(endMember, endIndex);
                 piece->setJoined(true);
             }
@@ -195,7 +196,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToPoint(bool atStart, const 
         const ZkGePoint3d fixed = atStart ? e : s;
         const ZkGeVector3d ray = (atStart ? s : e) - fixed;
         const ZkGeVector3d to = point - fixed;
-        if (point.isEqualTo(fixed) || ray.isZeroLength()) return Zkad::eInvalidInput;
+        if (zkgeSamePoint(point, fixed) || ray.isZeroLength()) return Zkad::eInvalidInput;
         if (to.crossProduct(ray).length() > kParamTolerance * to.length() * ray.length() ||
             to.dotProduct(ray) <= 0.0)
             return Zkad::eInvalidInput;
@@ -303,7 +304,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::setVertices(const std::vector<ZkGePoint3d
     if (points.empty() || getEditVertices(current) != Zkad::eOk || current.size() != points.size())
         return Zkad::eNotApplicable;
     for (size_t i = 1; i < points.size(); ++i)
-        if (points[i].isEqualTo(points[i - 1])) return Zkad::eNotApplicable;
+        if (zkgeSamePoint(points[i], points[i - 1])) return Zkad::eNotApplicable;
     for (size_t i = 0; i < points.size(); ++i) {
         Zkad::ErrorStatus es = setVertexAt(static_cast<int32_t>(i), points[i]);
         if (es != Zkad::eOk) return es;
@@ -489,7 +490,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::intersectWith(const ZkDbCurve* other,
         // A point where two segments meet is listed once.
         for (const ZkGePoint3d& p : found)
             if (std::none_of(points.begin(), points.end(),
-                             [&](const ZkGePoint3d& q) { return q.isEqualTo(p); }))
+                             [&](const ZkGePoint3d& q) { return zkgeSamePoint(q, p); }))
                 points.push_back(p);
     }
     return es;
@@ -546,7 +547,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getProjectedSegment(const ZkGePlane& plan
     if (curve->type() == ZkGe::kLineSeg3d) {
         ZkGePoint3d s, e;
         if (!projectAlong(tevbCurveStartPoint(*curve), plane, direction, s) ||
-            !projectAlong(tevbCurveEndPoint(*curve), plane, direction, e) || s.isEqualTo(e))
+            !projectAlong(tevbCurveEndPoint(*curve), plane, direction, e) || zkgeSamePoint(s, e))
             return Zkad::eInvalidInput;
         made = std::make_unique<ZkGeLineSeg3d>(s, e);
     } else if (curve->type() == ZkGe::kCircArc3d) {
@@ -620,7 +621,7 @@ void forPipesEndingAt(const TevbDbSchematicPipe& self, const ZkGePoint3d& point,
         };
         auto onPoint = [&](const ZkGePoint3d& p) {
             const ZkGePoint3d q = inSelf(p);
-            return ZkGePoint3d(q.x, q.y, point.z).isEqualTo(point);
+            return zkgeSamePoint(ZkGePoint3d(q.x, q.y, point.z), point);
         };
         ZkGePoint3d s, e, local = point;
         local.transformBy(otherToSelf.inverse());
@@ -688,7 +689,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getTrueLengthToPoint(const ZkGePoint3d& p
     const ZkGePoint3d end = tevbCurveEndPoint(*curves.back());
     length = std::sqrt((s * along) * (s * along) + along * along) +
              endAdditions(*this, tevbCurveStartPoint(*curves.front()), end,
-                          closest.isEqualTo(end, pointTol()));
+                          zkgeSamePoint(closest, end, pointTol()));
     return Zkad::eOk;
 }
 

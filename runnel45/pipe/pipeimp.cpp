@@ -26,6 +26,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <cstdio>
@@ -461,11 +462,11 @@ Zkad::ErrorStatus TevbImpSchematicPipe::elevationAtPoint(const ZkGePoint3d& poin
     if (useRises && hasAnyRise()) {
         std::unique_ptr<ZkGeCurve3d> first = getSegmentCurve(0);
         std::unique_ptr<ZkGeCurve3d> last = getSegmentCurve(segments_.count() - 1);
-        if (hasRiseAt(true) && closest.isEqualTo(tevbCurveStartPoint(*first), pointTol())) {
+        if (hasRiseAt(true) && zkgeSamePoint(closest, tevbCurveStartPoint(*first), pointTol())) {
             out = startRiseElevation_;
             return Zkad::eOk;
         }
-        if (hasRiseAt(false) && closest.isEqualTo(tevbCurveEndPoint(*last), pointTol())) {
+        if (hasRiseAt(false) && zkgeSamePoint(closest, tevbCurveEndPoint(*last), pointTol())) {
             out = endRiseElevation_;
             return Zkad::eOk;
         }

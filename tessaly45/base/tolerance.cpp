@@ -4,6 +4,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 
@@ -34,7 +35,7 @@ Zkad::ErrorStatus moveCurveEnd(ZkGeCurve3d* curve, const ZkGePoint3d& point, boo
     if (curve->type() == ZkGe::kLineSeg3d) {
         auto* seg = static_cast<ZkGeLineSeg3d*>(curve);
         const ZkGePoint3d kept = atStart ? seg->endPoint() : seg->startPoint();
-        if (point.isEqualTo(kept)) return Zkad::eNotApplicable;
+        if (zkgeSamePoint(point, kept)) return Zkad::eNotApplicable;
         if (atStart)
             seg->set(point, kept);
         else
@@ -44,7 +45,7 @@ Zkad::ErrorStatus moveCurveEnd(ZkGeCurve3d* curve, const ZkGePoint3d& point, boo
     if (curve->type() != ZkGe::kCircArc3d) return Zkad::eNotApplicable;
     auto* arc = static_cast<ZkGeCircArc3d*>(curve);
     const ZkGePoint3d kept = atStart ? arc->endPoint() : arc->startPoint();
-    if (point.isEqualTo(kept)) return Zkad::eNotApplicable;
+    if (zkgeSamePoint(point, kept)) return Zkad::eNotApplicable;
     const ZkGeInterval interval = intervalOf(*arc);
     const double t =
         atStart ? interval.upperBound() - kArcKeepStep : interval.lowerBound() + kArcKeepStep;
@@ -75,7 +76,7 @@ Zkad::ErrorStatus tevbSetArcMidPoint(ZkGeCurve3d* curve, const ZkGePoint3d& poin
     if (!curve || curve->type() != ZkGe::kCircArc3d) return Zkad::eNotApplicable;
     auto* arc = static_cast<ZkGeCircArc3d*>(curve);
     ZkGePoint3d start = arc->startPoint(), end = arc->endPoint();
-    if (start.isEqualTo(end)) return Zkad::eNotApplicable;
+    if (zkgeSamePoint(start, end)) return Zkad::eNotApplicable;
     if (ZkGeLine3d(start, end).isOn(point)) return Zkad::eNotApplicable;
     return rebuildArc(*arc, start, point, end);
 }

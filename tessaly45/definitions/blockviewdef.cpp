@@ -16,6 +16,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,7 @@ tevbMakeAnnotationBlocks(const ZkDbObjectId* definitionId, ZkDbDatabase* db,
         ZkDbBlockTableRecord* block = nullptr;
         if (zkdbOpenObject(block, view->getBlockId(), ZkDb::kForRead) == Zkad::eOk) {
             const ZkGePoint3d base = block->origin();
-            if (!base.isEqualTo(ZkGePoint3d::kOrigin)) {
+            if (!zkgeSamePoint(base, ZkGePoint3d::kOrigin)) {
                 const ZkGePoint3d placed = m * base;
                 insertion = ZkGePoint3d(-placed.x, -placed.y, -placed.z);
             } else {

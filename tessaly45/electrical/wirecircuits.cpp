@@ -16,6 +16,7 @@
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,7 +199,7 @@ double TevbBranchRun::getLength(TevbRgNode* start) const {
             const double e = device->getWiringElevation();
             device->close();
             const ZkGePoint3d q = connectorPosition(n);
-            if (havePrevious && !q.isEqualTo(previous)) {
+            if (havePrevious && !zkgeSamePoint(q, previous)) {
                 total += std::fabs(q.x - previous.x) + std::fabs(q.y - previous.y);
                 total += passedWire ? std::fabs(wireElevation - previousElevation) +
                                           std::fabs(wireElevation - e)
@@ -362,7 +363,7 @@ Zkad::ErrorStatus TevbBranchRun::drawLinesFrom(int color, const ZkGePoint3d* sta
         const bool isPanel = TevbDbPanel::cast(member) != nullptr;
         member->close();
         const bool fromPanel = previousIsPanel;
-        if (havePrevious && !from.isEqualTo(to)) {
+        if (havePrevious && !zkgeSamePoint(from, to)) {
             if (!sink) {
                 ZkDbDatabase* db = drawingOf(n->getObjectId());
                 ZkDbBlockTableRecord* space = nullptr;

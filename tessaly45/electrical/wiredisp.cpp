@@ -43,6 +43,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -552,7 +553,7 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveCollected(TevbDbWire* wire,
     if (!imp) return Zkad::eWasNotOpen;
     auto collected = [&](const ZkGePoint3d& p) {
         for (const ZkGePoint3d& q : points)
-            if (q.isEqualTo(p)) return true;
+            if (zkgeSamePoint(q, p)) return true;
         return false;
     };
     for (int32_t k = 0; k < imp->getBoundCurveCount(); ++k) {
@@ -571,7 +572,7 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveCollected(TevbDbWire* wire,
         // With one end dragged the arc keeps passing through its point just inside the other,
         // whether or not its middle was dragged along.
         if (isArc(*c) && ms != me) tevbArcPointNearKeptEnd(*c, me, m);
-        if (s.isEqualTo(e)) continue;
+        if (zkgeSamePoint(s, e)) continue;
         std::unique_ptr<ZkGeCurve3d> rebuilt;
         if (isLine(*c)) {
             const ZkGeVector3d dir = (e - s).normal();

@@ -7,6 +7,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <vector>
 
@@ -35,7 +36,7 @@ bool trimEnd(ZkGeCurve3d& curve, int end, double amount) {
     if (curve.type() == ZkGe::kLineSeg3d) {
         auto& line = static_cast<ZkGeLineSeg3d&>(curve);
         const ZkGePoint3d a = line.evalPoint(lo), b = line.evalPoint(hi);
-        if (a.isEqualTo(b)) return false;
+        if (zkgeSamePoint(a, b)) return false;
         line.set(a, b);
         return true;
     }

@@ -26,6 +26,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 #include "zk/ge/spline3d.h"
 #include "zk/rx/dictionary.h"
 
@@ -128,7 +129,10 @@ std::unique_ptr<ZkGeCurve3d> copyPiece(const ZkGeCurve3d& piece) {
     const auto& arc = static_cast<const ZkGeCircArc3d&>(piece);
     const ZkGePoint3d a = arc.startPoint(), c = arc.endPoint();
     const ZkGePoint3d b = arc.evalPoint((arc.startAng() + arc.endAng()) / 2);
-    if (a.isEqualTo(b) || b.isEqualTo(c) || a.isEqualTo(c)) return nullptr;
+    // Computed points: they coincide within a tolerance that grows with their coordinates.
+    if (a.isEqualTo(b, zkgeTolAt(a, b)) || b.isEqualTo(c, zkgeTolAt(b, c)) ||
+        a.isEqualTo(c, zkgeTolAt(a, c)))
+        return nullptr;
     ZkGe::ErrorCondition error = ZkGe::kOk;
     auto out = std::make_unique<ZkGeCircArc3d>();
     out->set(a, b, c, error);
@@ -427,7 +431,8 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
         }
     });
 
-    // Without a split point, or when the split fails, the member is handed back whole.
+    // Without a split point, when the split fails or when it cuts nothing, the member is handed
+    // back whole.
     std::vector<std::unique_ptr<ZkGeCurve3d>> split;
     bool cut = false;
     if (!splitPoints.empty()) {
@@ -442,6 +447,17 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
         else
             es = s.member->splitCurveAtPoints(splitPoints, split);
         cut = es == Zkad::eOk;
+        // A split that cut nothing (no split point lay on the path it cut) hands the path back
+        // whole: one piece, neither end at a split point. It still stands for the member's
+        // lines, which are drawn whole rather than dropped for passing through a label's middle.
+        if (cut && split.size() == 1 && split.front()) {
+            ZkGePoint3d a, b;
+            const ZkGeTol within(s.gap / 8, s.gap / 8);
+            cut = split.front()->hasStartPoint(a) && split.front()->hasEndPoint(b) &&
+                  std::any_of(splitPoints.begin(), splitPoints.end(), [&](const ZkGePoint3d& p) {
+                      return p.isEqualTo(a, within) || p.isEqualTo(b, within);
+                  });
+        }
     }
     if (!cut) {
         for (auto& curve : curves) {
@@ -574,13 +590,14 @@ Zkad::ErrorStatus tevbCutPolylineAtLabels(TevDrawContext* context, ZkDbObject* o
         for (const Vertex& v : rest)
             if (v.param < cut.param) {
                 piece.push_back(v.point);
-                among = among || v.point.isEqualTo(cut.point);
+                among = among || v.point.isEqualTo(cut.point, zkgeTolAt(v.point, cut.point));
             }
         if (!among) piece.push_back(cut.point);
         if (piece.size() > 1) found.push_back(piece);
         std::vector<Vertex> remainder{{cut.param, cut.point}};
         for (const Vertex& v : rest)
-            if (v.param > cut.param && !v.point.isEqualTo(cut.point)) remainder.push_back(v);
+            if (v.param > cut.param && !v.point.isEqualTo(cut.point, zkgeTolAt(v.point, cut.point)))
+                remainder.push_back(v);
         rest = remainder.size() < 2 ? std::vector<Vertex>{} : remainder;
     }
     if (rest.size() > 1) {

@@ -14,6 +14,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <cstdint>
 #include <vector>
@@ -233,7 +234,8 @@ protected:
         std::vector<ZkGePoint3d> ownEnds;
         line->getEndPoints(ownEnds);
         auto atPoint = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
-            return a.distanceTo(b) < tevbline::pointTol();
+            return a.distanceTo(b) <
+                   zkgePointTolAt(a, b, ZkGeTol(tevbline::pointTol(), tevbline::pointTol()));
         };
         using Style = std::remove_pointer_t<decltype(Data::style)>;
         tevbVisitLineCrossings(

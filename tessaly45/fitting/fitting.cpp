@@ -35,6 +35,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -400,8 +401,8 @@ void TevbImpFitting::matchTakeoffEnds() {
             const TevbGeCurveSweep* o = getTakeoffSegment(j);
             if (j == i || !o || o->isFlagBit20()) continue;
             const ZkGePoint3d os = o->getCurveStartPoint(), oe = o->getCurveEndPoint();
-            startTouched = startTouched || start.isEqualTo(os) || start.isEqualTo(oe);
-            endTouched = endTouched || end.isEqualTo(os) || end.isEqualTo(oe);
+            startTouched = startTouched || zkgeSamePoint(start, os) || zkgeSamePoint(start, oe);
+            endTouched = endTouched || zkgeSamePoint(end, os) || zkgeSamePoint(end, oe);
         }
         if (!startTouched) {
             s->setStartCut(false);

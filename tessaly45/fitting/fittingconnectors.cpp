@@ -23,6 +23,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/rx/dictionary.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,9 +114,9 @@ bool TevbImpFitting::definitionPoint(const TevbDbFittingDef* def, int32_t n, ZkG
     // A connection where the takeoff chain starts moves to where it ends, and the reverse.
     ZkGePoint3d start, end;
     takeoffChainEnds(start, end);
-    if (start.isEqualTo(point))
+    if (zkgeSamePoint(start, point))
         point = end;
-    else if (end.isEqualTo(point))
+    else if (zkgeSamePoint(end, point))
         point = start;
     return true;
 }
@@ -379,7 +380,8 @@ Zkad::ErrorStatus TevbImpFitting::getExtents(ZkGeBoundBlock3d& block) const {
     }
     ZkGeBoundBlock3d grown(defBlock.getMinPoint(), defBlock.getMaxPoint());
     const ZkGePoint3d storedMin = boundBlock_.getMinPoint(), storedMax = boundBlock_.getMaxPoint();
-    if (storedMin.isEqualTo(ZkGePoint3d::kOrigin) || storedMax.isEqualTo(ZkGePoint3d::kOrigin)) {
+    if (zkgeSamePoint(storedMin, ZkGePoint3d::kOrigin) ||
+        zkgeSamePoint(storedMax, ZkGePoint3d::kOrigin)) {
         for (int32_t i = 0; i < takeoffs_.count(); ++i) {
             const TevbGeCurveSweep* s = getTakeoffSegment(i);
             ZkGeBoundBlock3d b;

@@ -14,6 +14,7 @@
 #include "zk/db/database.h"
 #include "zk/db/curve.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,8 +155,8 @@ std::vector<CutSegment> cutSegments(const TevbDbFitting* fitting, const TevbDbFi
         for (const ZkGePoint3d& p : points) {
             ZkGePoint3d near;
             double t = 0.0;
-            if (!curve || curve->getClosestPointTo(p, near) != Zkad::eOk || !near.isEqualTo(p) ||
-                curve->getParamAtPoint(p, t) != Zkad::eOk)
+            if (!curve || curve->getClosestPointTo(p, near) != Zkad::eOk ||
+                !zkgeSamePoint(near, p) || curve->getParamAtPoint(p, t) != Zkad::eOk)
                 continue;
             const double slack = 1e-9 * std::max(1.0, hi - lo);
             if (t <= lo + slack) {

@@ -23,6 +23,7 @@
 #include "zk/db/solid3d.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <exception>
@@ -274,8 +275,8 @@ Zkad::ErrorStatus TevbImpFittingDef::copySegmentWithEndCuts(std::unique_ptr<Tevb
         const TevbGeCurveSweep* other = getSegment(j);
         if (j == index || !other) continue;
         const ZkGePoint3d sj = other->getCurveStartPoint(), ej = other->getCurveEndPoint();
-        if (!prev && (si.isEqualTo(sj) || si.isEqualTo(ej))) prev = other;
-        if (!next && (ei.isEqualTo(sj) || ei.isEqualTo(ej))) next = other;
+        if (!prev && (zkgeSamePoint(si, sj) || zkgeSamePoint(si, ej))) prev = other;
+        if (!next && (zkgeSamePoint(ei, sj) || zkgeSamePoint(ei, ej))) next = other;
     }
     if (!prev && !next) return Zkad::eInvalidInput;
     auto copy = std::make_unique<TevbGeCurveSweep>();

@@ -19,6 +19,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix2d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 
@@ -294,7 +295,7 @@ Zkad::ErrorStatus TevbDbFittingDef::extendSegmentToPoint(bool atStart, const ZkG
         const ZkGePoint3d moving = atStart ? s : e;
         const ZkGeVector3d along = moving - fixed;
         const ZkGeVector3d to = point - fixed;
-        if (point.isEqualTo(fixed) || !ZkGeLine3d(fixed, along).isOn(point) ||
+        if (zkgeSamePoint(point, fixed) || !ZkGeLine3d(fixed, along).isOn(point) ||
             to.dotProduct(along) <= 0.0)
             return Zkad::eInvalidInput;
         extended = atStart ? std::make_unique<ZkGeLineSeg3d>(point, e)
@@ -303,7 +304,8 @@ Zkad::ErrorStatus TevbDbFittingDef::extendSegmentToPoint(bool atStart, const ZkG
         const auto& arc = static_cast<const ZkGeCircArc3d&>(*curve);
         const ZkGePoint3d fixed = atStart ? e : s;
         const ZkGePoint3d inner = tevArcInteriorPoint(arc, !atStart);
-        if (point.isEqualTo(inner) || point.isEqualTo(fixed) || inner.isEqualTo(fixed))
+        if (zkgeSamePoint(point, inner) || zkgeSamePoint(point, fixed) ||
+            zkgeSamePoint(inner, fixed))
             return Zkad::eInvalidInput;
         auto made = std::make_unique<ZkGeCircArc3d>();
         ZkGe::ErrorCondition error = ZkGe::kOk;
@@ -398,8 +400,8 @@ Zkad::ErrorStatus TevbDbFittingDef::getParamAtPoint(const ZkGePoint3d& point, do
         if (!local) continue;
         const ZkGeInterval interval = intervalOf(*local);
         const double lo = interval.lowerBound(), hi = interval.upperBound();
-        if (local->isOn(point) || point.isEqualTo(curveStart(*local)) ||
-            point.isEqualTo(curveEnd(*local))) {
+        if (local->isOn(point) || zkgeSamePoint(point, curveStart(*local)) ||
+            zkgeSamePoint(point, curveEnd(*local))) {
             const double t = local->paramOf(point);
             if (std::fabs(t - lo) <= kTevbTolerance) {
                 param += lo;
@@ -492,10 +494,10 @@ void TevbDbFittingDef::rebuildJoints() {
             // The end at p meets segment j (its start first), unless it met one already.
             auto meet = [&](const ZkGePoint3d& p, int32_t& found, bool& atEnd) {
                 if (found >= 0) return;
-                if (p.isEqualTo(sj)) {
+                if (zkgeSamePoint(p, sj)) {
                     found = j;
                     atEnd = false;
-                } else if (p.isEqualTo(ej)) {
+                } else if (zkgeSamePoint(p, ej)) {
                     found = j;
                     atEnd = true;
                 }

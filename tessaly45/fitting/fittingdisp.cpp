@@ -55,6 +55,7 @@
 #include "zk/ge/curve2d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include "tevmodeler/body.h"
 
@@ -828,7 +829,7 @@ std::vector<ZkDbObjectId> relatedSegments(const TevbDbFitting& fitting) {
 // path; false when none does.
 bool firstHit(const std::vector<ZkDbObjectId>& segments, const ZkGePoint3d& from,
               const ZkGePoint3d& to, ZkGePoint3d& hit) {
-    if (from.isEqualTo(to)) return false;
+    if (zkgeSamePoint(from, to)) return false;
     const ZkGeLineSeg3d line(from, to);
     std::unique_ptr<ZkDbCurve> probe = tevMakeDatabaseCurve(&line);
     if (!probe) return false;
@@ -859,7 +860,7 @@ void drawObliqueOutlines(TevDrawContext* ctx, TevbDispRepTDataFitting* data,
     const ZkGeMatrix3d place = data->placement;
     auto line = [&](const ZkGePoint3d& a, const ZkGePoint3d& b, const ZkGeMatrix3d& m) {
         const ZkGePoint3d p = m * a, q = m * b;
-        if (!p.isEqualTo(q)) ctx->drawCurve(ZkGeLineSeg3d(p, q));
+        if (!zkgeSamePoint(p, q)) ctx->drawCurve(ZkGeLineSeg3d(p, q));
     };
     const ZkGeVector3d y = ZkGeVector3d::kYAxis;
     bool anyHit = false;

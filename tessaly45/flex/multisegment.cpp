@@ -35,6 +35,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,7 +297,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::getEndPoints(std::vector<ZkGePoint3d>& po
         if (!s) continue;
         for (ZkGePoint3d p : {s->getCurveStartPoint(), s->getCurveEndPoint()}) {
             p.transformBy(m);
-            if (points.empty() || !points.back().isEqualTo(p)) points.push_back(p);
+            if (points.empty() || !zkgeSamePoint(points.back(), p)) points.push_back(p);
         }
     }
     return Zkad::eOk;

@@ -33,6 +33,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,8 +140,10 @@ std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(i
         // A joint is the end of one segment and the start of the next: taken once, since a
         // spline cannot pass twice through one point in a row.
         const double tol = ZkGeContext::gTol.equalPoint();
-        if (atStart && (points.empty() || points.back().distanceTo(a) > tol)) points.push_back(a);
-        if (atEnd && (points.empty() || points.back().distanceTo(b) > tol)) points.push_back(b);
+        if (atStart && (points.empty() || !zkgeSamePoint(points.back(), a, ZkGeTol(tol, tol))))
+            points.push_back(a);
+        if (atEnd && (points.empty() || !zkgeSamePoint(points.back(), b, ZkGeTol(tol, tol))))
+            points.push_back(b);
         // The face normals are held in world coordinates.
         if (i == 0) startTangent = s->getStartFaceNormal();
         if (i == n - 1) endTangent = s->getEndFaceNormal();
@@ -201,11 +204,11 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
         local.transformBy(toLocal);
         const size_t at = static_cast<size_t>(
             std::lower_bound(params.begin(), params.end(), fitParam) - params.begin());
-        if (at < samples.size() && samples[at].distanceTo(local) <= tol) {
+        if (at < samples.size() && zkgeSamePoint(samples[at], local, ZkGeTol(tol, tol))) {
             isFit[at] = true;
             continue;
         }
-        if (at > 0 && samples[at - 1].distanceTo(local) <= tol) {
+        if (at > 0 && zkgeSamePoint(samples[at - 1], local, ZkGeTol(tol, tol))) {
             isFit[at - 1] = true;
             continue;
         }
@@ -283,7 +286,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSamplePolyline(std::vector<ZkGePoint3d
         for (ZkGePoint3d p : samples) {
             p = plane.closestPointTo(p);
             p.transformBy(back);
-            if (!points.empty() && points.back().distanceTo(p) <= tol) continue;
+            if (!points.empty() && zkgeSamePoint(points.back(), p, ZkGeTol(tol, tol))) continue;
             points.push_back(p);
         }
     };

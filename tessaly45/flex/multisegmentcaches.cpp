@@ -26,6 +26,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/spline3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <memory>
@@ -214,7 +215,7 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
             c->getSamplePoints(range.lowerBound(), range.upperBound(),
                                0.01 * tevbUnitToleranceFactor(db), samples, params);
             for (const ZkGePoint3d& p : samples)
-                if (path.empty() || !path.back().isEqualTo(p)) path.push_back(p);
+                if (path.empty() || !zkgeSamePoint(path.back(), p)) path.push_back(p);
         }
         if (es == Zkad::eOk && path.size() >= 2) {
             if (placed) {

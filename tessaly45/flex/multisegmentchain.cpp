@@ -9,6 +9,7 @@
 #include "tevbase/profile.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <memory>
@@ -26,7 +27,7 @@ std::unique_ptr<TevbGeCurveSweep> copyOf(const TevbGeCurveSweep& s, bool reverse
 }
 
 bool near(const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    return a.distanceTo(b) < ZkGeContext::gTol.equalPoint();
+    return a.distanceTo(b) < zkgePointTolAt(a, b);
 }
 
 } // namespace
@@ -136,7 +137,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::getUniqueVertices(std::vector<ZkGePoint3d>
     Zkad::ErrorStatus es = imp->getVertices(all, true);
     if (es != Zkad::eOk) return es;
     for (size_t k = 0; k < all.size(); ++k)
-        if (k == 0 || !all[k].isEqualTo(all[k - 1])) points.push_back(all[k]);
+        if (k == 0 || !zkgeSamePoint(all[k], all[k - 1])) points.push_back(all[k]);
     return Zkad::eOk;
 }
 
@@ -175,7 +176,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::moveVertex(int32_t i, const ZkGePoint3d& p
     for (int32_t u = 0; u <= i; ++u) {
         int32_t found = -1;
         for (int32_t k = at + 1; k < int32_t(all.size()); ++k) {
-            if (all[size_t(k)].isEqualTo(unique[size_t(u)])) {
+            if (zkgeSamePoint(all[size_t(k)], unique[size_t(u)])) {
                 found = k;
                 break;
             }
@@ -226,7 +227,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::setVertices(const std::vector<ZkGePoint3d>
     if (es != Zkad::eOk) return es;
     if (unique.size() != points.size()) return Zkad::eNotApplicable;
     for (size_t k = 1; k < points.size(); ++k)
-        if (points[k].isEqualTo(points[k - 1])) return Zkad::eNotApplicable;
+        if (zkgeSamePoint(points[k], points[k - 1])) return Zkad::eNotApplicable;
     for (size_t k = 0; k < points.size(); ++k) {
         es = moveVertex(int32_t(k), points[k]);
         if (es != Zkad::eOk) return es;

@@ -39,6 +39,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix2d.h"
+#include "zk/ge/pointtol.h"
 
 #include "tevmodeler/body.h"
 
@@ -153,14 +154,14 @@ void TevbDbDispRepMultiSegment::moveBodyGrips(TevbDbMultiSegment& member,
         ZkGePoint3d c = arc ? s->getCurveMidPoint() : a;
         bool movedA = false, movedB = false, movedC = false;
         for (const ZkGePoint3d& p : picked) {
-            if (!movedA && p.isEqualTo(s->getCurveStartPoint())) movedA = true;
-            if (!movedB && p.isEqualTo(s->getCurveEndPoint())) movedB = true;
-            if (arc && !movedC && p.isEqualTo(s->getCurveMidPoint())) movedC = true;
+            if (!movedA && zkgeSamePoint(p, s->getCurveStartPoint())) movedA = true;
+            if (!movedB && zkgeSamePoint(p, s->getCurveEndPoint())) movedB = true;
+            if (arc && !movedC && zkgeSamePoint(p, s->getCurveMidPoint())) movedC = true;
         }
         if (movedA) a += local;
         if (movedB) b += local;
         if (movedC) c += local;
-        if (!(movedA || movedB || movedC) || a.isEqualTo(b)) continue;
+        if (!(movedA || movedB || movedC) || zkgeSamePoint(a, b)) continue;
         s->setStartCut(false);
         s->setEndCut(false);
         std::unique_ptr<ZkGeCurve3d> path;
@@ -182,7 +183,7 @@ void TevbDbDispRepMultiSegment::moveBodyGrips(TevbDbMultiSegment& member,
                 }
             }
             const ZkGeLineSeg3d chord(a, b);
-            if (c.isEqualTo(a) || c.isEqualTo(b) || chord.isOn(c)) continue;
+            if (zkgeSamePoint(c, a) || zkgeSamePoint(c, b) || chord.isOn(c)) continue;
             path = tevbArcThroughMovedPoints(a, c, b, up);
             if (!path) continue;
         }

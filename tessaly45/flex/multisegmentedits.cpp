@@ -11,6 +11,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ void splitSmoothPath(const TevbImpMultiSegment& imp, double tolerance, ZkGeVecto
     spline->getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, sampled, params);
     for (size_t k = 0; k < sampled.size(); ++k) {
         const ZkGePoint3d q = plane.closestPointTo(sampled[k]);
-        if (!samples.empty() && samples.back().isEqualTo(q)) continue;
+        if (!samples.empty() && zkgeSamePoint(samples.back(), q)) continue;
         samples.push_back(q);
         sampleParams.push_back(params[k]);
     }
@@ -119,7 +120,7 @@ void splitSmoothPath(const TevbImpMultiSegment& imp, double tolerance, ZkGeVecto
         if (run.size() >= 2) out.push_back(ZkGeNurbCurve3d::polyline(run));
     };
     auto add = [](std::vector<ZkGePoint3d>& run, const ZkGePoint3d& p) {
-        if (run.empty() || !run.back().isEqualTo(p)) run.push_back(p);
+        if (run.empty() || !zkgeSamePoint(run.back(), p)) run.push_back(p);
     };
     std::vector<ZkGePoint3d> run{samples[0]};
     size_t next = 1;

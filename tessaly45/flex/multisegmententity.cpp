@@ -26,6 +26,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 
@@ -150,7 +151,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSmoothPath(std::unique_ptr<ZkGeCurve3d>
     // spline is refused (and deleted) before the chain is touched.
     bool givesALine = false;
     for (size_t k = 0; k + 1 < fit.size() && !givesALine; ++k)
-        givesALine = !fit[k].isEqualTo(fit[k + 1]);
+        givesALine = !zkgeSamePoint(fit[k], fit[k + 1]);
     if (!givesALine) {
         curve.reset();
         return Zkad::eInvalidInput;
@@ -166,7 +167,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSmoothPath(std::unique_ptr<ZkGeCurve3d>
     curve.reset();
     const ZkGeVector3d normal = up.isZeroLength() ? ZkGeVector3d::kZAxis : up.normal();
     for (size_t k = 0; k + 1 < fit.size(); ++k) {
-        if (fit[k].isEqualTo(fit[k + 1])) continue;
+        if (zkgeSamePoint(fit[k], fit[k + 1])) continue;
         auto sweep = std::make_unique<TevbGeCurveSweep>();
         std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(fit[k], fit[k + 1]);
         if (sweep->setPathFromCurve(line, normal) != Zkad::eOk) continue;
@@ -217,13 +218,13 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
             const TevbGeCurveSweep* o = imp->getSegment(j);
             if (j == i || !o) continue;
             const ZkGePoint3d a = o->getCurveStartPoint(), b = o->getCurveEndPoint();
-            if (prev < 0 && (a.isEqualTo(p) || b.isEqualTo(p))) {
+            if (prev < 0 && (zkgeSamePoint(a, p) || zkgeSamePoint(b, p))) {
                 prev = j;
-                prevAtEnd = b.isEqualTo(p);
+                prevAtEnd = zkgeSamePoint(b, p);
             }
-            if (next < 0 && (a.isEqualTo(q) || b.isEqualTo(q))) {
+            if (next < 0 && (zkgeSamePoint(a, q) || zkgeSamePoint(b, q))) {
                 next = j;
-                nextAtEnd = b.isEqualTo(q);
+                nextAtEnd = zkgeSamePoint(b, q);
             }
         }
         if (s->getPathType() == TevbImpMultiSegment::kArcPath &&

@@ -17,6 +17,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <functional>
@@ -96,7 +97,7 @@ bool TevbImpMultiSegment::moveSegmentEnd(int32_t i, const ZkGePoint3d& target,
     ZkGePoint3d start = s->getCurveStartPoint(), end = s->getCurveEndPoint();
     const bool movesEnd = own.distanceTo(end) <= own.distanceTo(start);
     ZkGePoint3d& moved = movesEnd ? end : start;
-    if (moved.distanceTo(target) < tol) return false;
+    if (moved.distanceTo(target) < zkgePointTolAt(moved, target, ZkGeTol(tol, tol))) return false;
     const ZkGePoint3d old = moved;
     moved = target;
     const ZkGeVector3d normal = s->getNormal();

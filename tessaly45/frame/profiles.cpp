@@ -13,6 +13,7 @@
 #include "zk/db/polyline.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix2d.h"
+#include "zk/ge/pointtol.h"
 #include "tessaly45/base/strings.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::str
         ZkGePoint3d start, end;
         polyline->getPointAt(0, start);
         polyline->getPointAt(polyline->numVerts() - 1, end);
-        if (!tevbIsCloserThan(start, end, ZkGeContext::gTol.equalPoint())) {
+        if (!tevbIsCloserThan(start, end, zkgePointTolAt(start, end))) {
             printToCommandLine(tevbText(kMessageOpenPolyline));
             return Zkad::eOk;
         }

@@ -7,6 +7,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -428,9 +429,9 @@ Zkad::ErrorStatus TevbAcisBody::createPlanarFace(const std::vector<ZkGePoint3d>&
     for (const ZkGePoint3d& p : points) {
         ZkGePoint3d q = p;
         onto.projectPoint(p, unit, q);
-        if (ring.empty() || !ring.back().isEqualTo(q)) ring.push_back(q);
+        if (ring.empty() || !zkgeSamePoint(ring.back(), q)) ring.push_back(q);
     }
-    while (ring.size() > 1 && ring.back().isEqualTo(ring.front()))
+    while (ring.size() > 1 && zkgeSamePoint(ring.back(), ring.front()))
         ring.pop_back();
     if (ring.size() < 3) return Zkad::eInvalidInput;
 

@@ -5,12 +5,15 @@
 #include "tessaly45/base/extremes.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/memberkind.h"
+#include "tevbase/curvetools.h"
 #include "zk/db/curve.h"
 #include "zk/db/entity.h"
 #include "zk/db/objectid.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -75,6 +78,16 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     if (!(placement * scaling).inverse(toBlock)) return Zkad::eInvalidInput;
     // The block's frame back to the world: placement after scale.
     const ZkGeMatrix3d toWorld = placement * scaling;
+    // The curve is taken into the block's frame, but it carries the rounding of the coordinates
+    // it had in the world: far from the origin the point tolerance grows with those.
+    ZkGePoint3d from, to;
+    const double far =
+        curve->getStartPoint(from) == Zkad::eOk && curve->getEndPoint(to) == Zkad::eOk
+            ? std::max(
+                  {zkgeMagnitude(from), zkgeMagnitude(to), zkgeMagnitude(placement.getCsOrigin())})
+            : zkgeMagnitude(placement.getCsOrigin());
+    const ZkGeTol farTol = zkgeTolAtMagnitude(far);
+    TevGeTolScope scope(farTol.equalPoint(), farTol.equalVector());
     Zkad::ErrorStatus es = curve->transformBy(toBlock);
     if (es != Zkad::eOk) return Zkad::eInvalidInput;
     double param = 0.0;

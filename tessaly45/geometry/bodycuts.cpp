@@ -10,6 +10,7 @@
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <memory>
@@ -139,7 +140,7 @@ namespace {
 // and a zero-length closing piece would only break the ring.
 void appendPiece(std::vector<ZkGeCurve2d*>& pieces, const ZkGePoint3d& a, const ZkGePoint3d& b) {
     const ZkGePoint2d p(a.x, a.y), q(b.x, b.y);
-    if (p.distanceTo(q) <= ZkGeContext::gTol.equalPoint()) return;
+    if (zkgeSamePoint(p, q)) return;
     pieces.push_back(new ZkGeLineSeg2d(p, q));
 }
 
@@ -169,7 +170,7 @@ void tevbSectionEdgesTo2d(BODY* section, std::vector<ZkGeCurve2d*>& pieces,
         const bool circular = is_circular_edge(edge);
         for (ZkGePoint3d p : points) {
             p.transformBy(frame);
-            if (!circular && !kept.empty() && kept.back().isEqualTo(p)) continue;
+            if (!circular && !kept.empty() && zkgeSamePoint(kept.back(), p)) continue;
             kept.push_back(p);
         }
         for (size_t i = 1; i < kept.size(); ++i)

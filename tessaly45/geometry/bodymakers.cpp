@@ -14,6 +14,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,7 @@ Zkad::ErrorStatus tevbMakeClosedPolylineWire(BODY*& wire, const std::vector<ZkGe
     wire = nullptr;
     if (points.empty()) return Zkad::eInvalidInput;
     std::vector<ZkGePoint3d> closed = points;
-    if (!closed.back().isEqualTo(closed.front())) closed.push_back(closed.front());
+    if (!zkgeSamePoint(closed.back(), closed.front())) closed.push_back(closed.front());
     BODY* built = nullptr;
     if (!api_make_wire(nullptr, static_cast<int>(closed.size()), closed.data(), built).ok())
         return Zkad::eKernelFailure;
@@ -593,7 +594,7 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     ZkGeInterval range;
     ZkGePoint3d start, end;
     pathEnds(path, range, start, end);
-    if (end.isEqualTo(start)) return Zkad::eInvalidInput;
+    if (zkgeSamePoint(end, start)) return Zkad::eInvalidInput;
     const int n = tevbSkinSectionCount(path, tevbSkinChordTolerance(db));
 
     TevbKernelCallGuard guard;
@@ -689,7 +690,7 @@ Zkad::ErrorStatus TevbAcisBody::sweepCoveredProfile(const ZkGeCurve3d& path, Tev
     ZkGeInterval range;
     ZkGePoint3d start, end;
     pathEnds(path, range, start, end);
-    if (end.isEqualTo(start)) return Zkad::eInvalidInput;
+    if (zkgeSamePoint(end, start)) return Zkad::eInvalidInput;
     // Samples at the drawing's chord tolerance, between 2 and 2000 of them.
     const double length = path.length(range.lowerBound(), range.upperBound());
     const double tolerance = std::max(tevbSkinChordTolerance(db), 1e-6);
@@ -751,7 +752,7 @@ Zkad::ErrorStatus TevbAcisBody::sweepCoveredProfile(const ZkGeCurve3d& path, Tev
 Zkad::ErrorStatus TevbAcisBody::revolvePointProfile(const std::vector<ZkGePoint3d>& points, int,
                                                     const ZkGeLineSeg3d& axis, double, int) {
     const ZkGePoint3d root = axis.startPoint(), tip = axis.endPoint();
-    if (root.isEqualTo(tip)) return Zkad::eInvalidInput;
+    if (zkgeSamePoint(root, tip)) return Zkad::eInvalidInput;
     TevbKernelCallGuard guard;
     BODY* wire = nullptr;
     Zkad::ErrorStatus es = tevbMakeClosedPolylineWire(wire, points);

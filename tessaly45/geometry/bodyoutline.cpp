@@ -10,6 +10,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,7 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
     for (const ZkGeCurve3d* line : lines) {
         const ZkGePoint2d a = plane.map(tevbCurveStartPoint(*line)),
                           b = plane.map(tevbCurveEndPoint(*line));
-        if (!a.isEqualTo(b)) addLine(a, b);
+        if (!zkgeSamePoint(a, b)) addLine(a, b);
     }
 
     // Arcs lying on a circle that two others close.
@@ -133,7 +134,7 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
         tevbCurveMidPoint(mid3, arc);
         const ZkGePoint2d s = plane.map(arc.startPoint()), m = plane.map(mid3),
                           e = plane.map(arc.endPoint());
-        if (s.isEqualTo(m) || s.isEqualTo(e)) continue;
+        if (zkgeSamePoint(s, m) || zkgeSamePoint(s, e)) continue;
         const ZkGeVector2d se = e - s, sm = m - s;
         if (std::fabs(se.x * sm.y - se.y * sm.x) <= 1e-12 * se.length() * sm.length()) continue;
         out.insert(out.end(), {ZkGePoint3d(kArcPiece, 0, 0), ZkGePoint3d(s.x, s.y, 0),
@@ -169,12 +170,12 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
             }
             if (!found || joined) continue;
             const ZkGePoint2d a = plane.map(end), b = plane.map(winner);
-            if (a.isEqualTo(b)) continue;
+            if (zkgeSamePoint(a, b)) continue;
             // A gap is bridged once, though both its ends find each other.
             bool seen = false;
             for (const auto& j : joins)
-                seen = seen || (j.first.isEqualTo(b) && j.second.isEqualTo(a)) ||
-                       (j.first.isEqualTo(a) && j.second.isEqualTo(b));
+                seen = seen || (zkgeSamePoint(j.first, b) && zkgeSamePoint(j.second, a)) ||
+                       (zkgeSamePoint(j.first, a) && zkgeSamePoint(j.second, b));
             if (seen) continue;
             joins.push_back({a, b});
             addLine(a, b);

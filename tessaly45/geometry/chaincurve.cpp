@@ -16,6 +16,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/zkge.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,8 +227,9 @@ Zkad::ErrorStatus tevbChainParamAtPoint(const TevbCurveChain& chain, const ZkGeP
             result = Zkad::eOk;
             return true;
         }
-        if ((point - s).length() <= tol || (point - e).length() <= tol) {
-            param = p.offset + ((point - s).length() <= tol ? p.start : p.end);
+        if (zkgeSamePoint(point, s, ZkGeTol(tol, tol)) ||
+            zkgeSamePoint(point, e, ZkGeTol(tol, tol))) {
+            param = p.offset + (zkgeSamePoint(point, s, ZkGeTol(tol, tol)) ? p.start : p.end);
             result = Zkad::eOk;
             return true;
         }
@@ -360,7 +362,7 @@ Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const 
     if (ge->type() == ZkGe::kLineSeg3d) {
         const ZkGePoint3d s = onPlane(tevbCurveStartPoint(*ge)),
                           e = onPlane(tevbCurveEndPoint(*ge));
-        if (s.isEqualTo(e)) return Zkad::eInvalidInput;
+        if (zkgeSamePoint(s, e)) return Zkad::eInvalidInput;
         made = std::make_unique<ZkGeLineSeg3d>(s, e);
     } else if (ge->type() == ZkGe::kCircArc3d) {
         const auto& arc = static_cast<const ZkGeCircArc3d&>(*ge);

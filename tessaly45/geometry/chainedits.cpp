@@ -16,6 +16,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ui/output.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cctype>
@@ -305,7 +306,7 @@ Zkad::ErrorStatus tevbChainSplitAtPoints(const TevbEditableChain& chain,
                 continue;
             for (const bool atEnd : {false, true}) {
                 const ZkGePoint3d& own = atEnd ? last : first;
-                if (!own.isEqualTo(a) && !own.isEqualTo(b)) continue;
+                if (!zkgeSamePoint(own, a) && !zkgeSamePoint(own, b)) continue;
                 ZkDbObjectId id;
                 uint32_t index = 0;
                 chain.getJoin(atEnd, id, index);
@@ -330,7 +331,7 @@ Zkad::ErrorStatus tevbChainExtendPieceToPoint(TevbEditableChain& chain, bool atS
         const ZkGePoint3d& moved = atStart ? a : b;
         const ZkGeVector3d ray = moved - kept;
         const ZkGeVector3d to = point - kept;
-        if (point.isEqualTo(kept) || ray.isZeroLength() || !to.isCodirectionalTo(ray))
+        if (zkgeSamePoint(point, kept) || ray.isZeroLength() || !to.isCodirectionalTo(ray))
             return Zkad::eInvalidInput;
         made = atStart ? std::make_unique<ZkGeLineSeg3d>(point, b)
                        : std::make_unique<ZkGeLineSeg3d>(a, point);

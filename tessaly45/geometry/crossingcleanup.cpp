@@ -7,6 +7,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,12 +116,12 @@ Zkad::ErrorStatus tevbCollectCrossingPoints(const TevbCurveList& own, const Tevb
             }
             for (const ZkGePoint3d& pt : some) {
                 // Two pieces of one line meet at their joint: no crossing.
-                if (self && (pt.isEqualTo(tevbCurveStartPoint(*own[i])) ||
-                             pt.isEqualTo(tevbCurveEndPoint(*own[i]))))
+                if (self && (zkgeSamePoint(pt, tevbCurveStartPoint(*own[i])) ||
+                             zkgeSamePoint(pt, tevbCurveEndPoint(*own[i]))))
                     continue;
                 bool seen = false;
                 for (const ZkGePoint3d& f : found)
-                    seen = seen || f.isEqualTo(pt);
+                    seen = seen || zkgeSamePoint(f, pt);
                 if (!seen) found.push_back(pt);
             }
         }
@@ -138,7 +139,7 @@ void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& poin
     if (rule.self) {
         const double tol = ZkGeContext::gTol.equalPoint();
         for (const ZkGePoint3d& e : ownEnds)
-            if (point.distanceTo(e) < tol) return;
+            if (point.distanceTo(e) < zkgePointTolAt(point, e, ZkGeTol(tol, tol))) return;
         add(records, point, rule.ownSize, rule.ownMode);
     } else if (p == q) {
         if (rule.otherDrawsFirst) {
@@ -165,7 +166,7 @@ void tevbSortCleanupRecordsAlong(std::vector<TevbCleanupRecord>& records,
     for (const TevbCleanupRecord& r : records) {
         Placed p{curves.size(), 0.0, r};
         for (size_t k = 0; k < curves.size(); ++k) {
-            if (!curves[k]->closestPointTo(r.point).isEqualTo(r.point)) continue;
+            if (!zkgeSamePoint(curves[k]->closestPointTo(r.point), r.point)) continue;
             p.curve = k;
             p.param = curves[k]->paramOf(r.point);
             break;
@@ -209,9 +210,9 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
             for (size_t i = 0; i < points.size() && !cut; ++i) {
                 const ZkGePoint3d& pt = points[i];
                 const ZkGeInterval range = intervalOf(*piece);
-                if (!piece->closestPointTo(pt).isEqualTo(pt)) continue;
-                if (pt.isEqualTo(tevbCurveStartPoint(*piece)) ||
-                    pt.isEqualTo(tevbCurveEndPoint(*piece)))
+                if (!zkgeSamePoint(piece->closestPointTo(pt), pt)) continue;
+                if (zkgeSamePoint(pt, tevbCurveStartPoint(*piece)) ||
+                    zkgeSamePoint(pt, tevbCurveEndPoint(*piece)))
                     continue;
                 const double at = piece->paramOf(pt);
                 if (at <= range.lowerBound() || at >= range.upperBound()) continue;
@@ -247,7 +248,7 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
         for (const TevbCleanupRecord& r : records) {
             const double s = r.size * scale, h = s / 2.0;
             if (skipEmptyCuts && !(s > 0.0)) continue;
-            if (tevbCurveStartPoint(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
+            if (zkgeSamePoint(tevbCurveStartPoint(*piece), r.point) && lengthOf(*piece) > h) {
                 if (!fixedShortestPiece) g = s;
                 const ZkGeInterval range = intervalOf(*piece);
                 const double newStart = piece->paramAtLength(range.lowerBound(), h);
@@ -267,7 +268,7 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                         out.push_back(std::move(hop));
                 piece = std::move(trimmed);
             }
-            if (tevbCurveEndPoint(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
+            if (zkgeSamePoint(tevbCurveEndPoint(*piece), r.point) && lengthOf(*piece) > h) {
                 if (!fixedShortestPiece) g = s;
                 const ZkGeInterval range = intervalOf(*piece);
                 const double newEnd = piece->paramAtLength(range.upperBound(), h, false);

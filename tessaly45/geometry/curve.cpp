@@ -21,6 +21,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,7 +169,9 @@ std::unique_ptr<ZkGeCurve3d>
 tevbArcKeepingSagitta(const ZkGePoint3d& oldStart, const ZkGePoint3d& oldEnd,
                       const ZkGePoint3d& oldMiddle, const ZkGeVector3d& normal,
                       const ZkGePoint3d& start, const ZkGePoint3d& end) {
-    const double tol = pointTol();
+    // The ends and the middle are computed points: they coincide within a tolerance that grows
+    // with their coordinates.
+    const double tol = zkgePointTolAt(start, end);
     const ZkGePoint3d oldChordMid = oldStart + (oldEnd - oldStart) / 2.0;
     const double sagitta = oldChordMid.distanceTo(oldMiddle);
     const ZkGeVector3d half = (end - start) / 2.0;
@@ -425,11 +428,13 @@ ZkDbExtents& tevbAddExtents(ZkDbExtents& extents, const ZkDbExtents& other) {
 }
 
 bool tevbExtentsOverlap(const ZkDbExtents& extents, const ZkDbExtents& other) {
-    const double t = ZkGeContext::gTol.equalPoint();
     const ZkGePoint3d& lo = extents.minPoint;
     const ZkGePoint3d& hi = extents.maxPoint;
     const ZkGePoint3d& otherLo = other.minPoint;
     const ZkGePoint3d& otherHi = other.maxPoint;
+    // Extents far from the origin carry the rounding of their coordinates: the tolerance grows
+    // with them.
+    const double t = std::max(zkgePointTolAt(lo, hi), zkgePointTolAt(otherLo, otherHi));
     if (otherLo.x - t > hi.x || otherHi.x + t < lo.x) return false;
     if (otherLo.y - t > hi.y || otherHi.y + t < lo.y) return false;
     if (otherLo.z - t > hi.z || otherHi.z + t < lo.z) return false;

@@ -14,6 +14,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ std::unique_ptr<ZkGeCurve3d> tevbProjectCurveToPlane(const ZkGeCurve3d& curve,
     if (curve.type() == ZkGe::kLineSeg3d) {
         const auto& seg = static_cast<const ZkGeLineSeg3d&>(curve);
         const ZkGePoint3d a = projected(seg.startPoint(), v), b = projected(seg.endPoint(), v);
-        if (a.isEqualTo(b)) return nullptr;
+        if (zkgeSamePoint(a, b)) return nullptr;
         return std::make_unique<ZkGeLineSeg3d>(a, b);
     }
     if (curve.type() == ZkGe::kCircArc3d) {
@@ -50,13 +51,13 @@ std::unique_ptr<ZkGeCurve3d> tevbProjectCurveToPlane(const ZkGeCurve3d& curve,
         if (!tevbCurveMidPoint(mid, arc)) return nullptr;
         const ZkGePoint3d a = projected(arc.startPoint(), v), b = projected(arc.endPoint(), v),
                           m = projected(mid, v);
-        if (a.isEqualTo(b)) return nullptr;
+        if (zkgeSamePoint(a, b)) return nullptr;
         // Seen edge-on: the midpoint lies on the ray from the start through the end.
         const ZkGeVector3d ab = b - a, am = m - a;
         if (ab.crossProduct(am).length() <= 1e-9 * ab.length() * std::max(1.0, am.length()) &&
             am.dotProduct(ab) >= 0.0)
             return std::make_unique<ZkGeLineSeg3d>(a, b);
-        if (m.isEqualTo(a) || m.isEqualTo(b)) return nullptr;
+        if (zkgeSamePoint(m, a) || zkgeSamePoint(m, b)) return nullptr;
         auto out = std::make_unique<ZkGeCircArc3d>();
         ZkGe::ErrorCondition error = ZkGe::kOk;
         out->set(a, m, b, error);
@@ -90,7 +91,7 @@ Zkad::ErrorStatus tevbDrawCurveAtElevation(const ZkGeCurve3d& curve, TevDrawCont
     if (curve.type() == ZkGe::kLineSeg3d) {
         const auto& seg = static_cast<const ZkGeLineSeg3d&>(curve);
         const ZkGePoint3d a = withZ(seg.startPoint(), e), b = withZ(seg.endPoint(), e);
-        if (!a.isEqualTo(b)) ctx->drawCurve(ZkGeLineSeg3d(a, b));
+        if (!zkgeSamePoint(a, b)) ctx->drawCurve(ZkGeLineSeg3d(a, b));
         return Zkad::eOk;
     }
     if (curve.type() == ZkGe::kCircArc3d) {
@@ -99,12 +100,12 @@ Zkad::ErrorStatus tevbDrawCurveAtElevation(const ZkGeCurve3d& curve, TevDrawCont
         if (!tevbCurveMidPoint(mid, arc)) return Zkad::eOk;
         const ZkGePoint3d a = withZ(arc.startPoint(), e), b = withZ(arc.endPoint(), e),
                           m = withZ(mid, e);
-        if (a.isEqualTo(b)) return Zkad::eOk;
+        if (zkgeSamePoint(a, b)) return Zkad::eOk;
         if (onRayThrough(withZ(a, 0), withZ(b, 0), withZ(m, 0))) {
             ctx->drawCurve(ZkGeLineSeg3d(a, b));
             return Zkad::eOk;
         }
-        if (m.isEqualTo(a) || m.isEqualTo(b)) return Zkad::eOk;
+        if (zkgeSamePoint(m, a) || zkgeSamePoint(m, b)) return Zkad::eOk;
         ZkGeCircArc3d flat;
         ZkGe::ErrorCondition error = ZkGe::kOk;
         flat.set(a, m, b, error);
@@ -132,7 +133,7 @@ bool paramOnArc(const ZkGeCircArc3d& arc, const ZkGePoint3d& x, double& t) {
     if (!std::isfinite(t)) return false;
     t = arc.startAng() + std::fmod(std::fmod(t - arc.startAng(), turn) + turn, turn);
     if (t > arc.endAng() + 1e-12 && t - turn >= arc.startAng() - 1e-12) t -= turn;
-    return t <= arc.endAng() + 1e-12 && arc.evalPoint(t).isEqualTo(x);
+    return t <= arc.endAng() + 1e-12 && zkgeSamePoint(arc.evalPoint(t), x);
 }
 
 bool meets(const ZkDbCurve& probe, const ZkDb3dPolyline& polyline) {
@@ -174,7 +175,7 @@ Zkad::ErrorStatus tevbIntersectPolylinesWithCurve(ZkGeCurve3d* curve,
     ZkGeInterval range;
     curve->getInterval(range);
     ZkGePoint3d p = curve->evalPoint(range.lowerBound()), q = curve->evalPoint(range.upperBound());
-    if (p.isEqualTo(q)) return Zkad::eInvalidInput;
+    if (zkgeSamePoint(p, q)) return Zkad::eInvalidInput;
     const ZkGeVector3d u = (q - p).normal();
     Zkad::ErrorStatus result = Zkad::eOk;
     for (const ZkDb3dPolyline* polyline : polylines) {
@@ -182,13 +183,13 @@ Zkad::ErrorStatus tevbIntersectPolylinesWithCurve(ZkGeCurve3d* curve,
         const bool pInside = inside(p, u, *polyline), qInside = inside(q, u, *polyline);
         if (pInside && qInside) result = Zkad::eInvalidInput;
         for (const ZkGePoint3d& x : crossings(*curve, *polyline)) {
-            if (x.isEqualTo(p) || x.isEqualTo(q)) continue;
+            if (zkgeSamePoint(x, p) || zkgeSamePoint(x, q)) continue;
             if (isLine) {
                 auto& seg = static_cast<ZkGeLineSeg3d&>(*curve);
                 if (pInside) {
                     seg = ZkGeLineSeg3d(x, q);
                     p = x;
-                } else if (qInside && !x.isEqualTo(p)) {
+                } else if (qInside && !zkgeSamePoint(x, p)) {
                     seg = ZkGeLineSeg3d(p, x);
                     q = x;
                 }
@@ -204,7 +205,7 @@ Zkad::ErrorStatus tevbIntersectPolylinesWithCurve(ZkGeCurve3d* curve,
                 if (error != ZkGe::kOk) continue;
                 arc = next;
                 p = x;
-            } else if (qInside && !x.isEqualTo(p)) {
+            } else if (qInside && !zkgeSamePoint(x, p)) {
                 next.set(p, arc.evalPoint((arc.startAng() + tx) / 2.0), x, error);
                 if (error != ZkGe::kOk) continue;
                 arc = next;

@@ -9,15 +9,17 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <array>
 #include <cmath>
 
 namespace {
 
-// Two points coincide when they are strictly closer than the point tolerance.
+// Two points coincide when they are strictly closer than the point tolerance (grown with their
+// coordinates).
 bool coincide(const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    const double tol = ZkGeContext::gTol.equalPoint();
+    const double tol = zkgePointTolAt(a, b);
     return (a - b).lengthSqrd() < tol * tol;
 }
 

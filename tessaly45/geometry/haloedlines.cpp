@@ -1,6 +1,7 @@
 #include "tessaly45/geometry/haloedlines.h"
 
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ bool TevbHaloedLine::removePointAt(int i) {
 
 bool TevbHaloedLine::containsPoint(const ZkGePoint3d& point) const {
     return std::any_of(points_.begin(), points_.end(),
-                       [&](const ZkGePoint3d& p) { return p.isEqualTo(point); });
+                       [&](const ZkGePoint3d& p) { return zkgeSamePoint(p, point); });
 }
 
 void TevbHaloedLine::reversePoints() {
@@ -220,20 +221,20 @@ void TevbHaloedLines::insertChained(LineList& list, TevbHaloedLine* line) {
         const TevbHaloedLine* other = it->get();
         if (!other || other->pointCount() == 0) continue;
         const ZkGePoint3d s = other->points().front(), e = other->points().back();
-        if (s.isEqualTo(end)) {
+        if (zkgeSamePoint(s, end)) {
             list.insert(it, std::move(owned));
             return;
         }
-        if (s.isEqualTo(start)) {
+        if (zkgeSamePoint(s, start)) {
             turnRound();
             list.insert(it, std::move(owned));
             return;
         }
-        if (e.isEqualTo(start)) {
+        if (zkgeSamePoint(e, start)) {
             list.insert(it + 1, std::move(owned));
             return;
         }
-        if (e.isEqualTo(end)) {
+        if (zkgeSamePoint(e, end)) {
             turnRound();
             list.insert(it + 1, std::move(owned));
             return;

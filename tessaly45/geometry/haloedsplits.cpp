@@ -5,6 +5,7 @@
 #include "tessaly45/geometry/haloedlines.h"
 
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ bool TevbHaloedLines::splitLineAt(int& index, int& a, const ZkGePoint3d& x,
         pe = s->getPointAt(a + 1 < n ? a + 1 : a);
     }
     if (!onPiece(x, ps, pe)) return false;
-    if (a == 0 && (x.isEqualTo(ps) || x.isEqualTo(pe))) return false;
+    if (a == 0 && (zkgeSamePoint(x, ps) || zkgeSamePoint(x, pe))) return false;
     double d = s->getDepthAt(a);
     if (a + 1 < n && std::fabs(s->getDepthAt(a + 1) - d) > ZkGeContext::gTol.equalPoint())
         d = tevbDepthAtPoint(ps, s->getDepthAt(a), pe, s->getDepthAt(a + 1), x, view_);
@@ -50,7 +51,7 @@ bool TevbHaloedLines::splitLineAt(int& index, int& a, const ZkGePoint3d& x,
         e->setReferencePoint(s->getReferencePoint());
     }
     for (int i = a + 1; i < n; ++i) {
-        if (s->getPointAt(i).isEqualTo(e->points().back())) continue;
+        if (zkgeSamePoint(s->getPointAt(i), e->points().back())) continue;
         e->appendPoint(s->getPointAt(i));
         e->appendDepth(s->getDepthAt(i));
     }
@@ -97,7 +98,7 @@ bool TevbHaloedLines::splitLinesAtPoints(const std::vector<ZkGePoint3d>& points)
         for (size_t ri = 0; ri < records.size(); ++ri) {
             TevbHaloedLineData& r = *records[ri];
             if (!onPiece(p, r.start, r.end)) continue;
-            if (r.pieceNumber == 0 && p.isEqualTo(r.start)) continue;
+            if (r.pieceNumber == 0 && zkgeSamePoint(p, r.start)) continue;
             int index = r.owner, a = r.pieceNumber;
             const ZkGePoint3d oldEnd = r.end;
             if (!splitLineAt(index, a, p, &r.start, &r.end)) continue;
@@ -205,16 +206,16 @@ bool joinAtMeetingEnd(std::vector<ZkGePoint3d>& points, std::vector<double>& dep
                       const std::vector<ZkGePoint3d>& pnt, const std::vector<double>& dep,
                       const ZkGePoint3d& head, const ZkGePoint3d& tail) {
     const ZkGePoint3d start = pnt.front(), end = pnt.back();
-    if (head.isEqualTo(end)) {
+    if (zkgeSamePoint(head, end)) {
         points.insert(points.begin(), pnt.begin(), pnt.end() - 1);
         depths.insert(depths.begin(), dep.begin(), dep.end() - 1);
-    } else if (head.isEqualTo(start)) {
+    } else if (zkgeSamePoint(head, start)) {
         points.insert(points.begin(), pnt.rbegin(), pnt.rend() - 1);
         depths.insert(depths.begin(), dep.rbegin(), dep.rend() - 1);
-    } else if (tail.isEqualTo(end)) {
+    } else if (zkgeSamePoint(tail, end)) {
         points.insert(points.end(), pnt.rbegin() + 1, pnt.rend());
         depths.insert(depths.end(), dep.rbegin() + 1, dep.rend());
-    } else if (tail.isEqualTo(start)) {
+    } else if (zkgeSamePoint(tail, start)) {
         points.insert(points.end(), pnt.begin() + 1, pnt.end());
         depths.insert(depths.end(), dep.begin() + 1, dep.end());
     } else {
@@ -367,10 +368,10 @@ void TevbHaloedLines::splitAtHalos() {
         if (boundary) {
             std::vector<ZkGePoint3d> hits;
             polylinesMeet(l->points(), points_, hits);
-            const bool open = !l->points().front().isEqualTo(l->points().back());
+            const bool open = !zkgeSamePoint(l->points().front(), l->points().back());
             const bool crosses =
                 open && std::any_of(hits.begin(), hits.end(), [&](const ZkGePoint3d& x) {
-                    return !x.isEqualTo(bs) && !x.isEqualTo(be);
+                    return !zkgeSamePoint(x, bs) && !zkgeSamePoint(x, be);
                 });
             if (crosses) continue;
             if (l->pointCount() > 2) {
@@ -448,8 +449,8 @@ void TevbHaloedLines::splitAtHalos() {
                 if (rj->maxCorner.x < lox || rj->minCorner.x > hix || rj->maxCorner.y < loy ||
                     rj->minCorner.y > hiy)
                     continue;
-                if (blockContents && rj->minCorner.isEqualTo(ri->minCorner) &&
-                    rj->maxCorner.isEqualTo(ri->maxCorner)) {
+                if (blockContents && zkgeSamePoint(rj->minCorner, ri->minCorner) &&
+                    zkgeSamePoint(rj->maxCorner, ri->maxCorner)) {
                     rj->removed = 1;
                     continue;
                 }
@@ -463,7 +464,7 @@ void TevbHaloedLines::splitAtHalos() {
             const double dm = mflat.distanceTo(p0);
             for (const ZkGePoint3d& x : hits) {
                 const ZkGeVector3d toX = x - p0;
-                if (x.distanceTo(p0) > dm && !x.isEqualTo(mflat) && !toX.isZeroLength() &&
+                if (x.distanceTo(p0) > dm && !zkgeSamePoint(x, mflat) && !toX.isZeroLength() &&
                     toX.normal().isEqualTo(d, ZkGeTol(1e-9, 1e-9))) {
                     ri->removed = 1;
                     break;

@@ -13,6 +13,7 @@
 #include "tessaly45/base/viewindex.h"
 #include "zk/db/database.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,7 +230,7 @@ bool tevbHaloOwnPiece(TevbHaloedLines& s, int lineIndex, int piece, const TevbHa
             r->maxCorner.y < lo.y - tol)
             continue;
         const TevbHaloedLine* k = n.lineAt(r->lineNumber);
-        if (centred && k && k->hasCentre() && k->getReferencePoint().isEqualTo(centre)) {
+        if (centred && k && k->hasCentre() && zkgeSamePoint(k->getReferencePoint(), centre)) {
             r->candidate = 0;
             continue;
         }

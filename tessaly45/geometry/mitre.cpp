@@ -10,6 +10,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <memory>
@@ -48,7 +49,7 @@ bool paramOnArc(const ZkGeCircArc3d& arc, const ZkGePoint3d& x) {
     double t = arc.paramOf(x);
     if (!std::isfinite(t)) return false;
     t = arc.startAng() + std::fmod(std::fmod(t - arc.startAng(), turn) + turn, turn);
-    return t <= arc.endAng() + 1e-9 && arc.evalPoint(t).isEqualTo(x);
+    return t <= arc.endAng() + 1e-9 && zkgeSamePoint(arc.evalPoint(t), x);
 }
 
 // Where two sides meet.
@@ -155,13 +156,13 @@ Zkad::ErrorStatus tevbComputeMitreNormal(const TevbGeCurveSweep* a, const TevbGe
     ZkGePoint3d m;
     Size jointA, jointB;
     bool aAtEnd = false, bAtEnd = false;
-    if (a0.isEqualTo(b0)) {
+    if (zkgeSamePoint(a0, b0)) {
         m = a0, jointA = as, jointB = bs;
-    } else if (a0.isEqualTo(b1)) {
+    } else if (zkgeSamePoint(a0, b1)) {
         m = a0, jointA = as, jointB = be, bAtEnd = true;
     } else {
         m = a1, jointA = ae, aAtEnd = true;
-        bAtEnd = a1.isEqualTo(b1);
+        bAtEnd = zkgeSamePoint(a1, b1);
         jointB = bAtEnd ? be : bs;
     }
     const bool aLine = pa->type() == ZkGe::kLineSeg3d, bLine = pb->type() == ZkGe::kLineSeg3d;
@@ -191,7 +192,7 @@ Zkad::ErrorStatus tevbComputeMitreNormal(const TevbGeCurveSweep* a, const TevbGe
                 corner = p;
                 found = true;
             }
-    if (!found || corner.isEqualTo(m)) return fallback();
+    if (!found || zkgeSamePoint(corner, m)) return fallback();
 
     // The cut plane holds the line from the corner to the joint and stands across the plane in
     // which the two sides meet: its normal is perpendicular to v within the plane of v and A's

@@ -15,6 +15,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <memory>
@@ -34,7 +35,7 @@ ZkGePoint3d flat(const ZkGePoint2d& p) {
 
 void appendOnce(std::vector<ZkGePoint3d>& points, const ZkGePoint3d& p) {
     for (const ZkGePoint3d& held : points)
-        if (held.isEqualTo(p)) return;
+        if (zkgeSamePoint(held, p)) return;
     points.push_back(p);
 }
 
@@ -114,7 +115,7 @@ Zkad::ErrorStatus tevbSweepProfileAlongPath(ZkDbDatabase* db, Facetmodeler::Body
     path.getInterval(range);
     const double lo = range.lowerBound(), hi = range.upperBound();
     const ZkGePoint3d start = path.evalPoint(lo), end = path.evalPoint(hi);
-    if (start.isEqualTo(end) || !(hi > lo)) return Zkad::eInvalidInput;
+    if (zkgeSamePoint(start, end) || !(hi > lo)) return Zkad::eInvalidInput;
 
     const double tol = tevGapLength(db);
     // Frames across the path at the samples: the x axis carried along from the start frame

@@ -22,6 +22,7 @@
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix2d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 
@@ -505,7 +506,7 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
         const bool alongY = sweep.isFlagBit22();
         const double sigma = alongY ? (dir.y < 0 ? -1.0 : 1.0) : (dir.x > 0 ? -1.0 : 1.0);
         E = alongY ? S + ZkGeVector3d(0, dir.y * L, 0) : S + ZkGeVector3d(dir.x * L, 0, 0);
-        if (E.isEqualTo(S)) return Zkad::eInvalidInput; // nothing left to run along
+        if (zkgeSamePoint(E, S)) return Zkad::eInvalidInput; // nothing left to run along
         ends.end->move(alongY ? ZkGeVector2d(sigma * dir.x * L, dir.z * L)
                               : ZkGeVector2d(sigma * dir.y * L, dir.z * L));
         path = line(S, E);

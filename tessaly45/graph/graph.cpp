@@ -12,6 +12,7 @@
 #include "zk/db/entity.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +29,9 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
 // Two extents overlap unless, along some axis, one's minimum exceeds the other's maximum by
 // more than the point tolerance.
 bool extentsOverlap(const ZkDbExtents& a, const ZkDbExtents& b) {
-    const double tol = ZkGeContext::gTol.equalPoint();
+    // Extents far from the origin carry the rounding of their coordinates.
+    const double tol =
+        std::max(zkgePointTolAt(a.minPoint, a.maxPoint), zkgePointTolAt(b.minPoint, b.maxPoint));
     return !(a.minPoint.x - b.maxPoint.x > tol || b.minPoint.x - a.maxPoint.x > tol ||
              a.minPoint.y - b.maxPoint.y > tol || b.minPoint.y - a.maxPoint.y > tol ||
              a.minPoint.z - b.maxPoint.z > tol || b.minPoint.z - a.maxPoint.z > tol);

@@ -24,6 +24,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <set>
@@ -48,7 +49,9 @@ bool isMaxSizeCode(uint32_t code) {
 // Two extents overlap unless, along some axis, one's minimum exceeds the other's maximum by
 // more than the point tolerance.
 bool extentsOverlap(const ZkDbExtents& a, const ZkDbExtents& b) {
-    const double tol = ZkGeContext::gTol.equalPoint();
+    // Extents far from the origin carry the rounding of their coordinates.
+    const double tol =
+        std::max(zkgePointTolAt(a.minPoint, a.maxPoint), zkgePointTolAt(b.minPoint, b.maxPoint));
     return !(a.minPoint.x - b.maxPoint.x > tol || b.minPoint.x - a.maxPoint.x > tol ||
              a.minPoint.y - b.maxPoint.y > tol || b.minPoint.y - a.maxPoint.y > tol ||
              a.minPoint.z - b.maxPoint.z > tol || b.minPoint.z - a.maxPoint.z > tol);
@@ -368,8 +371,8 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::linkBoundComponent() {
             if (!curve) continue;
             ZkGePoint3d start, end;
             const bool touches = curve->isOn(position) ||
-                                 (curve->hasStartPoint(start) && start.isEqualTo(position)) ||
-                                 (curve->hasEndPoint(end) && end.isEqualTo(position));
+                                 (curve->hasStartPoint(start) && zkgeSamePoint(start, position)) ||
+                                 (curve->hasEndPoint(end) && zkgeSamePoint(end, position));
             if (!touches) continue;
             bound->addInternalConnection(other->getKey());
             other->addInternalConnection(bound->getKey());
@@ -497,7 +500,8 @@ TevbImpBuildingServiceMember::getObjectsConnectedAtPoint(const ZkGePoint3d& poin
     for (int32_t index : indices) {
         ZkGePoint3d at;
         es = getConnectorPoint(index, at);
-        if (es == Zkad::eOk && at.isEqualTo(point)) return getObjectsConnectedAtIndex(index, ids);
+        if (es == Zkad::eOk && zkgeSamePoint(at, point))
+            return getObjectsConnectedAtIndex(index, ids);
     }
     return es;
 }

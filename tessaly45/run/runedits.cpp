@@ -17,6 +17,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 
@@ -78,7 +79,7 @@ Zkad::ErrorStatus TevbDbSegment::rebuildOnCurve(std::unique_ptr<ZkGeCurve3d> cur
         ZkGePoint3d s, e;
         curve->hasStartPoint(s);
         curve->hasEndPoint(e);
-        if ((e - s).length() <= pointTol()) return Zkad::eInvalidInput;
+        if ((e - s).length() <= zkgePointTolAt(s, e)) return Zkad::eInvalidInput;
         const ZkGeVector3d d = (e - s).normal();
         origin = s;
         x = d;
@@ -186,11 +187,13 @@ TevbDbSegment::getSplitCurves(const std::vector<double>& params,
             TevbImpSegment* p = static_cast<TevbDbSegment*>(piece.get())->getImpForWrite();
             if (!p) continue;
             const ZkGePoint3d ps = p->getStartPoint(), pe = p->getEndPoint();
-            if ((ps - s).length() <= pointTol() || (pe - s).length() <= pointTol()) {
+            if ((ps - s).length() <= zkgePointTolAt(ps, s) ||
+                (pe - s).length() <= zkgePointTolAt(pe, s)) {
                 p->setStartConnection(startId, startIndex);
                 p->setConnected(true);
             }
-            if ((ps - e).length() <= pointTol() || (pe - e).length() <= pointTol()) {
+            if ((ps - e).length() <= zkgePointTolAt(ps, e) ||
+                (pe - e).length() <= zkgePointTolAt(pe, e)) {
                 p->setEndConnection(endId, endIndex);
                 p->setConnected(true);
             }
@@ -224,8 +227,7 @@ Zkad::ErrorStatus TevbDbSegment::extend(bool start, const ZkGePoint3d& point) {
     const ZkGePoint3d m = tevArcInteriorPoint(*arc, !start);
     const ZkGePoint3d a = start ? point : s;
     const ZkGePoint3d c = start ? e : point;
-    if ((a - m).length() <= pointTol() || (c - m).length() <= pointTol() ||
-        (a - c).length() <= pointTol())
+    if (zkgeSamePoint(a, m) || zkgeSamePoint(c, m) || zkgeSamePoint(a, c))
         return Zkad::eInvalidInput;
     ZkGe::ErrorCondition error = ZkGe::kOk;
     auto through = std::make_unique<ZkGeCircArc3d>();
@@ -289,8 +291,8 @@ Zkad::ErrorStatus TevbDbSegment::breakAtPoint(const ZkGePoint3d& point, ZkDbObje
     ZkGePoint3d s, e;
     path->hasStartPoint(s);
     path->hasEndPoint(e);
-    if (!path->isOn(point) || (point - s).length() <= pointTol() ||
-        (point - e).length() <= pointTol())
+    if (!path->isOn(point, zkgeTolAtMagnitude(zkgeMagnitude(point))) || zkgeSamePoint(point, s) ||
+        zkgeSamePoint(point, e))
         return Zkad::eInvalidInput;
 
     TevbAnchoredObjectRecordArray records;

@@ -38,6 +38,7 @@
 #include "zk/ge/boundblock.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/db/object.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +158,7 @@ bool linesMeet(const ZkGePoint3d& p, const ZkGeVector3d& d, const ZkGePoint3d& q
     const double s = (b * e.dotProduct(w) - c * d.dotProduct(w)) / denom;
     const double t = (a * e.dotProduct(w) - b * d.dotProduct(w)) / denom;
     const ZkGePoint3d onFirst = p + d * s, onSecond = q + e * t;
-    if (!onFirst.isEqualTo(onSecond)) return false;
+    if (!zkgeSamePoint(onFirst, onSecond)) return false;
     m = onFirst;
     return true;
 }
@@ -230,7 +231,7 @@ Zkad::ErrorStatus TevbImpCableTray::updateEndCuts() {
                 bool meet = false;
                 for (const ZkGePoint3d& a : ends)
                     for (const ZkGePoint3d& b : otherEnds)
-                        meet = meet || a.isEqualTo(b);
+                        meet = meet || zkgeSamePoint(a, b);
                 if (!(meet && parallel) && otherSweep->getBoundBlock(box) == Zkad::eOk) {
                     const ZkGeMatrix3d toOther = otherToWorld.inverse();
                     ZkGeVector3d along = direction;

@@ -36,6 +36,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,8 +236,11 @@ void TevbImpSchematic::updateEndMarks() {
         int32_t js = -1, je = -1;
         for (int32_t j = 0; j < n && (js < 0 || je < 0); ++j) {
             if (j == i || !isPieceSet(j)) continue;
-            if (js < 0 && (starts[j].isEqualTo(starts[i]) || ends[j].isEqualTo(starts[i]))) js = j;
-            if (je < 0 && (starts[j].isEqualTo(ends[i]) || ends[j].isEqualTo(ends[i]))) je = j;
+            if (js < 0 &&
+                (zkgeSamePoint(starts[j], starts[i]) || zkgeSamePoint(ends[j], starts[i])))
+                js = j;
+            if (je < 0 && (zkgeSamePoint(starts[j], ends[i]) || zkgeSamePoint(ends[j], ends[i])))
+                je = j;
         }
         if (p->getPathType() == kTevbPathArc && ((js >= 0 && js > i) || (je >= 0 && je < i)))
             p->setReversed(true);

@@ -40,6 +40,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,11 +366,11 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchemat
             if (p.distanceTo(location) > d) continue;
             const ZkGeInterval range = intervalOf(piece);
             const double at = piece.paramOf(p);
-            if (!piece.evalPoint(at).isEqualTo(p) || at < range.lowerBound() - 1e-12 ||
+            if (!zkgeSamePoint(piece.evalPoint(at), p) || at < range.lowerBound() - 1e-12 ||
                 at > range.upperBound() + 1e-12)
                 continue;
             // A split at an end of the piece leaves it as it is (so the walk always ends).
-            if (p.isEqualTo(startOf(piece)) || p.isEqualTo(endOf(piece))) continue;
+            if (zkgeSamePoint(p, startOf(piece)) || zkgeSamePoint(p, endOf(piece))) continue;
             ZkDbObjectPointer<TevbDbMvPartBaseDef> def(styleId, ZkDb::kForRead);
             if (!def) continue;
             const int32_t t = def->getPartType();
@@ -565,7 +566,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
     offset.transformBy(imp->placement().inverse());
     auto collected = [&](const ZkGePoint3d& p) {
         for (const ZkGePoint3d& q : points)
-            if (q.distanceTo(p) < pointTol()) return true;
+            if (q.distanceTo(p) < zkgePointTolAt(q, p)) return true;
         return false;
     };
     bool changed = false;
@@ -583,7 +584,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
         // With exactly one end moved the arc keeps passing through its point just inside the end
         // that stays, whether or not its middle was moved as well.
         if (isArc(*c) && ms != me) tevbArcPointNearKeptEnd(*c, me, mid);
-        if (s.distanceTo(e) < pointTol()) continue;
+        if (s.distanceTo(e) < zkgePointTolAt(s, e)) continue;
         ZkGeVector3d up = piece->getNormal();
         std::unique_ptr<ZkGeCurve3d> rebuilt;
         if (isLine(*c)) {
@@ -591,7 +592,9 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
             if (!up.isPerpendicularTo(dir)) up = dir.crossProduct(dir.perpVector()).normal();
             rebuilt = std::make_unique<ZkGeLineSeg3d>(s, e);
         } else {
-            if (mid.distanceTo(s) < pointTol() || mid.distanceTo(e) < pointTol()) continue;
+            if (mid.distanceTo(s) < zkgePointTolAt(mid, s) ||
+                mid.distanceTo(e) < zkgePointTolAt(mid, e))
+                continue;
             rebuilt = tevbArcThroughMovedPoints(s, mid, e, up);
             if (!rebuilt) continue; // the three points lie on one line
         }

@@ -13,6 +13,7 @@
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,7 @@ void ZelcorAcisBody::sliceToLineSegments2d(const BODY* slice, std::vector<ZkGeCu
         if (!circular) {
             points.erase(std::unique(points.begin(), points.end(),
                                      [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
-                                         return a.isEqualTo(b, tol);
+                                         return zkgeSamePoint(a, b, tol);
                                      }),
                          points.end());
         }
@@ -205,7 +206,7 @@ void ZelcorAcisBody::sliceToLineSegments2d(const BODY* slice, std::vector<ZkGeCu
         for (size_t i = 1; i < points.size(); ++i)
             segments.push_back(new ZkGeLineSeg2d(flat(points[i - 1]), flat(points[i])));
         if (circular && closed && points.size() > 2 &&
-            !points.front().isEqualTo(points.back(), tol))
+            !zkgeSamePoint(points.front(), points.back(), tol))
             segments.push_back(new ZkGeLineSeg2d(flat(points.back()), flat(points.front())));
     }
 }
@@ -281,8 +282,8 @@ void ZelcorAcisBody::removeDuplicateEdges(const std::vector<EDGE*>& in, std::vec
         const auto p = ends(e);
         bool seen = false;
         for (const auto& k : kept)
-            if ((p.first.isEqualTo(k.first) && p.second.isEqualTo(k.second)) ||
-                (p.first.isEqualTo(k.second) && p.second.isEqualTo(k.first))) {
+            if ((zkgeSamePoint(p.first, k.first) && zkgeSamePoint(p.second, k.second)) ||
+                (zkgeSamePoint(p.first, k.second) && zkgeSamePoint(p.second, k.first))) {
                 seen = true;
                 break;
             }
@@ -381,7 +382,7 @@ void ZelcorAcisBody::edgesToProjectedCurves(const std::vector<EDGE*>& edges,
     const ZkGeVector3d along = flag3d ? projection : ZkGeVector3d::kIdentity;
     // edgeToPoints projects onto the plane through the origin across the projection; the plane
     // through planePoint is parallel to it.
-    const bool throughPoint = flag3d && !planePoint.isEqualTo(ZkGePoint3d::kOrigin);
+    const bool throughPoint = flag3d && !zkgeSamePoint(planePoint, ZkGePoint3d::kOrigin);
     const ZkGePlane through(planePoint, projection);
     for (const EDGE* e : edges) {
         bool line = false;

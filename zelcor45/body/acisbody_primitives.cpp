@@ -7,6 +7,7 @@
 #include "tevbase/planefit.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <cstdlib>
 #include <memory>
@@ -76,7 +77,7 @@ Zkad::ErrorStatus ZelcorAcisBody::makePointWire(BODY*& wire,
     wire = nullptr;
     if (points.empty()) return Zkad::eInvalidInput;
     std::vector<ZkGePoint3d> positions = points;
-    if (!points.front().isEqualTo(points.back())) positions.push_back(points.front());
+    if (!zkgeSamePoint(points.front(), points.back())) positions.push_back(points.front());
     ZelcorKernelCall call;
     return outcomeToStatus(
         api_make_wire(nullptr, static_cast<int>(positions.size()), positions.data(), wire), wire);
@@ -128,7 +129,7 @@ Zkad::ErrorStatus ZelcorAcisBody::extrudeAlongSegment(const std::vector<ZkGePoin
                                                       const ZkGeLineSeg3d& path) {
     BODY* wire = nullptr;
     if (Zkad::ErrorStatus es = makePointWire(wire, points); es != Zkad::eOk) return es;
-    if (path.startPoint().isEqualTo(path.endPoint())) {
+    if (zkgeSamePoint(path.startPoint(), path.endPoint())) {
         deleteEntity(wire);
         return Zkad::eInvalidInput;
     }

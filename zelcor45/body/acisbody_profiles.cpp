@@ -15,6 +15,7 @@
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/spline3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -421,7 +422,7 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
     const ZkGeInterval interval = pathInterval(*path);
     const double lower = interval.lowerBound(), upper = interval.upperBound();
     const ZkGePoint3d startPoint = path->evalPoint(lower), endPoint = path->evalPoint(upper);
-    if (startPoint.isEqualTo(endPoint)) return Zkad::eInvalidInput;
+    if (zkgeSamePoint(startPoint, endPoint)) return Zkad::eInvalidInput;
     const int n = skinSectionCount(path, db);
 
     const NormalisedProfile start = normalised(startProfile);
@@ -484,7 +485,7 @@ Zkad::ErrorStatus ZelcorAcisBody::sweepCoveredProfile(const ZkGeCurve3d* path,
     const ZkGeInterval interval = pathInterval(*path);
     const double lower = interval.lowerBound(), upper = interval.upperBound();
     const ZkGePoint3d startPoint = path->evalPoint(lower), endPoint = path->evalPoint(upper);
-    if (startPoint.isEqualTo(endPoint)) return Zkad::eInvalidInput;
+    if (zkgeSamePoint(startPoint, endPoint)) return Zkad::eInvalidInput;
     std::vector<ZkGePoint3d> samples = samplePoints(*path, lower, upper, tevFacetDeviation(db));
     endAlongFitTangent(*path, std::max(profile->width(), profile->height()), samples);
     BODY* sheet = nullptr;

@@ -8,6 +8,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ void tevbAppendBoxCorners(Zkad::ErrorStatus& status, const ZkGeBoundBlock3d& blo
                                  hi};
     for (const ZkGePoint3d& p : rest)
         if (std::none_of(points.begin(), points.end(),
-                         [&](const ZkGePoint3d& q) { return q.isEqualTo(p); }))
+                         [&](const ZkGePoint3d& q) { return zkgeSamePoint(q, p); }))
             points.push_back(p);
     status = Zkad::eOk;
 }
@@ -86,7 +87,7 @@ void tevbSetArcEndPoints(const ZkGePoint2d& start, const ZkGePoint2d& end, ZkGeC
     const double radius = arc.radius();
     const ZkGeVector2d ref = arc.refVec();
     const bool clockwise = arc.isClockWise();
-    if (start.isEqualTo(end)) {
+    if (zkgeSamePoint(start, end)) {
         arc.set(centre, radius, 0.0, kTevFullTurn, ref, clockwise);
         return;
     }
@@ -134,11 +135,12 @@ bool tevbSegmentJointDirection(const ZkGeLineSeg3d& first, const ZkGeLineSeg3d& 
                                ZkGeVector3d& direction) {
     const ZkGePoint3d s1 = first.startPoint(), e1 = first.endPoint();
     const ZkGePoint3d s2 = second.startPoint(), e2 = second.endPoint();
-    if (!s1.isEqualTo(s2) && !s1.isEqualTo(e2) && !e1.isEqualTo(s2) && !e1.isEqualTo(e2))
+    if (!zkgeSamePoint(s1, s2) && !zkgeSamePoint(s1, e2) && !zkgeSamePoint(e1, s2) &&
+        !zkgeSamePoint(e1, e2))
         return false;
     const ZkGeVector3d dirA = (e1 - s1).normal();
     ZkGeVector3d dirB = (e2 - s2).normal();
-    if (s1.isEqualTo(e2)) dirB = -dirB;
+    if (zkgeSamePoint(s1, e2)) dirB = -dirB;
     direction = dirA.isParallelTo(dirB) ? dirA : dirB - dirA;
     if (!direction.isZeroLength()) direction.normalize();
     return true;

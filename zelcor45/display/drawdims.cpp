@@ -21,6 +21,7 @@
 #include "zk/ge/elliparc2d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,7 +243,7 @@ bool TevbDbDispRepColDimDistance::draw(TevStreamZkad* stream, TevDispRepTData* d
         }
         d = tevVector3dFrom2d(kind == 2 ? lineDir.perpVector() : lineDir);
     }
-    if (q1.isEqualTo(q2)) {
+    if (zkgeSamePoint(q1, q2)) {
         stream->popTransform();
         return false;
     }
@@ -355,7 +356,7 @@ bool TevbDbDispRepColDimRadius::draw(TevStreamZkad* stream, TevDispRepTData* dat
         curve->close();
     }
     const ZkGePoint2d c = arc.center();
-    if (c.isEqualTo(p)) return true;
+    if (zkgeSamePoint(c, p)) return true;
     stream->pushTransform(m);
     if (!opened) {
         drawDefectSign(stream, p);

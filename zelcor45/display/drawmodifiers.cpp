@@ -19,6 +19,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix2d.h"
+#include "zk/ge/pointtol.h"
 
 #include <memory>
 
@@ -123,7 +124,7 @@ bool TevbDbDispRepColLayoutData::draw(TevStreamZkad* stream, TevDispRepTData* da
         int marker = 1;
         for (const ZkGePoint3d& p : pts) {
             stream->pushMarker(marker++);
-            if (anchored && p.isEqualTo(anchor)) circle(p, 1.5 * r);
+            if (anchored && zkgeSamePoint(p, anchor)) circle(p, 1.5 * r);
             circle(p, r);
             stream->popMarker();
         }
@@ -180,7 +181,7 @@ Zkad::ErrorStatus TevbDbDispRepColBlock::getOsnapPoints(const ZkDbEntity* obj, i
     if (!block) return Zkad::eOk;
     const ZkGePoint3d at = block->location();
     for (const ZkGePoint3d& p : points)
-        if (p.isEqualTo(at)) return Zkad::eOk;
+        if (zkgeSamePoint(p, at)) return Zkad::eOk;
     points.push_back(at);
     return Zkad::eOk;
 }

@@ -22,6 +22,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <memory>
@@ -129,7 +130,7 @@ bool TevbDbDispRepColLine2d::draw(TevStreamZkad* stream, TevDispRepTData* data) 
         leader->appendVertex(tevPoint3dFrom2d(pa));
         tevSetEntityDatabaseDefaults(leader.get(), line->database());
         drawTemporary(stream, std::move(leader));
-    } else if (!pa.isEqualTo(pb)) {
+    } else if (!zkgeSamePoint(pa, pb)) {
         stream->drawLineSeg2d(ZkGeLineSeg2d(pa, pb), 0);
     }
     stream->popTransform();

@@ -16,6 +16,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cstring>
@@ -158,13 +159,13 @@ ZkGeCircArc2d TevbImpColCircArc2d::arc() const {
     if (!positionOf(startPointId_, p1) || !positionOf(endPointId_, p2)) return wholeCircle(c, r);
     if (reversed_) std::swap(p1, p2);
     const ZkGePoint2d m = p1 + (p2 - p1) * 0.5;
-    ZkGeVector2d d = m.isEqualTo(c) ? ZkGeVector2d(-(p1 - c).y, (p1 - c).x) : m - c;
+    ZkGeVector2d d = zkgeSamePoint(m, c) ? ZkGeVector2d(-(p1 - c).y, (p1 - c).x) : m - c;
     d = d.normal();
     ZkGeCircArc2d through;
     ZkGe::ErrorCondition error = ZkGe::kOk;
     through.set(p1, c + d * r, p2, error);
     if (error != ZkGe::kOk) return arc_;
-    if (p1.isEqualTo(p2)) return wholeCircle(c, r);
+    if (zkgeSamePoint(p1, p2)) return wholeCircle(c, r);
     // Counter-clockwise from p1 to p2 on the circle through the three points: the arc itself,
     // or the complement of a clockwise one.
     ZkGeCircArc2d result = counterClockwise(through.center(), through.radius(), p1, p2);
@@ -218,7 +219,7 @@ Zkad::ErrorStatus TevbImpColCircArc2d::setStartPointId(const ZkDbObjectId& id) {
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     startPointId_ = id;
     ZkGePoint2d at;
-    if (!id.isNull() && positionOf(id, at) && !at.isEqualTo(arc_.startPoint()))
+    if (!id.isNull() && positionOf(id, at) && !zkgeSamePoint(at, arc_.startPoint()))
         setStoredThrough(at, midPointOf(arc_), arc_.endPoint());
     tevNotifyChanged(this);
     return Zkad::eOk;
@@ -230,7 +231,7 @@ Zkad::ErrorStatus TevbImpColCircArc2d::setEndPointId(const ZkDbObjectId& id) {
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     endPointId_ = id;
     ZkGePoint2d at;
-    if (!id.isNull() && positionOf(id, at) && !at.isEqualTo(arc_.endPoint()))
+    if (!id.isNull() && positionOf(id, at) && !zkgeSamePoint(at, arc_.endPoint()))
         setStoredThrough(arc_.startPoint(), midPointOf(arc_), at);
     tevNotifyChanged(this);
     return Zkad::eOk;

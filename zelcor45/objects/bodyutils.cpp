@@ -9,6 +9,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 
@@ -71,7 +72,8 @@ Zkad::ErrorStatus tevbModifierSilhouette(const ZkDbObjectId& modifierId, const Z
         // An edge seen end on shows as a point: it is no edge of the silhouette.
         const ZkGeInterval range = curve->interval();
         if (curve->type() != ZkGe::kCircArc3d &&
-            curve->evalPoint(range.lowerBound()).isEqualTo(curve->evalPoint(range.upperBound())))
+            zkgeSamePoint(curve->evalPoint(range.lowerBound()),
+                          curve->evalPoint(range.upperBound())))
             continue;
         if (curve->type() == ZkGe::kCircArc3d)
             (curve->isClosed() ? out.circles : out.arcs).push_back(std::move(curve));

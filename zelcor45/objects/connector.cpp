@@ -9,6 +9,7 @@
 #include "zelcor45/objects/profile.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ std::unique_ptr<ZkGeLineSeg3d> tangentAtEnd(const ZkGeCircArc3d& arc, int32_t en
     std::vector<ZkGePoint3d> hull;
     tevbAppendArcHullPoints(arc, 2, hull, false);
     if (hull.size() != 3) return nullptr;
-    if (!hull.front().isEqualTo(arc.startPoint())) std::reverse(hull.begin(), hull.end());
+    if (!zkgeSamePoint(hull.front(), arc.startPoint())) std::reverse(hull.begin(), hull.end());
     std::unique_ptr<ZkGeLineSeg3d> segment;
     ZkGeVector3d travel;
     if (end == 0) {

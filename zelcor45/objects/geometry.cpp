@@ -13,6 +13,7 @@
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 TEV_RX_DEFINE_FILED(TevbImpColGeometry, TevbImpColObject, &TevbImpColGeometry::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColGeometry, TevbDbColObject, &TevbDbColGeometry::create)
@@ -370,7 +371,7 @@ ZkGeLineSeg2d TevbImpColLine2d::segment() const {
     endPositions(hasStart, start, hasEnd, end);
     const ZkGeVector2d along = segment_.endPoint() - segment_.startPoint();
     if (hasStart && hasEnd) {
-        if (start.isEqualTo(end)) return segment_;
+        if (zkgeSamePoint(start, end)) return segment_;
         return ZkGeLineSeg2d(start, end);
     }
     if (hasStart) return ZkGeLineSeg2d(start, start + along);
@@ -386,7 +387,8 @@ ZkGeCurve2d* TevbImpColLine2d::curve2d() const {
     bool hasStart = false, hasEnd = false;
     ZkGePoint2d start, end;
     endPositions(hasStart, start, hasEnd, end);
-    const bool complete = (hasStart || hasEnd) && !(hasStart && hasEnd && start.isEqualTo(end));
+    const bool complete =
+        (hasStart || hasEnd) && !(hasStart && hasEnd && zkgeSamePoint(start, end));
     return complete ? new ZkGeLineSeg2d(segment()) : nullptr;
 }
 
@@ -519,7 +521,7 @@ Zkad::ErrorStatus TevbImpColLine2d::setStartPointId(const ZkDbObjectId& id) {
     startPointId_ = id;
     if (!id.isNull()) {
         ZkDbObjectPointer<TevbDbColPoint2d> p(id, ZkDb::kForRead);
-        if (p && !p->point().isEqualTo(segment_.endPoint()))
+        if (p && !zkgeSamePoint(p->point(), segment_.endPoint()))
             segment_.set(p->point(), segment_.endPoint());
     }
     tevNotifyChanged(this);
@@ -533,7 +535,7 @@ Zkad::ErrorStatus TevbImpColLine2d::setEndPointId(const ZkDbObjectId& id) {
     endPointId_ = id;
     if (!id.isNull()) {
         ZkDbObjectPointer<TevbDbColPoint2d> p(id, ZkDb::kForRead);
-        if (p && !p->point().isEqualTo(segment_.startPoint()))
+        if (p && !zkgeSamePoint(p->point(), segment_.startPoint()))
             segment_.set(segment_.startPoint(), p->point());
     }
     tevNotifyChanged(this);

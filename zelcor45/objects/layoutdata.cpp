@@ -8,6 +8,7 @@
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 TEV_RX_DEFINE_FILED(TevbImpColLayoutData, TevbImpColObject, &TevbImpColLayoutData::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColLayoutData, TevbDbColObject, &TevbDbColLayoutData::create)
@@ -177,7 +178,7 @@ Zkad::ErrorStatus TevbImpColLayoutData::anchorPoint(ZkGePoint3d& point) const {
     return resolveLayoutPoint(ids_[kAnchor], kinds_[kAnchor], point);
 }
 Zkad::ErrorStatus TevbImpColLayoutData::setFreePoint(const ZkGePoint3d& point) {
-    if (!point.isEqualTo(freePoint_)) {
+    if (!zkgeSamePoint(point, freePoint_)) {
         if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
         freePoint_ = point;
     }

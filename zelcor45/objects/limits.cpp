@@ -10,6 +10,7 @@
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 #include "zk/ge/finite.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ Zkad::ErrorStatus setIdField(TevImpObj* self, ZkDbObjectId& field, const ZkDbObj
 }
 
 Zkad::ErrorStatus setPointField(TevImpObj* self, ZkGePoint2d& field, const ZkGePoint2d& p) {
-    if (p.isEqualTo(field)) return Zkad::eOk;
+    if (zkgeSamePoint(p, field)) return Zkad::eOk;
     if (!tevMarkModified(self)) return Zkad::eWasNotOpen;
     field = p;
     return Zkad::eOk;
@@ -579,7 +580,7 @@ bool commonVertex(const ZkGeLineSeg2d& s1, const ZkGeLineSeg2d& s2, ZkGePoint2d&
     const ZkGePoint2d ends2[2] = {s2.startPoint(), s2.endPoint()};
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
-            if (ends1[i].isEqualTo(ends2[j])) {
+            if (zkgeSamePoint(ends1[i], ends2[j])) {
                 v = ends1[i];
                 a = ends1[1 - i];
                 b = ends2[1 - j];

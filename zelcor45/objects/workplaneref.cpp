@@ -6,6 +6,7 @@
 #include "tevbase/dxflevel.h"
 #include "zelcor45/objects/modifier.h"
 #include "zk/db/database.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 
@@ -93,7 +94,7 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeFromPlane(const ZkGePlane& plane)
         // Facing the same way: the axes stay; the origin moves onto the plane, keeping its
         // position within it once the plane has been placed.
         const ZkGePoint3d p = plane.closestPointTo(c.origin);
-        if (!p.isEqualTo(c.origin) && !firstPlacement_) origin = p;
+        if (!zkgeSamePoint(p, c.origin) && !firstPlacement_) origin = p;
         u = c.x;
         v = c.y;
     }

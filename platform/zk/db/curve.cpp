@@ -3,6 +3,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,10 @@ Zkad::ErrorStatus ZkDbCurve::getParamAtPoint(const ZkGePoint3d& point, double& p
         paramRange(start, end);
         t = std::min(std::max(t, start), end);
     }
-    if (!curve->evalPoint(t).isEqualTo(point)) return Zkad::eInvalidInput;
+    // The point computed there carries the rounding of its coordinates: far from the origin
+    // the tolerance grows with them.
+    const ZkGePoint3d at = curve->evalPoint(t);
+    if (!at.isEqualTo(point, zkgeTolAt(at, point))) return Zkad::eInvalidInput;
     param = t;
     return Zkad::eOk;
 }
@@ -217,12 +221,29 @@ Zkad::ErrorStatus ZkDbCurve::getClosestPointTo(const ZkGePoint3d& givenPoint,
 namespace {
 using Carrier = ZkDbCurve::Carrier;
 
+// The point tolerance about a carrier: grown with the size of its coordinates (its point, and
+// its radius for a circle), and of the point when one is tested against it.
+double carrierTol(const Carrier& c, const ZkGePoint3d& p = ZkGePoint3d::kOrigin) {
+    const double size = zkgeMagnitude(c.point) + (c.circle ? std::fabs(c.radius) : 0.0);
+    return zkgeTolAtMagnitude(std::max(size, zkgeMagnitude(p))).equalPoint();
+}
+
+// The tolerance for telling found points apart: grown with their coordinates.
+bool samePoint(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    return a.isEqualTo(b, zkgeTolAt(a, b));
+}
+
 // Where a line meets a circle: through the circle's plane, or within it.
 void lineCircle(const Carrier& line, const Carrier& circle, std::vector<ZkGePoint3d>& out) {
-    double tol = ZkGeContext::gTol.equalPoint();
+    const double tol = std::max(carrierTol(line), carrierTol(circle));
     double along = line.axis.dotProduct(circle.axis);
     double height = (line.point - circle.point).dotProduct(circle.axis);
-    if (std::fabs(along) > 1e-12) {
+    // A line that stays within the tolerance of the circle's plane as far as the circle reaches
+    // lies in it: a line laid in the plane and carried far from the origin and back comes out
+    // tilted by far more than 1e-12.
+    const double reach = (line.point - circle.point).length() + circle.radius;
+    const bool inPlane = std::fabs(height) <= tol && std::fabs(along) * reach <= tol;
+    if (std::fabs(along) > 1e-12 && !inPlane) {
         out.push_back(line.point + line.axis * (-height / along));
         return;
     }
@@ -248,15 +269,20 @@ void lineLine(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& out)
     if (sin2 <= 1e-12) return; // parallel: only an overlap, found through the ends
     const ZkGeVector3d w = b.point - a.point;
     const double gap = std::fabs(w.dotProduct(across)) / std::sqrt(sin2);
-    if (gap > ZkGeContext::gTol.equalPoint()) return; // skew lines
+    if (gap > std::max(carrierTol(a), carrierTol(b))) return; // skew lines
     const double s = w.crossProduct(b.axis).dotProduct(across) / sin2;
     out.push_back(a.point + a.axis * s);
 }
 
 void circleCircle(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& out) {
-    double tol = ZkGeContext::gTol.equalPoint();
+    const double tol = std::max(carrierTol(a), carrierTol(b));
     ZkGeVector3d across = a.axis.crossProduct(b.axis);
-    if (across.length() > 1e-12) {
+    // Circles whose planes stay within the tolerance of each other as far as they reach lie in
+    // one plane (see lineCircle).
+    const double reach = (b.point - a.point).length() + a.radius + b.radius;
+    const bool onePlane =
+        std::fabs((b.point - a.point).dotProduct(a.axis)) <= tol && across.length() * reach <= tol;
+    if (across.length() > 1e-12 && !onePlane) {
         // The planes meet along a line; where it crosses the first circle is a candidate.
         ZkGeVector3d dir = across.normal();
         // A point on both planes: along the first plane, towards the second.
@@ -283,7 +309,7 @@ void circleCircle(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& 
 namespace {
 // Whether a point lies on a carrier (a whole line or a whole circle).
 bool onCarrier(const Carrier& c, const ZkGePoint3d& p) {
-    const double tol = ZkGeContext::gTol.equalPoint();
+    const double tol = carrierTol(c, p);
     const ZkGeVector3d w = p - c.point;
     if (!c.circle) return (w - c.axis * w.dotProduct(c.axis)).length() <= tol;
     const double height = w.dotProduct(c.axis);
@@ -311,7 +337,7 @@ Zkad::ErrorStatus ZkDbCurve::intersectExtended(const ZkDbCurve* other,
         if (!onCarrier(a, pt) || !onCarrier(b, pt)) continue;
         bool seen = false;
         for (const ZkGePoint3d& f : found)
-            seen = seen || f.isEqualTo(pt);
+            seen = seen || samePoint(f, pt);
         if (!seen) found.push_back(pt);
     }
     points.insert(points.end(), found.begin(), found.end());
@@ -326,7 +352,8 @@ Zkad::ErrorStatus ZkDbCurve::intersectExtendingThis(const ZkDbCurve* other,
     for (const ZkGePoint3d& pt : extended) {
         // Kept where other, not extended, passes through the point.
         ZkGePoint3d on;
-        if (other->getClosestPointTo(pt, on) == Zkad::eOk && on.isEqualTo(pt)) points.push_back(pt);
+        if (other->getClosestPointTo(pt, on) == Zkad::eOk && samePoint(on, pt))
+            points.push_back(pt);
     }
     return Zkad::eOk;
 }
@@ -356,7 +383,7 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
                 for (const ZkGePoint3d& pt : some) {
                     bool seen = false;
                     for (const ZkGePoint3d& f : found)
-                        seen = seen || f.isEqualTo(pt);
+                        seen = seen || samePoint(f, pt);
                     if (!seen) found.push_back(pt);
                 }
             }
@@ -388,7 +415,7 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
         if (other->getParamAtPoint(pt, param) != Zkad::eOk) continue;
         bool seen = false;
         for (const ZkGePoint3d& f : found)
-            seen = seen || f.isEqualTo(pt);
+            seen = seen || samePoint(f, pt);
         if (!seen) found.push_back(pt);
     }
     points.insert(points.end(), found.begin(), found.end());

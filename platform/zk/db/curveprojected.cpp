@@ -12,6 +12,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,7 +322,8 @@ void zkdbAppendDistinctPoints(const std::vector<ZkGePoint3d>& hits,
     std::vector<ZkGePoint3d> found;
     for (const ZkGePoint3d& p : hits) {
         bool seen = false;
-        for (const ZkGePoint3d& q : found) seen = seen || q.isEqualTo(p);
+        for (const ZkGePoint3d& q : found)
+            seen = seen || zkgeSamePoint(q, p);
         if (!seen) found.push_back(p);
     }
     points.insert(points.end(), found.begin(), found.end());
@@ -401,7 +403,7 @@ bool ZkDbCurve::projectablePieces(std::vector<std::unique_ptr<ZkGeCurve3d>>& pie
         if (spline->getNurbsData(degree, control, knots, weights) != Zkad::eOk || degree != 1)
             return false;
         for (size_t k = 0; k + 1 < control.size(); ++k)
-            if (!control[k].isEqualTo(control[k + 1]))
+            if (!zkgeSamePoint(control[k], control[k + 1]))
                 pieces.push_back(std::make_unique<ZkGeLineSeg3d>(control[k], control[k + 1]));
         return !pieces.empty();
     }

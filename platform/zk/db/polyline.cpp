@@ -9,6 +9,7 @@
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/gi.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 
@@ -137,7 +138,7 @@ ZkDbPolyline::SegType ZkDbPolyline::segType(unsigned index) const {
     if (index >= numSegments()) return kEmpty;
     const ZkGePoint2d& start = verts_[index].point;
     const ZkGePoint2d& end = verts_[(index + 1) % verts_.size()].point;
-    if (start.isEqualTo(end)) return kCoincident;
+    if (zkgeSamePoint(start, end)) return kCoincident;
     return isStraight(verts_[index].bulge) ? kLine : kArc;
 }
 
