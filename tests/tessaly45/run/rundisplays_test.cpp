@@ -5,6 +5,7 @@
 #include "support/currentdrawing.h"
 #include "support/drawone.h"
 #include "support/placements.h"
+#include "support/rigidmotions.h"
 
 #include "samples.h"
 
@@ -25,6 +26,7 @@
 #include "tessaly45/space/ezone.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/run/runbody.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/family/runprops.h"
 #include "tessaly45/run/runs.h"
@@ -40,15 +42,18 @@
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,7 +127,48 @@ protected:
         return es;
     }
 
+    // A round duct `diameter` across along an arc of radius `radius` about the origin, from +X
+    // through `angle` about +Z (about -Z, turning right, when right is set), drawn where m
+    // carries it.
+    ZkDbObjectId addArcDuct(double diameter, double radius, double angle, bool right,
+                            const ZkGeMatrix3d& m = ZkGeMatrix3d::kIdentity) {
+        // One definition of a size in a drawing: the first duct of the size adds it.
+        ZkDbObjectId& round = roundProfiles[diameter];
+        if (round.isNull())
+            EXPECT_EQ(tevbAddSizedProfileDef(round, db.get(), kTevbShapeRound, diameter, diameter,
+                                             diameter, diameter),
+                      Zkad::eOk);
+        const ZkGeVector3d normal = right ? -ZkGeVector3d::kZAxis : ZkGeVector3d::kZAxis;
+        auto arc = std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, normal,
+                                                   ZkGeVector3d::kXAxis, radius, 0.0, angle);
+        arc->transformBy(m);
+        auto* run = new TevbDbDuct;
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->setStyleId(ductStyle);
+        EXPECT_EQ(imp->setProfile(round), Zkad::eOk);
+        EXPECT_EQ(run->rebuildOnCurve(std::move(arc), m * normal), Zkad::eOk);
+        return appendEntity(run);
+    }
+
+    // The area of the loops drawn on the layer by the last draw, each loop's own (the length
+    // of its vector area, whatever plane it lies in), summed.
+    double loopAreaOn(const std::string& layer) const {
+        double area = 0.0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != layer) continue;
+            const std::vector<ZkGePoint3d> loop = p.worldPoints();
+            if (loop.size() < 3) continue;
+            ZkGeVector3d sum;
+            for (size_t i = 0; i < loop.size(); ++i)
+                sum += (loop[i] - loop.front()).crossProduct(loop[(i + 1) % loop.size()] -
+                                                             loop.front());
+            area += sum.length() / 2.0;
+        }
+        return area;
+    }
+
     ZkDbObjectId conduitStyle, pipeStyle;
+    std::map<double, ZkDbObjectId> roundProfiles;
     // What the last draw's begin filled.
     struct Seen {
         int orientation = -1, drawMode = -1, viewIndex = -1;
@@ -535,6 +581,70 @@ TEST_F(RunDisplayTest, HatchOutlineKeptPerViewUntilTheRunChanges) {
     ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
     EXPECT_NEAR(spanX(hatchPoints()).first, 25.0, 1e-9);
     EXPECT_NEAR(spanX(hatchPoints()).second, 125.0, 1e-9);
+}
+
+// A round duct along an arc hatches, seen from plan, the area it covers (the arc's length
+// times its diameter) wherever it stands: 6 across on a radius of 20 through 0.5, at
+// (1e5,-7e4,30) turned 0.7 about Z, the kernel gave the outline of the solid placed there
+// faceted, the loops did not close and the hatch covered their convex hull (62.9 where the
+// duct covers 60). The outline is traced in the run's own frame.
+TEST_F(RunDisplayTest, ARoundDuctOnAnArcFarAwayHatchesTheAreaItCovers) {
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    const double covered = 6.0 * 20.0 * 0.5;
+    const ZkDbObjectId here = addArcDuct(6.0, 20.0, 0.5, false);
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), here, ZkGeVector3d::kZAxis), Zkad::eOk);
+    const double canonical = loopAreaOn("HATCH");
+    EXPECT_NEAR(canonical, covered, 2e-3 * covered);
+    const ZkGeMatrix3d far = ZkGeMatrix3d::translation(ZkGeVector3d(1e5, -7e4, 30)) *
+                             ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    const ZkDbObjectId there = addArcDuct(6.0, 20.0, 0.5, false, far);
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), there, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_NEAR(loopAreaOn("HATCH"), canonical, 1e-6 * covered);
+}
+
+// A round duct along an arc (turning either way) placed anywhere, turned about any axis, seen
+// along the view carried with it (its plan from above or below), hatches the area the same duct
+// hatches at the origin, which is the area it covers.
+RC_GTEST_FIXTURE_PROP(RunDisplayTest, ARoundArcDuctHatchesTheSameAreaWhereverItStands, ()) {
+    const double diameter = *roundOrBetween({1.0, 2.0, 6.0, 0.5}, 0.2, 10.0);
+    const double radius = diameter * *roundOrBetween({1.0, 2.0, 4.0, 10.0}, 0.75, 50.0);
+    const double angle = *roundOrBetween({M_PI / 2, 0.5, 1.0, M_PI}, 0.1, 1.5 * M_PI);
+    const bool right = *rc::gen::arbitrary<bool>();
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    // Seen along the arc's normal, from either side: an oblique view of a curved run rests on
+    // the kernel's silhouettes of its torus face, which do not yet follow the face wherever it
+    // stands.
+    const ZkGeVector3d view = *rc::gen::element(ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis);
+    RC_TAG(right ? "turning right" : "turning left");
+    RC_LOG() << "placed by " << describeMatrix(m) << ", seen along " << view.z << "\n";
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    const ZkDbObjectId here = addArcDuct(diameter, radius, angle, right);
+    RC_ASSERT(draw(TevbDbDispRepDuct2Line::desc(), here, view) == Zkad::eOk);
+    const double canonical = loopAreaOn("HATCH");
+    // The duct at the origin shows a hatch: in plan as much as it covers (its arcs drawn as
+    // chords of a sixteenth of each piece).
+    RC_ASSERT(canonical > 0.0);
+    RC_ASSERT(std::fabs(canonical - diameter * radius * angle) <= 5e-2 * diameter * radius * angle);
+    const ZkDbObjectId there = addArcDuct(diameter, radius, angle, right, m);
+    RC_ASSERT(draw(TevbDbDispRepDuct2Line::desc(), there, m * view) == Zkad::eOk);
+    const double placed = loopAreaOn("HATCH");
+    {
+        for (const ZkDbObjectId& id : {here, there}) {
+            ZkDbObjectPointer<TevbDbDuct> r(id, ZkDb::kForRead);
+            auto* imp = const_cast<TevbImpSegment*>(static_cast<const TevbImpSegment*>(r->getImpForRead()));
+            TevbAcisBody solid;
+            imp->getSolid(&solid);
+            if (id == there) solid.transformBy(imp->coordSystem().inverse());
+            else solid.transformBy(imp->coordSystem().inverse());
+            std::vector<ZkGeCurve3d*> lines, arcs, circles;
+            solid.getProjectedOutlineCurves(lines, arcs, circles, ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, db.get(), true, true);
+            printf("lines %zu arcs %zu circles %zu\n", lines.size(), arcs.size(), circles.size());
+            ZkGePoint3d o; ZkGeVector3d x,y,z; imp->coordSystem().getCoordSystem(o,x,y,z);
+            printf("cs %.17g %.17g %.17g | %.17g %.17g %.17g | %.17g\n", x.length()-1, y.length()-1, z.length()-1, x.dotProduct(y), y.dotProduct(z), z.dotProduct(x), x.crossProduct(y).dotProduct(z));
+        }
+    }
+    RC_LOG() << "canonical " << canonical << ", placed " << placed << "\n";
+    RC_ASSERT(std::fabs(placed - canonical) <= 1e-6 * canonical + 1e-9 * diameter * diameter);
 }
 
 // The tray pattern: in the pattern component, only seen along the tray's normal and for a kind
