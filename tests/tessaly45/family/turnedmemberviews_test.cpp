@@ -631,7 +631,8 @@ TEST(TurnedMemberViews, RunEndSymbolsInPlanAndSchematicAreThoseOfThePlacedCopy) 
             db, duct.block,
             {"tilted 0.5 about X", ZkGePoint3d(300, 200, 10), 0.0,
              ZkGeVector3d(0, -std::sin(0.5), std::cos(0.5)), ZkGeScale3d(1, 1, 1)});
-        const DrawOptions plan = DrawOptions().viewKind(kSegmentSchematic).view(ZkGeVector3d::kZAxis);
+        const DrawOptions plan =
+            DrawOptions().viewKind(kSegmentSchematic).view(ZkGeVector3d::kZAxis);
         const std::vector<ZkGiPrimitive> seen = drawnThroughReference(db, ref, plan);
         // The reference shows the tick the comparison is about, and so does the placed copy.
         EXPECT_EQ(linesOfLength(seen, 8.0), 1u);

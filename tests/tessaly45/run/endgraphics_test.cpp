@@ -203,9 +203,8 @@ protected:
 
     // The schematic ticks the run draws seen along view through a reference whose transform is
     // m (pushed on the context, as a draw through the reference does): their ends, in the world.
-    std::vector<std::vector<ZkGePoint3d>> schematicTicks(const ZkDbObjectId& id,
-                                                         const ZkGeVector3d& view,
-                                                         const ZkGeMatrix3d& m) {
+    std::vector<std::vector<ZkGePoint3d>>
+    schematicTicks(const ZkDbObjectId& id, const ZkGeVector3d& view, const ZkGeMatrix3d& m) {
         auto draw = drawOf(id, view, 0);
         recorder.clear();
         draw->context->pushModelTransform(m);
