@@ -11,6 +11,7 @@
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve2d.h"
 #include "zk/ge/interval.h"
+#include "zk/ge/matrix2d.h"
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
@@ -267,36 +268,59 @@ void drawOutlineLoops(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDi
 
 } // namespace
 
+bool tevbOwnFrameOutlinePieces(TevbAcisBody* body, const ZkGeMatrix3d& placement,
+                               const ZkGeVector3d& view, ZkDbDatabase* db,
+                               std::vector<ZkGePoint3d>& out) {
+    if (!body) return false;
+    // The outline is worked out in the member's own frame, where the body lies as it does
+    // wherever the member stands: the kernel's outline of a curved face then follows the body,
+    // not its distance from the origin (far away it comes back faceted, and the hatch of such
+    // line work covers its hull), and a moved or turned member hatches the area it hatched
+    // before.
+    ZkGeVector3d ownView;
+    ZkGeMatrix3d toViewPlane;
+    if (ownViewPlaneMap(placement, view, ownView, toViewPlane)) {
+        std::unique_ptr<TevbAcisBody> own(body->clone());
+        if (own && own->transformBy(placement.inverse()) == Zkad::eOk) {
+            tevbBodyOutlinePieces(own.get(), ownView, db, out);
+            return true;
+        }
+    }
+    tevbBodyOutlinePieces(body, view, db, out);
+    return false;
+}
+
+void tevbOutlineCurvesInViewPlane(const ZkGePoint3d* begin, const ZkGePoint3d* end, bool own,
+                                  const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
+                                  std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
+    const std::size_t from = out.size();
+    tevbOutlineCurvesFromPieces(begin, end, out);
+    ZkGeVector3d ownView;
+    ZkGeMatrix3d toViewPlane;
+    if (!own || !ownViewPlaneMap(placement, view, ownView, toViewPlane)) return;
+    // A rigid motion keeping the view: a turn and a shift within the view plane.
+    ZkGeMatrix2d inPlane;
+    inPlane(0, 0) = toViewPlane(0, 0);
+    inPlane(0, 1) = toViewPlane(0, 1);
+    inPlane(0, 2) = toViewPlane(0, 3);
+    inPlane(1, 0) = toViewPlane(1, 0);
+    inPlane(1, 1) = toViewPlane(1, 1);
+    inPlane(1, 2) = toViewPlane(1, 3);
+    for (std::size_t i = from; i < out.size(); ++i)
+        out[i]->transformBy(inPlane);
+}
+
 void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
                        TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
                        bool flipBehind) {
     if (!ctx || !hatch || !body) return;
     const ZkGeVector3d view = ctx->viewDirectionInModel();
-    // The outline is worked out in the member's own frame, where the body lies as it does
-    // wherever the member stands: its tracing tolerances then follow the body, not its distance
-    // from the origin, and a moved or turned member hatches the area it hatched before. Its loops
-    // are carried back into the view plane.
-    ZkGeVector3d ownView;
-    ZkGeMatrix3d toViewPlane;
-    std::unique_ptr<TevbAcisBody> own;
-    if (ownViewPlaneMap(placement, view, ownView, toViewPlane)) {
-        own.reset(body->clone());
-        if (own && own->transformBy(placement.inverse()) != Zkad::eOk) own.reset();
-    }
+    std::vector<ZkGePoint3d> pieces;
+    const bool own = tevbOwnFrameOutlinePieces(body, placement, view, db, pieces);
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    if (!own) {
-        tevbBodyOutlineCurves(body, view, db, curves);
-        tevbDrawOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
-        return;
-    }
-    tevbBodyOutlineCurves(own.get(), ownView, db, curves);
-    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
-    for (auto& loop : loops)
-        for (ZkGePoint3d& p : loop) {
-            p = toViewPlane * p;
-            p.z = 0.0;
-        }
-    drawOutlineLoops(ctx, entity, hatch, std::move(loops), placement, flipBehind);
+    tevbOutlineCurvesInViewPlane(pieces.data(), pieces.data() + pieces.size(), own, placement, view,
+                                 curves);
+    tevbDrawOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
 }
 
 void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,

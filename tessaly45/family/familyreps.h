@@ -165,6 +165,20 @@ void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass
 void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
                        TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
                        bool flipBehind);
+// The outline pieces (tevbBodyOutlinePieces) of a body seen along view, traced where the body
+// lies as it does wherever the member stands: carried by the inverse of placement (the member's
+// own frame into the frame the body lies in) when that is a rigid motion, and then true, the
+// pieces lying in the view plane of the view carried into the own frame; traced as it lies
+// otherwise (false: the view plane of view). Appended to out.
+bool tevbOwnFrameOutlinePieces(TevbAcisBody* body, const ZkGeMatrix3d& placement,
+                               const ZkGeVector3d& view, ZkDbDatabase* db,
+                               std::vector<ZkGePoint3d>& out);
+// The curves of pieces from begin to end (tevbOutlineCurvesFromPieces) in the view plane of view,
+// appended to out: carried there from the own frame's view plane when own says the pieces were
+// traced there (tevbOwnFrameOutlinePieces' answer for the same placement and view).
+void tevbOutlineCurvesInViewPlane(const ZkGePoint3d* begin, const ZkGePoint3d* end, bool own,
+                                  const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
+                                  std::vector<std::unique_ptr<ZkGeCurve2d>>& out);
 // The same hatch from the body's outline curves along the context's view (tevbBodyOutlineCurves'
 // answer), for a caller that has them already.
 void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,

@@ -271,7 +271,7 @@ void drawEndSymbols(const TevbDispRepTDataSegment& data, TevbRunEndKind kind) {
 // A tick across each end that has a fitting definition: as long as the definition's connection
 // profile is high, centred on the end point, along the perpendicular of the path's direction
 // there (a line's own direction; an arc's tangent at that end, so that the tick crosses an arc
-// run at either end).
+// run at either end), taken by the host's rule in the world.
 void drawEndTicks(const TevbDispRepTDataSegment& data) {
     const TevbImpSegment* run = runOf(data);
     std::unique_ptr<ZkGeCurve3d> path = run ? run->getPathCurve() : nullptr;
@@ -281,7 +281,9 @@ void drawEndTicks(const TevbDispRepTDataSegment& data) {
     for (int32_t connector = 1; connector <= 2; ++connector) {
         const bool atStart = connector == 1;
         const double at = atStart ? range.lowerBound() : range.upperBound();
-        const ZkGeVector3d across = path->firstDeriv(at).perpVector();
+        // The host's perpendicular of the direction in the world, carried into the frame drawn
+        // in: through a turned or tilted reference the tick lies as its placed copy's does.
+        const ZkGeVector3d across = worldPerpendicular(*data.drawContext, path->firstDeriv(at));
         const bool alternative =
             atStart ? run->usesStartAltFittingDef() : run->usesEndAltFittingDef();
         const ZkDbObjectId defId =

@@ -7,6 +7,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/cachekey.h"
+#include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
@@ -677,15 +678,21 @@ TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
     std::vector<ZkGePoint3d> state;
     for (std::size_t k = 0; k + 2 < values.size(); k += 3)
         state.emplace_back(values[k], values[k + 1], values[k + 2]);
+    // The pieces are traced in the run's own frame (tevbOwnFrameOutlinePieces) and kept there,
+    // behind one point that says whether they were (x 1) or lie in the view plane of the view
+    // (x 0).
+    const ZkGeMatrix3d placement = coordSystem();
 
     const TevCacheKey key = tevbCacheKey(*this, {TevCacheKeyValue::of(kHatchOutlineCode)});
     TevCacheCell& kept = cell(kTevbRunHatchOutlineCell);
     if (auto* held = TevPointListStorage::cast(kept.heldFor(key))) {
         const std::vector<ZkGePoint3d>& points = held->points();
-        if (points.size() >= state.size() &&
+        if (points.size() > state.size() &&
             std::equal(state.begin(), state.end(), points.begin())) {
-            tevbOutlineCurvesFromPieces(points.data() + state.size(), points.data() + points.size(),
-                                        curves);
+            const bool own = points[state.size()].x == 1.0;
+            tevbOutlineCurvesInViewPlane(points.data() + state.size() + 1,
+                                         points.data() + points.size(), own, placement, view,
+                                         curves);
             return Zkad::eOk;
         }
         kept.reset(key);
@@ -694,8 +701,13 @@ TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
     const Zkad::ErrorStatus es = getSolid(&solid);
     if (es != Zkad::eOk) return es;
     const std::size_t at = state.size();
-    tevbBodyOutlinePieces(&solid, view, db, state);
-    tevbOutlineCurvesFromPieces(state.data() + at, state.data() + state.size(), curves);
+    state.emplace_back();
+    std::vector<ZkGePoint3d> pieces;
+    const bool own = tevbOwnFrameOutlinePieces(&solid, placement, view, db, pieces);
+    state[at].x = own ? 1.0 : 0.0;
+    state.insert(state.end(), pieces.begin(), pieces.end());
+    tevbOutlineCurvesInViewPlane(pieces.data(), pieces.data() + pieces.size(), own, placement, view,
+                                 curves);
     // A solid built while the dependents are visited lacks their cuts: its outline is not kept.
     if (!visitingDependents()) {
         auto storage = std::make_unique<TevPointListStorage>();

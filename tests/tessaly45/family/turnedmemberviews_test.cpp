@@ -10,11 +10,14 @@
 #include "support/turnedviews.h"
 
 #include "samples/samples.h"
+#include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/haloneighbours.h"
+#include "tessaly45/frame/profiles.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/objectdefaults.h"
@@ -576,12 +579,72 @@ bool hasTickOnRun(const std::vector<ZkGiPrimitive>& prims, const ZkDbObjectId& r
 
 } // namespace
 
-// A duct with no fitting joined, in the sample's plan and schematic kinds through every turned
-// reference: its end symbols lie as its placed copy's do (the perpendicular of the view, and of
-// the run's direction, taken by the host's rule in the world, not in the block's frame).
+namespace {
+
+// The sample duct with a profile at its flanged start: the flange's definition gets a duct
+// fitting style whose part record holds an 8 x 8 profile definition, as a user gives one, so that
+// its connections have a profile and the duct's schematic view ticks that end, 8 long.
+ZkDbObjectId sampleDuctWithProfiledFlange(ZkDbDatabase* db) {
+    const ZkDbObjectId duct = sampleBuildBuilding(db).duct;
+    ZkDbObjectId flange;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForRead);
+        EXPECT_TRUE(run);
+        if (run) flange = run->getImpForRead()->getStartFittingDefId();
+    }
+    EXPECT_FALSE(flange.isNull());
+    std::string name;
+    ZkDbObjectId profile, style;
+    EXPECT_EQ(tevbAddNamedProfileDef(name, profile, db, 0, 8, 8, 0, 0), Zkad::eOk);
+    std::unique_ptr<TevbPartStyleData> record;
+    EXPECT_EQ(tevbCreatePartStyleDataStart(record, 1.0, name, db), Zkad::eOk);
+    EXPECT_EQ(tevbCreateDuctFittingStyle(db, style, "Flange 8x8", 1, {record.get()}, 0.0, 8.0, 8.0,
+                                         0.0, 0.0),
+              Zkad::eOk);
+    ZkDbObjectPointer<TevbDbFittingDef> def(flange, ZkDb::kForWrite);
+    EXPECT_TRUE(def);
+    if (def) EXPECT_EQ(def->setFittingStyleId(style), Zkad::eOk);
+    return duct;
+}
+
+// The 2-point lines of a draw as long as length (in space).
+size_t linesOfLength(const std::vector<ZkGiPrimitive>& prims, double length) {
+    size_t n = 0;
+    for (const auto& [a, b] : drawnLines(prims))
+        n += std::fabs(a.distanceTo(b) - length) < 1e-6;
+    return n;
+}
+
+} // namespace
+
+// A duct with no fitting joined, its flanged start's definition with a profile, in the sample's
+// plan and schematic kinds through every turned reference: its end symbols and its schematic
+// tick lie as its placed copy's do (the perpendicular of the view, and of the run's direction,
+// taken by the host's rule in the world, not in the block's frame). Seen from plan through a
+// reference tilted 0.5 about X, the tick lay across the run in the block's frame, 7.02 long as
+// seen where the placed copy's is 8.
 TEST(TurnedMemberViews, RunEndSymbolsInPlanAndSchematicAreThoseOfThePlacedCopy) {
-    PlanMember duct([](ZkDbDatabase* db) { return sampleBuildBuilding(db).duct; });
+    PlanMember duct(sampleDuctWithProfiledFlange);
     ZkDbDatabase* db = duct.drawing.get();
+    {
+        const ZkDbObjectId ref = appendTurnedReference(
+            db, duct.block,
+            {"tilted 0.5 about X", ZkGePoint3d(300, 200, 10), 0.0,
+             ZkGeVector3d(0, -std::sin(0.5), std::cos(0.5)), ZkGeScale3d(1, 1, 1)});
+        const DrawOptions plan =
+            DrawOptions().viewKind(kSegmentSchematic).view(ZkGeVector3d::kZAxis);
+        const std::vector<ZkGiPrimitive> seen = drawnThroughReference(db, ref, plan);
+        // The reference shows the tick the comparison is about, and so does the placed copy.
+        EXPECT_EQ(linesOfLength(seen, 8.0), 1u);
+        const ZkGeMatrix3d m = referenceTransform(ref);
+        setErased({ref}, true);
+        const std::vector<ZkDbObjectId> copies = placeCopiesInModelSpace(db, duct.block, m);
+        ASSERT_EQ(copies.size(), 1u);
+        const std::vector<ZkGiPrimitive> placed = drawnObjects(db, copies, plan);
+        EXPECT_TRUE(hasTickOnRun(placed, copies[0], 8.0, ZkGeVector3d::kZAxis));
+        EXPECT_TRUE(sameShapes(placed, seen, 1e-6, ZkGeVector3d::kZAxis));
+        setErased(copies, true);
+    }
     for (const int kind : {kSegmentPlan, kSegmentSchematic}) {
         SCOPED_TRACE("view kind " + std::to_string(kind));
         expectTurnedReferencesDrawAsPlacedCopies(db, duct.block, DrawOptions().viewKind(kind),

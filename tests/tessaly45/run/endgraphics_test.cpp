@@ -11,6 +11,7 @@
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segmentdisp.h"
+#include "support/rigidmotions.h"
 #include "support/turnedviews.h"
 
 #include "tevdisplay/drawcontext.h"
@@ -20,6 +21,8 @@
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
 #include "zk/gi/svg.h"
+
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <algorithm>
@@ -168,6 +171,49 @@ protected:
         for (const std::vector<ZkDbObjectId>* ids : {&originals, &copies})
             for (const ZkDbObjectId& id : *ids)
                 erase(id);
+    }
+
+    // A run of the generic class (whose DXF form ends with the run's own level) 10 long from at
+    // along X, or a quarter circle of radius 10 about at from +X to +Y, its path then placed by
+    // m, with the definition given at its start (group 343) or end (345).
+    ZkDbObjectId addTickedRun(const ZkGePoint3d& at, bool arc, int16_t group,
+                              const ZkDbObjectId& definition,
+                              const ZkGeMatrix3d& m = ZkGeMatrix3d::kIdentity) {
+        const ZkDbObjectId id = addDuct<TevbDbSegment>(at, 0);
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        TevbImpSegment* imp = run->getImpForWrite();
+        if (arc) {
+            std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeCircArc3d>(
+                at, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2);
+            EXPECT_EQ(imp->getCurveSweep()->setPathFromCurve(path, ZkGeVector3d::kZAxis),
+                      Zkad::eOk);
+        }
+        if (!m.isEqualTo(ZkGeMatrix3d::kIdentity)) EXPECT_EQ(run->transformBy(m), Zkad::eOk);
+        // The run keeps a definition id only when it opens as a fitting definition; the
+        // stand-in definition is given through the run's DXF form instead.
+        ZkDbDxfFiler filer(ZkDb::kCopyFiler, db.get());
+        EXPECT_EQ(imp->dxfOutFields(&filer), Zkad::eOk);
+        filer.writeObjectId(group, definition);
+        filer.rewind();
+        EXPECT_EQ(imp->dxfInFields(&filer), Zkad::eOk);
+        EXPECT_EQ(group == 343 ? imp->getStartFittingDefId() : imp->getEndFittingDefId(),
+                  definition);
+        return id;
+    }
+
+    // The schematic ticks the run draws seen along view through a reference whose transform is
+    // m (pushed on the context, as a draw through the reference does): their ends, in the world.
+    std::vector<std::vector<ZkGePoint3d>>
+    schematicTicks(const ZkDbObjectId& id, const ZkGeVector3d& view, const ZkGeMatrix3d& m) {
+        auto draw = drawOf(id, view, 0);
+        recorder.clear();
+        draw->context->pushModelTransform(m);
+        tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kSchematic);
+        draw->context->popModelTransform();
+        std::vector<std::vector<ZkGePoint3d>> ticks;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            ticks.push_back(p.worldPoints());
+        return ticks;
     }
 
     const TevbMemberKind* previousKind = nullptr;
@@ -325,28 +371,7 @@ TEST_F(RunEndGraphicsTest, SchematicTicksCrossTheEndsWithDefinitions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A run of the generic class, whose DXF form ends with the run's own level.
-        const ZkDbObjectId id = addDuct<TevbDbSegment>(c.at, 0);
-        {
-            // The run keeps a definition id only when it opens as a fitting definition; the
-            // stand-in definition is given through the run's DXF form instead.
-            ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
-            TevbImpSegment* imp = run->getImpForWrite();
-            if (c.arc) {
-                std::unique_ptr<ZkGeCurve3d> arc =
-                    std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis,
-                                                    ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2);
-                ASSERT_EQ(imp->getCurveSweep()->setPathFromCurve(arc, ZkGeVector3d::kZAxis),
-                          Zkad::eOk);
-            }
-            ZkDbDxfFiler filer(ZkDb::kCopyFiler, db.get());
-            ASSERT_EQ(imp->dxfOutFields(&filer), Zkad::eOk);
-            filer.writeObjectId(c.group, definition);
-            filer.rewind();
-            ASSERT_EQ(imp->dxfInFields(&filer), Zkad::eOk);
-            ASSERT_EQ(c.group == 343 ? imp->getStartFittingDefId() : imp->getEndFittingDefId(),
-                      definition);
-        }
+        const ZkDbObjectId id = addTickedRun(c.at, c.arc, c.group, definition);
         auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
         recorder.clear();
         tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kSchematic);
@@ -356,6 +381,67 @@ TEST_F(RunEndGraphicsTest, SchematicTicksCrossTheEndsWithDefinitions) {
         EXPECT_TRUE(tick[0].isEqualTo(c.from)) << tick[0].x << ", " << tick[0].y;
         EXPECT_TRUE(tick[1].isEqualTo(c.to)) << tick[1].x << ", " << tick[1].y;
     }
+}
+
+// Seen from plan through a reference tilted 0.5 about X, a run's tick is its placed copy's: 8
+// long across the run in the world. It was laid across the path in the block's frame and tilted
+// with it, 7.02 long as seen from plan.
+TEST_F(RunEndGraphicsTest, ASchematicTickThroughATiltedReferenceIsThePlacedCopys) {
+    ZkDbObjectId tickProfile;
+    ASSERT_EQ(tevbAddSizedProfileDef(tickProfile, db.get(), 0, 8, 8, 8, 8), Zkad::eOk);
+    const ZkDbObjectId definition = db->namedObjectsDictionaryId();
+    standInDefs()[definition] = tickProfile;
+    const ZkGeMatrix3d m = ZkGeMatrix3d::translation(ZkGeVector3d(300, 200, 10)) *
+                           ZkGeMatrix3d::rotation(0.5, ZkGeVector3d::kXAxis);
+    const ZkDbObjectId id = addTickedRun({100, 50, 0}, false, 343, definition);
+    const ZkDbObjectId copy = addTickedRun({100, 50, 0}, false, 343, definition, m);
+    const auto seen = schematicTicks(id, ZkGeVector3d::kZAxis, m);
+    const auto placed = schematicTicks(copy, ZkGeVector3d::kZAxis, ZkGeMatrix3d::kIdentity);
+    // The reference shows a tick, and so does the copy.
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(placed.size(), 1u);
+    ASSERT_EQ(seen[0].size(), 2u);
+    ASSERT_EQ(placed[0].size(), 2u);
+    auto planLength = [](const std::vector<ZkGePoint3d>& t) {
+        return std::hypot(t[1].x - t[0].x, t[1].y - t[0].y);
+    };
+    EXPECT_NEAR(planLength(placed[0]), 8.0, 1e-9);
+    EXPECT_NEAR(planLength(seen[0]), 8.0, 1e-9);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(seen[0][i].isEqualTo(placed[0][i]))
+            << seen[0][i].x << ", " << seen[0][i].y << ", " << seen[0][i].z;
+}
+
+// Through a reference placed anywhere out to 1e6 and turned about any axis, seen from plan or
+// from (1,-1,1), a line or arc run's tick at either end is its placed copy's: the same ends, as
+// long as the definition's connection 2 is high.
+RC_GTEST_FIXTURE_PROP(RunEndGraphicsTest, SchematicTicksThroughAnyReferenceAreThoseOfThePlacedCopy,
+                      ()) {
+    const double height = *roundOrBetween({8.0, 1.0, 0.5, 20.0}, 0.1, 100.0);
+    const bool arc = *rc::gen::arbitrary<bool>();
+    const int16_t group = *rc::gen::element(int16_t{343}, int16_t{345});
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    const ZkGeVector3d view = *rc::gen::elementOf(
+        std::vector<ZkGeVector3d>{ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1).normal()});
+    RC_TAG(arc ? "arc" : "line");
+    ZkDbObjectId tickProfile;
+    RC_ASSERT(tevbAddSizedProfileDef(tickProfile, db.get(), 0, height, height, height, height) ==
+              Zkad::eOk);
+    const ZkDbObjectId definition = db->namedObjectsDictionaryId();
+    standInDefs()[definition] = tickProfile;
+    const ZkDbObjectId id = addTickedRun({100, 50, 0}, arc, group, definition);
+    const ZkDbObjectId copy = addTickedRun({100, 50, 0}, arc, group, definition, m);
+    const auto seen = schematicTicks(id, view, m);
+    const auto placed = schematicTicks(copy, view, ZkGeMatrix3d::kIdentity);
+    RC_ASSERT(placed.size() == 1u);
+    RC_ASSERT(placed[0].size() == 2u);
+    RC_ASSERT(std::fabs(placed[0][0].distanceTo(placed[0][1]) - height) <= 1e-9 * height);
+    RC_ASSERT(seen.size() == 1u);
+    RC_ASSERT(seen[0].size() == 2u);
+    // Points far away carry the rounding of their coordinates.
+    const double far = (m * ZkGePoint3d(100, 50, 0)).asVector().length();
+    for (int i = 0; i < 2; ++i)
+        RC_ASSERT(seen[0][i].distanceTo(placed[0][i]) <= 1e-9 * (height + far));
 }
 
 TEST_F(RunEndGraphicsTest, OneLineEndSymbolsAreLeftOutForARunSeenEndOn) {

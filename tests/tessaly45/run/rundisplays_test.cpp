@@ -5,6 +5,7 @@
 #include "support/currentdrawing.h"
 #include "support/drawone.h"
 #include "support/placements.h"
+#include "support/rigidmotions.h"
 
 #include "samples.h"
 
@@ -40,15 +41,18 @@
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,7 +126,48 @@ protected:
         return es;
     }
 
+    // A round duct `diameter` across along an arc of radius `radius` about the origin, from +X
+    // through `angle` about +Z (about -Z, turning right, when right is set), drawn where m
+    // carries it.
+    ZkDbObjectId addArcDuct(double diameter, double radius, double angle, bool right,
+                            const ZkGeMatrix3d& m = ZkGeMatrix3d::kIdentity) {
+        // One definition of a size in a drawing: the first duct of the size adds it.
+        ZkDbObjectId& round = roundProfiles[diameter];
+        if (round.isNull())
+            EXPECT_EQ(tevbAddSizedProfileDef(round, db.get(), kTevbShapeRound, diameter, diameter,
+                                             diameter, diameter),
+                      Zkad::eOk);
+        const ZkGeVector3d normal = right ? -ZkGeVector3d::kZAxis : ZkGeVector3d::kZAxis;
+        auto arc = std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, normal,
+                                                   ZkGeVector3d::kXAxis, radius, 0.0, angle);
+        arc->transformBy(m);
+        auto* run = new TevbDbDuct;
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->setStyleId(ductStyle);
+        EXPECT_EQ(imp->setProfile(round), Zkad::eOk);
+        EXPECT_EQ(run->rebuildOnCurve(std::move(arc), m * normal), Zkad::eOk);
+        return appendEntity(run);
+    }
+
+    // The area of the loops drawn on the layer by the last draw, each loop's own (the length
+    // of its vector area, whatever plane it lies in), summed.
+    double loopAreaOn(const std::string& layer) const {
+        double area = 0.0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != layer) continue;
+            const std::vector<ZkGePoint3d> loop = p.worldPoints();
+            if (loop.size() < 3) continue;
+            ZkGeVector3d sum;
+            for (size_t i = 0; i < loop.size(); ++i)
+                sum += (loop[i] - loop.front())
+                           .crossProduct(loop[(i + 1) % loop.size()] - loop.front());
+            area += sum.length() / 2.0;
+        }
+        return area;
+    }
+
     ZkDbObjectId conduitStyle, pipeStyle;
+    std::map<double, ZkDbObjectId> roundProfiles;
     // What the last draw's begin filled.
     struct Seen {
         int orientation = -1, drawMode = -1, viewIndex = -1;
@@ -535,6 +580,78 @@ TEST_F(RunDisplayTest, HatchOutlineKeptPerViewUntilTheRunChanges) {
     ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
     EXPECT_NEAR(spanX(hatchPoints()).first, 25.0, 1e-9);
     EXPECT_NEAR(spanX(hatchPoints()).second, 125.0, 1e-9);
+}
+
+// A round duct along an arc hatches, seen from plan, the area the same duct hatches at the
+// origin (about the arc's length times its diameter) wherever it stands: 1 across on a radius of
+// 43.65 through 4.5 at (-583479,254906,737930), the outline traced on the solid placed there
+// hatched nothing (an area of 3e-12 where 185.1); it is traced in the run's own frame.
+TEST_F(RunDisplayTest, ARoundDuctOnAnArcFarAwayHatchesTheAreaItCovers) {
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    struct Case {
+        double diameter, radius, angle;
+        ZkGeVector3d at;
+        double turn;
+    } cases[] = {
+        {1.0,
+         43.648496460006447,
+         4.4999790847166042,
+         {-583478.93133759499, 254906.20732307434, 737930.08178472519},
+         0.0},
+        {6.0, 20.0, 0.5, {1e5, -7e4, 30}, 0.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.diameter) + " across, radius " + std::to_string(c.radius));
+        const double covered = c.diameter * c.radius * c.angle;
+        const ZkDbObjectId here = addArcDuct(c.diameter, c.radius, c.angle, false);
+        ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), here, ZkGeVector3d::kZAxis), Zkad::eOk);
+        const double canonical = loopAreaOn("HATCH");
+        EXPECT_NEAR(canonical, covered, 0.1 * covered);
+        const ZkGeMatrix3d far =
+            ZkGeMatrix3d::translation(c.at) * ZkGeMatrix3d::rotation(c.turn, ZkGeVector3d::kZAxis);
+        const ZkDbObjectId there = addArcDuct(c.diameter, c.radius, c.angle, false, far);
+        ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), there, ZkGeVector3d::kZAxis), Zkad::eOk);
+        EXPECT_NEAR(loopAreaOn("HATCH"), canonical, 1e-6 * covered);
+    }
+}
+
+// A round duct along an arc (turning either way) placed anywhere, turned about its axis, seen
+// along the view carried with it (its plan from above or below), hatches the area the same duct
+// hatches at the origin.
+RC_GTEST_FIXTURE_PROP(RunDisplayTest, ARoundArcDuctHatchesTheSameAreaWhereverItStands, ()) {
+    const double diameter = *roundOrBetween({1.0, 2.0, 6.0, 0.5}, 0.2, 10.0);
+    const double radius = diameter * *roundOrBetween({1.0, 2.0, 4.0, 10.0}, 0.75, 50.0);
+    const double angle = *roundOrBetween({M_PI / 2, 0.5, 1.0, M_PI}, 0.1, 1.5 * M_PI);
+    const bool right = *rc::gen::arbitrary<bool>();
+    // Turned about the arc's axis and moved anywhere out to 1e6. A duct tilted out of its plan
+    // is left out: its hatch seen along its carried normal covers more than at the origin even
+    // near the origin (its outline traced on a turned torus face does not close), a fault of its
+    // own.
+    const double q = M_PI / 2;
+    const ZkGeMatrix3d m =
+        ZkGeMatrix3d::translation(ZkGeVector3d(*roundOrBetween({0.0, 1e5, -1e6, 0.5}, -1e6, 1e6),
+                                               *roundOrBetween({0.0, -7e4, 1e6, 0.5}, -1e6, 1e6),
+                                               *roundOrBetween({0.0, 30.0, -1e6}, -1e6, 1e6))) *
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, q, 2 * q, -q, 0.5, 0.7}, -M_PI, M_PI),
+                               ZkGeVector3d::kZAxis);
+    // Seen along the arc's normal, from either side: an oblique view of a curved run rests on
+    // the kernel's silhouettes of its torus face, which do not yet follow the face wherever it
+    // stands.
+    const ZkGeVector3d view = *rc::gen::element(ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis);
+    RC_TAG(right ? "turning right" : "turning left");
+    RC_LOG() << "placed by " << describeMatrix(m) << ", seen along " << view.z << "\n";
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    const ZkDbObjectId here = addArcDuct(diameter, radius, angle, right);
+    RC_ASSERT(draw(TevbDbDispRepDuct2Line::desc(), here, view) == Zkad::eOk);
+    const double canonical = loopAreaOn("HATCH");
+    // The duct at the origin shows a hatch, about as much as it covers (its torus face's
+    // outline comes as chords).
+    RC_ASSERT(canonical > 0.5 * diameter * radius * angle);
+    const ZkDbObjectId there = addArcDuct(diameter, radius, angle, right, m);
+    RC_ASSERT(draw(TevbDbDispRepDuct2Line::desc(), there, m * view) == Zkad::eOk);
+    const double placed = loopAreaOn("HATCH");
+    RC_LOG() << "canonical " << canonical << ", placed " << placed << "\n";
+    RC_ASSERT(std::fabs(placed - canonical) <= 1e-6 * canonical + 1e-9 * diameter * diameter);
 }
 
 // The tray pattern: in the pattern component, only seen along the tray's normal and for a kind

@@ -1,0 +1,72 @@
+#pragma once
+
+// Generated rigid motions for properties over placements (RapidCheck): turned about any axis
+// (the world's axes, round slants or any direction) by any angle, then moved anywhere out to a
+// million in each coordinate. Round values (integers, halves, quarter turns, axes) come as often
+// as random ones: users draw round numbers, and ties live there.
+
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/vector.h"
+
+#include <rapidcheck.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// One of the round values, or a value evenly between lo and hi (whatever the generation size).
+inline rc::Gen<double> roundOrBetween(std::vector<double> rounds, double lo, double hi) {
+    constexpr int kSteps = 1 << 30;
+    return rc::gen::oneOf(
+        rc::gen::elementOf(rounds),
+        rc::gen::map(rc::gen::resize(rc::kNominalSize, rc::gen::inRange(0, kSteps + 1)),
+                     [=](int i) { return lo + (hi - lo) * static_cast<double>(i) / kSteps; }));
+}
+
+// A unit axis: one of the world's axes or a round slant, or any direction.
+inline rc::Gen<ZkGeVector3d> anyAxis() {
+    const double r = 1 / std::sqrt(2.0), t = 1 / std::sqrt(3.0);
+    const std::vector<ZkGeVector3d> rounds{ZkGeVector3d::kXAxis,
+                                           ZkGeVector3d::kYAxis,
+                                           ZkGeVector3d::kZAxis,
+                                           -ZkGeVector3d::kZAxis,
+                                           {r, r, 0},
+                                           {t, -t, t}};
+    auto any =
+        rc::gen::map(rc::gen::tuple(roundOrBetween({0.0}, -1, 1), roundOrBetween({0.0}, -1, 1),
+                                    roundOrBetween({1.0}, -1, 1)),
+                     [](const std::tuple<double, double, double>& v) {
+                         const ZkGeVector3d a(std::get<0>(v), std::get<1>(v), std::get<2>(v));
+                         return a.length() > 0.1 ? a.normal() : ZkGeVector3d::kZAxis;
+                     });
+    return rc::gen::oneOf(rc::gen::elementOf(rounds), any);
+}
+
+// A rigid motion: a turn about anyAxis, then a move out to 1e6 in each coordinate.
+inline rc::Gen<ZkGeMatrix3d> rigidMotionsOutToAMillion() {
+    const double q = M_PI / 2;
+    return rc::gen::apply(
+        [](const ZkGeVector3d& axis, double turn, double x, double y, double z) {
+            return ZkGeMatrix3d::translation(ZkGeVector3d(x, y, z)) *
+                   ZkGeMatrix3d::rotation(turn, axis);
+        },
+        anyAxis(), roundOrBetween({0.0, q, 2 * q, -q, 0.5, 0.7}, -M_PI, M_PI),
+        roundOrBetween({0.0, 1e5, -1e6, 0.5}, -1e6, 1e6),
+        roundOrBetween({0.0, -7e4, 1e6, 0.5}, -1e6, 1e6),
+        roundOrBetween({0.0, 30.0, -1e6}, -1e6, 1e6));
+}
+
+// The rows of a placement's matrix, for a failing case's log.
+inline std::string describeMatrix(const ZkGeMatrix3d& m) {
+    std::ostringstream out;
+    out.precision(17);
+    for (int r = 0; r < 3; ++r) {
+        out << (r ? "; " : "[");
+        for (int c = 0; c < 4; ++c)
+            out << (c ? " " : "") << m(r, c);
+    }
+    out << "]";
+    return out.str();
+}
