@@ -24,6 +24,7 @@
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
 #include <ElSLib.hxx>
 
 #include <algorithm>
@@ -213,6 +214,183 @@ void sphereSilhouette(const TopoDS_Face& face, const gp_Sphere& sphere, const gp
              edges);
 }
 
+// A polyline through the points as one free edge of degree 1; a point on the one before it (a
+// touching end of a trimmed piece) is passed over.
+void addPolyline(const std::vector<gp_Pnt>& points, ENTITY_LIST& edges) {
+    std::vector<gp_Pnt> kept;
+    for (const gp_Pnt& p : points)
+        if (kept.empty() || kept.back().Distance(p) >= resabs) kept.push_back(p);
+    if (kept.size() < 2) return;
+    const int count = static_cast<int>(kept.size());
+    TColgp_Array1OfPnt poles(1, count);
+    TColStd_Array1OfReal knots(1, count);
+    TColStd_Array1OfInteger mults(1, count);
+    for (int k = 0; k < count; ++k) {
+        poles(k + 1) = kept[static_cast<size_t>(k)];
+        knots(k + 1) = static_cast<double>(k);
+        mults(k + 1) = (k == 0 || k + 1 == count) ? 2 : 1;
+    }
+    Handle(Geom_Curve) polyline = new Geom_BSplineCurve(poles, knots, mults, 1);
+    BRepBuilderAPI_MakeEdge make(polyline);
+    if (make.IsDone()) edges.add(sk::newFreeEdge(make.Edge()));
+}
+
+// How finely a torus's silhouette is traced: no step longer than this in u or v, no chord
+// further from the curve than this share of the torus's outer radius, this many halvings of a
+// step at most, and this many points a branch at most.
+constexpr double kTorusMaxStep = M_PI / 32;
+constexpr double kTorusSag = 1e-4;
+constexpr int kTorusHalvings = 40;
+constexpr size_t kTorusPoints = 4096;
+// How near in u (radians) to an end of the face a meridian seen edge-on is taken as that end.
+constexpr double kTorusEndTolerance = 1e-9;
+
+// The silhouette of a torus, in closed form per meridian. Along the meridian at u the outward
+// normal is cos(v) e(u) + sin(v) Z, e(u) = cos(u) X + sin(u) Y in the torus's frame, so the
+// meridian's silhouette points solve a(u) cos(v) + b sin(v) = 0 with a(u) = e(u).view and
+// b = Z.view: v = atan2(-a, b) and the point opposite it on the meridian, v + pi. Taken with b
+// made positive (a and b both negated when it is not), the first lies on the outer half of the
+// tube and the second on the inner half, and each runs on with u for as long as b is not zero:
+// two branches, each a function of u, traced over the face's u with steps halved until every
+// chord lies within the sag. Where b is zero (the view in the torus's plane) a branch goes from
+// the tube's top to its bottom along a meridian seen edge-on (a(u) = 0), whose every point is a
+// silhouette: the halving stops at its limit and the step is filled along that meridian. Each
+// branch is cut to the face's domain (ends found by halving) and each piece drawn as a polyline;
+// on a whole ring a branch closes on itself and is drawn as one.
+void torusSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surface,
+                      const gp_Dir& view, ENTITY_LIST& edges) {
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    if (!sk::finite(u0, u1, v0, v1) || !(u1 - u0 > 1e-12) || !(v1 - v0 > 1e-12)) return;
+    const gp_Torus torus = surface.Torus();
+    const gp_Ax3& frame = torus.Position();
+    const double outer = torus.MajorRadius() + torus.MinorRadius();
+    if (!sk::finite(outer) || !(torus.MinorRadius() > 0) || !(outer > 0)) return;
+    const double dx = frame.XDirection().Dot(view), dy = frame.YDirection().Dot(view);
+    const double dz = frame.Direction().Dot(view);
+    const double sign = dz < 0 ? -1.0 : 1.0, b = std::fabs(dz);
+    const double reach = std::hypot(dx, dy), phi = std::atan2(dy, dx);
+    const double sag = kTorusSag * outer;
+    const double period = 2 * M_PI;
+    const bool wholeTurn = std::fabs((u1 - u0) - period) <= 1e-9 * period;
+
+    // The u the branches are traced over. A whole ring is traced from the meridian that faces the
+    // view most, where no meridian is seen edge-on, round to it again. A face that ends at a
+    // meridian seen edge-on (to a round-off), where the branches turn along the face's end, an
+    // edge drawn with the face's edges, is traced from just beyond that turn, so that whether a
+    // round-off puts it just inside the face or just outside changes nothing drawn.
+    double from = u0, to = u1;
+    if (wholeTurn) {
+        if (reach > 1e-12) from = phi, to = phi + period;
+    } else if (b <= kTorusEndTolerance * reach) {
+        auto edgeOn = [&](double u) {
+            return std::fabs(std::remainder(u - phi - M_PI / 2, M_PI)) <= kTorusEndTolerance;
+        };
+        if (edgeOn(u0)) from += 2 * kTorusEndTolerance;
+        if (edgeOn(u1)) to -= 2 * kTorusEndTolerance;
+        if (!(to > from)) return;
+    }
+
+    struct Sample {
+        double u, v;
+        gp_Pnt p;
+    };
+    BRepTopAdaptor_FClass2d classifier(face, 1e-7);
+    // Whether the face covers a point of a branch: u and v into the face's turn of each.
+    auto into = [period](double x, double start) {
+        const double w = start + std::fmod(x - start, period);
+        return w < start ? w + period : w;
+    };
+    auto inside = [&](double u, double v) {
+        return classifier.Perform(gp_Pnt2d(wholeTurn ? into(u, u0) : u, into(v, v0))) != TopAbs_OUT;
+    };
+    auto sampleAt = [&](double u, double v) { return Sample{u, v, surface.Value(u, v)}; };
+    // How far p lies from the chord a-c.
+    auto offChord = [](const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& c) {
+        const gp_Vec ac(a, c), ap(a, p);
+        const double length2 = ac.SquareMagnitude();
+        if (!(length2 > 0)) return ap.Magnitude();
+        const double t = std::min(1.0, std::max(0.0, ap.Dot(ac) / length2));
+        return gp_Vec(a.XYZ() + t * ac.XYZ(), p.XYZ()).Magnitude();
+    };
+
+    for (int branch = 0; branch < 2; ++branch) {
+        auto vAt = [&](double u) {
+            return std::atan2(-sign * (dx * std::cos(u) + dy * std::sin(u)), b) + branch * M_PI;
+        };
+        std::vector<Sample> trace{sampleAt(from, vAt(from))};
+        // Appends the trace after a (the last sample) up to c.
+        auto refine = [&](auto& self, const Sample& a, const Sample& c, int depth) -> void {
+            if (trace.size() >= kTorusPoints) {
+                trace.push_back(c);
+                return;
+            }
+            const double um = (a.u + c.u) / 2;
+            const Sample m = sampleAt(um, vAt(um));
+            const bool fine = c.u - a.u <= kTorusMaxStep && std::fabs(c.v - a.v) <= kTorusMaxStep &&
+                              offChord(m.p, a.p, c.p) <= sag;
+            if (fine) {
+                trace.push_back(c);
+                return;
+            }
+            if (depth >= kTorusHalvings) {
+                // Along the meridian between the branch's two sides of a step it cannot halve.
+                const int steps =
+                    std::max(1, static_cast<int>(std::ceil(std::fabs(c.v - a.v) / kTorusMaxStep)));
+                for (int i = 1; i < steps; ++i)
+                    trace.push_back(sampleAt(um, a.v + (c.v - a.v) * i / steps));
+                trace.push_back(c);
+                return;
+            }
+            self(self, a, m, depth + 1);
+            self(self, m, c, depth + 1);
+        };
+        const int spans = std::max(1, static_cast<int>(std::ceil((to - from) / kTorusMaxStep)));
+        for (int i = 1; i <= spans; ++i) {
+            const double u = i == spans ? to : from + (to - from) * i / spans;
+            const Sample last = trace.back();
+            refine(refine, last, sampleAt(u, vAt(u)), 0);
+        }
+
+        // The pieces of the trace the face covers, their ends found by halving the step across.
+        std::vector<bool> in(trace.size());
+        for (size_t i = 0; i < trace.size(); ++i)
+            in[i] = inside(trace[i].u, trace[i].v);
+        auto across = [&](const Sample& a, const Sample& c, bool fromInside) {
+            double lo = 0, hi = 1;
+            for (int k = 0; k < 40; ++k) {
+                const double mid = (lo + hi) / 2;
+                (inside(a.u + (c.u - a.u) * mid, a.v + (c.v - a.v) * mid) == fromInside ? lo : hi) =
+                    mid;
+            }
+            const double t = fromInside ? lo : hi;
+            return surface.Value(a.u + (c.u - a.u) * t, a.v + (c.v - a.v) * t);
+        };
+        std::vector<std::vector<gp_Pnt>> pieces;
+        std::vector<gp_Pnt> piece;
+        for (size_t i = 0; i < trace.size(); ++i) {
+            if (in[i]) {
+                if (piece.empty() && i > 0) piece.push_back(across(trace[i - 1], trace[i], false));
+                piece.push_back(trace[i].p);
+            } else if (!piece.empty()) {
+                piece.push_back(across(trace[i - 1], trace[i], true));
+                pieces.push_back(std::move(piece));
+                piece.clear();
+            }
+        }
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+        // On a whole ring the piece that reaches the trace's end goes on in the one that starts
+        // the trace, where the branch closes on itself.
+        if (wholeTurn && pieces.size() >= 2 && in.front() && in.back()) {
+            std::vector<gp_Pnt>& last = pieces.back();
+            last.insert(last.end(), pieces.front().begin() + 1, pieces.front().end());
+            pieces.erase(pieces.begin());
+        }
+        for (const std::vector<gp_Pnt>& p : pieces)
+            addPolyline(p, edges);
+    }
+}
+
 // The grid a general surface's silhouette is traced on: this many steps each way over the
 // face's parameter box, each crossing refined by this many halvings of its grid step.
 constexpr int kContourSteps = 48;
@@ -381,6 +559,9 @@ outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePo
         case GeomAbs_Cylinder:
         case GeomAbs_Cone:
             rulingSilhouettes(f, surface, view, edges);
+            break;
+        case GeomAbs_Torus:
+            torusSilhouettes(f, surface, view, edges);
             break;
         case GeomAbs_Sphere:
             sphereSilhouette(f, surface.Sphere(), view, edges);

@@ -1,0 +1,245 @@
+// The silhouettes of a torus face (a round run along an arc, a ring): where the surface's normal
+// is perpendicular to the view, cut to the face, found wherever the body stands and whichever way
+// it is seen.
+
+#include "support.h"
+
+#include "solidkernel/transf.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A tube of radius minor round the Y axis at distance major, from the X axis through angle
+// (either way; a whole turn is a ring), then carried by placed.
+struct Tube {
+    double major = 5, minor = 0.5, angle = M_PI / 3;
+    transf placed;
+
+    BodyPtr make() const {
+        BodyPtr body = circleWire({major, 0, 0}, minor);
+        sweep_options options;
+        options.set_sweep_angle(angle);
+        BODY* none = nullptr;
+        EXPECT_TRUE(
+            api_sweep_with_options(body.get(), ZkGePoint3d(), ZkGeVector3d(0, 1, 0), &options, none)
+                .ok());
+        EXPECT_TRUE(api_apply_transf(body.get(), placed).ok());
+        return body;
+    }
+    // The unit normal of the tube at p (a point on it), from the placed axis.
+    ZkGeVector3d normalAt(const ZkGePoint3d& p) const {
+        const ZkGePoint3d centre = placed.apply(ZkGePoint3d(0, 0, 0));
+        const ZkGeVector3d axis = placed.apply(ZkGeVector3d(0, 1, 0)).normal();
+        const ZkGeVector3d off = p - centre;
+        const ZkGeVector3d radial = (off - axis * off.dotProduct(axis)).normal();
+        return (off - radial * major).normal();
+    }
+};
+
+// The silhouette pieces of every face of a body seen along view: how many, their length and
+// their faceted points.
+struct Seen {
+    int pieces = 0;
+    double length = 0;
+    std::vector<ZkGePoint3d> points;
+};
+
+Seen silhouettesAlong(BODY* body, const ZkGeVector3d& view) {
+    Seen seen;
+    ENTITY_LIST faces;
+    EXPECT_TRUE(api_get_faces(body, faces).ok());
+    for (int i = 0; i < faces.count(); ++i) {
+        ENTITY_LIST edges;
+        EXPECT_TRUE(api_silhouette_edges(static_cast<FACE*>(faces[i]), nullptr, {0, 0, 0},
+                                         ZkGePoint3d::kOrigin + view, 0, edges)
+                        .ok());
+        for (int k = 0; k < edges.count(); ++k) {
+            auto* e = static_cast<EDGE*>(edges[k]);
+            std::vector<ZkGePoint3d> points(2000);
+            std::vector<double> params(2000);
+            int count = 0;
+            EXPECT_TRUE(api_facet_curve(*e->geometry(), e->start_param(), e->end_param(), 1e-3,
+                                        2000, count, points.data(), params.data())
+                            .ok());
+            for (int j = 0; j < count; ++j) {
+                if (j > 0) seen.length += points[j].distanceTo(points[j - 1]);
+                seen.points.push_back(points[j]);
+            }
+            ++seen.pieces;
+            api_del_entity(e);
+        }
+    }
+    return seen;
+}
+
+transf placedAt(double turn, const ZkGeVector3d& axis, const ZkGeVector3d& offset) {
+    return rotate_transf(turn, axis) * translate_transf(offset);
+}
+
+// A run along an arc far from the origin, seen from (1,-1,1) carried with it: its tube shows
+// both of its sides (the outer and inner branch of the torus's silhouette) at every placement,
+// each point of them where the normal is perpendicular to the view, and as long as at the origin.
+TEST(TorusSilhouettes, ARunAlongAnArcShowsBothSidesOfItsTubeWhereverItStands) {
+    const ZkGeVector3d view = ZkGeVector3d(-1, 1, -1).normal();
+    Tube reference;
+    const Seen canonical = silhouettesAlong(reference.make().get(), view);
+    ASSERT_EQ(canonical.pieces, 2);
+    ASSERT_GT(canonical.length, 2 * (5 - 0.5) * M_PI / 3);
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        Tube tube = reference;
+        tube.placed = placedAt(0.37 * k, {0, 0, 1}, {1.3e5 * k, -0.91e5 * k, 30});
+        BodyPtr body = tube.make();
+        const ZkGeVector3d carried = tube.placed.apply(view);
+        const Seen seen = silhouettesAlong(body.get(), carried);
+        EXPECT_EQ(seen.pieces, 2);
+        EXPECT_NEAR(seen.length, canonical.length, 1e-6 * canonical.length);
+        for (const ZkGePoint3d& p : seen.points)
+            ASSERT_NEAR(tube.normalAt(p).dotProduct(carried), 0, 2e-3);
+    }
+}
+
+// Views that meet the torus's particular cases: along its axis (its outer and inner rims), in
+// its plane across the tube (the top and bottom of the tube, joined along the meridian seen
+// edge-on where that lies within the face) and in its plane along an end (where the meridian
+// seen edge-on is the face's end, drawn with its edges). Each case has its count and length, the
+// same when the view is turned off its round value by a round-off either way.
+TEST(TorusSilhouettes, RoundViewsShowTheirClosedFormSilhouettes) {
+    const double R = 5, r = 0.5, third = M_PI / 3;
+    struct Case {
+        const char* name;
+        double angle;
+        ZkGeVector3d view;
+        double length;
+    };
+    // The ring turns from +X about +Y, so towards -Z.
+    const Case cases[] = {
+        {"along the axis", third, {0, 1, 0}, (R + r) * third + (R - r) * third},
+        {"whole ring along the axis", 2 * M_PI, {0, -1, 0}, 2 * M_PI * (R + r + R - r)},
+        {"in its plane, across its middle",
+         third,
+         {std::sin(third / 2), 0, std::cos(third / 2)},
+         2 * R * third + 2 * M_PI * r},
+        {"in its plane, along its start", third, {0, 0, 1}, 2 * R * third},
+        {"in its plane, along its end",
+         third,
+         {std::sin(third), 0, std::cos(third)},
+         2 * R * third},
+        {"whole ring in its plane", 2 * M_PI, {1, 0, 0}, 2 * 2 * M_PI * R + 2 * 2 * M_PI * r},
+    };
+    for (const Case& c : cases)
+        for (const double tilt : {0.0, 1e-16, -1e-16, 3e-15}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", tilted " << tilt);
+            Tube tube;
+            tube.angle = c.angle;
+            const ZkGeVector3d view = (c.view + ZkGeVector3d(tilt, tilt, tilt)).normal();
+            const Seen seen = silhouettesAlong(tube.make().get(), view);
+            EXPECT_EQ(seen.pieces, 2);
+            EXPECT_NEAR(seen.length, c.length, 1e-3 * c.length);
+            for (const ZkGePoint3d& p : seen.points)
+                ASSERT_NEAR(tube.normalAt(p).dotProduct(view), 0, 2e-3);
+        }
+}
+
+// Generated tubes: radii 0.1 to 1e3, tubes from thin to fat, arcs either way up to a whole
+// ring, turned about any axis and moved out to 1e6, seen from any direction carried with them;
+// round values (quarter turns, axis views, integer positions) as often as random ones.
+rc::Gen<int> anyIn(int lo, int hi) {
+    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
+}
+
+rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
+    constexpr int kSteps = 1 << 30;
+    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
+        const double f = static_cast<double>(i) / kSteps;
+        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
+    });
+}
+
+rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
+    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
+}
+
+rc::Gen<ZkGeVector3d> direction() {
+    const double s = 1 / std::sqrt(3.0);
+    const std::vector<ZkGeVector3d> rounds{{1, 0, 0},  {0, 1, 0},  {0, 0, 1},  {0, 0, -1},
+                                           {0, -1, 0}, {s, -s, s}, {-s, s, -s}};
+    auto any = rc::gen::suchThat(
+        rc::gen::map(rc::gen::tuple(between(-1, 1), between(-1, 1), between(-1, 1)),
+                     [](const std::tuple<double, double, double>& v) {
+                         return ZkGeVector3d(std::get<0>(v), std::get<1>(v), std::get<2>(v));
+                     }),
+        [](const ZkGeVector3d& v) { return v.length() > 0.1; });
+    return rc::gen::oneOf(rc::gen::elementOf(rounds),
+                          rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
+}
+
+rc::Gen<double> coordinate() {
+    return rc::gen::oneOf(rc::gen::just(0.0),
+                          rc::gen::map(anyIn(-2000000, 2000001), [](int i) { return i / 2.0; }),
+                          between(-1e6, 1e6));
+}
+
+struct GeneratedTube {
+    Tube tube;
+    ZkGeVector3d view;
+    std::string described;
+};
+
+rc::Gen<GeneratedTube> tubes() {
+    const double q = M_PI / 2;
+    return rc::gen::apply(
+        [](double major, double fat, double angle, bool right, double turn,
+           const ZkGeVector3d& axis, double x, double y, double z, const ZkGeVector3d& view) {
+            GeneratedTube g;
+            g.tube.major = major;
+            g.tube.minor = fat * major;
+            g.tube.angle = right ? -angle : angle;
+            g.tube.placed = placedAt(turn, axis, {x, y, z});
+            g.view = view;
+            std::ostringstream out;
+            out.precision(17);
+            out << "major " << major << ", minor " << g.tube.minor << ", angle " << g.tube.angle
+                << ", turned " << turn << " about (" << axis.x << ", " << axis.y << ", " << axis.z
+                << "), moved to (" << x << ", " << y << ", " << z << "), view (" << view.x << ", "
+                << view.y << ", " << view.z << ")";
+            g.described = out.str();
+            return g;
+        },
+        roundOr({0.1, 1, 5, 20, 100, 1000}, between(0.1, 1e3, true)),
+        roundOr({0.05, 0.1, 0.25, 0.5}, between(0.01, 0.9)),
+        roundOr({q / 2, q, 2 * q, 3 * q, 4 * q}, between(1e-2, 4 * q)), rc::gen::arbitrary<bool>(),
+        roundOr({0.0, q, 2 * q, -q, 0.7}, between(-4 * q, 4 * q)), direction(), coordinate(),
+        coordinate(), coordinate(), direction());
+}
+
+RC_GTEST_PROP(TorusSilhouettes, ATubesSilhouettesAreTheSameWhereverItStands, ()) {
+    const GeneratedTube g = *tubes();
+    RC_LOG() << g.described;
+    Tube reference = g.tube;
+    reference.placed = transf();
+    const Seen canonical = silhouettesAlong(reference.make().get(), g.view);
+    RC_ASSERT(canonical.pieces > 0);
+    RC_ASSERT(canonical.length > 0.0);
+    const ZkGeVector3d carried = g.tube.placed.apply(g.view);
+    const Seen seen = silhouettesAlong(g.tube.make().get(), carried);
+    RC_ASSERT(seen.pieces == canonical.pieces);
+    const ZkGePoint3d moved = g.tube.placed.apply(ZkGePoint3d(0, 0, 0));
+    const double far = std::max({std::fabs(moved.x), std::fabs(moved.y), std::fabs(moved.z)});
+    RC_ASSERT(std::fabs(seen.length - canonical.length) <= 1e-5 * canonical.length + 1e-9 * far);
+    // A point of a chord lies off the curve by the trace's sag at most, which turns the normal
+    // by that over the tube's radius.
+    const double slack = 2e-3 + 2e-4 * (g.tube.major + g.tube.minor) / g.tube.minor;
+    for (const ZkGePoint3d& p : seen.points)
+        RC_ASSERT(std::fabs(g.tube.normalAt(p).dotProduct(carried)) <= slack);
+}
+
+} // namespace
