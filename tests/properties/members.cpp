@@ -1,0 +1,458 @@
+#include "properties/members.h"
+
+#include "kit.h"
+#include "samples.h"
+
+#include "support/sampleclasses.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/flex/customfittings.h"
+#include "tessaly45/flex/flexruns.h"
+#include "tessaly45/flex/multisegment.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/objectdefaults.h"
+#include "tevbase/profile.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/spline3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr double kQuarter = 1.5707963267948966;
+
+// Every object of model space moved by m, as a user's move of everything: those that follow
+// another (a label on its curve, a sketch's objects on their plane) answer eNotApplicable.
+void moveEverything(ZkDbDatabase* db, const ZkGeMatrix3d& m) {
+    if (m.isEqualTo(ZkGeMatrix3d::kIdentity)) return;
+    std::vector<ZkDbObjectId> ids;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        if (space) ids = space->entityIds();
+    }
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+        if (!e) continue;
+        const Zkad::ErrorStatus es = e->transformBy(m);
+        RC_ASSERT(es == Zkad::eOk || es == Zkad::eNotApplicable);
+    }
+}
+
+std::string number(double v) {
+    std::ostringstream out;
+    out.precision(17);
+    out << v;
+    return out.str();
+}
+
+// A section: a circle of diameter width, or a width x height rectangle.
+struct Section {
+    bool round = true;
+    double width = 1.0, height = 1.0;
+    std::unique_ptr<TevProfile> make() const {
+        auto p = std::make_unique<TevProfile>();
+        RC_ASSERT((round ? p->makeCircle(width / 2) : p->makeRectangle(width, height)) ==
+                  Zkad::eOk);
+        return p;
+    }
+    std::string describe() const {
+        return round ? "round " + number(width) : number(width) + " x " + number(height);
+    }
+};
+
+rc::Gen<Section> sections(double lo, double hi) {
+    return rc::gen::apply(
+        [](bool round, double w, double h) {
+            return Section{round, w, round ? w : h};
+        },
+        rc::gen::arbitrary<bool>(), propSize(lo, hi), propSize(lo, hi));
+}
+
+// ---- Runs
+
+// A run as a user draws one: the drawing's defaults, a section, and a straight path from the
+// origin along a direction (a riser along +-Z), or an arc turning either way.
+struct RunValues {
+    Section section;
+    bool arc = false;
+    ZkGeVector3d direction = ZkGeVector3d::kXAxis;
+    double length = 10.0;
+    PropArc path;
+    double insulation = 0.0, lining = 0.0;
+    std::string describe() const {
+        std::string s = section.describe() + ", ";
+        s += arc ? path.describe() : "along " + propText(direction) + " " + number(length);
+        if (insulation > 0) s += ", insulation " + number(insulation);
+        if (lining > 0) s += ", lining " + number(lining);
+        return s;
+    }
+};
+
+rc::Gen<RunValues> runValues(bool thicknesses) {
+    return rc::gen::mapcat(sections(0.1, 1000.0), [thicknesses](const Section& s) {
+        const double across = std::max(s.width, s.height);
+        return rc::gen::apply(
+            [s, thicknesses](bool arc, const ZkGeVector3d& direction, double length,
+                             const PropArc& path, double insulation, double lining) {
+                RunValues v{s, arc, direction, length, path};
+                if (thicknesses) {
+                    v.insulation = insulation;
+                    v.lining = lining;
+                }
+                return v;
+            },
+            rc::gen::arbitrary<bool>(), propDirection(), propSize(0.1, 1e4),
+            // The arc's centreline keeps the whole section on its side of the centre.
+            propArc(across, std::max(1e4, 2 * across)),
+            propRoundOr({0.0, 0.0, 0.05 * across, 0.1 * across}, propBetween(0, 0.2 * across)),
+            propRoundOr({0.0, 0.0, 0.05 * across}, propBetween(0, 0.1 * across)));
+    });
+}
+
+// The arc from the origin: its centre lies back along the start direction; mirrored, the arc is
+// the mirror image in the XZ plane (the start direction's Y negated, turning the other way).
+std::unique_ptr<ZkGeCurve3d> arcFromOrigin(const PropArc& a, bool mirrored = false) {
+    ZkGeVector3d start = a.startDirection();
+    ZkGeVector3d normal = a.normal;
+    if (mirrored) {
+        start.y = -start.y;
+        normal = ZkGeVector3d(-normal.x, normal.y, -normal.z);
+    }
+    std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d::kOrigin - start * a.radius, normal, start, a.radius, 0.0, a.angle);
+    if (a.reversed) c->reverseParam();
+    return c;
+}
+
+template <class Run> ZkDbObjectId addRun(ZkDbDatabase* db, const RunValues& v, bool backwards) {
+    auto* run = new Run;
+    RC_ASSERT(run->setDatabaseDefaults(db) == Zkad::eOk);
+    tevSetDefaultsIfWritable(run, db);
+    TevbImpSegment* imp = run->getImpForWrite();
+    RC_ASSERT(imp->setStartProfile(v.section.make()) == Zkad::eOk);
+    if (v.arc) {
+        // Backwards: the same arc run from its other end.
+        std::unique_ptr<ZkGeCurve3d> path = arcFromOrigin(v.path);
+        if (backwards) path->reverseParam();
+        RC_ASSERT(imp->getCurveSweep()->setPathFromCurve(path, v.path.normal) == Zkad::eOk);
+        imp->invalidateCache();
+    } else {
+        if (backwards) imp->setLocation(ZkGePoint3d::kOrigin + v.direction * v.length);
+        RC_ASSERT(imp->setPathDirection(backwards ? -v.direction : v.direction) == Zkad::eOk);
+        if (v.direction.isParallelTo(ZkGeVector3d::kZAxis))
+            RC_ASSERT(imp->setPathNormal(ZkGeVector3d::kXAxis) == Zkad::eOk);
+        RC_ASSERT(imp->setLineLength(v.length) == Zkad::eOk);
+    }
+    RC_ASSERT(imp->setInsulationThickness(v.insulation) == Zkad::eOk);
+    RC_ASSERT(imp->setLiningThickness(v.lining) == Zkad::eOk);
+    run->syncConnectionComponents(run->getStyleId(), 0);
+    return sampleAppend(db, run);
+}
+
+template <class Run> rc::Gen<PropMember> runs(const char* cls, bool thicknesses) {
+    return rc::gen::map(runValues(thicknesses), [cls](const RunValues& v) {
+        PropMember m;
+        m.cls = cls;
+        m.text = std::string(cls) + ", " + v.describe();
+        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+            addRun<Run>(db, v, false);
+            moveEverything(db, at);
+        };
+        m.reversed = [v](ZkDbDatabase* db) { addRun<Run>(db, v, true); };
+        return m;
+    });
+}
+
+// ---- Fittings
+
+// A fitting definition as a catalog's: an elbow (an arc turning either way), a transition (a
+// straight path whose section narrows or widens), a tee of three legs, or an elbow with a
+// takeoff definition placed in it.
+struct FittingValues {
+    int kind = 0; // 0 elbow, 1 transition, 2 tee, 3 elbow with a takeoff
+    double width = 2.0, height = 1.0, endWidth = 0.0;
+    PropArc path;
+    double length = 10.0;
+    double rotation = 0.0;
+    std::string describe() const {
+        static const char* kinds[] = {"elbow", "transition", "tee", "elbow with a takeoff"};
+        std::string s = std::string(kinds[kind]) + " " + number(width) + " x " + number(height);
+        if (kind == 0 || kind == 3) s += ", " + path.describe();
+        if (kind == 1) s += " to " + number(endWidth) + " wide, " + number(length) + " long";
+        if (kind == 2) s += ", legs " + number(length);
+        return s + ", turned " + number(rotation);
+    }
+};
+
+rc::Gen<FittingValues> fittingValues() {
+    return rc::gen::mapcat(
+        rc::gen::tuple(propAnyIn(0, 4), propSize(0.1, 1000.0), propSize(0.1, 1000.0)),
+        [](const std::tuple<int, double, double>& t) {
+            const int kind = std::get<0>(t);
+            const double w = std::get<1>(t), h = std::get<2>(t);
+            return rc::gen::apply(
+                [kind, w, h](double endWidth, const PropArc& path, double length, double rotation) {
+                    return FittingValues{kind, w, h, endWidth, path, length, rotation};
+                },
+                propSize(0.1, 1000.0), propArc(std::max(w, h), std::max(1e4, 2 * std::max(w, h))),
+                propSize(std::max(w, h), std::max(1e4, 2 * std::max(w, h))), propAngle());
+        });
+}
+
+std::vector<std::unique_ptr<ZkGeCurve3d>> onePath(std::unique_ptr<ZkGeCurve3d> c) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> paths;
+    paths.push_back(std::move(c));
+    return paths;
+}
+
+ZkDbObjectId addDefinition(ZkDbDatabase* db, const FittingValues& v, bool mirrored) {
+    static int made = 0;
+    const std::string name = "Generated " + std::to_string(++made);
+    switch (v.kind) {
+    case 1:
+        return sampleAddFittingDef(db, name,
+                                   onePath(std::make_unique<ZkGeLineSeg3d>(
+                                       ZkGePoint3d::kOrigin, ZkGePoint3d(v.length, 0, 0))),
+                                   v.width, v.height, v.endWidth);
+    case 2:
+        return sampleAddTeeDef(db, name, v.width, v.height, v.length);
+    default:
+        return sampleAddFittingDef(db, name, onePath(arcFromOrigin(v.path, mirrored)), v.width,
+                                   v.height);
+    }
+}
+
+template <class Fitting>
+ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored) {
+    const ZkDbObjectId def = addDefinition(db, v, mirrored);
+    RC_ASSERT(!def.isNull());
+    auto* fitting = new Fitting;
+    RC_ASSERT(fitting->setDatabaseDefaults(db) == Zkad::eOk);
+    tevSetDefaultsIfWritable(fitting, db);
+    RC_ASSERT(fitting->setFittingDefId(def) == Zkad::eOk);
+    TevbImpFitting* imp = fitting->getImpForWrite();
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        if (open && open->getImpForRead()->getFittingStyleId().isNull())
+            open->getImpForWrite()->setFittingStyleId(imp->getStyleId());
+    }
+    if (v.kind == 3) {
+        // A takeoff: a short straight branch along +Y from the elbow's start.
+        const double leg = std::max(v.width, v.height);
+        const ZkDbObjectId takeoff =
+            sampleAddFittingDef(db, "Takeoff of " + std::to_string(def.handle()),
+                                onePath(std::make_unique<ZkGeLineSeg3d>(
+                                    ZkGePoint3d::kOrigin, ZkGePoint3d(0, 2 * leg, 0))),
+                                v.width, v.height);
+        RC_ASSERT(imp->setTakeoffDefinitionId(takeoff) == Zkad::eOk);
+    }
+    // Mirrored in the plane of the fitting's turned XZ, the definition is mirrored in its own
+    // XZ plane and turned the same.
+    imp->setRotation(v.rotation);
+    return sampleAppend(db, fitting);
+}
+
+template <class Fitting> rc::Gen<PropMember> fittings(const char* cls) {
+    return rc::gen::map(fittingValues(), [cls](const FittingValues& v) {
+        PropMember m;
+        m.cls = cls;
+        m.text = std::string(cls) + ", " + v.describe();
+        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+            addFitting<Fitting>(db, v, false);
+            moveEverything(db, at);
+        };
+        if (v.kind == 0) {
+            // An elbow turning the other way is the elbow mirrored in the XZ plane of the
+            // fitting's turn (the fitting's own frame: turned about Z by its rotation).
+            m.mirrored = [v](ZkDbDatabase* db) { addFitting<Fitting>(db, v, true); };
+            m.mirror = ZkGeVector3d(-std::sin(v.rotation), std::cos(v.rotation), 0);
+        }
+        return m;
+    });
+}
+
+// ---- Flexible runs and custom fittings
+
+// A chain of segments through points a user picks (each turn a round angle or any), or a smooth
+// path through them; a round section; insulation and lining.
+struct ChainValues {
+    std::vector<ZkGePoint3d> points;
+    bool smooth = false;
+    double diameter = 1.0;
+    double insulation = 0.0, lining = 0.0;
+    std::string describe() const {
+        std::string s = smooth ? "smooth through" : "segmented through";
+        for (const ZkGePoint3d& p : points)
+            s += " " + propText(p);
+        s += ", round " + number(diameter);
+        if (insulation > 0) s += ", insulation " + number(insulation);
+        if (lining > 0) s += ", lining " + number(lining);
+        return s;
+    }
+};
+
+rc::Gen<ChainValues> chainValues(bool thicknesses) {
+    return rc::gen::mapcat(propSize(0.1, 100.0), [thicknesses](double diameter) {
+        // Legs at least four diameters long, turning at most a right angle in the plan.
+        auto legs = rc::gen::container<std::vector<std::pair<double, double>>>(
+            static_cast<std::size_t>(*propAnyIn(1, 5)),
+            rc::gen::pair(propSize(4 * diameter, std::max(1e3, 8 * diameter)),
+                          propRoundOr({0.0, 0.5, -0.5, kQuarter / 2, -kQuarter / 2},
+                                      propBetween(-kQuarter, kQuarter))));
+        return rc::gen::apply(
+            [diameter, thicknesses](const std::vector<std::pair<double, double>>& l, bool smooth,
+                                    double insulation, double lining) {
+                ChainValues v;
+                v.diameter = diameter;
+                v.smooth = smooth && l.size() >= 2;
+                ZkGePoint3d at = ZkGePoint3d::kOrigin;
+                double heading = 0.0;
+                v.points.push_back(at);
+                for (const auto& [length, turn] : l) {
+                    heading += turn;
+                    at += ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length;
+                    v.points.push_back(at);
+                }
+                if (thicknesses) {
+                    v.insulation = insulation;
+                    v.lining = lining;
+                }
+                return v;
+            },
+            legs, rc::gen::arbitrary<bool>(),
+            propRoundOr({0.0, 0.1 * diameter}, propBetween(0, 0.2 * diameter)),
+            propRoundOr({0.0, 0.05 * diameter}, propBetween(0, 0.1 * diameter)));
+    });
+}
+
+template <class Chain> ZkDbObjectId addChain(ZkDbDatabase* db, const ChainValues& v) {
+    auto* chain = new Chain;
+    chain->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(chain, db);
+    if (v.smooth) {
+        std::unique_ptr<ZkGeCurve3d> spline = std::make_unique<ZkGeNurbCurve3d>(
+            v.points, v.points[1] - v.points[0], v.points.back() - v.points[v.points.size() - 2]);
+        RC_ASSERT(chain->setSmoothPath(spline, ZkGeVector3d::kZAxis) == Zkad::eOk);
+    } else {
+        for (size_t i = 0; i + 1 < v.points.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> c =
+                std::make_unique<ZkGeLineSeg3d>(v.points[i], v.points[i + 1]);
+            RC_ASSERT(chain->setSegmentCurve(c, ZkGeVector3d::kZAxis, static_cast<int32_t>(i)) ==
+                      Zkad::eOk);
+        }
+    }
+    TevbImpMultiSegment* imp = chain->getImpForWrite();
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+        auto p = std::make_unique<TevProfile>();
+        RC_ASSERT(p->makeCircle(v.diameter / 2) == Zkad::eOk);
+        RC_ASSERT(imp->setStartProfile(std::move(p), i) == Zkad::eOk);
+    }
+    RC_ASSERT(imp->setInsulationThickness(v.insulation) == Zkad::eOk);
+    RC_ASSERT(imp->setLiningThickness(v.lining) == Zkad::eOk);
+    RC_ASSERT(chain->updateJointCuts() == Zkad::eOk);
+    return sampleAppend(db, chain);
+}
+
+template <class Chain> rc::Gen<PropMember> chains(const char* cls, bool thicknesses) {
+    return rc::gen::map(chainValues(thicknesses), [cls](const ChainValues& v) {
+        PropMember m;
+        m.cls = cls;
+        m.text = std::string(cls) + ", " + v.describe();
+        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+            addChain<Chain>(db, v);
+            moveEverything(db, at);
+        };
+        return m;
+    });
+}
+
+// ---- The members the sample drawings hold
+
+// Why a sample's members are placed by turns about Z only (as the placement check says).
+const char* worldFixedWhy(const std::string& sample) {
+    if (sample == "drainage") return "drains slope to the world's down";
+    if (sample == "wiring") return "a circuit's wires are drawn in plan at their elevation";
+    if (sample == "isoriser") return "the isometric planes are the plan's";
+    if (sample == "riserdiagram") return "a riser diagram is drawn in plan";
+    if (sample == "labelling") return "labels stand upright in plan";
+    return "";
+}
+
+rc::Gen<PropMember> sampleMembers(const std::string& cls, const std::string& sample) {
+    PropMember m;
+    m.cls = cls;
+    m.sample = sample;
+    m.worldFixed = worldFixedWhy(sample);
+    m.text = cls + " of the " + sample + " sample";
+    if (sample == "sketch") {
+        m.build = [](ZkDbDatabase* db, const ZkGeMatrix3d& at) { sampleBuildSketch(db, at); };
+        return rc::gen::just(m);
+    }
+    const SampleDrawing* drawing = nullptr;
+    for (const SampleDrawing& s : sampleDrawings())
+        if (sample == s.name) drawing = &s;
+    RC_ASSERT(drawing != nullptr);
+    if (sample == "drainage") {
+        // A drain of generated points and slope joins the sample's.
+        return rc::gen::apply(
+            [m](double x, double y, double slope) {
+                PropMember d = m;
+                d.text +=
+                    ", a drain to " + propText(ZkGePoint3d(x, y, 0)) + " at slope " + number(slope);
+                d.build = [x, y, slope](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+                    const SampleDrainage drainage = sampleBuildDrainage(db, false);
+                    sampleAddDrain(db, drainage, {{0, -40, 0}, {x, -40 + y, 0}}, slope, 10.0,
+                                   {"WC"});
+                    moveEverything(db, at);
+                };
+                return d;
+            },
+            propRoundOr({10.0, 20.0, -30.0}, propBetween(-200, 200)),
+            propRoundOr({0.0, -15.0}, propBetween(-200, 0)),
+            propRoundOr({0.5, 1.0, 2.0}, propBetween(0.1, 4)));
+    }
+    m.build = [drawing](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+        drawing->build(db);
+        moveEverything(db, at);
+    };
+    return rc::gen::just(m);
+}
+
+} // namespace
+
+std::vector<std::string> propGeneratedClasses() {
+    std::vector<std::string> out;
+    for (const ClassRow& row : sampleCheckedClasses())
+        out.push_back(row.name);
+    return out;
+}
+
+rc::Gen<PropMember> propMemberOf(const std::string& cls) {
+    if (cls == "TevbDbDuct") return runs<TevbDbDuct>("TevbDbDuct", true);
+    if (cls == "TevbDbPipe") return runs<TevbDbPipe>("TevbDbPipe", true);
+    if (cls == "TevbDbCableTray") return runs<TevbDbCableTray>("TevbDbCableTray", false);
+    if (cls == "TevbDbConduit") return runs<TevbDbConduit>("TevbDbConduit", false);
+    if (cls == "TevbDbDuctFitting") return fittings<TevbDbDuctFitting>("TevbDbDuctFitting");
+    if (cls == "TevbDbPipeFitting") return fittings<TevbDbPipeFitting>("TevbDbPipeFitting");
+    if (cls == "TevbDbCableTrayFitting")
+        return fittings<TevbDbCableTrayFitting>("TevbDbCableTrayFitting");
+    if (cls == "TevbDbConduitFitting")
+        return fittings<TevbDbConduitFitting>("TevbDbConduitFitting");
+    if (cls == "TevbDbDuctFlex") return chains<TevbDbDuctFlex>("TevbDbDuctFlex", true);
+    if (cls == "TevbDbPipeFlex") return chains<TevbDbPipeFlex>("TevbDbPipeFlex", true);
+    if (cls == "TevbDbDuctCustomFitting")
+        return chains<TevbDbDuctCustomFitting>("TevbDbDuctCustomFitting", true);
+    const ClassRow* row = sampleClassRow(cls);
+    RC_ASSERT(row != nullptr);
+    return sampleMembers(cls, row->sample);
+}

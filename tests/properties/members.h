@@ -1,0 +1,50 @@
+#pragma once
+
+// Members of the shared class table (tests/support/sampleclasses.h) as a user makes them in a
+// drawing the host makes, from drawn values (properties/generators.h): runs of each family,
+// straight (risers among them) or along an arc turning either way, round or rectangular, with
+// insulation and lining; fittings of each family on an elbow turning either way, a transition,
+// a tee or an elbow with a takeoff; flexible runs and custom fittings, segmented or smooth; and
+// the members the sample drawings hold (parts, devices, panels, wires, schematic lines and
+// symbols, label curves, spaces and zones, Runnel45 drains and their fittings, the Zelcor45
+// sketch), a drain of generated points and slope added to the drainage.
+
+#include "properties/generators.h"
+
+#include "zk/ge/matrix3d.h"
+
+#include <rapidcheck.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ZkDbDatabase;
+
+struct PropMember {
+    std::string cls;  // the class the case is about
+    std::string text; // how it was drawn
+    // The sample whose view kinds are drawn and whose members are checked with this one; empty
+    // for a member drawn alone.
+    std::string sample;
+    // Why the member fixes the world's down or draws in plan on purpose (placed by turns about Z
+    // only); empty when it follows any turn.
+    std::string worldFixed;
+    // Builds the member (and what it is drawn with) in the drawing, placed by m: built where it
+    // stands and moved there as a user's move of everything, or, for the sketch, drawn on a work
+    // plane placed there.
+    std::function<void(ZkDbDatabase*, const ZkGeMatrix3d&)> build;
+    // The same member drawn the other way where that makes the same solid (a run along its path
+    // reversed); empty where there is none.
+    std::function<void(ZkDbDatabase*)> reversed;
+    // The member drawn as its mirror image in the plane through the origin normal to `mirror`
+    // (an elbow turning right for one turning left); empty where there is none.
+    std::function<void(ZkDbDatabase*)> mirrored;
+    ZkGeVector3d mirror;
+};
+
+// The generator of members of the class (a name of the shared table); null for a class none
+// draws.
+rc::Gen<PropMember> propMemberOf(const std::string& cls);
+// The classes propMemberOf draws, in the table's order.
+std::vector<std::string> propGeneratedClasses();

@@ -1,0 +1,448 @@
+#include "properties/properties.h"
+
+#include "host/host.h"
+#include "support/carried.h"
+#include "support/drawone.h"
+#include "support/loadedhost.h"
+#include "support/sampleclasses.h"
+#include "samples.h"
+#include "zk/db/database.h"
+#include "zk/db/idmapping.h"
+#include "zk/db/symboltable.h"
+
+#include <rapidcheck.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+// ---- The placements a case is built at
+
+// How the member's class lets it be turned: any turn, about Z only, or none, with why.
+struct Turns {
+    enum Kind { kAny, kAboutZ, kNone } kind = kAny;
+    std::string why;
+};
+
+Turns turnsOf(const PropMember& m) {
+    // Drawn by the world's directions on purpose: an isometric symbol's view block along the
+    // plan's isometric axes, a hop's arc turned so that every hop bulges to one side.
+    if (m.cls == "TevbDbSchematicSymbol")
+        return {Turns::kNone, "an isometric symbol is drawn along the plan's isometric axes"};
+    if (m.cls == "TevbDbSchematic")
+        return {Turns::kNone, "a hop's arc runs the way the world's direction gives it"};
+    if (!m.worldFixed.empty()) return {Turns::kAboutZ, m.worldFixed};
+    return {};
+}
+
+PropPlacement placementFor(const PropMember& m) {
+    switch (turnsOf(m).kind) {
+    case Turns::kNone:
+        return PropPlacement{0.0, ZkGeVector3d::kZAxis, *propPosition() - ZkGePoint3d::kOrigin};
+    case Turns::kAboutZ:
+        return *propPlanPlacement();
+    case Turns::kAny:
+        break;
+    }
+    return *propPlacement();
+}
+
+// ---- The queries
+
+struct Query {
+    std::string name;
+    int kind = 0; // the view kind drawn; 0 for a query that draws nothing
+    ZkGeVector3d view;
+};
+
+std::vector<Query> queriesFor(const PropMember& m) {
+    std::vector<Query> rows;
+    std::vector<int> views;
+    for (const SampleDrawing& s : sampleDrawings())
+        if (m.sample == s.name) views = s.views;
+    forEachSampleView(m.sample.c_str(), views,
+                      [&](int kind, const std::string& from, const ZkGeVector3d& direction) {
+                          // The haloed-line view is drawn from plan only in the samples that
+                          // have one; a generated member is drawn in plan and model.
+                          rows.push_back({"view kind " + std::to_string(kind) + " from " + from,
+                                          kind, direction});
+                      });
+    rows.push_back({"box"});
+    rows.push_back({"body"});
+    rows.push_back({"body with its shells"});
+    rows.push_back({"connection points and directions"});
+    return rows;
+}
+
+Answer askOne(ZkDbDatabase* db, const ZkDbObjectId& id, const Query& q, const ZkGeMatrix3d& m) {
+    if (q.kind != 0) {
+        OneDraw draw(db, DrawOptions().viewKind(q.kind).view(m * q.view));
+        draw.context().drawEntity(id);
+        return Answer{draw.primitives(), {}, {}, {}, {}};
+    }
+    if (q.name == "box") return boxOf(db, id, m);
+    if (q.name == "body") return bodyOf(db, id, 0);
+    if (q.name == "body with its shells") return bodyOf(db, id, kTevbOuterThicknessMode);
+    return connectorsOf(db, id, m);
+}
+
+using Answers = std::vector<std::vector<Answer>>; // by checked member, by query
+
+std::vector<ZkDbObjectId> modelSpace(ZkDbDatabase* db) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+    return space ? space->entityIds() : std::vector<ZkDbObjectId>();
+}
+
+// The members of the case's class, in the order they were made.
+std::vector<uint64_t> checkedOf(ZkDbDatabase* db, const std::string& cls) {
+    std::vector<uint64_t> out;
+    for (const ZkDbObjectId& id : modelSpace(db))
+        if (classOfObject(id) == cls) out.push_back(id.handle());
+    return out;
+}
+
+Answers ask(ZkDbDatabase* db, const std::vector<uint64_t>& handles,
+            const std::vector<Query>& queries, const ZkGeMatrix3d& m) {
+    zkdbSetWorkingDatabase(db);
+    Answers out;
+    for (uint64_t h : handles) {
+        out.emplace_back();
+        for (const Query& q : queries)
+            out.back().push_back(askOne(db, db->getObjectId(h), q, m));
+    }
+    return out;
+}
+
+// The size of a member's work: its box's diagonal, or what it draws where that is larger.
+double sizeOf(const std::vector<Answer>& answers, const std::vector<Query>& queries) {
+    double size = 0.0;
+    ZkGeBoundBlock3d extent;
+    bool any = false;
+    for (size_t q = 0; q < queries.size(); ++q) {
+        const Answer& a = answers[q];
+        if (queries[q].name == "box" && a.points.size() == 2)
+            size = std::max(size, a.points[0].distanceTo(a.points[1]));
+        for (const ZkGiPrimitive& p : a.drawn)
+            for (const ZkGePoint3d& pt : placesOf(p)) {
+                if (!any)
+                    extent.set(pt, pt);
+                else
+                    extent.extend(pt);
+                any = true;
+            }
+    }
+    if (any) size = std::max(size, extent.getMinPoint().distanceTo(extent.getMaxPoint()));
+    return std::max(size, 1e-3);
+}
+
+// A tolerance that follows the size of the work and the magnitude of the coordinates.
+double toleranceFor(double size, const ZkGeMatrix3d& m) {
+    const ZkGePoint3d moved = m * ZkGePoint3d::kOrigin;
+    return 1e-6 * size + 1e-13 * moved.asVector().length();
+}
+
+// Whether the answer g is the answer w carried by m; what differs otherwise.
+::testing::AssertionResult carried(const Query& q, const Answer& w, const Answer& g,
+                                   const std::vector<Answer>& all, const ZkGeMatrix3d& m,
+                                   double tol, double size) {
+    if (q.kind != 0) return sameDrawCarried(w.drawn, g.drawn, m, (m * q.view).normal(), tol, size);
+    if (q.name == "box") return boxCarried(w, g, all, m, tol);
+    if (!w.volume.empty() || !g.volume.empty()) return sameBodyCarried(w, g, m, tol);
+    if (w.text != g.text || w.points.size() != g.points.size() ||
+        w.directions.size() != g.directions.size())
+        return ::testing::AssertionFailure() << "answers " << g.text << " where " << w.text;
+    for (size_t i = 0; i < w.points.size(); ++i)
+        if ((m * w.points[i]).distanceTo(g.points[i]) > tol)
+            return ::testing::AssertionFailure()
+                   << "point " << i << " " << checkPointText(g.points[i]) << " where "
+                   << checkPointText(m * w.points[i]);
+    for (size_t i = 0; i < w.directions.size(); ++i)
+        if (!(m * w.directions[i]).isEqualTo(g.directions[i], ZkGeTol(1e-6, 1e-6)))
+            return ::testing::AssertionFailure() << "direction " << i << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+// Every answer of got is the answer of want carried by m (the queries that apply under m).
+void expectCarried(const std::string& what, const Answers& want, const Answers& got,
+                   const std::vector<Query>& queries, const ZkGeMatrix3d& m) {
+    RC_ASSERT(want.size() == got.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const double size = sizeOf(want[i], queries);
+        const double tol = toleranceFor(size, m);
+        for (size_t q = 0; q < queries.size(); ++q) {
+            if (queries[q].kind != 0 && isPlanKind(queries[q].kind) && !keepsWorldZ(m)) continue;
+            const ::testing::AssertionResult same =
+                carried(queries[q], want[i][q], got[i][q], want[i], m, tol, size);
+            if (!same)
+                RC_FAIL(what + ", member " + std::to_string(i) + ", " + queries[q].name + ": " +
+                        same.message());
+        }
+    }
+}
+
+// A drawing the host makes, closed at the end.
+struct Drawing {
+    std::unique_ptr<ZkDbDatabase> db;
+    Drawing() : db(loadedHost().newDrawing()) { zkdbSetWorkingDatabase(db.get()); }
+    ~Drawing() {
+        if (db) loadedHost().closeDrawing(db);
+    }
+    ZkDbDatabase* get() { return db.get(); }
+};
+
+struct Built {
+    Drawing drawing;
+    std::vector<uint64_t> handles;
+};
+
+// The case's member built in a new drawing, placed by m.
+void build(Built& b, const PropMember& member, const ZkGeMatrix3d& m) {
+    member.build(b.drawing.get(), m);
+    b.handles = checkedOf(b.drawing.get(), member.cls);
+    RC_ASSERT(!b.handles.empty());
+}
+
+// The case: a member of the class, logged.
+PropMember memberCase(const std::string& cls) {
+    PropMember m = *propMemberOf(cls);
+    RC_LOG() << m.text << "\n";
+    RC_TAG(m.sample.empty() ? "generated" : "sample " + m.sample);
+    return m;
+}
+
+void transformEach(ZkDbDatabase* db, const ZkGeMatrix3d& m) {
+    for (const ZkDbObjectId& id : modelSpace(db)) {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+        if (!e) continue;
+        const Zkad::ErrorStatus es = e->transformBy(m);
+        RC_ASSERT(es == Zkad::eOk || es == Zkad::eNotApplicable);
+    }
+}
+
+// Moves everything by m, as the member's build does (a sketch by its work plane).
+void moveAll(ZkDbDatabase* db, const PropMember& member, const ZkGeMatrix3d& m) {
+    if (member.sample == "sketch") return; // a sketch's objects refuse a move: not asked
+    transformEach(db, m);
+}
+
+void startCommand(ZkDbDatabase* db) {
+    db->setUndoRecording(false);
+    db->setUndoRecording(true);
+}
+
+} // namespace
+
+void propCheckPlacement(const std::string& cls) {
+    const PropMember member = memberCase(cls);
+    const PropPlacement p = placementFor(member);
+    RC_LOG() << "placed " << p.describe() << "\n";
+    const ZkGeMatrix3d m = p.matrix();
+    const std::vector<Query> queries = queriesFor(member);
+    Built canonical;
+    build(canonical, member, ZkGeMatrix3d::kIdentity);
+    const Answers want =
+        ask(canonical.drawing.get(), canonical.handles, queries, ZkGeMatrix3d::kIdentity);
+    Built placed;
+    build(placed, member, m);
+    RC_ASSERT(placed.handles.size() == canonical.handles.size());
+    const Answers got = ask(placed.drawing.get(), placed.handles, queries, m);
+    expectCarried("placed", want, got, queries, m);
+}
+
+void propCheckSelfConsistent(const std::string& cls) {
+    const PropMember member = memberCase(cls);
+    const PropPlacement p = placementFor(member);
+    RC_LOG() << "placed " << p.describe() << "\n";
+    const ZkGeMatrix3d m = p.matrix();
+    const std::vector<Query> queries = queriesFor(member);
+    Built b;
+    build(b, member, m);
+    const Answers answers = ask(b.drawing.get(), b.handles, queries, m);
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const std::vector<Answer>& a = answers[i];
+        const double tol = toleranceFor(sizeOf(a, queries), m);
+        const Answer* box = nullptr;
+        const Answer* body = nullptr;
+        const Answer* connectors = nullptr;
+        for (size_t q = 0; q < queries.size(); ++q) {
+            if (queries[q].name == "box") box = &a[q];
+            if (queries[q].name == "body") body = &a[q];
+            if (queries[q].name == "connection points and directions") connectors = &a[q];
+        }
+        if (!box || box->points.size() != 2) continue; // no box to hold anything
+        const ZkGePoint3d& lo = box->points[0];
+        const ZkGePoint3d& hi = box->points[1];
+        auto inside = [&](const ZkGePoint3d& pt) {
+            return pt.x >= lo.x - tol && pt.y >= lo.y - tol && pt.z >= lo.z - tol &&
+                   pt.x <= hi.x + tol && pt.y <= hi.y + tol && pt.z <= hi.z + tol;
+        };
+        const std::string where = "member " + std::to_string(i) + ", box " + checkPointText(lo) +
+                                  ".." + checkPointText(hi);
+        for (size_t q = 0; q < queries.size(); ++q) {
+            // What a view draws in the model (a plan kind draws in plan whatever the member).
+            if (queries[q].kind != 0 && isPlanKind(queries[q].kind)) continue;
+            for (const ZkGiPrimitive& prim : a[q].drawn)
+                if (prim.kind != ZkGiPrimitiveKind::kText)
+                    for (const ZkGePoint3d& pt : placesOf(prim))
+                        if (!inside(pt))
+                            RC_FAIL(where + " leaves out " + describePrimitive(prim) +
+                                    " drawn in " + queries[q].name);
+            if (!a[q].volume.empty())
+                for (const ZkGePoint3d& pt : a[q].points)
+                    if (!inside(pt))
+                        RC_FAIL(where + " leaves out " + checkPointText(pt) + " of the " +
+                                queries[q].name);
+        }
+        // The body's ends meet the connection points: each point is the centre of a face.
+        if (body && connectors && !body->volume.empty())
+            for (const ZkGePoint3d& end : connectors->points) {
+                bool met = false;
+                for (size_t f = 1; f < body->points.size() && !met; ++f)
+                    met = body->points[f].distanceTo(end) <= tol;
+                if (!met)
+                    RC_FAIL("member " + std::to_string(i) +
+                            ": no face of the body centred at "
+                            "the connection point " +
+                            checkPointText(end));
+            }
+    }
+}
+
+void propCheckUnchanged(const std::string& cls) {
+    const PropMember member = memberCase(cls);
+    const PropPlacement p = placementFor(member);
+    const PropPlacement q = placementFor(member);
+    RC_LOG() << "placed " << p.describe() << "; moved " << q.describe() << "\n";
+    const ZkGeMatrix3d m = p.matrix();
+    const ZkGeMatrix3d away = q.matrix();
+    const ZkGeMatrix3d same = ZkGeMatrix3d::kIdentity;
+    const std::vector<Query> queries = queriesFor(member);
+    Built b;
+    build(b, member, m);
+    ZkDbDatabase* db = b.drawing.get();
+    const Answers first = ask(db, b.handles, queries, m);
+    expectCarried("asked again", first, ask(db, b.handles, queries, m), queries, same);
+    if (member.sample != "sketch") {
+        transformEach(db, same);
+        expectCarried("moved by zero", first, ask(db, b.handles, queries, m), queries, same);
+        transformEach(db, away);
+        transformEach(db, away.inverse());
+        expectCarried("moved and moved back", first, ask(db, b.handles, queries, m), queries, same);
+        startCommand(db);
+        transformEach(db, away);
+        RC_ASSERT(db->undo() == Zkad::eOk);
+        expectCarried("moved and undone", first, ask(db, b.handles, queries, m), queries, same);
+        RC_ASSERT(db->redo() == Zkad::eOk);
+        db->setUndoRecording(false);
+        expectCarried("moved, undone and redone", first, ask(db, b.handles, queries, away * m),
+                      queries, away);
+        transformEach(db, away.inverse());
+    }
+    // Saved and opened again.
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("properties_" + std::to_string(::getpid()) + ".vdw");
+    RC_ASSERT(loadedHost().saveDrawing(db, file.string()) == Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> reopened;
+    const Zkad::ErrorStatus opened = loadedHost().openDrawing(file.string(), reopened);
+    std::filesystem::remove(file);
+    RC_ASSERT(opened == Zkad::eOk);
+    Drawing again;
+    loadedHost().closeDrawing(again.db);
+    again.db = std::move(reopened);
+    expectCarried("saved and opened again", first, ask(again.get(), b.handles, queries, m), queries,
+                  same);
+    // Copied in one command, the originals erased (a sketch's objects are kept out of a host's
+    // copy on purpose).
+    if (member.sample.empty()) {
+        ZkDbIdMapping copies;
+        std::vector<ZkDbObjectId> ids = modelSpace(db);
+        zkdbSetWorkingDatabase(db);
+        RC_ASSERT(db->deepCloneObjects(ids, db->modelSpaceId(), copies) == Zkad::eOk);
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            if (e) RC_ASSERT(e->erase() == Zkad::eOk);
+        }
+        std::vector<uint64_t> copied;
+        for (uint64_t h : b.handles) {
+            ZkDbIdPair pair(db->getObjectId(h), ZkDbObjectId(), false);
+            RC_ASSERT(copies.compute(pair));
+            copied.push_back(pair.value().handle());
+        }
+        expectCarried("copied, the original erased", first, ask(db, copied, queries, m), queries,
+                      same);
+    }
+}
+
+void propCheckMirrorAndReverse(const std::string& cls) {
+    const PropMember member = memberCase(cls);
+    if (!member.reversed && !member.mirrored) {
+        RC_TAG("neither reversed nor mirrored");
+        return;
+    }
+    const std::vector<Query> queries{{"body"}, {"box"}, {"connection points and directions"}};
+    Built canonical;
+    build(canonical, member, ZkGeMatrix3d::kIdentity);
+    const Answers want =
+        ask(canonical.drawing.get(), canonical.handles, queries, ZkGeMatrix3d::kIdentity);
+    RC_ASSERT(want.size() == 1u);
+    const double size = sizeOf(want[0], queries);
+    const double tol = toleranceFor(size, ZkGeMatrix3d::kIdentity);
+    const Answer& body = want[0][0];
+    RC_ASSERT(!body.volume.empty());
+    auto other = [&](const std::function<void(ZkDbDatabase*)>& make) {
+        auto b = std::make_unique<Built>();
+        make(b->drawing.get());
+        b->handles = checkedOf(b->drawing.get(), member.cls);
+        RC_ASSERT(b->handles.size() == 1u);
+        return ask(b->drawing.get(), b->handles, queries, ZkGeMatrix3d::kIdentity)[0];
+    };
+    auto samePointSets = [&](const std::vector<ZkGePoint3d>& a, const std::vector<ZkGePoint3d>& b) {
+        if (a.size() != b.size()) return false;
+        for (const ZkGePoint3d& p : a)
+            if (std::none_of(b.begin(), b.end(),
+                             [&](const ZkGePoint3d& o) { return o.distanceTo(p) <= tol; }))
+                return false;
+        return true;
+    };
+    if (member.reversed) {
+        RC_TAG("reversed");
+        const std::vector<Answer> got = other(member.reversed);
+        RC_ASSERT(!got[0].volume.empty());
+        if (std::fabs(got[0].volume[0] - body.volume[0]) > 1e-6 * body.volume[0])
+            RC_FAIL("reversed: volume " + std::to_string(got[0].volume[0]) + " where " +
+                    std::to_string(body.volume[0]));
+        if (got[0].points[0].distanceTo(body.points[0]) > tol)
+            RC_FAIL("reversed: centroid " + checkPointText(got[0].points[0]) + " where " +
+                    checkPointText(body.points[0]));
+        if (!samePointSets(got[0].points, body.points)) RC_FAIL("reversed: the faces differ");
+        if (!samePointSets(got[1].points, want[0][1].points)) RC_FAIL("reversed: the box differs");
+        if (!samePointSets(got[2].points, want[0][2].points))
+            RC_FAIL("reversed: the connection points differ");
+    }
+    if (member.mirrored) {
+        RC_TAG("mirrored");
+        const ZkGeVector3d n = member.mirror.normal();
+        auto mirror = [&](const ZkGePoint3d& p) {
+            return p - n * (2 * p.asVector().dotProduct(n));
+        };
+        const std::vector<Answer> got = other(member.mirrored);
+        RC_ASSERT(!got[0].volume.empty());
+        if (std::fabs(got[0].volume[0] - body.volume[0]) > 1e-6 * body.volume[0])
+            RC_FAIL("mirrored: volume " + std::to_string(got[0].volume[0]) + " where " +
+                    std::to_string(body.volume[0]));
+        std::vector<ZkGePoint3d> mirrored;
+        for (const ZkGePoint3d& p : body.points)
+            mirrored.push_back(mirror(p));
+        if (got[0].points[0].distanceTo(mirrored[0]) > tol)
+            RC_FAIL("mirrored: centroid " + checkPointText(got[0].points[0]) + " where " +
+                    checkPointText(mirrored[0]));
+        if (!samePointSets(got[0].points, mirrored)) RC_FAIL("mirrored: the faces differ");
+        std::vector<ZkGePoint3d> ends;
+        for (const ZkGePoint3d& p : want[0][2].points)
+            ends.push_back(mirror(p));
+        if (!samePointSets(got[2].points, ends)) RC_FAIL("mirrored: the connection points differ");
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The properties every member of the shared class table keeps, checked on a generated member
+// (properties/members.h) in drawings the host makes:
+//   placement: the member built at a placement is the canonical member carried there;
+//   self-consistency: its box holds what it draws and its body, its body's ends meet its
+//     connection points;
+//   nothing changes what should not: asked again, moved by zero, moved and moved back, undone
+//     and redone, saved and opened again, copied with the original erased;
+//   mirror and reverse: a member drawn along its path reversed is the same solid, an elbow
+//     turning the other way is the elbow mirrored.
+// Each fails the RapidCheck case (RC_ASSERT, RC_FAIL) with what differs.
+
+#include "properties/members.h"
+
+#include <string>
+
+void propCheckPlacement(const std::string& cls);
+void propCheckSelfConsistent(const std::string& cls);
+void propCheckUnchanged(const std::string& cls);
+void propCheckMirrorAndReverse(const std::string& cls);
