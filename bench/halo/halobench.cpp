@@ -15,11 +15,11 @@
 // time of the process; the redraws the median of 3 rounds.
 //
 // The field: cells of four members (a duct along x, a duct crossing above it along y, a tee and
-// an elbow after the first duct's end) on a square grid, 100 apart along x and 60 along y, each
-// column of cells 16 higher than the one before it (a staircase), so that seen along +X the
-// members of one row stand apart in height rather than all behind each other: along +X each
-// member then has the few neighbours it has along the slanted views, and the figures compare
-// like with like.
+// an elbow after the first duct's end) on a square grid, 100 apart along x and 60 along y. Seen
+// along a level direction (+X) a flat field's rows stand each behind each other, every member
+// of a row the neighbour of every other, which measures the rows' length and not the view: for
+// a level direction each column of cells stands 16 higher than the one before it (a
+// staircase), so that a member there has the few neighbours it has along the other views.
 //
 //   build-rel/bench/halo_bench                          50, 200, 2,000 and 10,000 members;
 //                                                       plan, (1,-1,1), (-1,1,1) and +X
@@ -132,6 +132,7 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
     arc.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 10, 0), ZkGeVector3d::kZAxis,
                                                   ZkGeVector3d(0, -1, 0), 10.0, 0.0, M_PI / 2));
     const ZkDbObjectId elbow = sampleAddFittingDef(db, "Bench elbow 8x4", std::move(arc), 8, 4);
+    const bool stairs = std::fabs(view.normal().z) < 1e-9;
     const int64_t cells = (n + 3) / 4;
     const int64_t side = static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(cells))));
     ZkDbObjectId corner;
@@ -140,7 +141,7 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
         const double column = static_cast<double>(i % side);
         const double x = 1000.0 + 100.0 * column;
         const double y = 1000.0 + 60.0 * static_cast<double>(i / side);
-        const double z = 16.0 * column;
+        const double z = stairs ? 16.0 * column : 0.0;
         const ZkDbObjectId lower = addDuct(db, {x, y, z}, ZkGeVector3d::kXAxis);
         if (i == 0) corner = lower;
         if (++made < n) addDuct(db, {x + 20.0, y - 20.0, z + 10.0}, ZkGeVector3d::kYAxis), ++made;

@@ -310,17 +310,18 @@ void TevSpatialIndex::placeAt(uint32_t slot, const ZkDbExtents& ext) {
          ext.minPoint.y < bounds_.minPoint.y || ext.minPoint.z < bounds_.minPoint.z ||
          ext.maxPoint.x > bounds_.maxPoint.x || ext.maxPoint.y > bounds_.maxPoint.y ||
          ext.maxPoint.z > bounds_.maxPoint.z)) {
-        // Grown with room to spare, a region's size or an eighth of the bounds on every side, so
-        // that a drawing growing member by member renews the bounds now and then, not each time.
+        // Grown with room to spare along each axis, a cell or an eighth of the bounds' size
+        // along it, so that a drawing growing member by member renews the bounds now and then,
+        // not each time (and a flat drawing's bounds stay flat).
         ZkDbExtents grown = bounds_;
         grown.addExt(ext);
         const ZkGeVector3d size = grown.maxPoint - grown.minPoint;
-        const double room =
-            std::max(regionSize(), 0.125 * std::max(size.x, std::max(size.y, size.z)));
-        if (std::isfinite(room)) {
-            const ZkGeVector3d margin(room, room, room);
-            grown.minPoint += -margin;
-            grown.maxPoint += margin;
+        const ZkGeVector3d room(std::max(cellSize_, 0.125 * size.x),
+                                std::max(cellSize_, 0.125 * size.y),
+                                std::max(cellSize_, 0.125 * size.z));
+        if (std::isfinite(room.x) && std::isfinite(room.y) && std::isfinite(room.z)) {
+            grown.minPoint += -room;
+            grown.maxPoint += room;
         }
         bounds_ = grown;
         zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberBounds);
@@ -723,7 +724,40 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
     if (hull.minPoint.x > minPt.x || hull.minPoint.y > minPt.y || hull.maxPoint.x < maxPt.x ||
         hull.maxPoint.y < maxPt.y)
         ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberBounds);
-    noteRegionsRead(hull.minPoint, hull.maxPoint);
+    if (block.isBox()) {
+        noteRegionsRead(hull.minPoint, hull.maxPoint);
+        return;
+    }
+    // A slanted block's hull covers more regions than the block passes over (a prism along a
+    // slanted view crosses the hull's diagonal): the regions noted are those whose column, as
+    // high as the hull, the block meets. A member that meets the block lies, where it meets it,
+    // in one of them. Too many still: the member index as a whole.
+    int64_t lo[2] = {0, 0}, hi[2] = {-1, -1};
+    regionRange(hull, lo, hi);
+    const double size = regionSize();
+    const double margin = ZkGeContext::gTol.equalPoint();
+    const double columns =
+        (static_cast<double>(hi[0] - lo[0]) + 1.0) * (static_cast<double>(hi[1] - lo[1]) + 1.0);
+    std::vector<std::pair<int64_t, int64_t>> met;
+    if (columns <= kMaxCells) {
+        for (int64_t x = lo[0]; x <= hi[0] && met.size() <= kMaxRegionsNoted; ++x)
+            for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxRegionsNoted; ++y) {
+                const ZkGeBoundBlock3d column(
+                    ZkGePoint3d(static_cast<double>(x) * size - margin,
+                                static_cast<double>(y) * size - margin, hull.minPoint.z),
+                    ZkGePoint3d(static_cast<double>(x + 1) * size + margin,
+                                static_cast<double>(y + 1) * size + margin, hull.maxPoint.z));
+                if (!block.isDisjoint(column)) met.emplace_back(x, y);
+            }
+    }
+    if (columns > kMaxCells || met.size() > kMaxRegionsNoted) {
+        ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberIndex);
+        return;
+    }
+    ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberRegions);
+    for (const auto& region : met)
+        ZkDbReadRecorder::noteOpen(
+            zkdbDrawingRegionId(db_, regionKey(region.first, region.second)));
 }
 
 Zkad::ErrorStatus TevSpatialIndex::getPaths(const ZkDbObjectId& leaf,

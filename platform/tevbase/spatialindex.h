@@ -97,8 +97,10 @@ public:
     Zkad::ErrorStatus queryBlock(const ZkGeBoundBlock3d& block,
                                  std::vector<TevObjectPath>& paths) const;
     // Notes what a queryBlock of the block read (as noteRegionsRead): the index's overall
-    // bounds (ZkDbDrawingValue::kMemberBounds, which the clip followed) and the regions the
-    // clipped block's hull covers. A block that misses the bounds notes the bounds alone.
+    // bounds (ZkDbDrawingValue::kMemberBounds) when the clip to them narrowed the block across
+    // the regions' columns, and the regions whose columns the clipped block meets (for a box,
+    // those its hull covers); over more than kMaxRegionsNoted, the member-index value instead.
+    // A block that misses the bounds notes the bounds alone.
     void noteBlockRead(const ZkGeBoundBlock3d& block) const;
     // The overall bounds of the entries placed since the index was made or cleared: they grow
     // (by a margin, so that members added near their edge seldom grow them again) and never
