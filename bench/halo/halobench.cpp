@@ -1,26 +1,46 @@
-// The haloed view after an edit: a field of crossing ducts (each duct along x crossed above its
-// middle by one along y) of 2,000 and 10,000 members, built through the module's API in a drawing
-// set up as the host sets one up (the building sample's display configuration, which shows
-// ducts by their haloed lines in view kind 13), drawn once so that every member keeps its haloed
-// lines. Then, by turns, the haloed redraw after an edit (one duct at the field's corner moved by
-// one unit and back, the pending member updates carried out as a command's end does) beside the
-// redraw with no edit, the reference; the edit with its updates alone (within the first figure);
-// and the resident memory per member once the haloed view is drawn, beside it before the first
-// draw. Each size runs in its own process, so that its memory is its own.
+// The haloed view (view kind 13) seen from a chosen direction, beside the plan's: a field of
+// ducts, duct tees and duct elbows built through the module's API in a drawing set up as the host
+// sets one up (the building sample's display configuration, which shows ducts and duct fittings
+// by their haloed lines in view kind 13). For each size and direction, in a process of its own:
+//   first     the first haloed draw, per member;
+//   again     a redraw with nothing changed, over the first draw;
+//   move, append, erase, undo
+//             the redraw after an edit (a duct at the field's corner moved by one unit; a duct
+//             added inside the field; that duct erased; the move undone), each with the pending
+//             member updates carried out as a command's end does, over the redraw with nothing
+//             changed;
+//   memory    the resident size per member once the view is drawn, and what the draws added to
+//             it per member (drawn minus built).
+// Each figure of a direction is printed beside the plan's of the same size in the same run. CPU
+// time of the process; the redraws the median of 3 rounds.
 //
-//   build-rel/bench/halo_bench              2,000 and 10,000 members
-//   build-rel/bench/halo_bench 500 4000     chosen sizes
-//   build-rel/bench/halo_bench --here 2000  one size in this process, for a heap profiler
-//                                           (which follows no child process)
+// The field: cells of four members (a duct along x, a duct crossing above it along y, a tee and
+// an elbow after the first duct's end) on a square grid, 100 apart along x and 60 along y. Seen
+// along a level direction (+X) a flat field's rows stand each behind each other, every member
+// of a row the neighbour of every other, which measures the rows' length and not the view: for
+// a level direction each column of cells stands 16 higher than the one before it (a
+// staircase), so that a member there has the few neighbours it has along the other views.
+//
+//   build-rel/bench/halo_bench                          50, 200, 2,000 and 10,000 members;
+//                                                       plan, (1,-1,1), (-1,1,1) and +X
+//   build-rel/bench/halo_bench 500 4000                 chosen sizes
+//   build-rel/bench/halo_bench --view 1,-1,1 [sizes]    one direction (beside plan)
+//   build-rel/bench/halo_bench --here 2000              in this process, for a heap profiler
 #include "benchutil.h"
 #include "host/host.h"
+#include "kit.h"
 #include "samples.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,7 +51,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,6 +59,11 @@
 namespace {
 
 constexpr int kHaloedView = 13;
+
+struct View {
+    std::string name;
+    ZkGeVector3d direction;
+};
 
 ZkDbObjectId addDuct(ZkDbDatabase* db, const ZkGePoint3d& at, const ZkGeVector3d& along) {
     auto* run = new TevbDbDuct;
@@ -57,102 +81,178 @@ ZkDbObjectId addDuct(ZkDbDatabase* db, const ZkGePoint3d& at, const ZkGeVector3d
     return id;
 }
 
+ZkDbObjectId addFitting(ZkDbDatabase* db, const ZkDbObjectId& def, const ZkGePoint3d& at) {
+    auto* fitting = new TevbDbDuctFitting;
+    fitting->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(fitting, db);
+    fitting->setFittingDefId(def);
+    TevbImpFitting* imp = fitting->getImpForWrite();
+    imp->setLocation(at);
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        if (open && open->getImpForRead()->getFittingStyleId().isNull())
+            open->getImpForWrite()->setFittingStyleId(imp->getStyleId());
+    }
+    return sampleAppend(db, fitting);
+}
+
 struct Figures {
     int64_t size = 0;
-    double edited = 0.0, plain = 0.0; // CPU seconds of one haloed redraw, with and without an edit
-    double edit = 0.0;                // CPU seconds of the edit and its member updates alone
-    long builtKb = 0, drawnKb = 0;    // resident before the first draw, and after it
+    double first = 0.0, again = 0.0;                          // CPU seconds of one haloed draw
+    double move = 0.0, append = 0.0, erase = 0.0, undo = 0.0; // of the redraw after each edit
+    long builtKb = 0, drawnKb = 0; // resident before the first draw, and after the last
     bool ok = false;
 };
 
-// Every member of the drawing placed in the member indexes and the graph, as an open registers
-// them.
-void registerMembers(ZkDbDatabase* db) {
-    TessalyServices::instance()->processMemberUpdates(db, 0);
-}
-
 // What a command's end carries out: the pending member updates (the queued block-reference
-// events, the pending objects and paths). A member's own change has reached the indexes through
-// its notice when it closed; registering every member again, as an open does, is no part of an
-// edit.
+// events, the pending objects and paths).
 void endCommand() {
     TessalyServices::instance()->setDeferredUpdates(false, true);
 }
 
-bool haloedRedraw(ZkDbDatabase* db) {
+bool haloedDraw(ZkDbDatabase* db, const ZkGeVector3d& view) {
     std::ostringstream svg;
-    return vhRenderDrawing(db, kHaloedView, ZkGeVector3d(0, 0, 1), svg) == Zkad::eOk;
+    return vhRenderDrawing(db, kHaloedView, view, svg) == Zkad::eOk;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // In a child process: builds the field and measures.
-Figures measure(VhHost& host, int64_t n) {
+Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
     Figures f;
     f.size = n;
     std::unique_ptr<ZkDbDatabase> owned = host.newDrawing();
     ZkDbDatabase* db = owned.get();
     sampleBuildBuilding(db);
-    // Crossing pairs on a square grid, apart from the building's members.
-    const int64_t pairs = n / 2;
-    const int64_t side = static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(pairs))));
+    const ZkDbObjectId tee = sampleAddTeeDef(db, "Bench tee 8x4", 8, 4, 10);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> arc;
+    arc.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 10, 0), ZkGeVector3d::kZAxis,
+                                                  ZkGeVector3d(0, -1, 0), 10.0, 0.0, M_PI / 2));
+    const ZkDbObjectId elbow = sampleAddFittingDef(db, "Bench elbow 8x4", std::move(arc), 8, 4);
+    const bool stairs = std::fabs(view.normal().z) < 1e-9;
+    const int64_t cells = (n + 3) / 4;
+    const int64_t side = static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(cells))));
     ZkDbObjectId corner;
-    for (int64_t i = 0; i < pairs; ++i) {
-        const double x = 1000.0 + 60.0 * static_cast<double>(i % side);
+    int64_t made = 0;
+    for (int64_t i = 0; i < cells && made < n; ++i) {
+        const double column = static_cast<double>(i % side);
+        const double x = 1000.0 + 100.0 * column;
         const double y = 1000.0 + 60.0 * static_cast<double>(i / side);
-        const ZkDbObjectId lower = addDuct(db, {x, y, 0}, ZkGeVector3d::kXAxis);
-        addDuct(db, {x + 20.0, y - 20.0, 20.0}, ZkGeVector3d::kYAxis);
+        const double z = stairs ? 16.0 * column : 0.0;
+        const ZkDbObjectId lower = addDuct(db, {x, y, z}, ZkGeVector3d::kXAxis);
         if (i == 0) corner = lower;
+        if (++made < n) addDuct(db, {x + 20.0, y - 20.0, z + 10.0}, ZkGeVector3d::kYAxis), ++made;
+        if (made < n) addFitting(db, tee, {x + 50.0, y, z}), ++made;
+        if (made < n) addFitting(db, elbow, {x + 62.0, y, z}), ++made;
     }
-    registerMembers(db);
+    TessalyServices::instance()->processMemberUpdates(db, 0);
+    endCommand();
     f.builtKb = bench::processStatusKb("VmRSS:");
-    if (!haloedRedraw(db)) return f;
-    f.drawnKb = bench::processStatusKb("VmRSS:");
+    double t0 = bench::processCpuSeconds();
+    bool ok = haloedDraw(db, view);
+    f.first = bench::processCpuSeconds() - t0;
+    if (!ok) return f;
 
-    double dy = 1.0;
-    auto edit = [&] {
-        ZkDbObjectPointer<ZkDbEntity> duct(corner, ZkDb::kForWrite);
-        if (duct) duct->transformBy(ZkGeMatrix3d::translation({0, dy, 0}));
-        duct.close();
-        dy = -dy;
-        endCommand();
+    auto timedDraw = [&] {
+        const double start = bench::processCpuSeconds();
+        ok = haloedDraw(db, view) && ok;
+        return bench::processCpuSeconds() - start;
     };
-    // By turns, in the process's CPU time (the steadier on a loaded machine): an edit and its
-    // redraw, then a redraw with no edit; the median of each.
-    bool ok = true;
-    std::vector<double> edited, plain, edits;
-    for (int round = 0; round < 9; ++round) {
-        double t0 = bench::processCpuSeconds();
-        edit();
-        edits.push_back(bench::processCpuSeconds() - t0);
-        ok = haloedRedraw(db) && ok;
-        edited.push_back(bench::processCpuSeconds() - t0);
-        t0 = bench::processCpuSeconds();
-        ok = haloedRedraw(db) && ok;
-        plain.push_back(bench::processCpuSeconds() - t0);
+    std::vector<double> again, moved, appended, erased, undone;
+    double dy = 1.0;
+    for (int round = 0; round < 3; ++round) {
+        again.push_back(timedDraw());
+        // A move, recorded for undo.
+        db->setUndoRecording(true);
+        {
+            ZkDbObjectPointer<ZkDbEntity> duct(corner, ZkDb::kForWrite);
+            if (duct) duct->transformBy(ZkGeMatrix3d::translation({0, dy, 0}));
+        }
+        db->setUndoRecording(false);
+        endCommand();
+        moved.push_back(timedDraw());
+        // The move undone.
+        db->undo();
+        endCommand();
+        undone.push_back(timedDraw());
+        // A duct added inside the field, beside the corner cell, and erased again.
+        const ZkDbObjectId added = addDuct(db, {1030.0, 1030.0, 2.0}, ZkGeVector3d::kXAxis);
+        endCommand();
+        appended.push_back(timedDraw());
+        {
+            ZkDbObjectPointer<ZkDbEntity> duct(added, ZkDb::kForWrite);
+            if (duct) duct->erase();
+        }
+        endCommand();
+        erased.push_back(timedDraw());
+        dy = -dy;
     }
-    std::sort(edited.begin(), edited.end());
-    std::sort(plain.begin(), plain.end());
-    std::sort(edits.begin(), edits.end());
-    f.edit = edits[edits.size() / 2];
-    f.edited = edited[edited.size() / 2];
-    f.plain = plain[plain.size() / 2];
+    f.drawnKb = bench::processStatusKb("VmRSS:");
+    f.again = median(again);
+    f.move = median(moved);
+    f.append = median(appended);
+    f.erase = median(erased);
+    f.undo = median(undone);
     f.ok = ok;
     (void)owned.release(); // the process ends here; the close is not what is measured
     return f;
 }
 
-// Prints one size's figures; false when the field did not draw.
-bool report(const Figures& f) {
-    if (!f.ok) {
-        std::fprintf(stderr, "the field of %lld did not draw\n", static_cast<long long>(f.size));
-        return false;
+Figures measureApart(VhHost& host, int64_t n, const ZkGeVector3d& view, bool here) {
+    if (here) return measure(host, n, view);
+    Figures f;
+    f.size = n;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return f;
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        Figures got = measure(host, n, view);
+        ssize_t w = write(pipeFds[1], &got, sizeof got);
+        _exit(w == static_cast<ssize_t>(sizeof got) ? 0 : 1);
     }
-    const std::string size = " (" + std::to_string(f.size) + ")";
+    close(pipeFds[1]);
+    const bool got = read(pipeFds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!got) {
+        f = Figures{};
+        f.size = n;
+    }
+    return f;
+}
+
+// One row: the direction's figures, and the plan's beside them.
+void report(const std::string& view, const Figures& f, const Figures& plan) {
+    if (!f.ok || !plan.ok) {
+        std::printf("%-9s %6lld  did not draw\n", view.c_str(), static_cast<long long>(f.size));
+        return;
+    }
     const double members = static_cast<double>(f.size);
-    bench::printRatio("haloed redraw" + size, f.edited, f.plain);
-    bench::printFigure("the edit and its updates alone" + size, f.edit);
-    std::printf("%-44s %11.1f KB | %11.1f KB | %6.2fx\n",
-                ("memory per member: drawn, built" + size).c_str(), f.drawnKb / members,
-                f.builtKb / members, f.builtKb > 0 ? double(f.drawnKb) / f.builtKb : 0.0);
+    auto perMember = [&](double s) { return 1e3 * s / members; };
+    auto over = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+    std::printf("%-9s %6lld  %7.3f %7.3f | %5.2f %5.2f | %5.2f %5.2f | %5.2f %5.2f | %5.2f "
+                "%5.2f | %5.2f %5.2f | %6.1f %6.1f | %6.1f %6.1f\n",
+                view.c_str(), static_cast<long long>(f.size), perMember(f.first),
+                perMember(plan.first), over(f.again, f.first), over(plan.again, plan.first),
+                over(f.move, f.again), over(plan.move, plan.again), over(f.append, f.again),
+                over(plan.append, plan.again), over(f.erase, f.again), over(plan.erase, plan.again),
+                over(f.undo, f.again), over(plan.undo, plan.again), f.drawnKb / members,
+                plan.drawnKb / members, (f.drawnKb - f.builtKb) / members,
+                (plan.drawnKb - plan.builtKb) / members);
+    std::fflush(stdout);
+}
+
+bool parseView(const char* text, View& view) {
+    double x = 0, y = 0, z = 0;
+    if (std::sscanf(text, "%lf,%lf,%lf", &x, &y, &z) != 3) return false;
+    view.direction = ZkGeVector3d(x, y, z);
+    if (view.direction.isZeroLength()) return false;
+    view.name = text;
     return true;
 }
 
@@ -160,15 +260,29 @@ bool report(const Figures& f) {
 
 int main(int argc, char** argv) {
     std::vector<int64_t> sizes;
+    std::vector<View> views;
     bool here = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--here") == 0) {
             here = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--view") == 0 && i + 1 < argc) {
+            View view;
+            if (!parseView(argv[++i], view)) {
+                std::fprintf(stderr, "a view is three numbers: x,y,z\n");
+                return 1;
+            }
+            views.push_back(view);
+            continue;
+        }
         sizes.push_back(std::atoll(argv[i]));
     }
-    if (sizes.empty()) sizes = {2000, 10000};
+    if (sizes.empty()) sizes = {50, 200, 2000, 10000};
+    if (views.empty())
+        views = {{"1,-1,1", ZkGeVector3d(1, -1, 1)},
+                 {"-1,1,1", ZkGeVector3d(-1, 1, 1)},
+                 {"+X", ZkGeVector3d::kXAxis}};
 
     VhHost host;
     for (const std::string& path : vhFindModules(vhExecutableFolder() + "/../bin"))
@@ -177,33 +291,20 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-    std::printf("%-44s %14s | %14s | %7s\n", "figure (members)", "after an edit", "no edit",
-                "ratio");
+    std::printf("each pair: the direction's figure, then the plan's of the same size\n");
+    std::printf("%-9s %6s  %15s | %11s | %11s | %11s | %11s | %11s | %13s | %13s\n", "view", "size",
+                "first ms/memb", "again/first", "move/again", "append/again", "erase/again",
+                "undo/again", "KB/member", "drawn-built");
+    bool ok = true;
     for (int64_t n : sizes) {
-        if (here) {
-            if (!report(measure(host, n))) return 1;
-            continue;
+        const Figures plan = measureApart(host, n, ZkGeVector3d::kZAxis, here);
+        report("plan", plan, plan);
+        ok = ok && plan.ok;
+        for (const View& view : views) {
+            const Figures f = measureApart(host, n, view.direction, here);
+            report(view.name, f, plan);
+            ok = ok && f.ok;
         }
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return 1;
-        pid_t child = fork();
-        if (child == 0) {
-            close(pipeFds[0]);
-            Figures f = measure(host, n);
-            ssize_t w = write(pipeFds[1], &f, sizeof f);
-            _exit(w == static_cast<ssize_t>(sizeof f) ? 0 : 1);
-        }
-        close(pipeFds[1]);
-        Figures f;
-        const bool got = read(pipeFds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!got) {
-            f = Figures{};
-            f.size = n;
-        }
-        if (!report(f)) return 1;
     }
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/db/readrecorder.h"
+#include "zk/ge/boundblock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -304,6 +305,27 @@ bool TevSpatialIndex::measureSources(uint32_t slot, ZkDbExtents& ext) {
 }
 
 void TevSpatialIndex::placeAt(uint32_t slot, const ZkDbExtents& ext) {
+    if (!ext.isEmpty() &&
+        (bounds_.isEmpty() || ext.minPoint.x < bounds_.minPoint.x ||
+         ext.minPoint.y < bounds_.minPoint.y || ext.minPoint.z < bounds_.minPoint.z ||
+         ext.maxPoint.x > bounds_.maxPoint.x || ext.maxPoint.y > bounds_.maxPoint.y ||
+         ext.maxPoint.z > bounds_.maxPoint.z)) {
+        // Grown with room to spare along each axis, a cell or an eighth of the bounds' size
+        // along it, so that a drawing growing member by member renews the bounds now and then,
+        // not each time (and a flat drawing's bounds stay flat).
+        ZkDbExtents grown = bounds_;
+        grown.addExt(ext);
+        const ZkGeVector3d size = grown.maxPoint - grown.minPoint;
+        const ZkGeVector3d room(std::max(cellSize_, 0.125 * size.x),
+                                std::max(cellSize_, 0.125 * size.y),
+                                std::max(cellSize_, 0.125 * size.z));
+        if (std::isfinite(room.x) && std::isfinite(room.y) && std::isfinite(room.z)) {
+            grown.minPoint += -room;
+            grown.maxPoint += room;
+        }
+        bounds_ = grown;
+        zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberBounds);
+    }
     const Entry& before = entry(slot);
     if (!before.placed || !sameExtents(before.extents, ext))
         indexChanged(before.placed ? before.extents : ZkDbExtents(), ext);
@@ -604,6 +626,140 @@ Zkad::ErrorStatus TevSpatialIndex::queryBox(const ZkGePoint3d& minPt, const ZkGe
     return Zkad::eOk;
 }
 
+namespace {
+
+// Narrows the range [t0, t1] of the parameter t to where lo <= a + t * d <= hi; false when
+// nothing of it is left.
+bool clipParameter(double a, double d, double lo, double hi, double& t0, double& t1) {
+    if (d == 0.0) return a >= lo && a <= hi;
+    double from = (lo - a) / d, to = (hi - a) / d;
+    if (from > to) std::swap(from, to);
+    t0 = std::max(t0, from);
+    t1 = std::min(t1, to);
+    return t0 <= t1;
+}
+
+} // namespace
+
+bool TevSpatialIndex::clippedHull(const ZkGeBoundBlock3d& block, ZkDbExtents& hull) const {
+    if (bounds_.isEmpty()) return false;
+    const double margin = ZkGeContext::gTol.equalPoint();
+    const double lo[3] = {bounds_.minPoint.x - margin, bounds_.minPoint.y - margin,
+                          bounds_.minPoint.z - margin};
+    const double hi[3] = {bounds_.maxPoint.x + margin, bounds_.maxPoint.y + margin,
+                          bounds_.maxPoint.z + margin};
+    ZkGePoint3d base = block.getBasePoint();
+    ZkGeVector3d edges[3] = {block.getDirection1(), block.getDirection2(), block.getDirection3()};
+    // Each edge in turn is cut to the stretch along which the block's slice across it (the
+    // other two edges whole) can meet the bounds: a prism reaching far along the view keeps the
+    // stretch that passes through the drawing.
+    for (int k = 0; k < 3; ++k) {
+        double t0 = 0.0, t1 = 1.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto at = [axis](const ZkGeVector3d& v) {
+                return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+            };
+            const double b = axis == 0 ? base.x : axis == 1 ? base.y : base.z;
+            double sliceLo = b, sliceHi = b;
+            for (int other = 0; other < 3; ++other) {
+                if (other == k) continue;
+                sliceLo += std::min(0.0, at(edges[other]));
+                sliceHi += std::max(0.0, at(edges[other]));
+            }
+            // The slice [sliceLo, sliceHi] + t * d meets [lo, hi] while
+            // sliceLo + t d <= hi and sliceHi + t d >= lo.
+            const double d = at(edges[k]);
+            double u0 = t0, u1 = t1;
+            if (!clipParameter(sliceLo, d, -1e308, hi[axis], u0, u1) ||
+                !clipParameter(sliceHi, d, lo[axis], 1e308, u0, u1))
+                return false;
+            t0 = u0;
+            t1 = u1;
+        }
+        base += edges[k] * t0;
+        edges[k] = edges[k] * (t1 - t0);
+    }
+    ZkGePoint3d minPt, maxPt;
+    ZkGeBoundBlock3d(base, edges[0], edges[1], edges[2]).getMinMaxPoints(minPt, maxPt);
+    hull = ZkDbExtents();
+    hull.addPoint(
+        ZkGePoint3d(std::max(minPt.x, lo[0]), std::max(minPt.y, lo[1]), std::max(minPt.z, lo[2])));
+    hull.addPoint(
+        ZkGePoint3d(std::min(maxPt.x, hi[0]), std::min(maxPt.y, hi[1]), std::min(maxPt.z, hi[2])));
+    return true;
+}
+
+Zkad::ErrorStatus TevSpatialIndex::queryBlock(const ZkGeBoundBlock3d& block,
+                                              std::vector<TevObjectPath>& paths) const {
+    const_cast<TevSpatialIndex*>(this)->refreshChanged();
+    ZkDbExtents hull;
+    if (!clippedHull(block, hull)) return Zkad::eOk;
+    std::vector<const Entry*> hits;
+    collectInBox(hull, ++lastVisit_, hits);
+    if (!block.isBox()) {
+        // The candidates met by the hull, kept when they meet the block itself.
+        hits.erase(std::remove_if(hits.begin(), hits.end(),
+                                  [&](const Entry* e) {
+                                      return block.isDisjoint(ZkGeBoundBlock3d(
+                                          e->extents.minPoint, e->extents.maxPoint));
+                                  }),
+                   hits.end());
+    }
+    appendInOrder(hits, paths);
+    return Zkad::eOk;
+}
+
+void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
+    if (!db_ || !ZkDbReadRecorder::anyRecording()) return;
+    ZkDbExtents hull;
+    if (!clippedHull(block, hull)) {
+        ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberBounds);
+        return;
+    }
+    // The regions are columns of every height: a block the bounds cut only in height (a view
+    // box in plan) covers the regions of its own hull whatever the bounds, and stands while
+    // they grow.
+    ZkGePoint3d minPt, maxPt;
+    block.getMinMaxPoints(minPt, maxPt);
+    if (hull.minPoint.x > minPt.x || hull.minPoint.y > minPt.y || hull.maxPoint.x < maxPt.x ||
+        hull.maxPoint.y < maxPt.y)
+        ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberBounds);
+    if (block.isBox()) {
+        noteRegionsRead(hull.minPoint, hull.maxPoint);
+        return;
+    }
+    // A slanted block's hull covers more regions than the block passes over (a prism along a
+    // slanted view crosses the hull's diagonal): the regions noted are those whose column, as
+    // high as the hull, the block meets. A member that meets the block lies, where it meets it,
+    // in one of them. Too many still: the member index as a whole.
+    int64_t lo[2] = {0, 0}, hi[2] = {-1, -1};
+    regionRange(hull, lo, hi);
+    const double size = regionSize();
+    const double margin = ZkGeContext::gTol.equalPoint();
+    const double columns =
+        (static_cast<double>(hi[0] - lo[0]) + 1.0) * (static_cast<double>(hi[1] - lo[1]) + 1.0);
+    std::vector<std::pair<int64_t, int64_t>> met;
+    if (columns <= kMaxCells) {
+        for (int64_t x = lo[0]; x <= hi[0] && met.size() <= kMaxRegionsNoted; ++x)
+            for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxRegionsNoted; ++y) {
+                const ZkGeBoundBlock3d column(
+                    ZkGePoint3d(static_cast<double>(x) * size - margin,
+                                static_cast<double>(y) * size - margin, hull.minPoint.z),
+                    ZkGePoint3d(static_cast<double>(x + 1) * size + margin,
+                                static_cast<double>(y + 1) * size + margin, hull.maxPoint.z));
+                if (!block.isDisjoint(column)) met.emplace_back(x, y);
+            }
+    }
+    if (columns > kMaxCells || met.size() > kMaxRegionsNoted) {
+        ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberIndex);
+        return;
+    }
+    ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberRegions);
+    for (const auto& region : met)
+        ZkDbReadRecorder::noteOpen(
+            zkdbDrawingRegionId(db_, regionKey(region.first, region.second)));
+}
+
 Zkad::ErrorStatus TevSpatialIndex::getPaths(const ZkDbObjectId& leaf,
                                             std::vector<TevObjectPath>& paths) const {
     uint32_t slot = leaves_.find(leaf);
@@ -677,4 +833,6 @@ void TevSpatialIndex::clear() {
     levelCounts_.clear();
     std::vector<uint32_t>().swap(oversized_);
     sources_.clear();
+    bounds_ = ZkDbExtents();
+    zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberBounds);
 }

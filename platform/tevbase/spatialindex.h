@@ -12,6 +12,7 @@
 #include <vector>
 
 class ZkDbDatabase;
+class ZkGeBoundBlock3d;
 
 // The base library's spatial index of object paths of one drawing: each indexed path keeps
 // the extents its leaf shows through the path (measured when the path is added or updated),
@@ -87,6 +88,24 @@ public:
     // axis separates them by more than the point-equality tolerance).
     Zkad::ErrorStatus queryBox(const ZkGePoint3d& minPt, const ZkGePoint3d& maxPt,
                                std::vector<TevObjectPath>& paths) const;
+    // Appends the paths whose extents meet the bound block itself, slanted or not (a view box,
+    // a prism reaching far along the view): the block is first clipped to the overall bounds
+    // of what the index holds, the entries met by the clipped block's world-axis hull are the
+    // candidates, and those the block itself is disjoint from (ZkGeBoundBlock3d::isDisjoint)
+    // are left out. So a long prism through a large drawing finds what it passes through and
+    // not the whole drawing.
+    Zkad::ErrorStatus queryBlock(const ZkGeBoundBlock3d& block,
+                                 std::vector<TevObjectPath>& paths) const;
+    // Notes what a queryBlock of the block read (as noteRegionsRead): the index's overall
+    // bounds (ZkDbDrawingValue::kMemberBounds) when the clip to them narrowed the block across
+    // the regions' columns, and the regions whose columns the clipped block meets (for a box,
+    // those its hull covers); over more than kMaxRegionsNoted, the member-index value instead.
+    // A block that misses the bounds notes the bounds alone.
+    void noteBlockRead(const ZkGeBoundBlock3d& block) const;
+    // The overall bounds of the entries placed since the index was made or cleared: they grow
+    // (by a margin, so that members added near their edge seldom grow them again) and never
+    // shrink; empty when nothing was placed.
+    const ZkDbExtents& bounds() const { return bounds_; }
     // Notes, in every read recorder in force, the regions the box from minPt to maxPt covers
     // (and the regions as a whole), so that what is made from a box query's answer stands while
     // no member enters, moves in or leaves the box's regions. A box over more regions than
@@ -212,6 +231,9 @@ private:
     // Paths of the hits in the order they were first added.
     static void appendInOrder(std::vector<const Entry*>& hits, std::vector<TevObjectPath>& paths);
     void eraseEntry(uint32_t slot);
+    // The world-axis hull of the part of the block within the bounds (widened by the point
+    // tolerance); false when the block misses them.
+    bool clippedHull(const ZkGeBoundBlock3d& block, ZkDbExtents& hull) const;
 
     ZkDbDatabase* db_;
     int levels_;
@@ -242,6 +264,7 @@ private:
         std::set<std::pair<uint32_t, uint64_t>> readers;
     };
     std::map<ZkDbObjectId, Source> sources_;
+    ZkDbExtents bounds_;         // see bounds()
     double measuredScale_ = 0.0; // the annotation scale the entries were measured at
     uint64_t measures_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/dwgwalk.h"
@@ -41,11 +42,15 @@ public:
         dependents_[path] = std::move(paths);
     }
 
+    // The haloed lines kept for views other than the plan (geometry/storage.h).
+    TevbKeptViewLines& viewLines() { return viewLines_; }
+
 protected:
-    // Empties cells first to last.
+    // Empties cells first to last, and the lines kept for other views with them.
     void resetCells(int first, int last) {
         for (int i = first; i <= last; ++i)
             cells_[static_cast<size_t>(i)].invalidate();
+        viewLines_.clear();
     }
 
     // Before the member writes its fields: empties the listed plan cells when the writer drops
@@ -97,6 +102,7 @@ protected:
 
     std::array<TevCacheCell, kCells> cells_;
     TevDependentsMap dependents_;
+    TevbKeptViewLines viewLines_;
 
 private:
     template <class List> void dropCells(const List& list) const {

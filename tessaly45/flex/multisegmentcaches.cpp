@@ -307,48 +307,55 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
             return held;
         }
 
-    auto lines = std::make_unique<TevbHaloedLines>();
-    lines->setDatabase(db);
-    lines->setViewDirection(view);
-    if (kind == kOutlineKind) {
-        // The member's outline graphics, cut at the labels laid along it, and its path.
-        std::vector<std::unique_ptr<ZkGeCurve3d>> outline;
-        if (tevbCutCurvesAtLabels(context, ownerObject(), outline, false, false, false) !=
-            Zkad::eOk)
-            outline.clear();
-        std::vector<ZkGeCurve3d*> curves;
-        for (std::unique_ptr<ZkGeCurve3d>& c : outline)
-            curves.push_back(c.release());
-        for (int32_t i = 0; i < getSegmentCount(); ++i)
-            if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i))
+    auto make = [&]() -> std::unique_ptr<TevbHaloedLines> {
+        auto lines = std::make_unique<TevbHaloedLines>();
+        lines->setDatabase(db);
+        lines->setViewDirection(view);
+        if (kind == kOutlineKind) {
+            // The member's outline graphics, cut at the labels laid along it, and its path.
+            std::vector<std::unique_ptr<ZkGeCurve3d>> outline;
+            if (tevbCutCurvesAtLabels(context, ownerObject(), outline, false, false, false) !=
+                Zkad::eOk)
+                outline.clear();
+            std::vector<ZkGeCurve3d*> curves;
+            for (std::unique_ptr<ZkGeCurve3d>& c : outline)
                 curves.push_back(c.release());
-        double tolerance = 0.01 * tevbUnitToleranceFactor(db);
-        lines->addCurves(curves, m, tolerance);
-    } else {
-        bool owned = false;
-        TevbHaloedLines* got = getHaloedLines(view, owned, kind, m, false, offset);
-        if (got) {
-            lines->copyFrom(*got);
-            lines->deleteOtherLines();
-            if (!owned) delete got;
+            for (int32_t i = 0; i < getSegmentCount(); ++i)
+                if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i))
+                    curves.push_back(c.release());
+            double tolerance = 0.01 * tevbUnitToleranceFactor(db);
+            lines->addCurves(curves, m, tolerance);
+        } else {
+            bool owned = false;
+            TevbHaloedLines* got = getHaloedLines(view, owned, kind, m, false, offset);
+            if (got) {
+                lines->copyFrom(*got);
+                lines->deleteOtherLines();
+                if (!owned) delete got;
+            }
         }
-    }
-    if (lines->lineCount() == 0) {
-        if (index >= 0) cell(index).invalidate();
-        return nullptr;
-    }
-    const TevbServiceState* state = tevbServiceState();
-    if (!state || !state->haloedCacheMode) {
-        lines->setTransientContext(context);
-        lines->computeHalos();
-        lines->setTransientContext(nullptr);
-    }
-    graphicsChanged_ = false;
-    if (extentsStale_) refreshNestedDisplays();
-    if (index >= 0 && tevbStoreHaloedLines(cell(index), key, lines.get())) {
-        fromCache = true;
-        return lines.release();
-    }
+        if (lines->lineCount() == 0) {
+            if (index >= 0) cell(index).invalidate();
+            return nullptr;
+        }
+        const TevbServiceState* state = tevbServiceState();
+        if (!state || !state->haloedCacheMode) {
+            lines->setTransientContext(context);
+            lines->computeHalos();
+            lines->setTransientContext(nullptr);
+        }
+        graphicsChanged_ = false;
+        if (extentsStale_) refreshNestedDisplays();
+        return lines;
+    };
+    // Seen along any other view (or through two or more block references), the lines are kept
+    // with what they read among the few sets the member keeps for other views.
+    if (index < 0)
+        return viewLines().keptOrMade(tevbViewLinesKey(*this, offset, kind, m, view), ownerId(),
+                                      fromCache, make);
+    std::unique_ptr<TevbHaloedLines> lines = make();
+    if (!lines) return nullptr;
+    if (tevbStoreHaloedLines(cell(index), key, lines.get())) fromCache = true;
     return lines.release();
 }
 

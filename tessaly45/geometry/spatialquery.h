@@ -23,12 +23,15 @@ public:
     // block-reference changes queued for it. 3 without an index.
     Zkad::ErrorStatus queryBox(std::vector<TevObjectPath>& paths, const ZkGePoint3d& minimum,
                                const ZkGePoint3d& maximum) const;
-    // Any bound block, slanted or not: the paths whose extents meet its world-axis hull.
+    // Any bound block, slanted or not: the paths whose extents meet the block itself
+    // (TevSpatialIndex::queryBlock: a view box reaching far along a slanted view finds what its
+    // projection passes over, not what its world-axis hull covers). As queryBox otherwise.
     Zkad::ErrorStatus queryBoundBlock(std::vector<TevObjectPath>& paths,
                                       const ZkGeBoundBlock3d& box) const;
-    // Notes, in the read recorders in force, the regions of each index that the bound block's
-    // world-axis hull covers (TevSpatialIndex::noteRegionsRead): what is made from a query of
-    // that block stands while no member enters, moves in or leaves there.
+    // Notes, in the read recorders in force, what a query of the block read of each index
+    // (TevSpatialIndex::noteBlockRead: its overall bounds and the regions of the block clipped
+    // to them): what is made from the query stands while no member enters, moves in or leaves
+    // there and the bounds do not grow.
     void noteBoundBlockRead(const ZkGeBoundBlock3d& box) const;
 
 private:

@@ -1,4 +1,5 @@
 #include "tessaly45/geometry/storage.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/geometry/acisbody.h"
@@ -7,6 +8,9 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/impobj.h"
+#include "zk/ge/matrix3d.h"
+
+#include <algorithm>
 
 TEV_RX_DEFINE_FILED(TevbStorageAcisBody, TevGraphicsStorage, &TevbStorageAcisBody::create)
 TEV_RX_DEFINE_FILED(TevbStorageHaloedLines, TevGraphicsStorage, &TevbStorageHaloedLines::create)
@@ -235,4 +239,73 @@ std::unique_ptr<TevbHaloedLines> tevbCopyOwnHaloedLines(TevbHaloedLines* own, bo
     lines->copyFrom(*own);
     lines->setDatabase(db);
     return lines;
+}
+
+struct TevbKeptViewLines::Set {
+    TevCacheKey key;
+    std::unique_ptr<TevKeptSources> sources;
+    std::unique_ptr<TevbHaloedLines> lines;
+    uint64_t used = 0;
+};
+
+TevbKeptViewLines::TevbKeptViewLines() = default;
+TevbKeptViewLines::~TevbKeptViewLines() = default;
+
+bool TevbKeptViewLines::hasLines(const TevbHaloedLines& lines) {
+    return lines.lineCount() > 0;
+}
+
+TevbHaloedLines* TevbKeptViewLines::find(const TevCacheKey& key) {
+    for (auto it = sets_.begin(); it != sets_.end(); ++it) {
+        Set& set = **it;
+        if (!(set.key == key)) continue;
+        if (!set.sources->stands()) {
+            sets_.erase(it);
+            return nullptr;
+        }
+        set.used = ++lastUse_;
+        return set.lines.get();
+    }
+    return nullptr;
+}
+
+TevbHaloedLines* TevbKeptViewLines::keep(const TevCacheKey& key,
+                                         std::unique_ptr<TevKeptSources> sources,
+                                         TevbHaloedLines* lines) {
+    std::unique_ptr<TevbHaloedLines> owned(lines);
+    // A set under the same key (one that no longer stood) is replaced; beyond the limit the set
+    // used longest ago goes.
+    auto same = std::find_if(sets_.begin(), sets_.end(),
+                             [&](const std::unique_ptr<Set>& set) { return set->key == key; });
+    if (same == sets_.end() && sets_.size() >= kMaxSets)
+        same = std::min_element(sets_.begin(), sets_.end(),
+                                [](const std::unique_ptr<Set>& a, const std::unique_ptr<Set>& b) {
+                                    return a->used < b->used;
+                                });
+    if (same == sets_.end()) {
+        sets_.push_back(std::make_unique<Set>());
+        same = sets_.end() - 1;
+    }
+    Set& set = **same;
+    set.key = key;
+    set.sources = std::move(sources);
+    set.lines = std::move(owned);
+    set.used = ++lastUse_;
+    return set.lines.get();
+}
+
+void TevbKeptViewLines::clear() {
+    std::vector<std::unique_ptr<Set>>().swap(sets_);
+}
+
+TevCacheKey tevbViewLinesKey(const TevImpObj& member, double offset, long long code,
+                             const ZkGeMatrix3d& placement, const ZkGeVector3d& view) {
+    TevCacheKey key = tevbGraphicsCellKey(member, offset, code);
+    tevPlacementKeyValues(key.values, placement, view);
+    // The services' modes that decide whether the lines are haloed against the neighbours.
+    const long long modes = (tevbBodyCacheEnabled() ? 1 : 0) +
+                            (tevbServiceMode(&TevbServiceState::drawModeOverride) ? 2 : 0) +
+                            (tevbServiceMode(&TevbServiceState::haloedCacheMode) ? 4 : 0);
+    key.values.push_back(TevCacheKeyValue::of(modes));
+    return key;
 }

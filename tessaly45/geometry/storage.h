@@ -1,16 +1,20 @@
 #pragma once
 
+#include "tevbase/cachecell.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/graphicsstorage.h"
+#include "zk/db/readrecorder.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class TevbAcisBody;
 class TevbHaloedLines;
-class TevCacheCell;
 class TevImpObj;
 class ZkDbDatabase;
-struct TevCacheKey;
+class ZkGeMatrix3d;
+struct ZkGeVector3d;
 
 // A graphics cache that owns one object of class Held (a member's solid body, its haloed lines):
 // the object is set with hold (the cache marked modified, what it held before deleted), copied
@@ -91,3 +95,66 @@ TevCacheKey tevbGraphicsCellKey(const TevImpObj& member, double offset, long lon
 // db; null when there are none. own is deleted here unless a cache cell holds it (held).
 std::unique_ptr<TevbHaloedLines> tevbCopyOwnHaloedLines(TevbHaloedLines* own, bool held,
                                                         ZkDbDatabase* db);
+
+// The haloed lines a member keeps for views other than the plan: a few sets, each under its key
+// (the member, the kind of lines and their offset, the placement and the view direction: see
+// tevbViewLinesKey) with what its making read (tevbase/cachecell.h, TevKeptSources), so that
+// turning the model to one slanted view and back, or drawing a run's body and its insulation in
+// it, remakes nothing while nothing they read changed. The member keeps its own change among
+// what was read: a set stands while neither the member nor its neighbours nor the member index's
+// regions its view box covers change. The set used longest ago gives way when a new one is kept
+// beyond kMaxSets. Not filed and not copied: a copy makes its lines again.
+class TevbKeptViewLines {
+public:
+    static constexpr size_t kMaxSets = 8;
+
+    TevbKeptViewLines();
+    ~TevbKeptViewLines();
+    TevbKeptViewLines(const TevbKeptViewLines&) = delete;
+    TevbKeptViewLines& operator=(const TevbKeptViewLines&) = delete;
+
+    // The lines kept under key while what they read stands (their record then passes up to the
+    // recorders in force); else null, and a set that no longer stands is dropped.
+    TevbHaloedLines* find(const TevCacheKey& key);
+    // The lines kept under key, or those make() answers (a std::unique_ptr<TevbHaloedLines>,
+    // null or empty for none), made with what they read recorded and kept under key. fromCache
+    // tells whether the answer is kept here (the caller must not delete it; it lives until the
+    // next set is kept or the sets are cleared); a set without lines is handed to the caller.
+    // own is the member that keeps the sets: its change ends them.
+    template <class Make>
+    TevbHaloedLines* keptOrMade(const TevCacheKey& key, const ZkDbObjectId& own, bool& fromCache,
+                                Make&& make) {
+        fromCache = false;
+        if (TevbHaloedLines* held = find(key)) {
+            fromCache = true;
+            return held;
+        }
+        auto sources = std::make_unique<TevKeptSources>();
+        sources->begin();
+        ZkDbReadRecorder::noteOpen(own);
+        auto lines = make();
+        sources->finish();
+        if (!lines || !hasLines(*lines)) return lines.release();
+        fromCache = true;
+        return keep(key, std::move(sources), lines.release());
+    }
+    // Forgets every set.
+    void clear();
+    size_t size() const { return sets_.size(); }
+
+private:
+    struct Set;
+    static bool hasLines(const TevbHaloedLines& lines);
+    TevbHaloedLines* keep(const TevCacheKey& key, std::unique_ptr<TevKeptSources> sources,
+                          TevbHaloedLines* lines);
+    std::vector<std::unique_ptr<Set>> sets_;
+    uint64_t lastUse_ = 0;
+};
+
+// The key of a member's haloed lines kept for a view that is not the plan (TevbKeptViewLines):
+// the member's cell key for the offset and the kind's code (tevbGraphicsCellKey), then the
+// placement's twelve numbers, the view direction's three and the services' modes that decide
+// whether lines are haloed against their neighbours (the body cache, the draw-mode override, the
+// haloed-cache mode).
+TevCacheKey tevbViewLinesKey(const TevImpObj& member, double offset, long long code,
+                             const ZkGeMatrix3d& placement, const ZkGeVector3d& view);

@@ -366,37 +366,49 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
         }
         drawn.reset(key);
     }
-    bool ownLines = false;
-    TevbHaloedLines* own = getDisplayHaloedLines(v, ownLines, xform, 0);
-    if (!own || own->lineCount() == 0) {
+    const bool reduced = context && context->isReducedDetail();
+    auto make = [&]() -> std::unique_ptr<TevbHaloedLines> {
+        bool ownLines = false;
+        TevbHaloedLines* own = getDisplayHaloedLines(v, ownLines, xform, 0);
+        if (!own || own->lineCount() == 0) {
+            if (!ownLines) delete own;
+            if (plan) drawn.invalidate();
+            return nullptr;
+        }
+        auto lines = std::make_unique<TevbHaloedLines>();
+        lines->copyFrom(*own);
+        lines->deleteOtherLines();
         if (!ownLines) delete own;
-        if (plan) drawn.invalidate();
-        return nullptr;
-    }
-    auto lines = std::make_unique<TevbHaloedLines>();
-    lines->copyFrom(*own);
-    lines->deleteOtherLines();
-    if (!ownLines) delete own;
 
-    if (!context || !context->isReducedDetail()) {
-        const TevbServiceState* state = services();
-        if (state && (!tevbBodyCacheEnabled() || state->drawModeOverride || pathCount_ > 1 ||
-                      state->haloedCacheMode)) {
-            if (tevbMemberHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), v, xform) ==
-                Zkad::eOk) {
-                lines->setDatabase(context ? context->database() : database());
-                lines->computeHalos();
+        if (!reduced) {
+            const TevbServiceState* state = services();
+            if (state && (!tevbBodyCacheEnabled() || state->drawModeOverride || pathCount_ > 1 ||
+                          state->haloedCacheMode)) {
+                if (tevbMemberHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), v, xform) ==
+                    Zkad::eOk) {
+                    lines->setDatabase(context ? context->database() : database());
+                    lines->computeHalos();
+                }
             }
         }
-    }
-    planGraphicsFlag_ = false;
-    if (graphicsChanged_ && context && !context->isStream()) refreshNeighbours(v, xform);
-    if (plan) {
-        cachedViewDirection_ = v;
-        if (tevbStoreHaloedLines(drawn, key, lines.get())) {
-            owned = true;
-            return lines.release();
-        }
+        planGraphicsFlag_ = false;
+        if (graphicsChanged_ && context && !context->isStream()) refreshNeighbours(v, xform);
+        return lines;
+    };
+    // Seen along any other view (or through two or more block references), the lines are kept
+    // with what they read among the few sets the part keeps for other views; a reduced-detail
+    // draw's lines (without halos) apart.
+    if (!plan)
+        return viewLines().keptOrMade(tevbViewLinesKey(*this, 0.0,
+                                                       kPlanLinesCode + (reduced ? 100 : 0),
+                                                       xform * placement(), v),
+                                      ownerId(), owned, make);
+    std::unique_ptr<TevbHaloedLines> lines = make();
+    if (!lines) return nullptr;
+    cachedViewDirection_ = v;
+    if (tevbStoreHaloedLines(drawn, key, lines.get())) {
+        owned = true;
+        return lines.release();
     }
     return lines.release();
 }

@@ -553,50 +553,59 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         }
     }
 
-    std::unique_ptr<TevbHaloedLines> lines;
-    if (kind == kTevbRunOutlineKind) {
-        // The outline: the outline of the run's own solid and its path.
-        auto outline = std::make_unique<TevbHaloedLines>();
-        outline->setDatabase(db);
-        outline->setViewDirection(view);
-        TevbAcisBody solid;
-        if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) == Zkad::eOk) {
-            if (!isIdentity(placement)) solid.transformBy(placement);
-            TevbHaloedLines edges;
-            edges.setDatabase(db);
-            solid.getHaloedLines(&edges, view, db, true, true, false);
-            edges.copyOtherLinesToFirst(*outline);
+    // The lines with the halos of the nearer neighbours, unless the services keep them for cached
+    // bodies. The pieces split at a nearer line get their gap (as the drawing's settings trim
+    // them).
+    auto make = [&]() -> std::unique_ptr<TevbHaloedLines> {
+        std::unique_ptr<TevbHaloedLines> lines;
+        if (kind == kTevbRunOutlineKind) {
+            // The outline: the outline of the run's own solid and its path.
+            auto outline = std::make_unique<TevbHaloedLines>();
+            outline->setDatabase(db);
+            outline->setViewDirection(view);
+            TevbAcisBody solid;
+            if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) == Zkad::eOk) {
+                if (!isIdentity(placement)) solid.transformBy(placement);
+                TevbHaloedLines edges;
+                edges.setDatabase(db);
+                solid.getHaloedLines(&edges, view, db, true, true, false);
+                edges.copyOtherLinesToFirst(*outline);
+            }
+            std::vector<ZkGeCurve3d*> curves;
+            if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve())
+                curves.push_back(path.release());
+            double tolerance = 0.01 * tevbUnitToleranceFactor(db);
+            outline->addCurves(curves, placement, tolerance);
+            if (outline->lineCount() == 0) {
+                cell(kTevbRunLastHaloedCell).invalidate();
+                return nullptr;
+            }
+            lines = std::move(outline);
+        } else {
+            bool held = false;
+            TevbHaloedLines* own = getHaloedLines(view, held, kind, blockRef, false, offset);
+            lines = tevbCopyOwnHaloedLines(own, held, db);
+            if (!lines) {
+                if (at.cell >= 0) cell(at.cell).invalidate();
+                return nullptr;
+            }
         }
-        std::vector<ZkGeCurve3d*> curves;
-        if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve()) curves.push_back(path.release());
-        double tolerance = 0.01 * tevbUnitToleranceFactor(db);
-        outline->addCurves(curves, placement, tolerance);
-        if (outline->lineCount() == 0) {
-            cell(kTevbRunLastHaloedCell).invalidate();
-            return nullptr;
-        }
-        lines = std::move(outline);
-    } else {
-        bool held = false;
-        TevbHaloedLines* own = getHaloedLines(view, held, kind, blockRef, false, offset);
-        lines = tevbCopyOwnHaloedLines(own, held, db);
-        if (!lines) {
-            if (at.cell >= 0) cell(at.cell).invalidate();
-            return nullptr;
-        }
-    }
-
-    // The halos of the nearer neighbours, unless the services keep them for cached bodies. The
-    // pieces split at a nearer line get their gap (as the drawing's settings trim them).
-    tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, placement, planCacheCount_);
-    planGraphicsStored_ = false;
-    if (graphicsChanged_ && context && !context->isStream())
-        recordDependents(view, TevObjectPath());
-
-    if (at.cell >= 0) {
-        fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
-        placedCells_[static_cast<size_t>(at.cell)] = !isIdentity(placement);
-    }
+        tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, placement,
+                                        planCacheCount_);
+        planGraphicsStored_ = false;
+        if (graphicsChanged_ && context && !context->isStream())
+            recordDependents(view, TevObjectPath());
+        return lines;
+    };
+    // Seen along any other view, the lines are kept with what they read among the few sets the
+    // run keeps for other views.
+    if (at.cell < 0)
+        return viewLines().keptOrMade(tevbViewLinesKey(*this, offset, kind, placement, view),
+                                      ownerId(), fromCache, make);
+    std::unique_ptr<TevbHaloedLines> lines = make();
+    if (!lines) return nullptr;
+    fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
+    placedCells_[static_cast<size_t>(at.cell)] = !isIdentity(placement);
     return lines.release();
 }
 

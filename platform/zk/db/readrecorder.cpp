@@ -86,7 +86,8 @@ void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value)
     drawing->changed[valueHandle(value)] = ++gLastStamp;
     // The member index follows the drawing's objects: its change is no change of the drawing
     // (an open builds it after the file is read).
-    if (value != ZkDbDrawingValue::kMemberIndex && value != ZkDbDrawingValue::kMemberRegions)
+    if (value != ZkDbDrawingValue::kMemberIndex && value != ZkDbDrawingValue::kMemberRegions &&
+        value != ZkDbDrawingValue::kMemberBounds)
         drawing->changed[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
 }
 
@@ -163,12 +164,13 @@ ZkDbReadRecorder::Reads ZkDbReadRecorder::reads() const {
 namespace {
 ZkDbMemberIndexSettler gMemberIndexSettler = nullptr;
 
-// Whether the handle is the member index's value, the value of its regions as a whole, or one of
-// its regions.
+// Whether the handle is the member index's value, the value of its regions as a whole or of its
+// bounds, or one of its regions.
 bool readsMemberIndex(uint64_t handle) {
     return (handle >= kFirstRegionHandle && handle < kFirstValueHandle) ||
            handle == valueHandle(ZkDbDrawingValue::kMemberIndex) ||
-           handle == valueHandle(ZkDbDrawingValue::kMemberRegions);
+           handle == valueHandle(ZkDbDrawingValue::kMemberRegions) ||
+           handle == valueHandle(ZkDbDrawingValue::kMemberBounds);
 }
 } // namespace
 

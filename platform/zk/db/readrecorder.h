@@ -21,6 +21,8 @@ enum class ZkDbDrawingValue : uint64_t {
     kMemberRegions = 5, // the member index's regions as a whole (see zkdbDrawingRegionId): they
                         // were laid out anew, or a member too large for them entered, moved or
                         // left
+    kMemberBounds = 6,  // the member index's overall bounds: a member entered or moved beyond
+                        // them and they grew (a query clipped to them may reach further now)
 };
 
 // What a computation read: while a recorder lives, every open of an object (zkdbOpenObject,
@@ -82,8 +84,8 @@ bool zkdbDrawingIsLive(const ZkDbDatabase* db);
 // was read from its file).
 ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value);
 // value of db has changed: its stamp, and the stamp of the drawing as a whole, are renewed (the
-// member index's and its regions' alone: they change with the objects, or as an open builds
-// them).
+// member index's, its regions' and its bounds' alone: they change with the objects, or as an
+// open builds them).
 void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value);
 
 // A region of a drawing's member index, under an id no object takes: a value made from what a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -120,12 +121,52 @@ bool ZkGeBoundBlock3d::contains(const ZkGePoint3d& pt, const ZkGeTol& tol) const
 }
 
 bool ZkGeBoundBlock3d::isDisjoint(const ZkGeBoundBlock3d& other, const ZkGeTol& tol) const {
+    const double e = tol.equalPoint();
     ZkGePoint3d lo1, hi1, lo2, hi2;
     getMinMaxPoints(lo1, hi1);
     other.getMinMaxPoints(lo2, hi2);
-    double e = tol.equalPoint();
-    return lo2.x - e > hi1.x || hi2.x + e < lo1.x || lo2.y - e > hi1.y || hi2.y + e < lo1.y ||
-           lo2.z - e > hi1.z || hi2.z + e < lo1.z;
+    // The world axes first: two boxes are told apart by them alone, and a slanted pair often.
+    if (lo2.x - e > hi1.x || hi2.x + e < lo1.x || lo2.y - e > hi1.y || hi2.y + e < lo1.y ||
+        lo2.z - e > hi1.z || hi2.z + e < lo1.z)
+        return true;
+    if (isBox_ && other.isBox_) return false;
+    // Two parallelepipeds are disjoint when some axis separates their projections, and one of
+    // these 15 does if any does: the normals of each block's faces (the cross products of its
+    // edges) and the cross products of an edge of one with an edge of the other. An axis is
+    // taken as it comes (not normalised): a block's projection on it is its centre's, give or
+    // take half the sum of its edges' projections, whatever the axis's length.
+    const ZkGeVector3d* a = dir_;
+    const ZkGeVector3d* b = other.dir_;
+    const ZkGeVector3d half1 = (a[0] + a[1] + a[2]) * 0.5, half2 = (b[0] + b[1] + b[2]) * 0.5;
+    // From one centre to the other, taken first so that the blocks' distance from the origin
+    // (a view box starts a million units out) does not enter each projection.
+    const ZkGeVector3d between = (other.base_ - base_) + (half2 - half1);
+    auto separates = [&](const ZkGeVector3d& n, double edges) {
+        const double length = n.length();
+        // An axis from two edges (nearly) along each other says nothing the others do not.
+        if (!(length > 1e-12 * edges)) return false;
+        double r1 = 0.0, r2 = 0.0, size = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            r1 += std::fabs(a[k].dotProduct(n));
+            r2 += std::fabs(b[k].dotProduct(n));
+        }
+        const ZkGeVector3d terms[] = {between, a[0], a[1], a[2], b[0], b[1], b[2]};
+        for (const ZkGeVector3d& t : terms)
+            size += std::fabs(t.x * n.x) + std::fabs(t.y * n.y) + std::fabs(t.z * n.z);
+        // The tolerance follows the size of what is projected: the rounding of a product of a
+        // coordinate and the axis grows with both, and a view box reaches 1e9 along the view.
+        const double slack = e * length + 16.0 * std::numeric_limits<double>::epsilon() * size;
+        return std::fabs(between.dotProduct(n)) > 0.5 * (r1 + r2) + slack;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        if (separates(a[i].crossProduct(a[j]), a[i].length() * a[j].length())) return true;
+        if (separates(b[i].crossProduct(b[j]), b[i].length() * b[j].length())) return true;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separates(a[i].crossProduct(b[j]), a[i].length() * b[j].length())) return true;
+    return false;
 }
 
 ZkGeBoundBlock3d& ZkGeBoundBlock3d::transformBy(const ZkGeMatrix3d& mat) {

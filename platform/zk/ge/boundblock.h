@@ -38,9 +38,11 @@ public:
     // Moves every face outwards by distance (inwards for a negative one, never past empty).
     ZkGeBoundBlock3d& swell(double distance);
     bool contains(const ZkGePoint3d& pt, const ZkGeTol& tol = ZkGeContext::gTol) const;
-    // True when the blocks have no point in common. A parallelepiped is tested by its
-    // world-axis extents, so two turned blocks may be reported as meeting when only their
-    // extents do.
+    // True when the blocks have no point in common: some axis separates them by more than the
+    // point tolerance (and, for a parallelepiped, the rounding its size brings). Two boxes are
+    // tested along the world axes; a parallelepiped also along its faces' normals and the
+    // cross products of its edges with the other block's, so that two turned blocks whose
+    // world-axis extents meet are still told apart.
     bool isDisjoint(const ZkGeBoundBlock3d& other, const ZkGeTol& tol = ZkGeContext::gTol) const;
     // A box stays a box when the matrix keeps its edges along the world axes (no rotation other
     // than by quarter turns about the axes); otherwise it becomes a parallelepiped.
