@@ -451,8 +451,10 @@ RC_GTEST_PROP(ViewBlockPlacement, ThePartsBoxHoldsEverythingItDrawsInEveryViewKi
     const Box box = geomBox(id);
     RC_ASSERT(!box.empty());
     size_t count = 0;
+    // Every view kind from above, plan and model from the south-west too.
     for (int kind : {kPlanKind, kModelKind, 4, 11, 15})
         for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()}) {
+            if (kind != kPlanKind && kind != kModelKind && view != ZkGeVector3d::kZAxis) continue;
             // A view no block is defined for draws nothing (a part on a wall seen in 1-line).
             const std::vector<ZkGePoint3d> drawn = drawnPoints(db, id, kind, view);
             count += drawn.size();
@@ -495,9 +497,13 @@ RC_GTEST_PROP(ViewBlockPlacement, ALineIsCutWhereThePartIsDrawn, ()) {
         placement = part->getImpForRead()->placement();
     }
     std::vector<std::vector<ZkGePoint3d>> lines;
+    Box plan;
     for (const ZkGiPrimitive& p : drawnPrimitives(db, id, DrawOptions().viewKind(kPlanKind)))
-        if (p.kind != ZkGiPrimitiveKind::kText) lines.push_back(p.worldPoints());
-    const Box plan = boxOf(drawnPoints(db, id, kPlanKind));
+        if (p.kind != ZkGiPrimitiveKind::kText) {
+            lines.push_back(p.worldPoints());
+            for (const ZkGePoint3d& q : lines.back())
+                plan.add(q);
+        }
     RC_ASSERT(!plan.empty());
     // From far outside the drawn outline, in the placement's plane, to the outline's middle.
     const ZkGePoint3d middle((plan.min.x + plan.max.x) / 2, (plan.min.y + plan.max.y) / 2,

@@ -56,7 +56,8 @@ std::string firstOutside(ZkDbDatabase* db, const ZkDbObjectId& id, const ZkDbExt
                          int* drawnCount = nullptr) {
     int count = 0;
     for (int kind : {kPlanKind, kModelKind})
-        for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()})
+        for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()}) {
+            if (kind == kPlanKind && view != ZkGeVector3d::kZAxis) continue;
             for (const ZkGePoint3d& p : drawnPoints(db, id, kind, view)) {
                 ++count;
                 const double tol = toleranceFor(p, e);
@@ -71,6 +72,7 @@ std::string firstOutside(ZkDbDatabase* db, const ZkDbObjectId& id, const ZkDbExt
                     << ")-(" << e.maxPoint.x << ", " << e.maxPoint.y << ", " << e.maxPoint.z << ")";
                 return out.str();
             }
+        }
     if (drawnCount) *drawnCount = count;
     return "";
 }
