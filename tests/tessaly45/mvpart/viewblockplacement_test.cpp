@@ -1,0 +1,525 @@
+// Where a part's view blocks are drawn, boxed and cut at: a view block is placed as the host
+// places a block reference, its base point on the part's insertion point and scaled about it, by
+// every drawer, the part's box and the symbol trims alike; a device or panel lifted by its wiring
+// elevation is boxed where it is drawn. Fixed cases from the parts sample and properties over
+// generated placements, scales and base points.
+
+#include "samples.h"
+#include "support/drawing.h"
+#include "support/drawone.h"
+
+#include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/frame/entry.h"
+#include "tessaly45/frame/haloneighbours.h"
+#include "zk/rx/appmsg.h"
+#include "tessaly45/definitions/partdef.h"
+#include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/symboltrim.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The annotation scale every drawing answers while a test sets it (0: the host's own).
+double gAnnotationScale = 0.0;
+double fixedAnnotationScale(const ZkDbDatabase*) {
+    return gAnnotationScale;
+}
+
+// Sets the drawings' annotation scale for a scope.
+class AnnotationScale {
+public:
+    explicit AnnotationScale(double s) {
+        gAnnotationScale = s;
+        tevbSetAnnotationScaleQuery(&fixedAnnotationScale);
+    }
+    ~AnnotationScale() { tevbSetAnnotationScaleQuery(nullptr); }
+    AnnotationScale(const AnnotationScale&) = delete;
+    AnnotationScale& operator=(const AnnotationScale&) = delete;
+};
+
+struct Box {
+    ZkGePoint3d min{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                    std::numeric_limits<double>::max()};
+    ZkGePoint3d max{-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                    -std::numeric_limits<double>::max()};
+    bool empty() const { return min.x > max.x; }
+    void add(const ZkGePoint3d& p) {
+        min = ZkGePoint3d(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max = ZkGePoint3d(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+    }
+    // Whether p lies in the box, tol about it.
+    bool holds(const ZkGePoint3d& p, double tol) const {
+        return p.x >= min.x - tol && p.x <= max.x + tol && p.y >= min.y - tol &&
+               p.y <= max.y + tol && p.z >= min.z - tol && p.z <= max.z + tol;
+    }
+    std::string describe() const {
+        std::ostringstream out;
+        out.precision(12);
+        out << "(" << min.x << ", " << min.y << ", " << min.z << ")-(" << max.x << ", " << max.y
+            << ", " << max.z << ")";
+        return out.str();
+    }
+};
+
+// The world points one object draws in a view kind, seen along view. Texts are left out: a
+// part's texts do not size it (its box is measured without them, on purpose), and a label may
+// stand beside the outline, as the sample panel's does.
+std::vector<ZkGePoint3d> drawnPoints(ZkDbDatabase* db, const ZkDbObjectId& id, int kind,
+                                     const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
+    std::vector<ZkGePoint3d> points;
+    for (const ZkGiPrimitive& p : drawnPrimitives(db, id, DrawOptions().view(view).viewKind(kind)))
+        if (p.kind != ZkGiPrimitiveKind::kText)
+            for (const ZkGePoint3d& q : p.worldPoints())
+                points.push_back(q);
+    return points;
+}
+
+Box boxOf(const std::vector<ZkGePoint3d>& points) {
+    Box box;
+    for (const ZkGePoint3d& p : points)
+        box.add(p);
+    return box;
+}
+
+// The member's box (getGeomExtents), as the member index takes it.
+Box geomBox(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+    Box box;
+    ZkDbExtents e;
+    if (entity && entity->getGeomExtents(e) == Zkad::eOk) {
+        box.add(e.minPoint);
+        box.add(e.maxPoint);
+    }
+    return box;
+}
+
+// The view definitions of a part's style scale their blocks as given: by the annotation scale
+// over the reference scale, and by their own scale.
+void scaleViews(const ZkDbObjectId& part, bool annotation, double reference, bool own,
+                const ZkGeScale3d& ownScale) {
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForRead);
+        ASSERT_TRUE(p);
+        styleId = p->getStyleId();
+    }
+    ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForWrite);
+    ASSERT_TRUE(style);
+    for (int32_t i = 0; i < style->getViewDefCount(); ++i) {
+        TevbMvPartViewDef* view = style->getViewDef(i);
+        ASSERT_NE(view, nullptr);
+        view->setUsesAnnotationScale(annotation ? 1 : 0);
+        view->setReferenceScale(reference);
+        view->setUsesOwnScale(own ? 1 : 0);
+        view->setScale(ownScale);
+    }
+}
+
+// Moves the base point of every view block of a part's style by `by` from where it is (the
+// block's contents stay where they are in the block): what a user does who picks a block's base
+// point away from its origin.
+void moveBasePoints(ZkDbDatabase* db, const ZkDbObjectId& part, const ZkGeVector3d& by) {
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForRead);
+        ASSERT_TRUE(p);
+        styleId = p->getStyleId();
+    }
+    std::vector<ZkDbObjectId> blocks;
+    {
+        ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForRead);
+        ASSERT_TRUE(style);
+        // Read through the reading form (the writing one answers null on a style open for read).
+        const TevbDbMvPartBaseDef& def = *style.object();
+        for (int32_t i = 0; i < def.getViewDefCount(); ++i)
+            if (const TevbMvPartViewDef* view = def.getViewDef(i))
+                if (std::find(blocks.begin(), blocks.end(), view->getBlockId()) == blocks.end())
+                    blocks.push_back(view->getBlockId());
+    }
+    ASSERT_FALSE(blocks.empty());
+    for (const ZkDbObjectId& id : blocks) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForWrite);
+        ASSERT_TRUE(block);
+        ASSERT_EQ(block->setOrigin(block->origin() + by), Zkad::eOk);
+    }
+    (void)db;
+    // The part measures its box again.
+    ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForWrite);
+    ASSERT_TRUE(p);
+    p->getImpForWrite()->setStyleId(styleId);
+}
+
+// Takes the connectors off a part's style: a connector is drawn at its definition's position,
+// which the view blocks' scale and base point do not move, so it is no part of the blocks' box.
+void removeConnectors(const ZkDbObjectId& part) {
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForRead);
+        ASSERT_TRUE(p);
+        styleId = p->getStyleId();
+    }
+    ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForWrite);
+    ASSERT_TRUE(style);
+    ASSERT_EQ(style->removeAllConnectors(), Zkad::eOk);
+}
+
+// The parts sample's plan and model view kinds (the others draw the plan's blocks).
+constexpr int kPlanKind = 1;
+constexpr int kModelKind = 2;
+
+} // namespace
+
+// A symbol block drawn round (10, 10) with its base point there, own scale 2: drawn, boxed and
+// cut at the square of side 6 about the insertion point, not 10 beside it (where the blocks were
+// drawn shifted by the base point before the scale).
+TEST(ViewBlockPlacement, AScaledBlockWithItsBasePointOffItsOriginIsDrawnBoxedAndCutAlike) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    const SampleParts sample = sampleBuildParts(db);
+    tevbFinishPendingUpdates();
+    // The AHU's blocks drawn from the origin: its plan outline 10 x 6. The user moves each
+    // block's base point to (10, 10) and lets the views scale by 2.
+    removeConnectors(sample.part);
+    moveBasePoints(db, sample.part, ZkGeVector3d(10, 10, 0));
+    scaleViews(sample.part, false, 0.0, true, ZkGeScale3d(2, 2, 2));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(sample.part, ZkDb::kForWrite);
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->getImpForWrite()->setLocation({-20, 20, 0}), Zkad::eOk);
+    }
+    // The outline (0..10) x (0..6) is (-10..0) x (-10..-4) about the base point, twice that about
+    // the insertion point (-20, 20).
+    const Box plan = boxOf(drawnPoints(db, sample.part, kPlanKind));
+    ASSERT_FALSE(plan.empty());
+    EXPECT_TRUE(plan.min.isEqualTo({-40, 0, 0})) << plan.describe();
+    EXPECT_TRUE(plan.max.isEqualTo({-20, 12, 0})) << plan.describe();
+    const Box box = geomBox(sample.part);
+    EXPECT_NEAR(box.min.x, -40, 1e-9) << box.describe();
+    EXPECT_NEAR(box.max.x, -20, 1e-9) << box.describe();
+    EXPECT_NEAR(box.min.y, 0, 1e-9) << box.describe();
+    EXPECT_NEAR(box.max.y, 12, 1e-9) << box.describe();
+    // A line up to the insertion point is cut at the outline's edge x = -20, y = 6 .. 12: at
+    // its far side along the line, where it leaves the outline drawn.
+    ZkGeMatrix3d placement;
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(sample.part, ZkDb::kForRead);
+        placement = part->getImpForRead()->placement();
+    }
+    ZkGeLineSeg3d line(ZkGePoint3d(-30, 6, 0), ZkGePoint3d(-30, 30, 0));
+    const double start = 0.0;
+    ASSERT_EQ(tevbTrimCurveAtSymbolGeometry(&line, &start, placement, nullptr, &sample.part,
+                                            ZkGeScale3d(1, 1, 1), false),
+              Zkad::eOk);
+    EXPECT_TRUE(line.startPoint().isEqualTo({-30, 12, 0}))
+        << line.startPoint().x << ", " << line.startPoint().y;
+}
+
+// The parts sample at annotation scale 3, its views scaling by it and its blocks' base points at
+// their plan outlines' middles: each of the part, device and panel is drawn inside its box in
+// every view kind, about its insertion point.
+TEST(ViewBlockPlacement, TheSamplePartsAtAnAnnotationScaleAreDrawnInsideTheirBoxes) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    const SampleParts sample = sampleBuildParts(db);
+    tevbFinishPendingUpdates();
+    const AnnotationScale scale(3.0);
+    struct Part {
+        const char* name;
+        ZkDbObjectId id;
+        ZkGeVector3d middle; // of its plan outline
+    } parts[] = {{"part", sample.part, {5, 3, 0}},
+                 {"device", sample.device, {2, 2, 0}},
+                 {"panel", sample.panel, {4, 1.25, 0}}};
+    for (const Part& p : parts) {
+        removeConnectors(p.id);
+        moveBasePoints(db, p.id, p.middle);
+        scaleViews(p.id, true, 1.0, false, ZkGeScale3d(1, 1, 1));
+    }
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.name);
+        const Box box = geomBox(p.id);
+        ASSERT_FALSE(box.empty());
+        ZkGePoint3d location;
+        {
+            ZkDbObjectPointer<TevbDbMvPartBase> part(p.id, ZkDb::kForRead);
+            location = part->getImpForRead()->placement().getCsOrigin();
+        }
+        // The plan outline three times its size about the insertion point.
+        const Box plan = boxOf(drawnPoints(db, p.id, kPlanKind));
+        ASSERT_FALSE(plan.empty());
+        EXPECT_TRUE(plan.min.isEqualTo(location - p.middle * 3)) << plan.describe();
+        for (int kind : {kPlanKind, kModelKind, 4, 11, 15}) {
+            const std::vector<ZkGePoint3d> drawn =
+                drawnPoints(db, p.id, kind, ZkGeVector3d(-1, -1, 1).normal());
+            ASSERT_FALSE(drawn.empty()) << kind;
+            for (const ZkGePoint3d& q : drawn)
+                ASSERT_TRUE(box.holds(q, 1e-9)) << "kind " << kind << ": (" << q.x << ", " << q.y
+                                                << ", " << q.z << ") outside " << box.describe();
+        }
+    }
+}
+
+// The parts sample's device (elevation 2, 3 high) and panel (elevation 1, 6 high) are drawn in
+// the model lifted by their elevations and in plan on their insertion planes: their boxes, as
+// the member index takes them, hold both.
+TEST(ViewBlockPlacement, ADeviceOrPanelIsBoxedWhereItsElevationLiftsIt) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+    const SampleParts sample = sampleBuildParts(db);
+    tevbFinishPendingUpdates();
+    struct Case {
+        const char* name;
+        ZkDbObjectId id;
+        double bottom, top; // drawn in the model
+    } cases[] = {{"device", sample.device, 2, 5}, {"panel", sample.panel, 1, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeConnectors(c.id); // drawn where the definition puts them, not lifted
+        const std::vector<ZkGePoint3d> model =
+            drawnPoints(db, c.id, kModelKind, ZkGeVector3d(-1, -1, 1).normal());
+        const std::vector<ZkGePoint3d> plan = drawnPoints(db, c.id, kPlanKind);
+        ASSERT_FALSE(model.empty());
+        ASSERT_NEAR(boxOf(model).min.z, c.bottom, 1e-9);
+        ASSERT_NEAR(boxOf(model).max.z, c.top, 1e-9);
+        ASSERT_NEAR(boxOf(plan).min.z, 0.0, 1e-9);
+        const Box box = geomBox(c.id);
+        EXPECT_LE(box.min.z, 1e-9) << box.describe();
+        EXPECT_GE(box.max.z, c.top - 1e-9) << box.describe();
+        for (const std::vector<ZkGePoint3d>* drawn : {&model, &plan})
+            for (const ZkGePoint3d& q : *drawn)
+                EXPECT_TRUE(box.holds(q, 1e-9))
+                    << "(" << q.x << ", " << q.y << ", " << q.z << ") outside " << box.describe();
+    }
+}
+
+// Properties over generated parts: the parts sample's part, device or panel placed anywhere out
+// to 1e6, turned about Z, standing on a wall or seen from below; its views scaling by their own
+// scale and by the annotation scale (0.25 to 8 each) or neither; its blocks' base points moved
+// off their origins; round values (integers, halves, quarter turns) as often as random ones.
+// The styles are given no connectors: a connector is drawn at its definition's position, which
+// the view blocks' scale and base point do not move, so it is no part of the blocks' box.
+namespace {
+
+// An integer in [lo, hi), spread over the whole range whatever the generation size.
+rc::Gen<int> anyIn(int lo, int hi) {
+    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
+}
+
+// A double between lo and hi, evenly or evenly in its logarithm.
+rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
+    constexpr int kSteps = 1 << 30;
+    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
+        const double f = static_cast<double>(i) / kSteps;
+        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
+    });
+}
+
+rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
+    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
+}
+
+rc::Gen<double> coordinate() {
+    return rc::gen::oneOf(rc::gen::just(0.0),
+                          rc::gen::map(anyIn(-2000000, 2000001), [](int i) { return i / 2.0; }),
+                          between(-1e6, 1e6));
+}
+
+rc::Gen<double> scaleFactor() {
+    return roundOr({0.25, 0.5, 1, 2, 3, 4, 8}, between(0.25, 8, true));
+}
+
+rc::Gen<double> baseCoordinate() {
+    return rc::gen::oneOf(rc::gen::map(anyIn(-40, 41), [](int i) { return i / 2.0; }),
+                          between(-50, 50));
+}
+
+struct GeneratedPart {
+    int family = 0; // part, device, panel
+    ZkGePoint3d at;
+    double rotation = 0.0;
+    ZkGeVector3d normal = ZkGeVector3d::kZAxis;
+    bool annotation = false, own = false;
+    double annotationScale = 1.0, reference = 0.0;
+    ZkGeScale3d ownScale{1, 1, 1};
+    ZkGeVector3d base;
+
+    std::string describe() const {
+        std::ostringstream out;
+        out.precision(17);
+        out << "family " << family << " at (" << at.x << ", " << at.y << ", " << at.z << ") turned "
+            << rotation << " normal (" << normal.x << ", " << normal.y << ", " << normal.z
+            << "); annotation " << annotation << " " << annotationScale << " over " << reference
+            << "; own " << own << " (" << ownScale.sx << ", " << ownScale.sy << ", " << ownScale.sz
+            << "); base point moved (" << base.x << ", " << base.y << ", " << base.z << ")";
+        return out.str();
+    }
+};
+
+rc::Gen<GeneratedPart> generatedParts() {
+    const double q = M_PI / 2;
+    const std::vector<ZkGeVector3d> normals{ZkGeVector3d::kZAxis,  ZkGeVector3d::kZAxis,
+                                            -ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis,
+                                            -ZkGeVector3d::kYAxis, ZkGeVector3d(1, 2, 3).normal()};
+    return rc::gen::apply(
+        [](int family, double x, double y, double z, double rotation, const ZkGeVector3d& normal,
+           int scaling, double s, double r, double sx, double sy, double sz, double bx, double by,
+           double bz) {
+            GeneratedPart g;
+            g.family = family;
+            g.at = ZkGePoint3d(x, y, z);
+            g.rotation = rotation;
+            g.normal = normal;
+            g.annotation = (scaling & 1) != 0;
+            g.own = (scaling & 2) != 0;
+            g.annotationScale = s;
+            g.reference = r;
+            g.ownScale = ZkGeScale3d(sx, sy, sz);
+            g.base = ZkGeVector3d(bx, by, bz);
+            return g;
+        },
+        anyIn(0, 3), coordinate(), coordinate(), coordinate(),
+        roundOr({0.0, q, 2 * q, 3 * q, 0.5}, between(0, 4 * q)), rc::gen::elementOf(normals),
+        anyIn(0, 4), scaleFactor(), roundOr({0.0, 1.0, 2.0, 0.5}, scaleFactor()), scaleFactor(),
+        scaleFactor(), scaleFactor(), baseCoordinate(), baseCoordinate(),
+        roundOr({0.0, 0.0, 1.0}, baseCoordinate()));
+}
+
+// The sample's part of the family, placed, scaled and moved as generated, its style without
+// connectors (see removeConnectors).
+ZkDbObjectId buildGenerated(ZkDbDatabase* db, const GeneratedPart& g) {
+    const SampleParts sample = sampleBuildParts(db);
+    tevbFinishPendingUpdates();
+    const ZkDbObjectId id = g.family == 0   ? sample.part
+                            : g.family == 1 ? sample.device
+                                            : sample.panel;
+    removeConnectors(id);
+    moveBasePoints(db, id, g.base);
+    scaleViews(id, g.annotation, g.reference, g.own, g.ownScale);
+    ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForWrite);
+    if (part) {
+        TevbImpMvPartBase* imp = part->getImpForWrite();
+        imp->setNormal(g.normal);
+        imp->setRotation(g.rotation);
+        imp->setLocation(g.at);
+    }
+    part.close();
+    tevbFinishPendingUpdates();
+    return id;
+}
+
+// The tolerance of a drawn point against a box: the rounding of the coordinates and of the work.
+double toleranceFor(const ZkGePoint3d& p, const Box& box) {
+    const double size = (box.max - box.min).length();
+    const double magnitude = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), 1.0});
+    return 1e-9 * (magnitude + size);
+}
+
+} // namespace
+
+RC_GTEST_PROP(ViewBlockPlacement, ThePartsBoxHoldsEverythingItDrawsInEveryViewKind, ()) {
+    const GeneratedPart g = *generatedParts();
+    RC_LOG() << g.describe();
+    RC_TAG(g.annotation ? "annotation scale" : "no annotation scale");
+    RC_TAG(g.own ? "own scale" : "no own scale");
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    RC_ASSERT(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db) == ZkRx::kRetOK);
+    const AnnotationScale scale(g.annotationScale);
+    const ZkDbObjectId id = buildGenerated(db, g);
+    const Box box = geomBox(id);
+    RC_ASSERT(!box.empty());
+    size_t count = 0;
+    // Every view kind from above, plan and model from the south-west too.
+    for (int kind : {kPlanKind, kModelKind, 4, 11, 15})
+        for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()}) {
+            if (kind != kPlanKind && kind != kModelKind && view != ZkGeVector3d::kZAxis) continue;
+            // A view no block is defined for draws nothing (a part on a wall seen in 1-line).
+            const std::vector<ZkGePoint3d> drawn = drawnPoints(db, id, kind, view);
+            count += drawn.size();
+            for (ZkGePoint3d p : drawn) {
+                // Seen from above, the haloed 2-line view and streamed draws lay the part on the
+                // view plane (height 0), as their Parts fix: compared along the view there.
+                if (view == ZkGeVector3d::kZAxis) p.z = std::clamp(p.z, box.min.z, box.max.z);
+                if (box.holds(p, toleranceFor(p, box))) continue;
+                RC_FAIL("kind " + std::to_string(kind) + " drawn (" + std::to_string(p.x) + ", " +
+                        std::to_string(p.y) + ", " + std::to_string(p.z) + ") outside " +
+                        box.describe());
+            }
+        }
+    RC_ASSERT(count > 0u);
+}
+
+// A line run up to the insertion point of a generated part is cut, in the symbol's own-entities
+// mode, at a point the part draws in plan: on one of its drawn lines.
+RC_GTEST_PROP(ViewBlockPlacement, ALineIsCutWhereThePartIsDrawn, ()) {
+    GeneratedPart g = *generatedParts();
+    // Plan: the part lies in the world's XY plane, seen from above, as a symbol a line ends at.
+    g.normal = ZkGeVector3d::kZAxis;
+    g.family = 0;
+    g.base.z = 0.0; // the symbol's outline in the plane the line runs in
+    // Within 1e3 of the origin: farther out the curves' crossing test, which takes the host's
+    // absolute point tolerance, misses crossings the rounding of the coordinates lifts off the
+    // block's plane (a fault of the crossing test's tolerance, open; see the fixed cases of the
+    // far-from-origin tolerance sweep).
+    g.at = ZkGePoint3d(std::fmod(g.at.x, 1e3), std::fmod(g.at.y, 1e3), std::fmod(g.at.z, 1e3));
+    RC_LOG() << g.describe();
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    RC_ASSERT(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db) == ZkRx::kRetOK);
+    const AnnotationScale scale(g.annotationScale);
+    const ZkDbObjectId id = buildGenerated(db, g);
+    ZkGeMatrix3d placement;
+    {
+        ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+        RC_ASSERT(static_cast<bool>(part));
+        placement = part->getImpForRead()->placement();
+    }
+    std::vector<std::vector<ZkGePoint3d>> lines;
+    Box plan;
+    for (const ZkGiPrimitive& p : drawnPrimitives(db, id, DrawOptions().viewKind(kPlanKind)))
+        if (p.kind != ZkGiPrimitiveKind::kText) {
+            lines.push_back(p.worldPoints());
+            for (const ZkGePoint3d& q : lines.back())
+                plan.add(q);
+        }
+    RC_ASSERT(!plan.empty());
+    // From far outside the drawn outline, in the placement's plane, to the outline's middle.
+    const ZkGePoint3d middle((plan.min.x + plan.max.x) / 2, (plan.min.y + plan.max.y) / 2,
+                             placement.getCsOrigin().z);
+    const double reach = (plan.max - plan.min).length() + 1.0;
+    ZkGeLineSeg3d line(middle - ZkGeVector3d(reach, 0.3 * reach, 0), middle);
+    const double end = 1.0;
+    RC_ASSERT(tevbTrimCurveAtSymbolGeometry(&line, &end, placement, nullptr, &id,
+                                            ZkGeScale3d(1, 1, 1), false) == Zkad::eOk);
+    const ZkGePoint3d cut = line.endPoint();
+    double nearest = std::numeric_limits<double>::max();
+    for (const std::vector<ZkGePoint3d>& points : lines)
+        for (size_t i = 1; i < points.size(); ++i) {
+            const ZkGeLineSeg3d piece(points[i - 1], points[i]);
+            if (piece.length() > 0)
+                nearest = std::min(nearest, piece.closestPointTo(cut).distanceTo(cut));
+        }
+    RC_ASSERT(nearest <= toleranceFor(cut, plan) * 10);
+}
