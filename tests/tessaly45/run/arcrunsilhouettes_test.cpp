@@ -1,0 +1,117 @@
+// A round run along an arc, broken in two, seen in the model view from (1,-1,1): wherever the
+// pieces stand and however they are turned, each draws its edges and both sides of its curved
+// tube, as the pieces at the origin do with the view carried.
+
+#include "familydisplayfixture.h"
+#include "support/drawone.h"
+#include "support/placements.h"
+
+#include "tessaly45/frame/memberedits.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/run/runcreators.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/objectdefaults.h"
+#include "tevdisplay/display.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A round duct 150 across with insulation 25 along a quarter arc of radius 1000 about Z from
+// (1000, 0, 0), broken at its middle or not, then carried by xform: its pieces.
+std::vector<ZkDbObjectId> arcRun(ZkDbDatabase* db, const ZkDbObjectId& style, bool broken,
+                                 const ZkGeMatrix3d& xform) {
+    auto* duct = new TevbDbDuct;
+    duct->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(duct, db);
+    duct->getImpForWrite()->setInsulationThickness(25);
+    ZkDbObjectId run;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        EXPECT_EQ(space->appendZkDbEntity(run, duct), Zkad::eOk);
+        duct->close();
+    }
+    EXPECT_EQ(tevbSetRunStyle(run, style), Zkad::eOk);
+    ZkDbObjectId piece;
+    {
+        ZkDbObjectPointer<TevbDbSegment> segment(run, ZkDb::kForWrite);
+        EXPECT_EQ(segment->rebuildOnCurve(
+                      std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis,
+                                                      ZkGeVector3d::kXAxis, 1000.0, 0.0, M_PI / 2),
+                      ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        const double half = M_PI / 4;
+        if (broken)
+            EXPECT_EQ(
+                segment->breakAtPoint({1000 * std::cos(half), 1000 * std::sin(half), 0}, piece),
+                Zkad::eOk);
+    }
+    std::vector<ZkDbObjectId> pieces{run};
+    if (broken) pieces.push_back(piece);
+    for (const ZkDbObjectId& id : pieces) {
+        ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
+        EXPECT_TRUE(entity);
+        if (entity) EXPECT_EQ(entity->transformBy(xform), Zkad::eOk);
+    }
+    return pieces;
+}
+
+// How many primitives each piece draws in the model view seen along view.
+std::vector<size_t> modelViewCounts(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& pieces,
+                                    const ZkGeVector3d& view) {
+    std::vector<size_t> counts;
+    for (const ZkDbObjectId& id : pieces) {
+        OneDraw draw(db, DrawOptions().view(view).viewKind(kTevViewKindModel));
+        EXPECT_TRUE(draw.object(id));
+        counts.push_back(draw.primitives().size());
+    }
+    return counts;
+}
+
+} // namespace
+
+// Broken or whole, insulated: each piece draws its body's and its insulation's edges and both
+// sides of each of their tubes (silhouettes of torus faces) at every placement, as at the origin.
+using ArcRunSilhouettes = FamilyDisplayTest;
+
+TEST_F(ArcRunSilhouettes, AnArcRunShowsItsTubesSidesInTheModelViewWhereverItStands) {
+    ZkDbObjectId profile;
+    ASSERT_EQ(tevbAddSizedProfileDef(profile, db.get(), 1, 150, 150, 150, 150), Zkad::eOk);
+    std::string name, description;
+    int shape = 0;
+    double a = 0, b = 0, c = 0, e = 0;
+    ASSERT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
+    ZkDbObjectId round;
+    ASSERT_EQ(tevbCreateDuctStyleUnrotated(round, "Round150", name, db.get()), Zkad::eOk);
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    std::vector<Placement> all = placements();
+    for (int k = 1; k <= 5; ++k)
+        all.push_back({"turned and moved far",
+                       ZkGeMatrix3d::translation(ZkGeVector3d(2.1e5 * k, -1.3e5 * k, 40.0 * k)) *
+                           ZkGeMatrix3d::rotation(0.37 * k + 0.7, ZkGeVector3d::kZAxis)});
+    for (const bool broken : {true, false}) {
+        SCOPED_TRACE(broken ? "broken" : "whole");
+        const std::vector<size_t> reference =
+            modelViewCounts(db.get(), arcRun(db.get(), round, broken, ZkGeMatrix3d()), view);
+        ASSERT_EQ(reference.size(), broken ? 2u : 1u);
+        // Each piece draws nine: the edges of its body and of its insulation, and the two sides
+        // of the duct's tube and of the insulation's, the silhouettes of their torus faces.
+        for (size_t count : reference)
+            ASSERT_EQ(count, 9u);
+        for (const Placement& p : all) {
+            SCOPED_TRACE(p.name);
+            const std::vector<ZkDbObjectId> pieces = arcRun(db.get(), round, broken, p.xform);
+            ZkGeVector3d carried = view;
+            carried.transformBy(p.xform);
+            EXPECT_EQ(modelViewCounts(db.get(), pieces, carried.normal()), reference);
+        }
+    }
+}
