@@ -302,37 +302,40 @@ struct ChainValues {
 };
 
 rc::Gen<ChainValues> chainValues(bool thicknesses) {
-    return rc::gen::mapcat(propSize(0.1, 100.0), [thicknesses](double diameter) {
-        // Legs at least four diameters long, turning at most a right angle in the plan.
-        auto legs = rc::gen::container<std::vector<std::pair<double, double>>>(
-            static_cast<std::size_t>(*propAnyIn(1, 5)),
-            rc::gen::pair(propSize(4 * diameter, std::max(1e3, 8 * diameter)),
-                          propRoundOr({0.0, 0.5, -0.5, kQuarter / 2, -kQuarter / 2},
-                                      propBetween(-kQuarter, kQuarter))));
-        return rc::gen::apply(
-            [diameter, thicknesses](const std::vector<std::pair<double, double>>& l, bool smooth,
-                                    double insulation, double lining) {
-                ChainValues v;
-                v.diameter = diameter;
-                v.smooth = smooth && l.size() >= 2;
-                ZkGePoint3d at = ZkGePoint3d::kOrigin;
-                double heading = 0.0;
-                v.points.push_back(at);
-                for (const auto& [length, turn] : l) {
-                    heading += turn;
-                    at += ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length;
+    return rc::gen::mapcat(
+        rc::gen::pair(propSize(0.1, 100.0), propAnyIn(1, 5)),
+        [thicknesses](const std::pair<double, int>& sized) {
+            const double diameter = sized.first;
+            // Legs at least four diameters long, turning at most a right angle in the plan.
+            auto legs = rc::gen::container<std::vector<std::pair<double, double>>>(
+                static_cast<std::size_t>(sized.second),
+                rc::gen::pair(propSize(4 * diameter, std::max(1e3, 8 * diameter)),
+                              propRoundOr({0.0, 0.5, -0.5, kQuarter / 2, -kQuarter / 2},
+                                          propBetween(-kQuarter, kQuarter))));
+            return rc::gen::apply(
+                [diameter, thicknesses](const std::vector<std::pair<double, double>>& l,
+                                        bool smooth, double insulation, double lining) {
+                    ChainValues v;
+                    v.diameter = diameter;
+                    v.smooth = smooth && l.size() >= 2;
+                    ZkGePoint3d at = ZkGePoint3d::kOrigin;
+                    double heading = 0.0;
                     v.points.push_back(at);
-                }
-                if (thicknesses) {
-                    v.insulation = insulation;
-                    v.lining = lining;
-                }
-                return v;
-            },
-            legs, rc::gen::arbitrary<bool>(),
-            propRoundOr({0.0, 0.1 * diameter}, propBetween(0, 0.2 * diameter)),
-            propRoundOr({0.0, 0.05 * diameter}, propBetween(0, 0.1 * diameter)));
-    });
+                    for (const auto& [length, turn] : l) {
+                        heading += turn;
+                        at += ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length;
+                        v.points.push_back(at);
+                    }
+                    if (thicknesses) {
+                        v.insulation = insulation;
+                        v.lining = lining;
+                    }
+                    return v;
+                },
+                legs, rc::gen::arbitrary<bool>(),
+                propRoundOr({0.0, 0.1 * diameter}, propBetween(0, 0.2 * diameter)),
+                propRoundOr({0.0, 0.05 * diameter}, propBetween(0, 0.1 * diameter)));
+        });
 }
 
 template <class Chain> ZkDbObjectId addChain(ZkDbDatabase* db, const ChainValues& v) {
@@ -429,6 +432,25 @@ rc::Gen<PropMember> sampleMembers(const std::string& cls, const std::string& sam
 }
 
 } // namespace
+
+PropMember propSampleMember(const std::string& cls) {
+    const ClassRow* row = sampleClassRow(cls);
+    RC_ASSERT(row != nullptr);
+    RC_ASSERT(std::string(row->sample) != "drainage");
+    return sampleMembers(cls, row->sample)(rc::Random(), 0).value();
+}
+
+PropMember propDuctTee(double width, double height, double leg, double rotation) {
+    FittingValues v{2, width, height, 0.0, PropArc(), leg, rotation};
+    PropMember m;
+    m.cls = "TevbDbDuctFitting";
+    m.text = m.cls + ", " + v.describe();
+    m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+        addFitting<TevbDbDuctFitting>(db, v, false);
+        moveEverything(db, at);
+    };
+    return m;
+}
 
 std::vector<std::string> propGeneratedClasses() {
     std::vector<std::string> out;

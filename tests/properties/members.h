@@ -46,5 +46,11 @@ struct PropMember {
 // The generator of members of the class (a name of the shared table); null for a class none
 // draws.
 rc::Gen<PropMember> propMemberOf(const std::string& cls);
+// The member of a sample drawing's class as the sample holds it (not the drainage's, whose drain
+// is generated).
+PropMember propSampleMember(const std::string& cls);
+// A duct fitting on a tee definition of legs `leg` long of a width x height section, turned
+// about Z by rotation.
+PropMember propDuctTee(double width, double height, double leg, double rotation);
 // The classes propMemberOf draws, in the table's order.
 std::vector<std::string> propGeneratedClasses();

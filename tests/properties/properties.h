@@ -16,6 +16,8 @@
 #include <string>
 
 void propCheckPlacement(const std::string& cls);
+// The placement property of one member at one placement (a fixed case).
+void propCheckPlacementOf(const PropMember& member, const PropPlacement& p);
 void propCheckSelfConsistent(const std::string& cls);
 void propCheckUnchanged(const std::string& cls);
 void propCheckMirrorAndReverse(const std::string& cls);

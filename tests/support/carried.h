@@ -224,7 +224,22 @@ inline bool carriedPrimitive(const ZkGiPrimitive& p, const ZkGiPrimitive& q, con
                 return false;
         return true;
     }
-    return sameInOrder(false) || sameInOrder(true);
+    if (sameInOrder(false) || sameInOrder(true)) return true;
+    // A closed polyline (its last point its first) draws the same lines from any of its corners.
+    const size_t n = want.size();
+    if (p.kind != ZkGiPrimitiveKind::kPolyline || n < 3 ||
+        want.front().distanceTo(want.back()) > tol || got.front().distanceTo(got.back()) > tol)
+        return false;
+    for (size_t shift = 1; shift + 1 < n; ++shift)
+        for (bool reversed : {false, true}) {
+            bool same = true;
+            for (size_t i = 0; i + 1 < n && same; ++i) {
+                const size_t j = reversed ? (n - 1 + shift - i) % (n - 1) : (i + shift) % (n - 1);
+                same = want[i].distanceTo(got[j]) <= tol;
+            }
+            if (same) return true;
+        }
+    return false;
 }
 
 inline std::string describePrimitive(const ZkGiPrimitive& p) {

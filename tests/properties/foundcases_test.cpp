@@ -1,0 +1,46 @@
+// Fixed cases of what the properties over generated members found (properties_tests), each the
+// shrunk case a property printed, checked as the property checks it.
+
+#include "properties/properties.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Whether the check passes; what it failed with otherwise.
+::testing::AssertionResult holds(const std::function<void()>& check) {
+    try {
+        check();
+    } catch (const rc::detail::CaseResult& r) {
+        return ::testing::AssertionFailure() << r.description;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The panel circuit's wires turned 2.506 about Z and moved to (0, 1082579, -5517680.79): the
+// ticks of a wire are drawn 4.9 from where the canonical wire's ticks carried lie.
+TEST(PropertiesFound, WireTurnedFarFromTheOriginIsTheCanonicalWireCarried) {
+    const PropPlacement at{2.5061618856448917, ZkGeVector3d::kZAxis,
+                           ZkGeVector3d(0, 1082579, -5517680.7940006256)};
+    EXPECT_TRUE(holds([&] { propCheckPlacementOf(propSampleMember("TevbDbWire"), at); }));
+}
+
+// A duct tee 6.87 x 0.1 with legs 24.79, turned 3.419 about Z, placed turned 2.506 about a
+// slanted axis and moved out to 7e6: three of the body's ten faces are not the canonical
+// faces carried.
+TEST(PropertiesFound, DuctTeeTiltedFarFromTheOriginIsTheCanonicalTeeCarried) {
+    const PropPlacement at{
+        2.5061618856448917,
+        ZkGeVector3d(0.69962131629122581, 0.29740363251011398, -0.64967768405627246),
+        ZkGeVector3d(-2819805.6295514107, 1384003.6652982235, -7150296.4943647385)};
+    EXPECT_TRUE(holds([&] {
+        propCheckPlacementOf(
+            propDuctTee(6.8726646965619196, 0.1, 24.790021625607384, 3.419056033864722), at);
+    }));
+}
