@@ -310,18 +310,26 @@ void TevSpatialIndex::placeAt(uint32_t slot, const ZkDbExtents& ext) {
          ext.minPoint.y < bounds_.minPoint.y || ext.minPoint.z < bounds_.minPoint.z ||
          ext.maxPoint.x > bounds_.maxPoint.x || ext.maxPoint.y > bounds_.maxPoint.y ||
          ext.maxPoint.z > bounds_.maxPoint.z)) {
-        // Grown with room to spare along each axis, a cell or an eighth of the bounds' size
-        // along it, so that a drawing growing member by member renews the bounds now and then,
-        // not each time (and a flat drawing's bounds stay flat).
+        // Grown with room to spare on each side the extents went past, a cell or an eighth of
+        // the bounds' size along that axis, so that a drawing growing member by member renews
+        // the bounds now and then, not each time; a side not passed stays where it is (a flat
+        // drawing's bounds stay flat however often they grow).
         ZkDbExtents grown = bounds_;
         grown.addExt(ext);
         const ZkGeVector3d size = grown.maxPoint - grown.minPoint;
-        const ZkGeVector3d room(std::max(cellSize_, 0.125 * size.x),
-                                std::max(cellSize_, 0.125 * size.y),
-                                std::max(cellSize_, 0.125 * size.z));
-        if (std::isfinite(room.x) && std::isfinite(room.y) && std::isfinite(room.z)) {
-            grown.minPoint += -room;
-            grown.maxPoint += room;
+        const double sizes[3] = {size.x, size.y, size.z};
+        double* mins[3] = {&grown.minPoint.x, &grown.minPoint.y, &grown.minPoint.z};
+        double* maxs[3] = {&grown.maxPoint.x, &grown.maxPoint.y, &grown.maxPoint.z};
+        const double extMins[3] = {ext.minPoint.x, ext.minPoint.y, ext.minPoint.z};
+        const double extMaxs[3] = {ext.maxPoint.x, ext.maxPoint.y, ext.maxPoint.z};
+        const double boundMins[3] = {bounds_.minPoint.x, bounds_.minPoint.y, bounds_.minPoint.z};
+        const double boundMaxs[3] = {bounds_.maxPoint.x, bounds_.maxPoint.y, bounds_.maxPoint.z};
+        const bool first = bounds_.isEmpty();
+        for (int axis = 0; axis < 3; ++axis) {
+            const double room = std::max(cellSize_, 0.125 * sizes[axis]);
+            if (!std::isfinite(room)) continue;
+            if (first || extMins[axis] < boundMins[axis]) *mins[axis] -= room;
+            if (first || extMaxs[axis] > boundMaxs[axis]) *maxs[axis] += room;
         }
         bounds_ = grown;
         zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberBounds);
