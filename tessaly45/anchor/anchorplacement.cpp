@@ -316,6 +316,78 @@ void TevbImpAnchorEntToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkG
     setDistanceFrom(n, d);
 }
 
+bool TevbImpAnchorEntToCurve::anchoredFrame(const ZkDbCurve* measure, const ZkGeVector3d& normal,
+                                            const TevbTurnedExtents& t,
+                                            const ZkGePoint3d& localOrigin, ZkGePoint3d c,
+                                            bool hasTakeoff, ZkGePoint3d& origin, ZkGeVector3d& x,
+                                            ZkGeVector3d& y, ZkGeVector3d& z,
+                                            ZkGeVector3d& cw) const {
+    const double height = t.height();
+    const double ox = t.lo.x - localOrigin.x;
+    const double oz = t.lo.z - localOrigin.z;
+    double width = t.turnedHi.x - t.turnedLo.x;
+    double startOffset = t.turnedLo.x - t.p.x;
+    if (ignoresExtents()) {
+        width = 0.0;
+        startOffset = t.p.x;
+    }
+    if (!hasTakeoff && !ignoresExtents() && tevbIsZero(startOffset) &&
+        position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin)
+        c = ZkGePoint3d(width * 0.5, 0.0, 0.0);
+    z = normal;
+    if (!computeCurveFrame(measure, width, startOffset, origin, x, y, z)) return false;
+    tevbTurnFrame(xRotation_, yRotation_, zRotation_, x, y, z);
+    cw = x * c.x + y * c.y + z * c.z;
+    origin = origin - cw;
+    if (isFlippedX()) {
+        x = -x;
+        origin = origin + x * std::fabs(2.0 * ox);
+    }
+    if (isFlippedY()) y = -y;
+    if (isFlippedZ()) {
+        z = -z;
+        origin = origin + z * (2.0 * oz + height);
+    }
+    return true;
+}
+
+void TevbImpAnchorEntToCurve::settleDistance(const ZkDbCurve* measure, const ZkGeVector3d& normal,
+                                             const TevbTurnedExtents& t,
+                                             const ZkGePoint3d& localOrigin, const ZkGePoint3d& c,
+                                             bool hasTakeoff, const ZkGePoint3d& point) {
+    // The rules measure exactly along a straight curve; only an arc needs settling. A point
+    // beyond an end keeps the distance the rules bounded it to.
+    double span = 0.0;
+    if (!tevbCurveSpan(measure, 1.0, span) || span == 1.0) return;
+    ZkGePoint3d target;
+    double targetAt = 0.0, param = 0.0, startParam = 0.0, endParam = 0.0;
+    if (measure->getClosestPointTo(point, target) != Zkad::eOk ||
+        measure->getParamAtPoint(target, param) != Zkad::eOk ||
+        measure->getDistAtParam(param, targetAt) != Zkad::eOk ||
+        measure->getStartParam(startParam) != Zkad::eOk ||
+        measure->getEndParam(endParam) != Zkad::eOk)
+        return;
+    if (param <= startParam + kTevbIntervalTolerance || param >= endParam - kTevbIntervalTolerance)
+        return;
+    const double tolerance =
+        tevbLengthTolerance(std::max(t.turnedHi.x - t.turnedLo.x, 1.0), point.asVector().length());
+    // Each step moves the distance by how far along the curve the placed origin lies from the
+    // point; the placement follows the distance one for one on a line, nearly so on an arc.
+    for (int step = 0; step < 8; ++step) {
+        ZkGePoint3d origin, on;
+        ZkGeVector3d x, y, z, cw;
+        double at = 0.0;
+        if (!anchoredFrame(measure, normal, t, localOrigin, c, hasTakeoff, origin, x, y, z, cw) ||
+            measure->getClosestPointTo(origin, on) != Zkad::eOk ||
+            measure->getParamAtPoint(on, param) != Zkad::eOk ||
+            measure->getDistAtParam(param, at) != Zkad::eOk)
+            return;
+        const double off = targetAt - at;
+        if (std::fabs(off) <= tolerance) return;
+        position_.setDistance(position_.getDistance() + off);
+    }
+}
+
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
     ZkDbDatabase* db = nullptr;
     ZkDbCurve* curve =
@@ -336,21 +408,11 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
     TevbTurnedExtents t;
     tevbTurnExtents(box, localOrigin, xRotation_, yRotation_, zRotation_, t);
     const double height = t.height();
-    const double ox = t.lo.x - localOrigin.x;
-    const double oz = t.lo.z - localOrigin.z;
     const ZkGePoint3d oldOrigin = e.origin;
     bool hasTakeoff = false;
-    ZkGePoint3d c = tevbReferenceOffset(entity, hasTakeoff);
+    const ZkGePoint3d c = tevbReferenceOffset(entity, hasTakeoff);
     const bool keep = hasFlag(kTevbAnchorRotationChanged) || hasFlag(kTevbAnchorCurrent);
-    double width = t.turnedHi.x - t.turnedLo.x;
-    double startOffset = t.turnedLo.x - t.p.x;
-    if (ignoresExtents()) {
-        width = 0.0;
-        startOffset = t.p.x;
-    }
-    if (!hasTakeoff && !ignoresExtents() && tevbIsZero(startOffset) &&
-        position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin)
-        c = ZkGePoint3d(width * 0.5, 0.0, 0.0);
+    const double width = ignoresExtents() ? 0.0 : t.turnedHi.x - t.turnedLo.x;
     bool deleteMeasure = false;
     ZkDbCurve* measure = getMeasureCurve(curve, deleteMeasure);
     if (!measure) {
@@ -367,28 +429,16 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
         measure->getFirstDeriv(nearParam, deriv) == Zkad::eOk && !deriv.isZeroLength())
         tangent = deriv.normal();
     ZkGePoint3d origin;
-    ZkGeVector3d x, y, z = getReferenceNormal(curve);
+    ZkGeVector3d x, y, z, cw;
     // Where the frame cannot be had (an entity wider than its arc) the entity stays as it
     // stands, as every other failure leaves it: turning, offsetting and flipping its own frame
     // would move it further at every evaluation.
-    const bool framed = computeCurveFrame(measure, width, startOffset, origin, x, y, z);
-    if (!framed) {
+    const ZkGeVector3d normal = getReferenceNormal(curve);
+    if (!anchoredFrame(measure, normal, t, localOrigin, c, hasTakeoff, origin, x, y, z, cw)) {
         curve->close();
         if (deleteMeasure) delete measure;
         setFlagBit(kTevbAnchorCurrent, false);
         return Zkad::eOk;
-    }
-    tevbTurnFrame(xRotation_, yRotation_, zRotation_, x, y, z);
-    const ZkGeVector3d cw = x * c.x + y * c.y + z * c.z;
-    origin = origin - cw;
-    if (isFlippedX()) {
-        x = -x;
-        origin = origin + x * std::fabs(2.0 * ox);
-    }
-    if (isFlippedY()) y = -y;
-    if (isFlippedZ()) {
-        z = -z;
-        origin = origin + z * (2.0 * oz + height);
     }
     // An entity standing where its anchor places it is placed: its distance is the anchor's
     // already. Measuring it again from where it stands would go through the straight width
@@ -406,9 +456,11 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
             if (!hasTakeoff && !ignoresExtents() && tevbIsZero(t.p.x))
                 w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
             TevWriteUpgrade upgrade(ownerObject());
-            if (upgrade.ok())
+            if (upgrade.ok()) {
                 rederiveDistance(measure, standing, t.p.x, w, t.turnedLo.x, t.turnedHi.x,
                                  hasTakeoff);
+                settleDistance(measure, normal, t, localOrigin, c, hasTakeoff, oldOrigin);
+            }
         }
     }
     curve->close();
@@ -437,6 +489,12 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d&
     ZkGePoint3d near = point;
     r.measure->getClosestPointTo(point, near);
     rederiveDistance(r.measure, near, px, w, t.turnedLo.x, t.turnedHi.x, r.hasTakeoff);
+    {
+        bool hasTakeoff = false;
+        const ZkGePoint3d c = tevbReferenceOffset(e.entity(), hasTakeoff);
+        settleDistance(r.measure, getReferenceNormal(r.curve), t, r.localOrigin, c, hasTakeoff,
+                       point);
+    }
     r.finish();
     setFlagBit(kTevbAnchorCurrent, true);
     return Zkad::eOk;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+struct TevbTurnedExtents;
+
 class TevProfile;
 class ZkDbCurve;
 struct TevbRelocation;
@@ -181,6 +183,20 @@ protected:
     // updateFromLocation).
     void rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point, double px, double w,
                           double lo, double hi, bool hasTakeoff);
+    // The frame evaluate places the entity by at the anchor's distance: the entity's extents
+    // turned (t, its origin in them localOrigin) and reference offset c; false where the curve
+    // has no frame for it.
+    bool anchoredFrame(const ZkDbCurve* measure, const ZkGeVector3d& normal,
+                       const TevbTurnedExtents& t, const ZkGePoint3d& localOrigin, ZkGePoint3d c,
+                       bool hasTakeoff, ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
+                       ZkGeVector3d& z, ZkGeVector3d& cw) const;
+    // After a distance was re-derived from where the entity was put: moves the distance on
+    // until the anchor places the entity's origin nearest that point on the curve (a flipped
+    // entity stands off the curve straight along its X, which on an arc the rules measure only
+    // nearly).
+    void settleDistance(const ZkDbCurve* measure, const ZkGeVector3d& normal,
+                        const TevbTurnedExtents& t, const ZkGePoint3d& localOrigin,
+                        const ZkGePoint3d& c, bool hasTakeoff, const ZkGePoint3d& point);
 };
 
 // Stores id as the reference of an anchor implementation when it opens as a usable curve (the

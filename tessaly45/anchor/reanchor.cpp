@@ -224,9 +224,8 @@ void tevbReattachAnchoredObjects(const std::vector<TevbDbSegment*>& runs,
                     });
             } else if (opened && r.anchorClass == TevbDbAnchorEntToCurve::desc()) {
                 placed = anchorOnRun<TevbDbAnchorEntToCurve>(
-                    entity, run, r, [&](TevbDbAnchorEntToCurve& anchor) {
-                        restoreEntityAnchor(anchor, run, r);
-                    });
+                    entity, run, r,
+                    [&](TevbDbAnchorEntToCurve& anchor) { restoreEntityAnchor(anchor, run, r); });
             } else if (opened && r.anchorClass == TevbDbAnchorEntToBSMember::desc()) {
                 placed = anchorOnRun<TevbDbAnchorEntToBSMember>(
                     entity, run, r, [&](TevbDbAnchorEntToBSMember& anchor) {
