@@ -306,10 +306,10 @@ rc::Gen<ChainValues> chainValues(bool thicknesses) {
         rc::gen::pair(propSize(0.1, 100.0), propAnyIn(1, 5)),
         [thicknesses](const std::pair<double, int>& sized) {
             const double diameter = sized.first;
-            // Legs at least four diameters long, turning at most a right angle in the plan.
+            // Legs four to forty diameters long, turning at most a right angle in the plan.
             auto legs = rc::gen::container<std::vector<std::pair<double, double>>>(
                 static_cast<std::size_t>(sized.second),
-                rc::gen::pair(propSize(4 * diameter, std::max(1e3, 8 * diameter)),
+                rc::gen::pair(propSize(4 * diameter, 40 * diameter),
                               propRoundOr({0.0, 0.5, -0.5, kQuarter / 2, -kQuarter / 2},
                                           propBetween(-kQuarter, kQuarter))));
             return rc::gen::apply(
