@@ -6,6 +6,7 @@
 #include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/strides.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/family/familysupport.h"
@@ -361,7 +362,7 @@ Zkad::ErrorStatus TevbImpLabelCurve::moveNodesAtDistance(double oldDistance, dou
     return matched ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-void TevbImpLabelCurve::layoutOnLength(double length) {
+void TevbImpLabelCurve::layoutOnLength(double length, double magnitude) {
     if (!std::isfinite(length)) return;
     const bool usable = length >= 0.0 && std::fabs(length) > kTevbTolerance;
     switch (layoutMode_) {
@@ -392,7 +393,12 @@ void TevbImpLabelCurve::layoutOnLength(double length) {
     }
     case kBySpacing: {
         if (spacing_ == 0.0 || !usable) break;
-        const double ratio = std::trunc(length / spacing_);
+        // A length that is a whole number of spacings takes its last node wherever the curve
+        // stands: measured between placed points it comes out a few units of the last place
+        // short, so the count is decided within a tolerance that follows the length and the
+        // coordinates it was measured between.
+        const double ratio =
+            tevbWholeStrides(length, spacing_, tevbLengthTolerance(length, magnitude));
         // A spacing so small that the curve would take more nodes than a label curve lays out
         // leaves the nodes as they are (a tiny spacing would make billions of them).
         if (!(ratio <= kMaxLayoutNodes)) break;
@@ -672,7 +678,13 @@ void TevbDbLabelCurve::layoutNodes() {
     if (!curve) return;
     double length = 0.0;
     if (!curveLength(curve.get(), length)) return;
-    imp->layoutOnLength(length);
+    // The largest coordinate of the curve's ends: the rounding its measured length carries.
+    double magnitude = 0.0;
+    ZkGePoint3d end;
+    for (const bool atStart : {true, false})
+        if ((atStart ? curve->getStartPoint(end) : curve->getEndPoint(end)) == Zkad::eOk)
+            magnitude = std::max({magnitude, std::fabs(end.x), std::fabs(end.y), std::fabs(end.z)});
+    imp->layoutOnLength(length, magnitude);
 }
 
 Zkad::ErrorStatus TevbDbLabelCurve::setNodeFromPoint(TevbLayoutCurveNode* node,

@@ -81,7 +81,8 @@ public:
     // Stores the followed curve's id as it is (the database class checks it first).
     Zkad::ErrorStatus storePathCurveId(const ZkDbObjectId& id);
     // Places the nodes on a curve of length length (see TevbDbLabelCurve::layoutNodes).
-    void layoutOnLength(double length);
+    // magnitude: the largest coordinate the length was measured between (its rounding).
+    void layoutOnLength(double length, double magnitude = 0.0);
 
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }

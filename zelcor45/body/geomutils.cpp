@@ -114,8 +114,11 @@ void tevbAppendArcHullPoints(const ZkGeCircArc3d& arc, int n, std::vector<ZkGePo
         const ZkGePoint3d s = arc.evalPoint(t0), e = arc.evalPoint(t1);
         if (i == 0) points.push_back(s);
         ZkGePoint3d x;
-        // The tangents of one piece meet unless the piece is a half turn or more.
-        if (ZkGeLine3d(s, arc.firstDeriv(t0)).intersectWith(ZkGeLine3d(e, arc.firstDeriv(t1)), x))
+        // The tangents of one piece meet unless the piece is a half turn or more; far from the
+        // origin their closest points carry the rounding of the coordinates, so the meeting is
+        // tested to a tolerance that grows with them.
+        if (ZkGeLine3d(s, arc.firstDeriv(t0))
+                .intersectWith(ZkGeLine3d(e, arc.firstDeriv(t1)), x, zkgeTolAt(s, e)))
             points.push_back(x);
         last = e;
     }

@@ -5,6 +5,7 @@
 #include "support.h"
 
 #include "solidkernel/transf.h"
+#include "support/generated.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -149,25 +150,6 @@ TEST(TorusSilhouettes, RoundViewsShowTheirClosedFormSilhouettes) {
         }
 }
 
-// Generated tubes: radii 0.1 to 1e3, tubes from thin to fat, arcs either way up to a whole
-// ring, turned about any axis and moved out to 1e6, seen from any direction carried with them;
-// round values (quarter turns, axis views, integer positions) as often as random ones.
-rc::Gen<int> anyIn(int lo, int hi) {
-    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
-}
-
-rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
-    constexpr int kSteps = 1 << 30;
-    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
-        const double f = static_cast<double>(i) / kSteps;
-        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
-    });
-}
-
-rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
-    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
-}
-
 rc::Gen<ZkGeVector3d> direction() {
     const double s = 1 / std::sqrt(3.0);
     const std::vector<ZkGeVector3d> rounds{{1, 0, 0},  {0, 1, 0},  {0, 0, 1},  {0, 0, -1},
@@ -180,12 +162,6 @@ rc::Gen<ZkGeVector3d> direction() {
         [](const ZkGeVector3d& v) { return v.length() > 0.1; });
     return rc::gen::oneOf(rc::gen::elementOf(rounds),
                           rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
-}
-
-rc::Gen<double> coordinate() {
-    return rc::gen::oneOf(rc::gen::just(0.0),
-                          rc::gen::map(anyIn(-2000000, 2000001), [](int i) { return i / 2.0; }),
-                          between(-1e6, 1e6));
 }
 
 struct GeneratedTube {

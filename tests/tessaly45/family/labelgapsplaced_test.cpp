@@ -16,6 +16,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "support/generated.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -201,30 +202,6 @@ TEST(LabelGapsPlaced, APathTheSplitHandsBackUncutIsDrawnWhole) {
 // random ones.
 namespace {
 
-// An integer in [lo, hi), spread over the whole range whatever the generation size.
-rc::Gen<int> anyIn(int lo, int hi) {
-    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
-}
-
-// A double between lo and hi, evenly or evenly in its logarithm.
-rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
-    constexpr int kSteps = 1 << 30;
-    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
-        const double f = static_cast<double>(i) / kSteps;
-        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
-    });
-}
-
-rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
-    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
-}
-
-rc::Gen<double> coordinate() {
-    return rc::gen::oneOf(rc::gen::elementOf(std::vector<double>{0.0, 1e6, -7e5, 1e7, -1e7}),
-                          rc::gen::map(anyIn(-20000000, 20000001), [](int i) { return i / 2.0; }),
-                          between(-1e7, 1e7));
-}
-
 rc::Gen<ZkGeVector3d> axis() {
     const double s = 1 / std::sqrt(3.0);
     const std::vector<ZkGeVector3d> rounds{ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis,
@@ -295,7 +272,7 @@ rc::Gen<Labelled> labelled() {
         rc::gen::arbitrary<bool>(), roundOr({10, 60, 100, 1000}, between(10, 1000, true)),
         roundOr({0.5, 1, M_PI / 2, M_PI, 3 * M_PI / 2}, between(0.2, 6)),
         rc::gen::arbitrary<bool>(), roundOr({0.5, 0.25, 0.75}, between(0.2, 0.8)),
-        roundOr({1.0, 0.5, 0.25}, between(0.05, 1)), coordinate(), coordinate(), coordinate(),
+        roundOr({1.0, 0.5, 0.25}, between(0.05, 1)), coordinate(1e7), coordinate(1e7), coordinate(1e7),
         axis(), roundOr({0.0, 0.62, M_PI / 2, M_PI, -M_PI / 2}, between(-M_PI, M_PI)));
 }
 

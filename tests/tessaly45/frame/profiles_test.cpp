@@ -254,6 +254,40 @@ TEST_F(TevbProfiles, PolylineDefinitionsNeedAClosedPolyline) {
     EXPECT_TRUE(check);
 }
 
+// Far from the origin a polyline drawn to end on its start carries the rounding of its
+// coordinates: a last vertex a few units of the last place off its start still closes it, where a
+// real gap is refused as near the origin.
+TEST_F(TevbProfiles, APolylineEndingOnItsStartFarFromTheOriginIsClosed) {
+    struct Case {
+        double gap;
+        bool accepted;
+    } cases[] = {{0.0, true}, {1.2e-10, true}, {1e-6, false}, {0.01, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap);
+        const ZkGePoint2d start(1e6, 1e6);
+        ZkDbObjectId polyline;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+            auto* pl = new ZkDbPolyline;
+            ASSERT_EQ(ms->appendZkDbEntity(polyline, pl), Zkad::eOk);
+            pl->addVertexAt(0, start);
+            pl->addVertexAt(1, {start.x + 8, start.y});
+            pl->addVertexAt(2, {start.x + 8, start.y + 2});
+            pl->addVertexAt(3, {start.x + c.gap, start.y});
+            pl->close();
+        }
+        ZkDbObjectId id;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Far " + std::to_string(n++), polyline, &db, 0,
+                                                0, 0),
+                  Zkad::eOk);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(!id.isNull(), c.accepted);
+        EXPECT_EQ(said.empty(), c.accepted) << said;
+    }
+}
+
 TEST_F(TevbProfiles, DefinitionDataNeedsADefinitionWithAShape) {
     std::string name, description;
     int type = 0;

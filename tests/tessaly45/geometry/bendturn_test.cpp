@@ -9,6 +9,7 @@
 #include "tevmodeler/body.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/matrix3d.h"
+#include "support/generated.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -209,24 +210,6 @@ TEST(BendTurningRight, SweepBodiesAreTheLeftTurnsMirrored) {
 // random ones, since ties live there.
 namespace {
 
-// An integer in [lo, hi), spread over the whole range whatever the generation size.
-rc::Gen<int> anyIn(int lo, int hi) {
-    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
-}
-
-// A double between lo and hi, evenly or evenly in its logarithm.
-rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
-    constexpr int kSteps = 1 << 30;
-    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
-        const double f = static_cast<double>(i) / kSteps;
-        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
-    });
-}
-
-rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
-    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
-}
-
 rc::Gen<ZkGeVector3d> unitNormal() {
     const double r = 1 / std::sqrt(2.0), s = 1 / std::sqrt(3.0);
     const std::vector<ZkGeVector3d> axes{ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis};
@@ -243,12 +226,6 @@ rc::Gen<ZkGeVector3d> unitNormal() {
     return rc::gen::weightedOneOf<ZkGeVector3d>(
         {Weighted{2, rc::gen::elementOf(axes)}, Weighted{1, rc::gen::elementOf(rounds)},
          Weighted{1, rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); })}});
-}
-
-rc::Gen<double> coordinate() {
-    return rc::gen::oneOf(rc::gen::just(0.0),
-                          rc::gen::map(anyIn(-2000000, 2000001), [](int i) { return i / 2.0; }),
-                          between(-1e6, 1e6));
 }
 
 rc::Gen<Bend> bends() {

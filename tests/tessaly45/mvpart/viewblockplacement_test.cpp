@@ -25,6 +25,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "support/generated.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -321,30 +322,6 @@ TEST(ViewBlockPlacement, ADeviceOrPanelIsBoxedWhereItsElevationLiftsIt) {
 // The styles are given no connectors: a connector is drawn at its definition's position, which
 // the view blocks' scale and base point do not move, so it is no part of the blocks' box.
 namespace {
-
-// An integer in [lo, hi), spread over the whole range whatever the generation size.
-rc::Gen<int> anyIn(int lo, int hi) {
-    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
-}
-
-// A double between lo and hi, evenly or evenly in its logarithm.
-rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
-    constexpr int kSteps = 1 << 30;
-    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
-        const double f = static_cast<double>(i) / kSteps;
-        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
-    });
-}
-
-rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
-    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
-}
-
-rc::Gen<double> coordinate() {
-    return rc::gen::oneOf(rc::gen::just(0.0),
-                          rc::gen::map(anyIn(-2000000, 2000001), [](int i) { return i / 2.0; }),
-                          between(-1e6, 1e6));
-}
 
 rc::Gen<double> scaleFactor() {
     return roundOr({0.25, 0.5, 1, 2, 3, 4, 8}, between(0.25, 8, true));

@@ -231,6 +231,30 @@ TEST_F(LabelCurveTest, LayoutModes) {
     }
 }
 
+// A curve that is a whole number of spacings long takes a node at its end wherever it stands:
+// measured between placed points its length comes out a few units of the last place short.
+TEST_F(LabelCurveTest, ACurveOfWholeSpacingsTakesItsLastNodeWhereverItStands) {
+    struct Case {
+        ZkGePoint3d from;
+        ZkGeVector3d along;
+        double length, spacing;
+        int nodes;
+    } cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, 9, 3, 3},
+        {{5000, 3000, 0}, {0.6, 0.8, 0}, 9, 3, 3},
+        {{1e6, 1e6, 0}, {0.6, 0.8, 0}, 9, 3, 3},
+        {{1e6, -7e5, 30}, {0.36, 0.48, 0.8}, 7.7, 1.1, 7},
+        {{-3e5, 2e5, 0}, {0.8, -0.6, 0}, 10.5, 0.35, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << " spacing " << c.spacing);
+        const ZkDbObjectId curve =
+            d.appendToModelSpace(new ZkDbLine(c.from, c.from + c.along * c.length));
+        const ZkDbObjectId id = addLabel(curve, {}, TevbImpLabelCurve::kBySpacing, c.spacing);
+        EXPECT_EQ(distances(id).size(), static_cast<size_t>(c.nodes));
+    }
+}
+
 // Manual layout after the curve was shortened: nodes 0 and 1 go to the new end, later nodes
 // beyond it are removed; the change notice of the line lays the nodes out.
 TEST_F(LabelCurveTest, ManualLayoutFollowsAShortenedCurve) {

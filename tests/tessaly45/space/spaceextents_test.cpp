@@ -12,6 +12,7 @@
 #include "tevbase/segment2d.h"
 #include "tevdisplay/dispconfig.h"
 #include "zk/db/database.h"
+#include "support/generated.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -111,28 +112,6 @@ TEST(SpaceExtents, TheSampleSpacesAreBoxedRoundTheirOutlinesAndHeights) {
 // one side bulged either way or none, a height 0 to 100, placed anywhere out to 1e6, turned about
 // its normal, on the floor, seen from below or on a wall; round values as often as random ones.
 namespace {
-
-rc::Gen<int> anyIn(int lo, int hi) {
-    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
-}
-
-rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
-    constexpr int kSteps = 1 << 30;
-    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
-        const double f = static_cast<double>(i) / kSteps;
-        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
-    });
-}
-
-rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
-    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
-}
-
-rc::Gen<double> coordinate() {
-    return rc::gen::oneOf(rc::gen::just(0.0),
-                          rc::gen::map(anyIn(-2000000, 2000001), [](int i) { return i / 2.0; }),
-                          between(-1e6, 1e6));
-}
 
 struct GeneratedSpace {
     ZkGePoint3d at;

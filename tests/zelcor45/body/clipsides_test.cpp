@@ -7,6 +7,7 @@
 #include "zelcor45/frame/loaded_module.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "support/generated.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -18,22 +19,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-rc::Gen<int> anyIn(int lo, int hi) {
-    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
-}
-
-rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
-    constexpr int kSteps = 1 << 30;
-    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
-        const double f = static_cast<double>(i) / kSteps;
-        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
-    });
-}
-
-rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
-    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
-}
 
 // Unit vectors: the axes (upright planes among them), round slants and any direction.
 rc::Gen<ZkGeVector3d> unitAxis() {
@@ -53,12 +38,6 @@ rc::Gen<ZkGeVector3d> unitAxis() {
         [](const ZkGeVector3d& v) { return v.length() > 0.1; });
     return rc::gen::oneOf(rc::gen::elementOf(rounds),
                           rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
-}
-
-rc::Gen<double> coordinate() {
-    return rc::gen::oneOf(rc::gen::just(0.0),
-                          rc::gen::map(anyIn(-2000000, 2000001), [](int i) { return i / 2.0; }),
-                          between(-1e6, 1e6));
 }
 
 double volumeKept(const ZkGeVector3d& size, const ZkGeMatrix3d& placement, const ZkGePlane& plane,

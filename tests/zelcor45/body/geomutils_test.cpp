@@ -259,3 +259,29 @@ TEST(GeometryUtilities, ProfilesAreRecognisedAndNormalised) {
     EXPECT_EQ(tevbNormalizeProfile(&empty, &fiveOut, kind), Zkad::eInvalidInput);
     EXPECT_EQ(tevbNormalizeProfile(nullptr, &fiveOut, kind), Zkad::eInvalidInput);
 }
+
+// Far from the origin the tangents' meeting points carry the rounding of the coordinates: a hull
+// keeps every corner wherever the arc stands, each at r / cos(step / 2) from the centre.
+TEST(GeometryUtilities, ArcHullsKeepEveryCornerFarFromTheOrigin) {
+    struct Case {
+        ZkGePoint3d centre;
+        ZkGeVector3d normal;
+        double radius, sweep;
+        int n;
+    };
+    const Case cases[] = {
+        {{1e6, 6e5, 0}, {0, 0, 1}, 10, kPi / 2, 9},  {{1e6, 1e6, 0}, {0, 0, 1}, 10, kPi / 2, 9},
+        {{1e6, 1e6, 0}, {0, 0, 1}, 10, kPi, 17},      {{1e6, 6e5, 0}, {0, 0, -1}, 10, 2.5, 2},
+        {{0, 0, 0}, {0, 0, 1}, 10, kPi / 2, 9},       {{5e5, -3e5, 2e5}, {0, 0.6, 0.8}, 3, 1.2, 5},
+    };
+    for (const Case& c : cases) {
+        const ZkGeCircArc3d arc(c.centre, c.normal, c.normal.perpVector(), c.radius, 0.0, c.sweep);
+        std::vector<ZkGePoint3d> points;
+        tevbAppendArcHullPoints(arc, c.n, points, false);
+        ASSERT_EQ(points.size(), static_cast<size_t>(c.n + 1)) << c.centre.x << " n " << c.n;
+        const double corner = c.radius / std::cos(c.sweep / (c.n - 1) / 2);
+        for (int i = 1; i < c.n; ++i)
+            EXPECT_NEAR(points[i].distanceTo(c.centre), corner, 1e-6 * c.radius)
+                << c.centre.x << " n " << c.n << " corner " << i;
+    }
+}

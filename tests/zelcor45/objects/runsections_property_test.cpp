@@ -10,6 +10,7 @@
 #include "zelcor45/objects/modpath.h"
 #include "zk/db/database.h"
 #include "zk/ge/plane.h"
+#include "support/generated.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -25,24 +26,6 @@ using namespace structure;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// An integer in [lo, hi), spread over the whole range whatever the generation size.
-rc::Gen<int> anyIn(int lo, int hi) {
-    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
-}
-
-// A double between lo and hi, evenly or evenly in its logarithm.
-rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
-    constexpr int kSteps = 1 << 30;
-    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
-        const double f = static_cast<double>(i) / kSteps;
-        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
-    });
-}
-
-rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
-    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
-}
 
 rc::Gen<ZkGeVector3d> unitAxis() {
     const double r = 1 / std::sqrt(2.0), s = 1 / std::sqrt(3.0);
@@ -61,12 +44,6 @@ rc::Gen<ZkGeVector3d> unitAxis() {
         [](const ZkGeVector3d& v) { return v.length() > 0.1; });
     return rc::gen::oneOf(rc::gen::elementOf(rounds),
                           rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
-}
-
-rc::Gen<double> coordinate() {
-    return rc::gen::oneOf(rc::gen::just(0.0),
-                          rc::gen::map(anyIn(-2000000, 2000001), [](int i) { return i / 2.0; }),
-                          between(-1e6, 1e6));
 }
 
 rc::Gen<double> turn() {

@@ -1,0 +1,37 @@
+#pragma once
+
+// The value generators properties over generated members share (RapidCheck): integers and doubles
+// spread over a whole range whatever the generation size, round values as often as random ones
+// (users draw round numbers, and ties live there), and coordinates out to a reach.
+
+#include <rapidcheck.h>
+
+#include <cmath>
+#include <vector>
+
+// An integer in [lo, hi), spread over the whole range whatever the generation size.
+inline rc::Gen<int> anyIn(int lo, int hi) {
+    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
+}
+
+// A double between lo and hi, evenly or evenly in its logarithm.
+inline rc::Gen<double> between(double lo, double hi, bool logarithmic = false) {
+    constexpr int kSteps = 1 << 30;
+    return rc::gen::map(anyIn(0, kSteps + 1), [=](int i) {
+        const double f = static_cast<double>(i) / kSteps;
+        return logarithmic ? lo * std::pow(hi / lo, f) : lo + (hi - lo) * f;
+    });
+}
+
+// One of the round values or a random one, as often.
+inline rc::Gen<double> roundOr(std::vector<double> roundValues, rc::Gen<double> random) {
+    return rc::gen::oneOf(rc::gen::elementOf(roundValues), random);
+}
+
+// A coordinate: the origin, a whole or half number, or any value, out to +-reach.
+inline rc::Gen<double> coordinate(double reach = 1e6) {
+    const int halves = static_cast<int>(2 * reach);
+    return rc::gen::oneOf(rc::gen::just(0.0),
+                          rc::gen::map(anyIn(-halves, halves + 1), [](int i) { return i / 2.0; }),
+                          between(-reach, reach));
+}
