@@ -397,8 +397,11 @@ void TevbImpLabelCurve::layoutOnLength(double length, double magnitude) {
         // stands: measured between placed points it comes out a few units of the last place
         // short, so the count is decided within a tolerance that follows the length and the
         // coordinates it was measured between.
+        // A negative spacing gives a negative count.
         const double ratio =
-            tevbWholeStrides(length, spacing_, tevbLengthTolerance(length, magnitude));
+            spacing_ < 0.0
+                ? -1.0
+                : tevbWholeStrides(length, spacing_, tevbLengthTolerance(length, magnitude));
         // A spacing so small that the curve would take more nodes than a label curve lays out
         // leaves the nodes as they are (a tiny spacing would make billions of them).
         if (!(ratio <= kMaxLayoutNodes)) break;
