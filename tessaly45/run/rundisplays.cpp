@@ -1,5 +1,6 @@
 #include "tessaly45/run/rundisplays.h"
 
+#include "tessaly45/base/strides.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/customblock.h"
@@ -141,9 +142,13 @@ void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,
     const ZkGePoint3d s = imp->getStartPoint();
     const ZkGePoint3d e = imp->getEndPoint();
     const double length = s.distanceTo(e);
-    if (!std::isfinite(length) || length < spacing) return;
-    const double count = std::floor(length / spacing);
-    if (count > static_cast<double>(kTevbMaxRunTicks)) return;
+    if (!std::isfinite(length)) return;
+    // A run a whole number of spacings long ticks its end wherever it stands: measured between
+    // placed points its length comes out a few units of the last place short.
+    const double magnitude = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z),
+                                       std::fabs(e.x), std::fabs(e.y), std::fabs(e.z)});
+    const double count = tevbWholeStrides(length, spacing, tevbLengthTolerance(length, magnitude));
+    if (!(count >= 1.0) || count > static_cast<double>(kTevbMaxRunTicks)) return;
     const ZkGeVector3d u = (e - s).normal() * spacing;
     // u turned a quarter turn about the run's normal: normal x u.
     const ZkGeVector3d across = imp->normal().crossProduct(u).normal() * width;

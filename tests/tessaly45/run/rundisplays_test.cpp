@@ -491,6 +491,31 @@ TEST_F(RunDisplayTest, TickCountIsBounded) {
     }
 }
 
+// A run a whole number of spacings long ticks its end wherever it stands: far from the origin
+// and turned its measured length comes out a few units of the last place short.
+TEST_F(RunDisplayTest, ARunOfWholeSpacingsTicksItsEndWhereverItStands) {
+    struct Case {
+        ZkGePoint3d at;
+        ZkGeVector3d along;
+        double length, spacing;
+        size_t ticks;
+    } cases[] = {
+        {{0, 0, 0}, ZkGeVector3d::kXAxis, 9, 3, 3},
+        {{5000, 3000, 0}, {0.6, 0.8, 0}, 9, 3, 3},
+        {{1e6, 1e6, 0}, {0.6, 0.8, 0}, 9, 3, 3},
+        {{1e6, -7e5, 30}, {0.36, 0.48, 0.8}, 7.7, 1.1, 7},
+        {{-3e5, 2e5, 0}, {0.8, -0.6, 0}, 10.5, 0.35, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " spacing " << c.spacing);
+        const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, c.at, c.length, c.along);
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ticks;
+        tevbRunLengthTicks(run.object(), c.spacing, ticks);
+        EXPECT_EQ(ticks.size(), c.ticks);
+    }
+}
+
 // The hatch: in 2-line views from any direction, in haloed-line views only along +Z or -Z.
 TEST_F(RunDisplayTest, HatchInTwoLineViewsAndHaloedOnlyAlongZ) {
     layeredProps(TevbDbDispRepDuct2Line::desc());
