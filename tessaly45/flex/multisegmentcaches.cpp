@@ -291,7 +291,8 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
                                                            bool& fromCache) {
     fromCache = false;
     if (view.isZeroLength()) return nullptr;
-    bool plan = isPlanView(view);
+    const bool planView = isPlanView(view);
+    bool plan = planView;
     tevbRecountBlockReferencePaths(ownerId(), m, planCacheState_);
     if (planCacheState_ > 1) {
         resetPlanCacheCells();
@@ -348,14 +349,15 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
         if (extentsStale_) refreshNestedDisplays();
         return lines;
     };
-    // Seen along any other view (or through two or more block references), the lines are kept
-    // with what they read among the few sets the member keeps for other views.
-    if (index < 0)
+    // Seen along any other view, the lines are kept with what they read among the few sets the
+    // member keeps for other views; in plan only the cells keep them (none through two or more
+    // block references).
+    if (index < 0 && !planView)
         return viewLines().keptOrMade(tevbViewLinesKey(*this, offset, kind, m, view), ownerId(),
                                       fromCache, make);
     std::unique_ptr<TevbHaloedLines> lines = make();
     if (!lines) return nullptr;
-    if (tevbStoreHaloedLines(cell(index), key, lines.get())) fromCache = true;
+    if (index >= 0 && tevbStoreHaloedLines(cell(index), key, lines.get())) fromCache = true;
     return lines.release();
 }
 

@@ -348,7 +348,8 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
                                                             bool& owned) {
     owned = false;
     if (v.isZeroLength()) return nullptr;
-    bool plan = isPlan(v);
+    const bool planView = isPlan(v);
+    bool plan = planView;
     TevCacheCell& drawn = cells_[kPlanLinesCell];
     if (tevbRecountBlockReferencePaths(ownerId(), xform, pathCount_)) graphicsChanged_ = true;
     if (pathCount_ >= 2) {
@@ -395,16 +396,17 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
         if (graphicsChanged_ && context && !context->isStream()) refreshNeighbours(v, xform);
         return lines;
     };
-    // Seen along any other view (or through two or more block references), the lines are kept
-    // with what they read among the few sets the part keeps for other views; a reduced-detail
-    // draw's lines (without halos) apart.
-    if (!plan)
+    // Seen along any other view, the lines are kept with what they read among the few sets the
+    // part keeps for other views, a reduced-detail draw's lines (without halos) apart; in plan
+    // only the cell keeps them (none through two or more block references).
+    if (!planView)
         return viewLines().keptOrMade(tevbViewLinesKey(*this, 0.0,
                                                        kPlanLinesCode + (reduced ? 100 : 0),
                                                        xform * placement(), v),
                                       ownerId(), owned, make);
     std::unique_ptr<TevbHaloedLines> lines = make();
     if (!lines) return nullptr;
+    if (!plan) return lines.release();
     cachedViewDirection_ = v;
     if (tevbStoreHaloedLines(drawn, key, lines.get())) {
         owned = true;

@@ -528,7 +528,8 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
                                                       bool& fromCache) {
     fromCache = false;
     if (view.isZeroLength()) return nullptr;
-    bool plan = isPlanView(view);
+    const bool planView = isPlanView(view);
+    bool plan = planView;
     if (planCacheCount_ > 0 && !isIdentity(blockRef)) {
         std::vector<TevObjectPath> paths;
         if (countBlockReferencePaths(&paths) && !paths.empty()) {
@@ -598,14 +599,17 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         return lines;
     };
     // Seen along any other view, the lines are kept with what they read among the few sets the
-    // run keeps for other views.
-    if (at.cell < 0)
+    // run keeps for other views; in plan only the cells keep them (none through two or more
+    // block references).
+    if (at.cell < 0 && !planView)
         return viewLines().keptOrMade(tevbViewLinesKey(*this, offset, kind, placement, view),
                                       ownerId(), fromCache, make);
     std::unique_ptr<TevbHaloedLines> lines = make();
     if (!lines) return nullptr;
-    fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
-    placedCells_[static_cast<size_t>(at.cell)] = !isIdentity(placement);
+    if (at.cell >= 0) {
+        fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
+        placedCells_[static_cast<size_t>(at.cell)] = !isIdentity(placement);
+    }
     return lines.release();
 }
 
