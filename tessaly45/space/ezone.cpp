@@ -271,8 +271,34 @@ Zkad::ErrorStatus TevbImpEZone::copyFrom(const ZkRxObject* other) {
     return es;
 }
 
+// The members a zone read back keeps: no null id (a member the read could not name: a
+// write-block leaves the ids of the spaces not copied with the zone null) and, for a copy
+// within a drawing, none that another zone lists: a space not copied with the zone keeps
+// its id, and it stays the member of the zone it belongs to.
+void TevbImpEZone::keepOwnMembers(ZkDbDwgFiler* filer) {
+    std::vector<ZkDbObjectId> kept;
+    kept.swap(memberIds_);
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [](const ZkDbObjectId& id) { return id.isNull(); }),
+               kept.end());
+    // The filer's kind is asked only when there is something to sort out.
+    if (!kept.empty() && (filer->filerType() == ZkDb::kDeepCloneFiler ||
+                          filer->filerType() == ZkDb::kWblockCloneFiler)) {
+        const ZkDbObjectId self = ownerId();
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const ZkDbObjectId& id) {
+                                      const ZkDbObjectId zone = tevbZoneOfSpace(id);
+                                      return !zone.isNull() && zone != self;
+                                  }),
+                   kept.end());
+    }
+    memberIds_.swap(kept);
+}
+
 template <class Self, class Io> Zkad::ErrorStatus TevbImpEZone::walkDwg(Self& self, Io& io) {
     io.idList(self.memberIds_, TevIdKind::SoftPointer);
+    if constexpr (Io::isReading())
+        if (io.ok()) self.keepOwnMembers(io.filer());
     io.text(self.name_);
     io.real(self.boundaryOffset_);
     io.int8(self.flags_);

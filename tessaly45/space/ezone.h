@@ -39,6 +39,9 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
+    // Drops the member ids read that name no space of this zone (see the definition).
+    void keepOwnMembers(ZkDbDwgFiler* filer);
+
     TevbPartCatalogData* data() const {
         return partData_.of(this);
     }

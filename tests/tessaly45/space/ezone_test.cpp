@@ -9,6 +9,7 @@
 #include "tevbase/profiledef.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
+#include "zk/db/idmapping.h"
 #include "zk/db/referrers.h"
 #include "zk/ge/plane.h"
 
@@ -38,7 +39,74 @@ ZkDbObjectId addZone(TestDrawing& drawing, const std::vector<ZkDbObjectId>& memb
     return id;
 }
 
+// The copy the mapping of a clone gives id; null when the clone made none.
+ZkDbObjectId copyOf(const ZkDbIdMapping& mapping, const ZkDbObjectId& id) {
+    ZkDbIdPair pair(id, ZkDbObjectId(), false);
+    return mapping.compute(pair) && pair.isCloned() ? pair.value() : ZkDbObjectId();
+}
+
+ZkDbObjectId zoneOf(const ZkDbObjectId& space) {
+    ZkDbObjectPointer<TevbDbESpace> open(space, ZkDb::kForRead);
+    return open ? open->getZoneId() : ZkDbObjectId();
+}
+
 } // namespace
+
+// A copy of a zone, in its drawing or written out to a new one, holds the copies of the
+// spaces copied with it and nothing else: a space not copied stays the member of its own zone
+// alone, and the copy's sums count only what it holds (0 with status 0 when it holds nothing).
+TEST(TevbDbEZone, ACopyHoldsOnlyTheSpacesCopiedWithIt) {
+    struct Case {
+        const char* name;
+        bool writeBlock;
+        bool withSpaces;
+        bool zoneFirst;
+    } cases[] = {
+        {"zone alone, same drawing", false, false, true},
+        {"zone and spaces, same drawing", false, true, true},
+        {"spaces and zone, same drawing", false, true, false},
+        {"zone alone, write-block", true, false, true},
+        {"zone and spaces, write-block", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing drawing;
+        const ZkDbObjectId a = addSpace(drawing, 0, 1.0);
+        const ZkDbObjectId b = addSpace(drawing, 10.0, 1.0);
+        const ZkDbObjectId zone = addZone(drawing, {a, b});
+        std::vector<ZkDbObjectId> ids = {zone};
+        if (c.withSpaces) ids.insert(c.zoneFirst ? ids.end() : ids.begin(), {a, b});
+        TestDrawing target(false);
+        ZkDbIdMapping mapping;
+        ASSERT_EQ(c.writeBlock
+                      ? drawing.db().wblockCloneObjects(ids, target.db().modelSpaceId(), mapping)
+                      : drawing.db().deepCloneObjects(ids, drawing.db().modelSpaceId(), mapping),
+                  Zkad::eOk);
+        const ZkDbObjectId copy = copyOf(mapping, zone);
+        ASSERT_FALSE(copy.isNull());
+        std::vector<ZkDbObjectId> expected;
+        if (c.withSpaces) expected = {copyOf(mapping, a), copyOf(mapping, b)};
+        for (const ZkDbObjectId& id : expected)
+            ASSERT_FALSE(id.isNull());
+        {
+            ZkDbObjectPointer<TevbDbEZone> original(zone, ZkDb::kForRead);
+            ASSERT_EQ(original->getMemberIds(), (std::vector<ZkDbObjectId>{a, b}));
+        }
+        EXPECT_EQ(zoneOf(a), zone);
+        EXPECT_EQ(zoneOf(b), zone);
+        for (const ZkDbObjectId& id : expected)
+            EXPECT_EQ(zoneOf(id), copy);
+        ZkDbObjectPointer<TevbDbEZone> copied(copy, ZkDb::kForRead);
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->getMemberIds(), expected);
+        double area = -1;
+        int32_t shares = -1;
+        EXPECT_EQ(copied->getTotalArea(area), Zkad::eOk);
+        EXPECT_EQ(copied->getTotalShareCount(shares), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(area, 20.0 * expected.size());
+        EXPECT_EQ(shares, static_cast<int32_t>(expected.size()));
+    }
+}
 
 TEST(TevbDbEZone, SumsCommonValuesAndDiffersTests) {
     struct Case {
