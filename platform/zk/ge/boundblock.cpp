@@ -126,8 +126,16 @@ bool ZkGeBoundBlock3d::isDisjoint(const ZkGeBoundBlock3d& other, const ZkGeTol& 
     getMinMaxPoints(lo1, hi1);
     other.getMinMaxPoints(lo2, hi2);
     // The world axes first: two boxes are told apart by them alone, and a slanted pair often.
-    if (lo2.x - e > hi1.x || hi2.x + e < lo1.x || lo2.y - e > hi1.y || hi2.y + e < lo1.y ||
-        lo2.z - e > hi1.z || hi2.z + e < lo1.z)
+    // A slanted block's extents are sums of its base and edges, so far from the origin they
+    // carry the rounding of the coordinates: the slack grows with them (two boxes compare their
+    // own corners, as given).
+    double magnitude = 0.0;
+    if (!(isBox_ && other.isBox_))
+        for (const ZkGePoint3d& p : {lo1, hi1, lo2, hi2})
+            magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    const double w = e + 16.0 * std::numeric_limits<double>::epsilon() * magnitude;
+    if (lo2.x - w > hi1.x || hi2.x + w < lo1.x || lo2.y - w > hi1.y || hi2.y + w < lo1.y ||
+        lo2.z - w > hi1.z || hi2.z + w < lo1.z)
         return true;
     if (isBox_ && other.isBox_) return false;
     // Two parallelepipeds are disjoint when some axis separates their projections, and one of
