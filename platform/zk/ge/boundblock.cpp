@@ -149,6 +149,10 @@ bool ZkGeBoundBlock3d::isDisjoint(const ZkGeBoundBlock3d& other, const ZkGeTol& 
     // From one centre to the other, taken first so that the blocks' distance from the origin
     // (a view box starts a million units out) does not enter each projection.
     const ZkGeVector3d between = (other.base_ - base_) + (half2 - half1);
+    // Each base carries the rounding of its coordinates, which their difference keeps.
+    double far = 0.0;
+    for (const ZkGePoint3d& p : {base_, other.base_})
+        far = std::max({far, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     auto separates = [&](const ZkGeVector3d& n, double edges) {
         const double length = n.length();
         // An axis from two edges (nearly) along each other says nothing the others do not.
@@ -163,6 +167,7 @@ bool ZkGeBoundBlock3d::isDisjoint(const ZkGeBoundBlock3d& other, const ZkGeTol& 
             size += std::fabs(t.x * n.x) + std::fabs(t.y * n.y) + std::fabs(t.z * n.z);
         // The tolerance follows the size of what is projected: the rounding of a product of a
         // coordinate and the axis grows with both, and a view box reaches 1e9 along the view.
+        size += far * (std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z));
         const double slack = e * length + 16.0 * std::numeric_limits<double>::epsilon() * size;
         return std::fabs(between.dotProduct(n)) > 0.5 * (r1 + r2) + slack;
     };
