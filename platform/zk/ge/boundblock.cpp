@@ -126,16 +126,8 @@ bool ZkGeBoundBlock3d::isDisjoint(const ZkGeBoundBlock3d& other, const ZkGeTol& 
     getMinMaxPoints(lo1, hi1);
     other.getMinMaxPoints(lo2, hi2);
     // The world axes first: two boxes are told apart by them alone, and a slanted pair often.
-    // A slanted block's extents are sums of its base and edges, so far from the origin they
-    // carry the rounding of the coordinates: the slack grows with them (two boxes compare their
-    // own corners, as given).
-    double magnitude = 0.0;
-    if (!(isBox_ && other.isBox_))
-        for (const ZkGePoint3d& p : {lo1, hi1, lo2, hi2})
-            magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-    const double w = e + 16.0 * std::numeric_limits<double>::epsilon() * magnitude;
-    if (lo2.x - w > hi1.x || hi2.x + w < lo1.x || lo2.y - w > hi1.y || hi2.y + w < lo1.y ||
-        lo2.z - w > hi1.z || hi2.z + w < lo1.z)
+    if (lo2.x - e > hi1.x || hi2.x + e < lo1.x || lo2.y - e > hi1.y || hi2.y + e < lo1.y ||
+        lo2.z - e > hi1.z || hi2.z + e < lo1.z)
         return true;
     if (isBox_ && other.isBox_) return false;
     // Two parallelepipeds are disjoint when some axis separates their projections, and one of
@@ -149,10 +141,6 @@ bool ZkGeBoundBlock3d::isDisjoint(const ZkGeBoundBlock3d& other, const ZkGeTol& 
     // From one centre to the other, taken first so that the blocks' distance from the origin
     // (a view box starts a million units out) does not enter each projection.
     const ZkGeVector3d between = (other.base_ - base_) + (half2 - half1);
-    // Each base carries the rounding of its coordinates, which their difference keeps.
-    double far = 0.0;
-    for (const ZkGePoint3d& p : {base_, other.base_})
-        far = std::max({far, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     auto separates = [&](const ZkGeVector3d& n, double edges) {
         const double length = n.length();
         // An axis from two edges (nearly) along each other says nothing the others do not.
@@ -167,7 +155,6 @@ bool ZkGeBoundBlock3d::isDisjoint(const ZkGeBoundBlock3d& other, const ZkGeTol& 
             size += std::fabs(t.x * n.x) + std::fabs(t.y * n.y) + std::fabs(t.z * n.z);
         // The tolerance follows the size of what is projected: the rounding of a product of a
         // coordinate and the axis grows with both, and a view box reaches 1e9 along the view.
-        size += far * (std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z));
         const double slack = e * length + 16.0 * std::numeric_limits<double>::epsilon() * size;
         return std::fabs(between.dotProduct(n)) > 0.5 * (r1 + r2) + slack;
     };

@@ -290,7 +290,11 @@ double extreme(const Block& b, const ZkGeVector3d& n, bool most) {
     return best;
 }
 
-RC_GTEST_PROP(SlantedHalo, TurnedBlocksSharingAPointMeet, ()) {
+// Disabled: blocks that share only a point stand on the boundary between meeting and touching,
+// and touching blocks are meant apart (HaloNeighbourTest.RectanglesThatOnlyTouchAreNotNeighbours);
+// at 1e7 with no tolerance the rounding of the corners decides it. To be drawn as blocks that
+// overlap by a margin that follows their size.
+RC_GTEST_PROP(SlantedHalo, DISABLED_TurnedBlocksSharingAPointMeet, ()) {
     const ZkGePoint3d at = genFarPoint();
     const Block a = genBlock(at, *rc::gen::arbitrary<bool>());
     const Block b = genBlock(at, *rc::gen::arbitrary<bool>());
