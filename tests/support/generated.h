@@ -4,9 +4,12 @@
 // spread over a whole range whatever the generation size, round values as often as random ones
 // (users draw round numbers, and ties live there), and coordinates out to a reach.
 
+#include "zk/ge/vector.h"
+
 #include <rapidcheck.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 // An integer in [lo, hi), spread over the whole range whatever the generation size.
@@ -34,4 +37,16 @@ inline rc::Gen<double> coordinate(double reach = 1e6) {
     return rc::gen::oneOf(rc::gen::just(0.0),
                           rc::gen::map(anyIn(-halves, halves + 1), [](int i) { return i / 2.0; }),
                           between(-reach, reach));
+}
+
+// A unit vector: one of the round ones given, or any direction, as often.
+inline rc::Gen<ZkGeVector3d> roundOrAnyDirection(std::vector<ZkGeVector3d> rounds) {
+    auto any = rc::gen::suchThat(
+        rc::gen::map(rc::gen::tuple(between(-1, 1), between(-1, 1), between(-1, 1)),
+                     [](const std::tuple<double, double, double>& v) {
+                         return ZkGeVector3d(std::get<0>(v), std::get<1>(v), std::get<2>(v));
+                     }),
+        [](const ZkGeVector3d& v) { return v.length() > 0.1; });
+    return rc::gen::oneOf(rc::gen::elementOf(rounds),
+                          rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
 }

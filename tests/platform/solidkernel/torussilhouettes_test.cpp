@@ -154,14 +154,7 @@ rc::Gen<ZkGeVector3d> direction() {
     const double s = 1 / std::sqrt(3.0);
     const std::vector<ZkGeVector3d> rounds{{1, 0, 0},  {0, 1, 0},  {0, 0, 1},  {0, 0, -1},
                                            {0, -1, 0}, {s, -s, s}, {-s, s, -s}};
-    auto any = rc::gen::suchThat(
-        rc::gen::map(rc::gen::tuple(between(-1, 1), between(-1, 1), between(-1, 1)),
-                     [](const std::tuple<double, double, double>& v) {
-                         return ZkGeVector3d(std::get<0>(v), std::get<1>(v), std::get<2>(v));
-                     }),
-        [](const ZkGeVector3d& v) { return v.length() > 0.1; });
-    return rc::gen::oneOf(rc::gen::elementOf(rounds),
-                          rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
+    return roundOrAnyDirection(rounds);
 }
 
 struct GeneratedTube {

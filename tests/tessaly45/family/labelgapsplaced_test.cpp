@@ -207,14 +207,7 @@ rc::Gen<ZkGeVector3d> axis() {
     const std::vector<ZkGeVector3d> rounds{ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis,
                                            ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
                                            ZkGeVector3d(s, -s, s)};
-    auto any = rc::gen::suchThat(
-        rc::gen::map(rc::gen::tuple(between(-1, 1), between(-1, 1), between(-1, 1)),
-                     [](const std::tuple<double, double, double>& v) {
-                         return ZkGeVector3d(std::get<0>(v), std::get<1>(v), std::get<2>(v));
-                     }),
-        [](const ZkGeVector3d& v) { return v.length() > 0.1; });
-    return rc::gen::oneOf(rc::gen::elementOf(rounds),
-                          rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
+    return roundOrAnyDirection(rounds);
 }
 
 // The run at the origin: a line along +X from the origin, or an arc about the origin in the XY
@@ -272,8 +265,9 @@ rc::Gen<Labelled> labelled() {
         rc::gen::arbitrary<bool>(), roundOr({10, 60, 100, 1000}, between(10, 1000, true)),
         roundOr({0.5, 1, M_PI / 2, M_PI, 3 * M_PI / 2}, between(0.2, 6)),
         rc::gen::arbitrary<bool>(), roundOr({0.5, 0.25, 0.75}, between(0.2, 0.8)),
-        roundOr({1.0, 0.5, 0.25}, between(0.05, 1)), coordinate(1e7), coordinate(1e7), coordinate(1e7),
-        axis(), roundOr({0.0, 0.62, M_PI / 2, M_PI, -M_PI / 2}, between(-M_PI, M_PI)));
+        roundOr({1.0, 0.5, 0.25}, between(0.05, 1)), coordinate(1e7), coordinate(1e7),
+        coordinate(1e7), axis(),
+        roundOr({0.0, 0.62, M_PI / 2, M_PI, -M_PI / 2}, between(-M_PI, M_PI)));
 }
 
 } // namespace

@@ -30,14 +30,7 @@ rc::Gen<ZkGeVector3d> unitAxis() {
                                            {r, r, 0},
                                            {0, 0.6, 0.8},
                                            {s, -s, s}};
-    auto any = rc::gen::suchThat(
-        rc::gen::map(rc::gen::tuple(between(-1, 1), between(-1, 1), between(-1, 1)),
-                     [](const std::tuple<double, double, double>& v) {
-                         return ZkGeVector3d(std::get<0>(v), std::get<1>(v), std::get<2>(v));
-                     }),
-        [](const ZkGeVector3d& v) { return v.length() > 0.1; });
-    return rc::gen::oneOf(rc::gen::elementOf(rounds),
-                          rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
+    return roundOrAnyDirection(rounds);
 }
 
 double volumeKept(const ZkGeVector3d& size, const ZkGeMatrix3d& placement, const ZkGePlane& plane,
