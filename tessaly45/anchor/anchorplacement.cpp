@@ -359,32 +359,75 @@ void TevbImpAnchorEntToCurve::settleDistance(const ZkDbCurve* measure, const ZkG
     // beyond an end keeps the distance the rules bounded it to.
     double span = 0.0;
     if (!tevbCurveSpan(measure, 1.0, span) || span == 1.0) return;
-    ZkGePoint3d target;
-    double targetAt = 0.0, param = 0.0, startParam = 0.0, endParam = 0.0;
-    if (measure->getClosestPointTo(point, target) != Zkad::eOk ||
-        measure->getParamAtPoint(target, param) != Zkad::eOk ||
-        measure->getDistAtParam(param, targetAt) != Zkad::eOk ||
-        measure->getStartParam(startParam) != Zkad::eOk ||
+    double startParam = 0.0, endParam = 0.0;
+    if (measure->getStartParam(startParam) != Zkad::eOk ||
         measure->getEndParam(endParam) != Zkad::eOk)
-        return;
-    if (param <= startParam + kTevbIntervalTolerance || param >= endParam - kTevbIntervalTolerance)
         return;
     const double tolerance =
         tevbLengthTolerance(std::max(t.turnedHi.x - t.turnedLo.x, 1.0), point.asVector().length());
+    // A flip in X carries the origin across the entity, where it can lie beyond an end of the
+    // curve while the entity lies on it: the unflipped origin, the one the distance places, is
+    // compared, both where the entity stands and where it is placed.
+    const double across = isFlippedX() ? std::fabs(2.0 * (t.lo.x - localOrigin.x)) : 0.0;
+    // How far along the curve a point lies, and beyond an end along the end's tangent, so that
+    // a placement past an end still says which way to move.
+    ZkGePoint3d startPoint, endPoint;
+    ZkGeVector3d startTangent, endTangent;
+    double length = 0.0;
+    if (measure->getStartPoint(startPoint) != Zkad::eOk ||
+        measure->getEndPoint(endPoint) != Zkad::eOk ||
+        measure->getFirstDeriv(startParam, startTangent) != Zkad::eOk ||
+        measure->getFirstDeriv(endParam, endTangent) != Zkad::eOk ||
+        measure->getDistAtParam(endParam, length) != Zkad::eOk || startTangent.isZeroLength() ||
+        endTangent.isZeroLength())
+        return;
+    startTangent.normalize();
+    endTangent.normalize();
+    enum { kOn, kBefore, kBeyond };
+    auto along = [&](const ZkGePoint3d& p, double& at) {
+        ZkGePoint3d on;
+        double param = 0.0;
+        if (measure->getClosestPointTo(p, on) != Zkad::eOk ||
+            measure->getParamAtPoint(on, param) != Zkad::eOk)
+            return -1;
+        if (param <= startParam + kTevbIntervalTolerance) {
+            at = (p - startPoint).dotProduct(startTangent);
+            return int(kBefore);
+        }
+        if (param >= endParam - kTevbIntervalTolerance) {
+            at = length + (p - endPoint).dotProduct(endTangent);
+            return int(kBeyond);
+        }
+        return measure->getDistAtParam(param, at) == Zkad::eOk ? int(kOn) : -1;
+    };
     // Each step moves the distance by how far along the curve the placed origin lies from the
-    // point; the placement follows the distance one for one on a line, nearly so on an arc.
+    // point: the first as if the placement followed the distance one for one, the next by the
+    // slope the steps so far measured (the flipped origin's shift turns with the frame, so the
+    // placement follows the distance only nearly one for one on an arc).
+    double lastDistance = 0.0, lastOff = 0.0;
     for (int step = 0; step < 8; ++step) {
-        ZkGePoint3d origin, on;
+        ZkGePoint3d origin;
         ZkGeVector3d x, y, z, cw;
-        double at = 0.0;
-        if (!anchoredFrame(measure, normal, t, localOrigin, c, hasTakeoff, origin, x, y, z, cw) ||
-            measure->getClosestPointTo(origin, on) != Zkad::eOk ||
-            measure->getParamAtPoint(on, param) != Zkad::eOk ||
-            measure->getDistAtParam(param, at) != Zkad::eOk)
+        double at = 0.0, targetAt = 0.0;
+        if (!anchoredFrame(measure, normal, t, localOrigin, c, hasTakeoff, origin, x, y, z, cw))
             return;
+        const ZkGeVector3d shift = x * across;
+        // A point beyond an end keeps the distance the rules bounded it to.
+        if (along(point - shift, targetAt) != kOn || along(origin - shift, at) < 0) return;
         const double off = targetAt - at;
-        if (std::fabs(off) <= tolerance) return;
-        position_.setDistance(position_.getDistance() + off);
+        // Compared across the entity, the target turns with the frame: settled closer, by the
+        // slope.
+        if (std::fabs(off) <= (across > 0.0 ? 1e-4 * tolerance : tolerance)) return;
+        const double distance = position_.getDistance();
+        double move = off;
+        if (across > 0.0 && step > 0 && distance != lastDistance) {
+            // off falls as the distance grows: the slope of the placement against the distance.
+            const double slope = (lastOff - off) / (distance - lastDistance);
+            if (slope > 0.1 && slope < 10.0) move = off / slope;
+        }
+        lastDistance = distance;
+        lastOff = off;
+        position_.setDistance(distance + move);
     }
 }
 

@@ -241,8 +241,7 @@ TEST(TevbReanchorOnAnArc, AnAnchoredEntityKeepsItsPlaceAndTurnsWhenTheRunIsBroke
 // Nothing changes what should not: an entity anchored to an arc (turning either way, anywhere
 // out to a million units, of round and random radii), by its origin or either edge, from
 // either end, turned or flipped, stands where its anchor placed it when the arc is evaluated
-// again and when it is touched in place, and slid along the arc and back (unflipped) it
-// returns there.
+// again and when it is touched in place, and slid along the arc and back it returns there.
 RC_GTEST_PROP(TevbAnchorOnAnArc, AnAnchoredEntityDoesNotDrift, ()) {
     const double radius =
         *rc::gen::oneOf(rc::gen::element(2.0, 5.0, 10.0),
@@ -297,9 +296,6 @@ RC_GTEST_PROP(TevbAnchorOnAnArc, AnAnchoredEntityDoesNotDrift, ()) {
     stays(placed, "evaluated a third time");
     transformEntity(bar, ZkGeMatrix3d());
     stays(placed, "touched in place");
-    // A slide of an entity flipped in X, or turned about Z, still lands beside its
-    // place at some placements (left open): slid only unflipped and unturned.
-    if (a.flipX || a.zRotation != 0.0) return;
     const double slide = *rc::gen::element(0.3, -0.3, 0.1);
     const ZkGeVector3d c = centre.asVector();
     auto about = [&](double angle) {
@@ -309,4 +305,52 @@ RC_GTEST_PROP(TevbAnchorOnAnArc, AnAnchoredEntityDoesNotDrift, ()) {
     transformEntity(bar, about(slide));
     transformEntity(bar, about(-slide));
     stays(placed, "slid along the arc and back");
+}
+
+// An entity flipped in X, slid along the arc toward its start and back, lands turned with the
+// slide and then where it stood: its flipped origin lies past the arc's start while the entity
+// lies on the arc, and measured from there it landed 0.47 (end edge), 1.29 (end edge, turned
+// 0.4) and 6.3 (origin, on a tight arc) beside its place.
+TEST(TevbAnchorOnAnArc, AnEntityFlippedInXSlidesTowardTheStartAndBack) {
+    const struct Case {
+        ZkGePoint3d centre;
+        double radius, width;
+        int32_t referencePoint;
+        double distance, zRotation;
+    } cases[] = {
+        {{0, 0, 0}, 10, 6, 2, 4 * M_PI, 0.0},
+        {{300, 0, -1e6}, 10, 6, 2, 9.600707, 0.4},
+        {{-1e6, 300, -1e6}, 10, 6, 2, 4 * M_PI, 0.0},
+        {{0, 0, 0}, 1.44, 1.1, 0, 1.357168, 0.0},
+    };
+    for (const Case& c : cases)
+        for (const double turn : {1.0, -1.0}) {
+            SCOPED_TRACE(std::to_string(c.radius) + " " + std::to_string(c.referencePoint) +
+                         " turning " + std::to_string(turn));
+            TestDrawing d;
+            const ZkGeVector3d normal(0, 0, turn);
+            const ZkDbObjectId arc =
+                d.appendToModelSpace(new ZkDbArc(c.centre, normal, c.radius, 0.0, M_PI));
+            const ZkDbObjectId bar =
+                addBar(d, c.centre + ZkGeVector3d(0, 0, 3 * c.radius), c.width);
+            Anchoring a;
+            a.referencePoint = c.referencePoint;
+            a.distance = c.distance;
+            a.zRotation = c.zRotation;
+            a.flipX = true;
+            ASSERT_EQ(anchor(bar, arc, a), Zkad::eOk);
+            const ZkGeMatrix3d placed = ecsOf(bar);
+            const ZkGeVector3d centre = c.centre.asVector();
+            auto about = [&](double angle) {
+                return ZkGeMatrix3d::translation(centre) * ZkGeMatrix3d::rotation(angle, normal) *
+                       ZkGeMatrix3d::translation(-centre);
+            };
+            transformEntity(bar, about(-0.3));
+            EXPECT_LT(frameDifference(ecsOf(bar), about(-0.3) * placed, 10.0), 1e-8)
+                << describe(ecsOf(bar)) << " where " << describe(about(-0.3) * placed);
+            transformEntity(bar, about(0.3));
+            EXPECT_LT(frameDifference(ecsOf(bar), placed, 10.0), 1e-8)
+                << describe(ecsOf(bar)) << " where " << describe(placed);
+            EXPECT_NEAR(positionOf(bar).distance, c.distance, 1e-8);
+        }
 }
