@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/segmentblocks.h"
 
+#include "tessaly45/base/strides.h"
 #include "tessaly45/base/tolerance.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/entity.h"
@@ -145,7 +146,13 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
             if (!repeat) {
                 sx = free / size.x;
             } else {
-                const double n = std::floor(free / size.x);
+                // Counted within the rounding of the path's length, so that copies that fit
+                // exactly count the same wherever the path stands.
+                const double magnitude =
+                    std::max(path.evalPoint(range.lowerBound()).asVector().length(),
+                             path.evalPoint(range.upperBound()).asVector().length());
+                const double n =
+                    tevbWholeStrides(free, size.x, tevbLengthTolerance(free, magnitude));
                 // The copies that fit, each stretched to share out what is left over; exactly
                 // these are drawn.
                 if (n >= 1) {

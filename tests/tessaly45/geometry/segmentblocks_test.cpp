@@ -294,3 +294,29 @@ TEST(TevbFrameAtLengthOnCurve, TheFrameFollowsTheCurveAgainstUp) {
 }
 
 } // namespace
+
+// Copies of a block 3.5 long fitted and repeated along 7 free units (a path 10 long, insets 1
+// and 2): two copies wherever the path stands and however it is turned, though the path's
+// length, measured between far and turned points, comes out a hair short of 10 or over it.
+TEST_F(SegmentBlockTest, FittedCopiesCountTheSameWhereverThePathStands) {
+    Data data;
+    data.blockId = block(3.5);
+    data.flags = Data::kFitToLength | Data::kRepeat;
+    data.startInset = 1;
+    data.endInset = 2;
+    int shortPaths = 0;
+    for (const double far : {0.0, 300.0, 1e5, 1e6, -7e6})
+        for (int turn = 0; turn < 24; ++turn) {
+            const double a = 0.05 + turn * 0.27;
+            const ZkGePoint3d start(far, -far * 0.7, far * 0.3);
+            const ZkGeVector3d along(std::cos(a), std::sin(a), 0.0);
+            const ZkGeLineSeg3d path(start, start + along * 10.0);
+            ZkGeInterval range;
+            path.getInterval(range);
+            if (path.length(range.lowerBound(), range.upperBound()) < 10.0) ++shortPaths;
+            SCOPED_TRACE(std::to_string(far) + " turned " + std::to_string(a));
+            EXPECT_EQ(draw(data, path).size(), 2u);
+        }
+    // The rounding the count must not hang on is there.
+    EXPECT_GT(shortPaths, 0);
+}
