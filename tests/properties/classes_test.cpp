@@ -44,10 +44,8 @@ const struct {
     {"TevbDbSchematic", "BoxHolds", "a schematic line's box leaves out its end marker"},
     {"TevbDbWire", "BoxHolds", "a wire's box leaves out its ticks"},
     {"TevbDbESpace", "BoxHolds", "a space's box is its location alone"},
-    {"TevbDbEZone", "Nothing", "a zone moved, undone and redone draws its fill where it was"},
     {"TevbDbWire", "Nothing", "a wire moved away and back keeps a gap 0.25 short"},
     // Found by ctest's seed, the cause not yet looked at.
-    {"TevbDbEZone", "BuiltAt", "a zone placed draws other than the canonical zone carried"},
     {"TevbDbSchematicPipe", "Nothing", "a drain changes under a move and back, undo or save"},
     {"TevbDbSchematicPipe", "BoxHolds", "a drain's box or ends"},
     {"TevbDbDuctCustomFitting", "BoxHolds", "a custom fitting's box or ends"},

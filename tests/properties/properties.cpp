@@ -362,6 +362,11 @@ void propCheckUnchanged(const std::string& cls) {
     const PropPlacement p = placementFor(member);
     const PropPlacement q = placementFor(member);
     RC_LOG() << "placed " << p.describe() << "; moved " << q.describe() << "\n";
+    propCheckUnchangedOf(member, p, q);
+}
+
+void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
+                          const PropPlacement& q) {
     const ZkGeMatrix3d m = p.matrix();
     const ZkGeMatrix3d away = q.matrix();
     const ZkGeMatrix3d same = ZkGeMatrix3d::kIdentity;
