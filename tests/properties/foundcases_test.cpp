@@ -63,3 +63,21 @@ TEST(PropertiesFound, ZoneMovedAndBackUndoneAndRedoneFarFromTheOriginKeepsItsFil
     const PropPlacement away{0.7, -ZkGeVector3d::kXAxis, ZkGeVector3d(-1e7, -1e7, 0)};
     EXPECT_TRUE(holds([&] { propCheckUnchangedOf(propSampleMember("TevbDbEZone"), at, away); }));
 }
+
+// The drainage sample with a drain from (0,-40) to (-30,-240) at slope 0.1, turned 0.1489 about Z
+// (the drain then points straight down the world's y axis) and moved to (0,-1e7,-1e7): its slope
+// annotation, mirrored unturned (the drain points leftwards), reads as the canonical one carried
+// when the drawing's coordinate system is turned with it.
+TEST(PropertiesFound, DrainTurnedFarFromTheOriginIsTheCanonicalDrainCarried) {
+    const PropPlacement at{0.14888995043549444, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    EXPECT_TRUE(holds([&] { propCheckPlacementOf(propDrainageMember(-30, -200, 0.1), at); }));
+}
+
+// The same drain placed at (0,-1e7,-1e7) and moved away (turned 0.7 about Z, moved to
+// (-1e7,0,-1e7)), undone and redone: it draws the canonical drain carried away, its annotation
+// read in the drawing's coordinate system carried with it.
+TEST(PropertiesFound, DrainMovedUndoneAndRedoneIsTheDrainCarriedAway) {
+    const PropPlacement at{0.0, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, 0, -1e7)};
+    EXPECT_TRUE(holds([&] { propCheckUnchangedOf(propDrainageMember(-30, -200, 0.1), at, away); }));
+}
