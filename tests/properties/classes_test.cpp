@@ -44,7 +44,6 @@ const struct {
     {"TevbDbESpace", "BoxHolds", "a space's box is its location alone"},
     {"TevbDbWire", "Nothing", "a wire moved away and back keeps a gap 0.25 short"},
     // Found by ctest's seed, the cause not yet looked at.
-    {"TevbDbSchematicPipe", "BoxHolds", "a drain's box or ends"},
     {"TevbDbDuctCustomFitting", "BoxHolds", "a custom fitting's box or ends"},
 };
 
