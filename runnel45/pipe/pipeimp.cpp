@@ -542,18 +542,68 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getBoundBlock(ZkGeBoundBlock3d& block) c
     return Zkad::eOk;
 }
 
+namespace {
+
+// How far the marks a pipe's draw lays beside its path reach from it, in drawing scales: the end
+// marks (a quarter across, three eighths along), the bend marks (0.7 back along the path, a
+// quarter across) and the rise and drop symbols (half a scale).
+constexpr double kMarkReach = 0.75;
+// How far the slope annotation reaches from the middle of the middle segment, in point sizes:
+// across the path (its anchor 4 off, its arrow 2 beyond) and along it (its arrow head and text).
+constexpr double kSlopeAcross = 6.5;
+constexpr double kSlopeAlong = 2.5;
+// The point size of a draw that knows no viewport where the drawing's own is not positive.
+constexpr double kDrawnPointSize = 5.0;
+
+} // namespace
+
+// The box of the pipe at its elevations (the own box) joined with what its draw lays in its
+// plane: the path grown by the marks beside it, and the slope annotation beside the middle of
+// its middle segment. The annotation's size follows a positive point size (PDSIZE) of the
+// drawing; one that follows a viewport's height is held as a draw without a viewport draws it.
 Zkad::ErrorStatus TevbImpSchematicPipe::getGeomExtents(ZkDbExtents& extents) const {
     ZkGePoint3d lo;
     ZkGeVector3d size;
     if (getOwnBox(lo, size) != Zkad::eOk)
         return TevbImpBuildingServiceMember::getGeomExtents(extents);
+    const ZkGeMatrix3d toWorld = pipeToWorld();
     ZkGeBoundBlock3d block(lo, lo + size);
-    block.transformBy(pipeToWorld());
+    block.transformBy(toWorld);
     ZkGePoint3d a, b;
     block.getMinMaxPoints(a, b);
     ZkDbExtents box;
     box.addPoint(a);
     box.addPoint(b);
+    const ZkDbObject* owner = ownerObject();
+    const ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    const double reach = kMarkReach * tevDrawingScale(db);
+    auto addLocal = [&](const ZkGePoint3d& p) { box.addPoint(toWorld * p); };
+    for (int32_t i = 0; i < segments_.count(); ++i) {
+        const TevbGeCurve* record = getSegment(i);
+        std::unique_ptr<ZkGeCurve3d> local = record ? record->makeGeCurve() : nullptr;
+        if (!local) continue;
+        ZkGePoint3d c0, c1;
+        local->orthoBoundBlock().getMinMaxPoints(c0, c1);
+        for (double x : {c0.x - reach, c1.x + reach})
+            for (double y : {c0.y - reach, c1.y + reach})
+                for (double z : {c0.z, c1.z})
+                    addLocal(ZkGePoint3d(x, y, z));
+    }
+    const double pdsize = db ? db->pdsize() : 0.0;
+    const double u = pdsize > 0.0 ? pdsize : kDrawnPointSize;
+    const TevbGeCurve* middle = getSegment(segments_.count() / 2);
+    std::unique_ptr<ZkGeCurve3d> local = middle ? middle->makeGeCurve() : nullptr;
+    if (local && std::fabs(slope_) > 1e-8 && std::isfinite(u)) {
+        ZkGeInterval range;
+        local->getInterval(range);
+        const double mid = (range.lowerBound() + range.upperBound()) / 2.0;
+        const ZkGePoint3d m = local->evalPoint(mid);
+        const ZkGeVector3d d = local->firstDeriv(mid).normal();
+        const ZkGeVector3d across = ZkGeVector3d::kZAxis.crossProduct(d).normal();
+        for (double sx : {-1.0, 1.0})
+            for (double sy : {-1.0, 1.0})
+                addLocal(m + across * (sx * kSlopeAcross * u) + d * (sy * kSlopeAlong * u));
+    }
     extents = box;
     return Zkad::eOk;
 }

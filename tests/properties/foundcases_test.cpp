@@ -1,6 +1,6 @@
 // Fixed cases of what the properties over generated members found (properties_tests), each the
-// case a property printed, checked as the property checks it. Disabled until their causes are
-// mended (run them with --gtest_also_run_disabled_tests): each fails today.
+// case a property printed, checked as the property checks it. Those whose causes are not mended
+// yet are disabled (run them with --gtest_also_run_disabled_tests): each fails today.
 
 #include "properties/properties.h"
 
@@ -44,4 +44,40 @@ TEST(PropertiesFound, DISABLED_DuctTeeTiltedFarFromTheOriginIsTheCanonicalTeeCar
         propCheckPlacementOf(
             propDuctTee(6.8726646965619196, 0.1, 24.790021625607384, 3.419056033864722), at);
     }));
+}
+
+// The spaces sample's zone a hair off a turn about (-1,-1,-1) and moved to (-1e7,-1e7,-1e7): its
+// fill, an outline 2 by 1, is the canonical fill carried. Its area seen along the view was taken
+// from the cross products of the points' positions, 1e14 each there, which cancel to the area
+// with a whole unit of rounding left over.
+TEST(PropertiesFound, ZoneFarFromTheOriginIsTheCanonicalZoneCarried) {
+    const PropPlacement at{5.8516723170686385e-09, ZkGeVector3d(-1, -1, -1).normal(),
+                           ZkGeVector3d(-1e7, -1e7, -1e7)};
+    EXPECT_TRUE(holds([&] { propCheckPlacementOf(propSampleMember("TevbDbEZone"), at); }));
+}
+
+// The zone placed at (-1e7,-1e7,-1e7), then moved away (turned 0.7 about -X, moved to
+// (-1e7,-1e7,0)) and back, undone and redone: it draws its fill where it is.
+TEST(PropertiesFound, ZoneMovedAndBackUndoneAndRedoneFarFromTheOriginKeepsItsFill) {
+    const PropPlacement at{0.0, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, -1e7, -1e7)};
+    const PropPlacement away{0.7, -ZkGeVector3d::kXAxis, ZkGeVector3d(-1e7, -1e7, 0)};
+    EXPECT_TRUE(holds([&] { propCheckUnchangedOf(propSampleMember("TevbDbEZone"), at, away); }));
+}
+
+// The drainage sample with a drain from (0,-40) to (-30,-240) at slope 0.1, turned 0.1489 about Z
+// (the drain then points straight down the world's y axis) and moved to (0,-1e7,-1e7): its slope
+// annotation, mirrored unturned (the drain points leftwards), reads as the canonical one carried
+// when the drawing's coordinate system is turned with it.
+TEST(PropertiesFound, DrainTurnedFarFromTheOriginIsTheCanonicalDrainCarried) {
+    const PropPlacement at{0.14888995043549444, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    EXPECT_TRUE(holds([&] { propCheckPlacementOf(propDrainageMember(-30, -200, 0.1), at); }));
+}
+
+// The same drain placed at (0,-1e7,-1e7) and moved away (turned 0.7 about Z, moved to
+// (-1e7,0,-1e7)), undone and redone: it draws the canonical drain carried away, its annotation
+// read in the drawing's coordinate system carried with it.
+TEST(PropertiesFound, DrainMovedUndoneAndRedoneIsTheDrainCarriedAway) {
+    const PropPlacement at{0.0, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, 0, -1e7)};
+    EXPECT_TRUE(holds([&] { propCheckUnchangedOf(propDrainageMember(-30, -200, 0.1), at, away); }));
 }

@@ -391,12 +391,33 @@ const char* worldFixedWhy(const std::string& sample) {
     return "";
 }
 
-rc::Gen<PropMember> sampleMembers(const std::string& cls, const std::string& sample) {
+// The drainage sample's member m with a drain from (0,-40) to (x,-40+y) at the slope added.
+PropMember withDrain(const PropMember& m, double x, double y, double slope) {
+    PropMember d = m;
+    d.text += ", a drain to " + propText(ZkGePoint3d(x, y, 0)) + " at slope " + number(slope);
+    d.build = [x, y, slope](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+        const SampleDrainage drainage = sampleBuildDrainage(db, false);
+        sampleAddDrain(db, drainage, {{0, -40, 0}, {x, -40 + y, 0}}, slope, 10.0, {"WC"});
+        moveEverything(db, at);
+    };
+    return d;
+}
+
+// The member of the class as the sample holds it, yet to be given what builds it.
+PropMember sampleMemberOf(const std::string& cls, const std::string& sample) {
     PropMember m;
     m.cls = cls;
     m.sample = sample;
     m.worldFixed = worldFixedWhy(sample);
+    if (sample == "drainage")
+        m.readsUcs = "a drain's slope annotation reads from the left of the drawing's current "
+                     "coordinate system, mirrored where the drain points leftwards in it";
     m.text = cls + " of the " + sample + " sample";
+    return m;
+}
+
+rc::Gen<PropMember> sampleMembers(const std::string& cls, const std::string& sample) {
+    PropMember m = sampleMemberOf(cls, sample);
     if (sample == "sketch") {
         m.build = [](ZkDbDatabase* db, const ZkGeMatrix3d& at) { sampleBuildSketch(db, at); };
         return rc::gen::just(m);
@@ -408,18 +429,7 @@ rc::Gen<PropMember> sampleMembers(const std::string& cls, const std::string& sam
     if (sample == "drainage") {
         // A drain of generated points and slope joins the sample's.
         return rc::gen::apply(
-            [m](double x, double y, double slope) {
-                PropMember d = m;
-                d.text +=
-                    ", a drain to " + propText(ZkGePoint3d(x, y, 0)) + " at slope " + number(slope);
-                d.build = [x, y, slope](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-                    const SampleDrainage drainage = sampleBuildDrainage(db, false);
-                    sampleAddDrain(db, drainage, {{0, -40, 0}, {x, -40 + y, 0}}, slope, 10.0,
-                                   {"WC"});
-                    moveEverything(db, at);
-                };
-                return d;
-            },
+            [m](double x, double y, double slope) { return withDrain(m, x, y, slope); },
             propRoundOr({10.0, 20.0, -30.0}, propBetween(-200, 200)),
             propRoundOr({0.0, -15.0}, propBetween(-200, 0)),
             propRoundOr({0.5, 1.0, 2.0}, propBetween(0.1, 4)));
@@ -432,6 +442,10 @@ rc::Gen<PropMember> sampleMembers(const std::string& cls, const std::string& sam
 }
 
 } // namespace
+
+PropMember propDrainageMember(double x, double y, double slope) {
+    return withDrain(sampleMemberOf("TevbDbSchematicPipe", "drainage"), x, y, slope);
+}
 
 PropMember propSampleMember(const std::string& cls) {
     const ClassRow* row = sampleClassRow(cls);

@@ -30,6 +30,10 @@ struct PropMember {
     // Why the member fixes the world's down or draws in plan on purpose (placed by turns about Z
     // only); empty when it follows any turn.
     std::string worldFixed;
+    // Why the member reads the drawing's current coordinate system on purpose (the system is
+    // carried with the member wherever it is placed or moved, as a user's whole drawing is);
+    // empty when it reads none.
+    std::string readsUcs;
     // Builds the member (and what it is drawn with) in the drawing, placed by m: built where it
     // stands and moved there as a user's move of everything, or, for the sketch, drawn on a work
     // plane placed there.
@@ -49,6 +53,8 @@ rc::Gen<PropMember> propMemberOf(const std::string& cls);
 // The member of a sample drawing's class as the sample holds it (not the drainage's, whose drain
 // is generated).
 PropMember propSampleMember(const std::string& cls);
+// The drainage sample's drains with one from (0,-40) to (x,-40+y) at the slope added.
+PropMember propDrainageMember(double x, double y, double slope);
 // A duct fitting on a tee definition of legs `leg` long of a width x height section, turned
 // about Z by rotation.
 PropMember propDuctTee(double width, double height, double leg, double rotation);

@@ -270,6 +270,13 @@ std::vector<ZkGePoint3d> drawnPoints(const ZkGiPrimitive& p) {
     return placesOf(p);
 }
 
+// The drawing's current coordinate system carried by m (the world's when m is the identity),
+// for a member that reads it: what it draws there is then the canonical draw carried.
+void carryUcs(ZkDbDatabase* db, const PropMember& member, const ZkGeMatrix3d& m) {
+    if (member.readsUcs.empty()) return;
+    RC_ASSERT(db->setUcs(m) == Zkad::eOk);
+}
+
 void startCommand(ZkDbDatabase* db) {
     db->setUndoRecording(false);
     db->setUndoRecording(true);
@@ -293,6 +300,7 @@ void propCheckPlacementOf(const PropMember& member, const PropPlacement& p) {
         ask(canonical.drawing.get(), canonical.handles, queries, ZkGeMatrix3d::kIdentity);
     Built placed;
     build(placed, member, m);
+    carryUcs(placed.drawing.get(), member, m);
     RC_ASSERT(placed.handles.size() == canonical.handles.size());
     const Answers got = ask(placed.drawing.get(), placed.handles, queries, m);
     expectCarried(member.cls, "placed", want, got, queries, m);
@@ -362,6 +370,11 @@ void propCheckUnchanged(const std::string& cls) {
     const PropPlacement p = placementFor(member);
     const PropPlacement q = placementFor(member);
     RC_LOG() << "placed " << p.describe() << "; moved " << q.describe() << "\n";
+    propCheckUnchangedOf(member, p, q);
+}
+
+void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
+                          const PropPlacement& q) {
     const ZkGeMatrix3d m = p.matrix();
     const ZkGeMatrix3d away = q.matrix();
     const ZkGeMatrix3d same = ZkGeMatrix3d::kIdentity;
@@ -386,8 +399,10 @@ void propCheckUnchanged(const std::string& cls) {
                       queries, same);
         RC_ASSERT(db->redo() == Zkad::eOk);
         db->setUndoRecording(false);
+        carryUcs(db, member, away);
         expectCarried(member.cls, "moved, undone and redone", first,
                       ask(db, b.handles, queries, away * m), queries, away);
+        carryUcs(db, member, ZkGeMatrix3d::kIdentity);
         transformEach(db, away.inverse());
     }
     // Saved and opened again.

@@ -20,4 +20,6 @@ void propCheckPlacement(const std::string& cls);
 void propCheckPlacementOf(const PropMember& member, const PropPlacement& p);
 void propCheckSelfConsistent(const std::string& cls);
 void propCheckUnchanged(const std::string& cls);
+// The unchanged property of one member placed by p and moved by q (a fixed case).
+void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p, const PropPlacement& q);
 void propCheckMirrorAndReverse(const std::string& cls);

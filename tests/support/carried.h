@@ -158,11 +158,13 @@ inline ZkGePoint3d seenAlong(const ZkGePoint3d& p, const ZkGeVector3d& v) {
 
 // The area a closed outline covers seen along v.
 inline double areaSeenAlong(const std::vector<ZkGePoint3d>& points, const ZkGeVector3d& v) {
+    // Taken about the first point: the cross products of positions 1e7 from the origin are
+    // 1e14 each and cancel to the area with their rounding, a whole unit, left over.
     ZkGeVector3d sum;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const ZkGePoint3d& a = points[i];
-        const ZkGePoint3d& b = points[(i + 1) % points.size()];
-        sum += a.asVector().crossProduct(b.asVector());
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const ZkGeVector3d a = points[i] - points[0];
+        const ZkGeVector3d b = points[i + 1] - points[0];
+        sum += a.crossProduct(b);
     }
     return std::fabs(sum.dotProduct(v)) / 2;
 }

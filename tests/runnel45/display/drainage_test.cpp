@@ -393,6 +393,49 @@ TEST_F(DrainageTest, TheSlopeAnnotationReadsFromTheLeftOfTheCurrentCoordinateSys
     }
 }
 
+// A drain's box holds what it draws in every view: its line in its plane below the elevations
+// it stands at, the end and bend marks beside it and its slope annotation, for the sample's
+// drains and one far off at a steep slope and an elevation of its own, at the drawing's point
+// size and at none (a draw without a viewport then takes its fixed unit).
+TEST_F(DrainageTest, ADrainsBoxHoldsWhatItDraws) {
+    build();
+    std::vector<ZkDbObjectId> drains = pipes;
+    drains.push_back(addPipe({{0, -40, 0}, {-30, -240, 0}}, 1.89, 10.0, {}));
+    for (double pdsize : {3.0, 0.0}) {
+        ASSERT_EQ(drawing.get()->setPdsize(pdsize), Zkad::eOk);
+        for (const ZkDbObjectId& id : drains) {
+            ZkDbExtents box;
+            {
+                ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+                ASSERT_EQ(pipe->getGeomExtents(box), Zkad::eOk);
+            }
+            const double tol = 1e-9 * (1.0 + box.minPoint.distanceTo(box.maxPoint));
+            auto inside = [&](const ZkGePoint3d& p) {
+                return p.x >= box.minPoint.x - tol && p.y >= box.minPoint.y - tol &&
+                       p.z >= box.minPoint.z - tol && p.x <= box.maxPoint.x + tol &&
+                       p.y <= box.maxPoint.y + tol && p.z <= box.maxPoint.z + tol;
+            };
+            size_t points = 0;
+            for (int kind : {kTevViewKindPlan, kTevViewKindModel})
+                for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)})
+                    for (const ZkGiPrimitive& p : drawnPrimitives(
+                             drawing.get(), id, DrawOptions().viewKind(kind).view(view.normal())))
+                        if (p.kind != ZkGiPrimitiveKind::kText)
+                            for (const ZkGePoint3d& q : p.worldPoints()) {
+                                ++points;
+                                EXPECT_TRUE(inside(q))
+                                    << "pdsize " << pdsize << ", drain " << id.handle()
+                                    << ", view kind " << kind << ": (" << q.x << "," << q.y << ","
+                                    << q.z << ") outside (" << box.minPoint.x << ","
+                                    << box.minPoint.y << "," << box.minPoint.z << ")..("
+                                    << box.maxPoint.x << "," << box.maxPoint.y << ","
+                                    << box.maxPoint.z << ")";
+                            }
+            EXPECT_GT(points, 0u) << id.handle();
+        }
+    }
+}
+
 namespace {
 
 std::vector<ZkGePoint3d> endsOf(const RunnelCurveList& curves) {

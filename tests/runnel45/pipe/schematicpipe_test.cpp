@@ -13,6 +13,7 @@
 #include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/layouttool.h"
+#include "tevbase/objectcheck.h"
 #include "tevbase/units.h"
 #include "tevdisplay/display.h"
 #include "zk/gi/recorder.h"
@@ -320,10 +321,13 @@ TEST_F(SchematicPipeTest, SegmentsConvertWhetherOrNotTheRequestScalesLengths) {
         ZkGePoint3d end;
         ASSERT_EQ(pipe->getEndPoint(end), Zkad::eOk);
         EXPECT_TRUE(end.isEqualTo({20, 10, 0})) << c.hasScale << " " << end.x << "," << end.y;
+        // The box: the path's, grown by the end marks beside it (three quarters of the drawing
+        // scale).
+        const double reach = 0.75 * tevDrawingScale(drawing.get());
         ZkDbExtents box;
         ASSERT_EQ(pipe->getGeomExtents(box), Zkad::eOk);
-        EXPECT_NEAR(box.maxPoint.x, 20.0, 1e-9) << c.hasScale;
-        EXPECT_NEAR(box.maxPoint.y, 10.0, 1e-9) << c.hasScale;
+        EXPECT_NEAR(box.maxPoint.x, 20.0 + reach, 1e-9) << c.hasScale;
+        EXPECT_NEAR(box.maxPoint.y, 10.0 + reach, 1e-9) << c.hasScale;
     }
 }
 
