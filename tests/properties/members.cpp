@@ -303,13 +303,16 @@ struct ChainValues {
 
 rc::Gen<ChainValues> chainValues(bool thicknesses) {
     return rc::gen::mapcat(
-        rc::gen::pair(propSize(0.1, 100.0), propAnyIn(1, 5)),
+        // One to three legs: three hold a joint between two joints, and each leg more only
+        // multiplies the facets every draw meshes (a flexible run's case costs seconds a leg
+        // under the sanitizers).
+        rc::gen::pair(propSize(0.1, 100.0), propAnyIn(1, 4)),
         [thicknesses](const std::pair<double, int>& sized) {
             const double diameter = sized.first;
-            // Legs four to forty diameters long, turning at most a right angle in the plan.
+            // Legs four to twenty diameters long, turning at most a right angle in the plan.
             auto legs = rc::gen::container<std::vector<std::pair<double, double>>>(
                 static_cast<std::size_t>(sized.second),
-                rc::gen::pair(propSize(4 * diameter, 40 * diameter),
+                rc::gen::pair(propSize(4 * diameter, 20 * diameter),
                               propRoundOr({0.0, 0.5, -0.5, kQuarter / 2, -kQuarter / 2},
                                           propBetween(-kQuarter, kQuarter))));
             return rc::gen::apply(

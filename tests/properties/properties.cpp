@@ -282,6 +282,24 @@ void startCommand(ZkDbDatabase* db) {
     db->setUndoRecording(true);
 }
 
+// The canonical member's answers (built at the identity), kept for the cases that draw the
+// same member again: a sample's member is the same in every case, and a failing case's shrinking
+// tries many placements of one member. The member's text says every value it was drawn from, so
+// members of one text are built alike; the few last kept are enough for both.
+Answers canonicalAnswers(const PropMember& member, const std::vector<Query>& queries) {
+    static std::vector<std::pair<std::string, Answers>> kept;
+    const std::string key = member.cls + "\n" + member.text;
+    for (const auto& k : kept)
+        if (k.first == key) return k.second;
+    Built canonical;
+    build(canonical, member, ZkGeMatrix3d::kIdentity);
+    Answers want =
+        ask(canonical.drawing.get(), canonical.handles, queries, ZkGeMatrix3d::kIdentity);
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.emplace_back(key, want);
+    return want;
+}
+
 } // namespace
 
 void propCheckPlacement(const std::string& cls) {
@@ -294,14 +312,11 @@ void propCheckPlacement(const std::string& cls) {
 void propCheckPlacementOf(const PropMember& member, const PropPlacement& p) {
     const ZkGeMatrix3d m = p.matrix();
     const std::vector<Query> queries = queriesFor(member);
-    Built canonical;
-    build(canonical, member, ZkGeMatrix3d::kIdentity);
-    const Answers want =
-        ask(canonical.drawing.get(), canonical.handles, queries, ZkGeMatrix3d::kIdentity);
+    const Answers want = canonicalAnswers(member, queries);
     Built placed;
     build(placed, member, m);
     carryUcs(placed.drawing.get(), member, m);
-    RC_ASSERT(placed.handles.size() == canonical.handles.size());
+    RC_ASSERT(placed.handles.size() == want.size());
     const Answers got = ask(placed.drawing.get(), placed.handles, queries, m);
     expectCarried(member.cls, "placed", want, got, queries, m);
 }
