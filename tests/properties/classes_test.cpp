@@ -20,11 +20,6 @@ const struct {
     const char* property;
     const char* cause;
 } kFound[] = {
-    {"TevbDbDuctFitting", "BuiltAt", "a tee tilted far from the origin: 3 of its 10 faces move"},
-    {"TevbDbPipeFitting", "BuiltAt", "a tee tilted far from the origin: 3 of its 10 faces move"},
-    {"TevbDbCableTrayFitting", "BuiltAt",
-     "a tee tilted far from the origin: 3 of its 10 faces move"},
-    {"TevbDbConduitFitting", "BuiltAt", "a tee tilted far from the origin: 3 of its 10 faces move"},
     {"TevbDbWire", "BuiltAt", "turned far from the origin, a wire's ticks move 4.9"},
     {"TevbDbSchematicPipe", "BuiltAt",
      "turned far from the origin, a drain's marks move (the drain generated at slope 1.89)"},

@@ -1,6 +1,6 @@
 // Fixed cases of what the properties over generated members found (properties_tests), each the
-// case a property printed, checked as the property checks it. Disabled until their causes are
-// mended (run them with --gtest_also_run_disabled_tests): each fails today.
+// case a property printed, checked as the property checks it. Those still disabled wait for their
+// causes to be mended (run them with --gtest_also_run_disabled_tests): each fails today.
 
 #include "properties/properties.h"
 
