@@ -45,3 +45,16 @@ TEST(PropertiesFound, DISABLED_DuctTeeTiltedFarFromTheOriginIsTheCanonicalTeeCar
             propDuctTee(6.8726646965619196, 0.1, 24.790021625607384, 3.419056033864722), at);
     }));
 }
+
+// A duct elbow 2 x 1 on a quarter arc of radius 10 that uses a takeoff definition inside it (the
+// first half of its arc, half its section), turned 0.7 and tilted 0.9 about (1, 2, 3) at
+// (1e5, -7e4, 30): its solid is the takeoff definition's, placed by the takeoff frame, so its ends
+// are the takeoff definition's connection points (TevbImpFitting::getConnectionPoints), not the
+// end points, which stay the main definition's.
+TEST(PropertiesFound, ElbowWithATakeoffHasItsBodyEndsAtTheTakeoffsConnectionPoints) {
+    PropArc path;
+    path.radius = 10.0;
+    const PropPlacement at{0.9, ZkGeVector3d(1, 2, 3).normal(), ZkGeVector3d(1e5, -7e4, 30)};
+    EXPECT_TRUE(holds(
+        [&] { propCheckSelfConsistentOf(propDuctElbowWithATakeoff(2.0, 1.0, path, 0.7), at); }));
+}

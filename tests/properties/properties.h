@@ -19,5 +19,7 @@ void propCheckPlacement(const std::string& cls);
 // The placement property of one member at one placement (a fixed case).
 void propCheckPlacementOf(const PropMember& member, const PropPlacement& p);
 void propCheckSelfConsistent(const std::string& cls);
+// The self-consistency property of one member at one placement (a fixed case).
+void propCheckSelfConsistentOf(const PropMember& member, const PropPlacement& p);
 void propCheckUnchanged(const std::string& cls);
 void propCheckMirrorAndReverse(const std::string& cls);
