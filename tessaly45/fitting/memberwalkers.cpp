@@ -96,17 +96,29 @@ Zkad::ErrorStatus tevbAddFittingBodies(TevbAcisBody& target, int endFilter,
         fitting.usesTakeoffDefinition() && !fitting.getTakeoffDefinitionId().isNull();
     const ZkDbObjectId defId =
         takeoff ? fitting.getTakeoffDefinitionId() : fitting.getFittingDefId();
-    const ZkGeMatrix3d placed = takeoff ? transform * fitting.getTakeoffFrame() : transform;
+    // The pieces are built and united in the fitting's own coordinates and placed as one body,
+    // as the fitting's own solid is: placed one by one far from the origin, they would meet
+    // with the rounding of the world coordinates, and their union would split and join faces
+    // otherwise than the same fitting's at the origin.
+    const ZkGeMatrix3d inOwn = takeoff ? fitting.getTakeoffFrame() : ZkGeMatrix3d::kIdentity;
+    TevbAcisBody own;
     Zkad::ErrorStatus es = Zkad::eInvalidInput;
     {
         ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForRead);
         if (def) {
-            es = tevbAddFittingDefSweepBodies(target, endFilter, *def.object(), placed, offset, db);
+            es = tevbAddFittingDefSweepBodies(own, endFilter, *def.object(), inOwn, offset, db);
             if (es != Zkad::eOk) return es;
         }
     }
-    if (endFilter == 2) return es;
-    return tevbAddTakeoffSweepBodies(target, fitting, transform, offset, db);
+    if (endFilter != 2) {
+        es = tevbAddTakeoffSweepBodies(own, fitting, ZkGeMatrix3d::kIdentity, offset, db);
+        if (es != Zkad::eOk) return es;
+    }
+    if (own.isNull()) return es;
+    const Zkad::ErrorStatus placed = own.transformBy(transform);
+    if (placed != Zkad::eOk) return placed;
+    const Zkad::ErrorStatus united = target.unite(&own);
+    return united != Zkad::eOk ? united : es;
 }
 
 Zkad::ErrorStatus tevbAddEndFittingDefBodies(TevbAcisBody& target, int endFilter,

@@ -20,22 +20,9 @@ const struct {
     const char* property;
     const char* cause;
 } kFound[] = {
-    {"TevbDbDuctFitting", "BuiltAt", "a tee tilted far from the origin: 3 of its 10 faces move"},
-    {"TevbDbPipeFitting", "BuiltAt", "a tee tilted far from the origin: 3 of its 10 faces move"},
-    {"TevbDbCableTrayFitting", "BuiltAt",
-     "a tee tilted far from the origin: 3 of its 10 faces move"},
-    {"TevbDbConduitFitting", "BuiltAt", "a tee tilted far from the origin: 3 of its 10 faces move"},
     {"TevbDbWire", "BuiltAt", "turned far from the origin, a wire's ticks move 4.9"},
     {"TevbDbColModExtrusion", "BuiltAt",
      "the canonical extrusion first asked draws its 12 edges as points at the origin"},
-    {"TevbDbDuctFitting", "BoxHolds",
-     "an elbow with a takeoff: no face of its body at a connection point"},
-    {"TevbDbPipeFitting", "BoxHolds",
-     "an elbow with a takeoff: no face of its body at a connection point"},
-    {"TevbDbCableTrayFitting", "BoxHolds",
-     "an elbow with a takeoff: no face of its body at a connection point"},
-    {"TevbDbConduitFitting", "BoxHolds",
-     "an elbow with a takeoff: no face of its body at a connection point"},
     {"TevbDbPipe", "BoxHolds", "a run's box leaves out its insulation drawn in model"},
     {"TevbDbDevice", "BoxHolds",
      "a device's box leaves out a stroke 1e-4 long its model view draws at the box's side"},

@@ -1,6 +1,6 @@
 // Fixed cases of what the properties over generated members found (properties_tests), each the
-// case a property printed, checked as the property checks it. Those whose causes are not mended
-// yet are disabled (run them with --gtest_also_run_disabled_tests): each fails today.
+// case a property printed, checked as the property checks it. Those still disabled wait for their
+// causes to be mended (run them with --gtest_also_run_disabled_tests): each fails today.
 
 #include "properties/properties.h"
 
@@ -80,4 +80,17 @@ TEST(PropertiesFound, DrainMovedUndoneAndRedoneIsTheDrainCarriedAway) {
     const PropPlacement at{0.0, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
     const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, 0, -1e7)};
     EXPECT_TRUE(holds([&] { propCheckUnchangedOf(propDrainageMember(-30, -200, 0.1), at, away); }));
+}
+
+// A duct elbow 2 x 1 on a quarter arc of radius 10 that uses a takeoff definition inside it (the
+// first half of its arc, half its section), turned 0.7 and tilted 0.9 about (1, 2, 3) at
+// (1e5, -7e4, 30): its solid is the takeoff definition's, placed by the takeoff frame, so its ends
+// are the takeoff definition's connection points (TevbImpFitting::getConnectionPoints), not the
+// end points, which stay the main definition's.
+TEST(PropertiesFound, ElbowWithATakeoffHasItsBodyEndsAtTheTakeoffsConnectionPoints) {
+    PropArc path;
+    path.radius = 10.0;
+    const PropPlacement at{0.9, ZkGeVector3d(1, 2, 3).normal(), ZkGeVector3d(1e5, -7e4, 30)};
+    EXPECT_TRUE(holds(
+        [&] { propCheckSelfConsistentOf(propDuctElbowWithATakeoff(2.0, 1.0, path, 0.7), at); }));
 }

@@ -247,13 +247,15 @@ ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored)
             open->getImpForWrite()->setFittingStyleId(imp->getStyleId());
     }
     if (v.kind == 3) {
-        // A takeoff: a short straight branch along +Y from the elbow's start.
-        const double leg = std::max(v.width, v.height);
+        // A takeoff definition: a second form of the fitting placed inside the first, as a
+        // catalog's is (the fitting's solid and connection points are then the takeoff
+        // definition's, its box and end points the main one's): the first half of the elbow's
+        // arc with a section half its size, so that its ends are not the elbow's.
+        PropArc half = v.path;
+        half.angle /= 2;
         const ZkDbObjectId takeoff =
             sampleAddFittingDef(db, "Takeoff of " + std::to_string(def.handle()),
-                                onePath(std::make_unique<ZkGeLineSeg3d>(
-                                    ZkGePoint3d::kOrigin, ZkGePoint3d(0, 2 * leg, 0))),
-                                v.width, v.height);
+                                onePath(arcFromOrigin(half, mirrored)), v.width / 2, v.height / 2);
         RC_ASSERT(imp->setTakeoffDefinitionId(takeoff) == Zkad::eOk);
     }
     // Mirrored in the plane of the fitting's turned XZ, the definition is mirrored in its own
@@ -459,6 +461,19 @@ PropMember propSampleMember(const std::string& cls) {
 
 PropMember propDuctTee(double width, double height, double leg, double rotation) {
     FittingValues v{2, width, height, 0.0, PropArc(), leg, rotation};
+    PropMember m;
+    m.cls = "TevbDbDuctFitting";
+    m.text = m.cls + ", " + v.describe();
+    m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+        addFitting<TevbDbDuctFitting>(db, v, false);
+        moveEverything(db, at);
+    };
+    return m;
+}
+
+PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc& path,
+                                     double rotation) {
+    FittingValues v{3, width, height, 0.0, path, 10.0, rotation};
     PropMember m;
     m.cls = "TevbDbDuctFitting";
     m.text = m.cls + ", " + v.describe();

@@ -58,5 +58,9 @@ PropMember propDrainageMember(double x, double y, double slope);
 // A duct fitting on a tee definition of legs `leg` long of a width x height section, turned
 // about Z by rotation.
 PropMember propDuctTee(double width, double height, double leg, double rotation);
+// A duct elbow of a width x height section along the arc, turned about Z by rotation, that uses a
+// takeoff definition placed inside it (half the arc, half the section).
+PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc& path,
+                                     double rotation);
 // The classes propMemberOf draws, in the table's order.
 std::vector<std::string> propGeneratedClasses();

@@ -5,6 +5,7 @@
 #include "support/drawone.h"
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
+#include "tessaly45/fitting/fitting.h"
 #include "samples.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -277,6 +278,20 @@ void carryUcs(ZkDbDatabase* db, const PropMember& member, const ZkGeMatrix3d& m)
     RC_ASSERT(db->setUcs(m) == Zkad::eOk);
 }
 
+// The points where the member's body ends: its connection points, except that a fitting that
+// uses its takeoff definition is shaped by that definition placed by the takeoff frame, while its
+// connection (end) points stay the main definition's; its body ends at the takeoff definition's
+// connection points placed the same way (TevbImpFitting::getConnectionPoints).
+std::vector<ZkGePoint3d> bodyEnds(ZkDbDatabase* db, uint64_t handle, const Answer& connectors) {
+    ZkDbObjectPointer<TevbDbFitting> fitting(db->getObjectId(handle), ZkDb::kForRead);
+    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+    if (!imp || !imp->usesTakeoffDefinition() || imp->getTakeoffDefinitionId().isNull())
+        return connectors.points;
+    std::vector<ZkGePoint3d> points;
+    RC_ASSERT(imp->getConnectionPoints(points) == Zkad::eOk);
+    return points;
+}
+
 void startCommand(ZkDbDatabase* db) {
     db->setUndoRecording(false);
     db->setUndoRecording(true);
@@ -325,6 +340,10 @@ void propCheckSelfConsistent(const std::string& cls) {
     const PropMember member = memberCase(cls);
     const PropPlacement p = placementFor(member);
     RC_LOG() << "placed " << p.describe() << "\n";
+    propCheckSelfConsistentOf(member, p);
+}
+
+void propCheckSelfConsistentOf(const PropMember& member, const PropPlacement& p) {
     const ZkGeMatrix3d m = p.matrix();
     const std::vector<Query> queries = queriesFor(member);
     Built b;
@@ -367,7 +386,7 @@ void propCheckSelfConsistent(const std::string& cls) {
         }
         // The body's ends meet the connection points: each point is the centre of a face.
         if (body && connectors && !body->volume.empty())
-            for (const ZkGePoint3d& end : connectors->points) {
+            for (const ZkGePoint3d& end : bodyEnds(b.drawing.get(), b.handles[i], *connectors)) {
                 bool met = false;
                 for (size_t f = 1; f < body->points.size() && !met; ++f)
                     met = body->points[f].distanceTo(end) <= tol;

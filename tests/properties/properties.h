@@ -19,6 +19,8 @@ void propCheckPlacement(const std::string& cls);
 // The placement property of one member at one placement (a fixed case).
 void propCheckPlacementOf(const PropMember& member, const PropPlacement& p);
 void propCheckSelfConsistent(const std::string& cls);
+// The self-consistency property of one member at one placement (a fixed case).
+void propCheckSelfConsistentOf(const PropMember& member, const PropPlacement& p);
 void propCheckUnchanged(const std::string& cls);
 // The unchanged property of one member placed by p and moved by q (a fixed case).
 void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p, const PropPlacement& q);
