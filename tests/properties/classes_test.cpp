@@ -28,8 +28,6 @@ const struct {
     {"TevbDbWire", "BuiltAt", "turned far from the origin, a wire's ticks move 4.9"},
     {"TevbDbSchematicPipe", "BuiltAt",
      "turned far from the origin, a drain's marks move (the drain generated at slope 1.89)"},
-    {"TevbDbColModExtrusion", "BuiltAt",
-     "the canonical extrusion first asked draws its 12 edges as points at the origin"},
     {"TevbDbDuctFitting", "BoxHolds",
      "an elbow with a takeoff: no face of its body at a connection point"},
     {"TevbDbPipeFitting", "BoxHolds",
