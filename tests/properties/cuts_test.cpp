@@ -24,6 +24,7 @@
 #include <rapidcheck.h>
 
 #include <algorithm>
+#include <iomanip>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -43,11 +44,42 @@ struct Drawing {
 // A member's body as its module's kernel wrapper holds it: a Zelcor45 modifier's body, or a
 // Tessaly45 or Runnel45 member's bodies gathered into one; each cut takes its own copy.
 struct Solid {
+    // Volumes are measured on the body moved by this, its box's middle brought to the origin:
+    // the clip is made where the body stands, the measure where a coordinate of 1e7 carries no
+    // rounding into a surface integral.
+    ZkGeMatrix3d toMeasure;
     std::unique_ptr<ZelcorAcisBody> zelcor;
     std::unique_ptr<TevbAcisBody> tessaly;
     double volume = 0.0;
     ZkGeBoundBlock3d box;
 };
+
+// The volume of a copy of the body, clipped by the plane when one is given (keeping the side
+// its normal points to), measured moved by toMeasure.
+template <class Body>
+double volumeOf(const Body& body, const ZkGePlane* plane, const ZkGeMatrix3d& toMeasure,
+                Zkad::ErrorStatus& status) {
+    std::unique_ptr<ZkRxObject> owned(body.clone());
+    auto* copy = dynamic_cast<Body*>(owned.get());
+    status = Zkad::eInvalidInput;
+    if (!copy) return -1.0;
+    status = plane ? copy->clipByPlane(*plane) : Zkad::eOk;
+    if (copy->isNull()) return 0.0;
+    if (copy->transformBy(toMeasure) != Zkad::eOk) return -1.0;
+    return copy->getVolume();
+}
+
+struct Cut {
+    Zkad::ErrorStatus status = Zkad::eInvalidInput;
+    double volume = -1.0;
+};
+
+Cut cutOf(const Solid& solid, const ZkGePlane* plane) {
+    Cut out;
+    out.volume = solid.zelcor ? volumeOf(*solid.zelcor, plane, solid.toMeasure, out.status)
+                              : volumeOf(*solid.tessaly, plane, solid.toMeasure, out.status);
+    return out;
+}
 
 bool solidOf(ZkDbDatabase* db, const ZkDbObjectId& id, Solid& out) {
     {
@@ -58,41 +90,22 @@ bool solidOf(ZkDbDatabase* db, const ZkDbObjectId& id, Solid& out) {
             if (!out.zelcor || out.zelcor->isNull() ||
                 out.zelcor->getBoundingBox(out.box) != Zkad::eOk)
                 return false;
-            out.volume = out.zelcor->getVolume();
-            return out.volume > 0.0;
+        } else if (!TevbDbBuildingServiceMember::cast(e.object())) {
+            return false;
         }
-        if (!TevbDbBuildingServiceMember::cast(e.object())) return false;
     }
-    out.tessaly = std::make_unique<TevbAcisBody>();
-    tevbAddMemberListBodies(*out.tessaly, 0, {id}, db);
-    if (out.tessaly->isNull() || !out.tessaly->body() ||
-        out.tessaly->getBoundingBox(out.box) != Zkad::eOk)
-        return false;
-    out.volume = out.tessaly->getVolume();
-    return out.volume > 0.0;
-}
-
-struct Cut {
-    Zkad::ErrorStatus status = Zkad::eInvalidInput;
-    double volume = -1.0;
-};
-
-// A copy of the solid clipped by the plane (keeping the side its normal points to).
-Cut cutOf(const Solid& solid, const ZkGePlane& plane) {
-    Cut out;
-    if (solid.zelcor) {
-        std::unique_ptr<ZkRxObject> copy(solid.zelcor->clone());
-        auto* body = ZelcorAcisBody::cast(copy.get());
-        if (!body) return out;
-        out.status = body->clipByPlane(plane);
-        out.volume = body->getVolume();
-    } else {
-        std::unique_ptr<TevbAcisBody> body(solid.tessaly->clone());
-        if (!body) return out;
-        out.status = body->clipByPlane(plane);
-        out.volume = body->getVolume();
+    if (!out.zelcor) {
+        out.tessaly = std::make_unique<TevbAcisBody>();
+        tevbAddMemberListBodies(*out.tessaly, 0, {id}, db);
+        if (out.tessaly->isNull() || !out.tessaly->body() ||
+            out.tessaly->getBoundingBox(out.box) != Zkad::eOk)
+            return false;
     }
-    return out;
+    const ZkGePoint3d lo = out.box.getMinPoint(), hi = out.box.getMaxPoint();
+    out.toMeasure = ZkGeMatrix3d::translation(-(lo.asVector() + hi.asVector()) / 2);
+    const Cut whole = cutOf(out, nullptr);
+    out.volume = whole.volume;
+    return whole.status == Zkad::eOk && out.volume > 0.0;
 }
 
 // The members of the class in the drawing, in the order they were made.
@@ -126,7 +139,7 @@ std::string text(const ZkGePoint3d& p) {
 void checkCuts(const std::string& cls) {
     const PropMember member = *propMemberOf(cls);
     const PropPlacement placement = *propPlacement();
-    RC_LOG() << member.text << "; placed " << placement.describe() << "\n";
+    RC_LOG() << std::setprecision(17) << member.text << "; placed " << placement.describe() << "\n";
     Drawing d;
     member.build(d.db.get(), placement.matrix());
     // The class's members with a body (at most two: each is cut twice).
@@ -167,15 +180,18 @@ void checkCuts(const std::string& cls) {
         }
         RC_TAG(lowest >= 0.0 || highest <= 0.0 ? "misses" : "cuts");
         RC_TAG(upright ? "upright" : "not upright");
-        const Cut kept = cutOf(whole, plane);
-        const Cut other = cutOf(whole, opposite);
+        const Cut kept = cutOf(whole, &plane);
+        const Cut other = cutOf(whole, &opposite);
         RC_LOG() << "body " << text(lo) << ".." << text(hi) << " volume " << whole.volume
                  << "; plane through " << text(at) << " normal " << text(ZkGePoint3d() + normal)
                  << ": kept " << kept.volume << " (status " << kept.status << "), other side "
                  << other.volume << " (status " << other.status << ")\n";
         RC_ASSERT(kept.status == Zkad::eOk);
         RC_ASSERT(other.status == Zkad::eOk);
-        const double tol = 1e-6 * whole.volume;
+        // The kernel measures the volume of a cut curved face to about 1e-6 of the whole (a
+        // round duct 0.1 across on an arc, cut across: the sides add up to 1.1e-6 over): the
+        // sides are compared to 1e-5 of it.
+        const double tol = 1e-5 * whole.volume;
         RC_ASSERT(std::fabs(kept.volume + other.volume - whole.volume) <= tol);
         if (lowest >= 0.0) RC_ASSERT(std::fabs(kept.volume - whole.volume) <= tol);
         if (highest <= 0.0) RC_ASSERT(std::fabs(other.volume - whole.volume) <= tol);
