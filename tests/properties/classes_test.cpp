@@ -21,8 +21,6 @@ const struct {
     const char* cause;
 } kFound[] = {
     {"TevbDbWire", "BuiltAt", "turned far from the origin, a wire's ticks move 4.9"},
-    {"TevbDbColModExtrusion", "BuiltAt",
-     "the canonical extrusion first asked draws its 12 edges as points at the origin"},
     {"TevbDbPipe", "BoxHolds", "a run's box leaves out its insulation drawn in model"},
     {"TevbDbDevice", "BoxHolds",
      "a device's box leaves out a stroke 1e-4 long its model view draws at the box's side"},

@@ -35,7 +35,7 @@ TEST(PropertiesFound, DISABLED_WireTurnedFarFromTheOriginIsTheCanonicalWireCarri
 // A duct tee 6.87 x 0.1 with legs 24.79, turned 3.419 about Z, placed turned 2.506 about a
 // slanted axis and moved out to 7e6: three of the body's ten faces are not the canonical
 // faces carried.
-TEST(PropertiesFound, DISABLED_DuctTeeTiltedFarFromTheOriginIsTheCanonicalTeeCarried) {
+TEST(PropertiesFound, DuctTeeTiltedFarFromTheOriginIsTheCanonicalTeeCarried) {
     const PropPlacement at{
         2.5061618856448917,
         ZkGeVector3d(0.69962131629122581, 0.29740363251011398, -0.64967768405627246),

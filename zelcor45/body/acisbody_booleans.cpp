@@ -407,10 +407,14 @@ void ZelcorAcisBody::drawSilhouetteCurves(TevStreamZkad* stream, bool flag3d) co
         stream->context() ? stream->context()->viewDirectionInModel() : stream->viewDirection();
     const bool coarse = stream->context() && stream->context()->isCoarse();
     const double tolerance = coarse ? 0.5 : 0.001;
-    if (view.isEqualTo(ZkGeVector3d::kZAxis)) flag3d = false;
+    // Seen from straight above, a coarse draw leaves out the edges that lie over one another in
+    // plan; every edge is still drawn where it stands, at its own height: laid flat at z 0 the
+    // body would be drawn away from where it stands, and otherwise than from a view a hair off
+    // plan or through a turned reference.
+    const bool plan = view.isEqualTo(ZkGeVector3d::kZAxis);
     std::vector<EDGE*> all, edges;
     if (collectEdges(body_, all, false) != Zkad::eOk) all.clear();
-    if (!flag3d && coarse)
+    if ((plan || !flag3d) && coarse)
         removeDuplicateEdges(all, edges, false);
     else
         edges = all;

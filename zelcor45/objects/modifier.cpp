@@ -36,11 +36,11 @@ bool tevbCarryBody(ZelcorAcisBody& body, const ZkGeMatrix3d& matrix) {
     return body.transformBy(matrix) == Zkad::eOk;
 }
 
-double tevbProfileTurnForAxis(const ZkGeVector3d& n) {
-    if (n.isEqualTo(-ZkGeVector3d::kZAxis)) return kTevHalfTurn;
+double tevbProfileTurnForAxis(const ZkGeVector3d& n, const ZkGeTol& tol) {
+    if (n.isEqualTo(-ZkGeVector3d::kZAxis, tol)) return kTevHalfTurn;
     for (const ZkGeVector3d& axis :
          {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis, ZkGeVector3d::kZAxis})
-        if (n.isEqualTo(axis) || n.isEqualTo(-axis)) return 0.0;
+        if (n.isEqualTo(axis, tol) || n.isEqualTo(-axis, tol)) return 0.0;
     return kTevQuarterTurn;
 }
 
@@ -308,6 +308,15 @@ bool TevbImpColModExtrusion::runSection(TevbRunSection& out) const {
 
     std::unique_ptr<ZkGeLineSeg3d> axis = extrusionAxis();
     if (!axis) return false;
+    // The axis's ends carry the rounding of their world coordinates into its direction in the
+    // plane's frame: far from the origin an axis along the plane's normal comes back a few 1e-10
+    // off it, and must not be taken for a slanted one (whose profile is turned by a quarter).
+    const double magnitude =
+        std::max(axis->startPoint().asVector().length(), axis->endPoint().asVector().length());
+    const double axisLength = axis->startPoint().distanceTo(axis->endPoint());
+    ZkGeTol along = ZkGeContext::gTol;
+    if (axisLength > 0.0)
+        along.setEqualVector(along.equalVector() + 1e-14 * magnitude / axisLength);
     const ZkGeMatrix3d toPlane = matrix.inverse();
     axis->transformBy(toPlane);
     const ZkGeVector3d normal = ZkGeVector3d(plane.normal()).transformBy(toPlane);
@@ -328,7 +337,7 @@ bool TevbImpColModExtrusion::runSection(TevbRunSection& out) const {
         }
     }
     if (!shape) return false;
-    if (const double turn = tevbProfileTurnForAxis(n); turn != 0.0) {
+    if (const double turn = tevbProfileTurnForAxis(n, along); turn != 0.0) {
         ZkGeMatrix2d rotate;
         rotate.setToRotation(turn);
         tevProfileTransformBy(shape.get(), rotate);

@@ -146,9 +146,10 @@ bool tevbCarryBody(ZelcorAcisBody& body, const ZkGeMatrix3d& matrix);
 
 // The turn that keeps a centred profile shape upright when it is swept along the unit
 // direction n (already turned to face the sketch): a half turn when n runs against the world
-// z axis (within the geometry tolerance, so that an axis anti-parallel up to rounding keeps
-// its turn), a quarter turn when n lies on no world axis, none otherwise.
-double tevbProfileTurnForAxis(const ZkGeVector3d& n);
+// z axis (within the tolerance, the geometry's unless the caller's direction carries more
+// rounding, so that an axis anti-parallel up to rounding keeps its turn), a quarter turn when n
+// lies on no world axis, none otherwise.
+double tevbProfileTurnForAxis(const ZkGeVector3d& n, const ZkGeTol& tol = ZkGeContext::gTol);
 
 // The 2D matrix that lays a shape drawn in a work plane's axes (the plane's matrix, `drawnIn`)
 // across a run whose direction where the shape is placed is `tangent`, both in the frame the

@@ -154,11 +154,16 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeOnModifierFace() {
     if (faces.size() != 1) return Zkad::eOk;
     const TevbPlaneAxes f(faces.front());
 
+    // The outline runs from its first corner along the reference axes: that corner is the face's
+    // corner lowest along them, so the outline lies on the face (the nearest corner to the
+    // reference origin would lay it a face width beside it, against the normal or with the
+    // profile on the far side of the origin).
     setCornersFromPlane(faces.front());
     const std::vector<ZkGePoint3d> corners = TevbImpColWorkPlane::corners();
+    const ZkGeVector3d lowest = r.x + r.y;
     ZkGePoint3d k = corners.front();
     for (const ZkGePoint3d& c : corners)
-        if (c.distanceTo(r.origin) < k.distanceTo(r.origin)) k = c;
+        if ((c - k).dotProduct(lowest) < 0.0) k = c;
 
     const ZkGeMatrix3d m = ZkGeMatrix3d::alignCoordSys(k, f.u.normal(), f.v.normal(),
                                                        faces.front().normal(), k, r.x, r.y, r.z);

@@ -1053,6 +1053,34 @@ TEST_F(ZelcorAcisBodyTest, ArcEndCutsRemoveWhatLiesBeyondThePlaneAlongTheArc) {
     }
 }
 
+// Seen from straight above, far from the origin and at a height, a block is drawn where it
+// stands: its twelve edges at their own heights, the four upright ones seen end on, as from a
+// view a hair off plan (laid flat at z 0 they were drawn away from the block, and otherwise than
+// the block carried by a turn).
+TEST_F(ZelcorAcisBodyTest, SeenFromAboveABodyIsDrawnWhereItStands) {
+    const ZkGePoint3d corner(1e6, -7e5, 5);
+    const ZkGeVector3d size(4, 2, 3);
+    const std::unique_ptr<ZelcorAcisBody> b = block(corner, size);
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(1e-9, 0, 1).normal()}) {
+        ZkGiRecorder drawn;
+        TevDrawContext context(&drawn, nullptr, view, TevDrawContextClass::kViewportDraw);
+        TevStreamZkad stream(&context);
+        b->drawSilhouetteCurves(&stream, true);
+        ASSERT_EQ(drawn.primitives().size(), 12u);
+        int upright = 0;
+        for (const ZkGiPrimitive& p : drawn.primitives()) {
+            ASSERT_EQ(p.points.size(), 2u);
+            for (const ZkGePoint3d& q : p.points)
+                EXPECT_TRUE(std::fabs(q.z - corner.z) < 1e-9 ||
+                            std::fabs(q.z - corner.z - size.z) < 1e-9)
+                    << "a point drawn at z " << q.z << " seen along (" << view.x << ", " << view.y
+                    << ", " << view.z << ")";
+            if (std::fabs(p.points[0].z - p.points[1].z) > 1.0) ++upright;
+        }
+        EXPECT_EQ(upright, 4);
+    }
+}
+
 // Drawn through references moved, turned, tilted and mirrored, from five directions, a body's
 // silhouettes are those of the body placed with the reference's transform, as a viewer sees them:
 // the view is taken in the body's own frame (the world's gave the sides of a cylinder where the

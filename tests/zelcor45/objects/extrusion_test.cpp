@@ -2,6 +2,7 @@
 // profile kept in the orientation it is drawn in, the solid following the sketch's dimensions
 // and parameters, through the drawing file, and geometry projected from its silhouette.
 #include "objects_support.h"
+#include "structure_support.h"
 #include "support/filing.h"
 #include "zelcor45/body/acisbody.h"
 #include "zelcor45/frame/services.h"
@@ -578,4 +579,38 @@ TEST_F(Extrusions, AProfileAndExtrusionMadeAfterSetUpAreFollowedWithoutARebuild)
     ZkDbObjectPointer<TevbDbColLine2d> l(line, ZkDb::kForRead);
     const ZkGeLineSeg2d seg = l->segment();
     EXPECT_NEAR(std::abs(seg.endPoint().x - seg.startPoint().x), 70.0, 1e-6);
+}
+
+// A sketch's rectangle extruded along its plane's normal, the plane placed far from the origin
+// and turned: in the plane's own frame the solid stands on the rectangle as drawn. (At 1e7 the
+// axis came back a few 1e-10 off the normal and the profile was turned by a quarter about its
+// centre.)
+TEST(ExtrusionFarOut, TheSolidStandsOnTheProfileAsDrawn) {
+    const double s = -1 / std::sqrt(3.0);
+    const std::vector<ZkGeMatrix3d> placements = {
+        ZkGeMatrix3d::kIdentity,
+        ZkGeMatrix3d::translation({-1e7, -1e7, 0}) *
+            ZkGeMatrix3d::rotation(3.14159265358979323846 / 2, {s, s, s}),
+        ZkGeMatrix3d::translation({3e6, -7e6, 1e7}) *
+            ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal()),
+        ZkGeMatrix3d::translation({1e7, 1e7, 1e7})};
+    for (size_t i = 0; i < placements.size(); ++i) {
+        ParametricDrawing d;
+        d.data();
+        const ZkGeMatrix3d& m = placements[i];
+        const ZkDbObjectId plane = structure::addPlane(d.drawing, m);
+        const ZkDbObjectId run = structure::addExtrusion(
+            d.drawing, structure::addRectangle(d.drawing, plane, {0, 0}, 40, 25), 10);
+        std::unique_ptr<ZelcorAcisBody> body;
+        {
+            ZkDbObjectPointer<TevbDbColModifier> open(run, ZkDb::kForRead);
+            ASSERT_TRUE(open) << i;
+            body = open->body();
+        }
+        ASSERT_TRUE(body) << i;
+        ASSERT_EQ(body->transformBy(m.inverse()), Zkad::eOk) << i;
+        const double tol = 1e-6;
+        EXPECT_TRUE(structure::boxIs(structure::measure(body.get()), {0, 0, 0}, {40, 25, 10}, tol))
+            << "placement " << i;
+    }
 }

@@ -469,7 +469,8 @@ TEST_F(Placement, ConnectorsSitAtTheEndsOfRunsWithTheirDirections) {
 }
 
 // A reference plane turned by a quarter against the run's box: the outline starts at the face
-// corner nearest the reference origin and its edge lengths follow the axes.
+// corner lowest along the reference axes (x the world's y, y the world's -x) and its edge
+// lengths follow the axes, so that it covers the face.
 TEST_F(Placement, AFaceTurnedByAQuarterSwapsTheOutlinesEdges) {
     ZkGeMatrix3d turned;
     turned.setCoordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d::kYAxis, -ZkGeVector3d::kXAxis,
@@ -485,7 +486,8 @@ TEST_F(Placement, AFaceTurnedByAQuarterSwapsTheOutlinesEdges) {
     EXPECT_NEAR(c[0].distanceTo(c[1]), 2.0, 1e-9) << "along the plane's x: the face's y edge";
     EXPECT_NEAR(c[0].distanceTo(c[3]), 4.0, 1e-9);
     EXPECT_TRUE((c[1] - c[0]).isCodirectionalTo(ZkGeVector3d::kYAxis));
-    EXPECT_TRUE(c[0].isEqualTo({-2, -1, 10})) << "the first of four equally near corners";
+    EXPECT_TRUE(c[0].isEqualTo({2, -1, 10})) << "of four equally near corners, the lowest";
+    EXPECT_TRUE(c[2].isEqualTo({-2, 1, 10})) << "the outline is the face";
     for (const ZkGePoint3d& p : c)
         EXPECT_NEAR(p.z, 10.0, 1e-9);
 }

@@ -1,0 +1,213 @@
+// Cuts, over every class of the shared class table whose members have a body: the generated
+// member's body cut by a plane through it or beside it (of any normal, upright ones too, round
+// ones as often as any), with the solid kernel stand-in's plane clip of its module (a Tessaly45
+// or Runnel45 member's body, a Zelcor45 modifier's body), keeps on each side a part, and the two
+// parts add up to the whole; a plane that misses the body keeps it whole on the side it lies
+// on and nothing on the other.
+
+#include "properties/generators.h"
+#include "properties/members.h"
+
+#include "support/loadedhost.h"
+#include "support/sampleclasses.h"
+#include "tessaly45/family/memberbodies.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/member/member.h"
+#include "zelcor45/body/acisbody.h"
+#include "zelcor45/objects/modifier.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/plane.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A drawing the host makes, closed at the end.
+struct Drawing {
+    std::unique_ptr<ZkDbDatabase> db;
+    Drawing() : db(loadedHost().newDrawing()) { zkdbSetWorkingDatabase(db.get()); }
+    ~Drawing() {
+        if (db) loadedHost().closeDrawing(db);
+    }
+};
+
+// A member's body as its module's kernel wrapper holds it: a Zelcor45 modifier's body, or a
+// Tessaly45 or Runnel45 member's bodies gathered into one; each cut takes its own copy.
+struct Solid {
+    // Volumes are measured on the body moved by this, its box's middle brought to the origin:
+    // the clip is made where the body stands, the measure where a coordinate of 1e7 carries no
+    // rounding into a surface integral.
+    ZkGeMatrix3d toMeasure;
+    std::unique_ptr<ZelcorAcisBody> zelcor;
+    std::unique_ptr<TevbAcisBody> tessaly;
+    double volume = 0.0;
+    ZkGeBoundBlock3d box;
+};
+
+// The volume of a copy of the body, clipped by the plane when one is given (keeping the side
+// its normal points to), measured moved by toMeasure.
+template <class Body>
+double volumeOf(const Body& body, const ZkGePlane* plane, const ZkGeMatrix3d& toMeasure,
+                Zkad::ErrorStatus& status) {
+    std::unique_ptr<ZkRxObject> owned(body.clone());
+    auto* copy = dynamic_cast<Body*>(owned.get());
+    status = Zkad::eInvalidInput;
+    if (!copy) return -1.0;
+    status = plane ? copy->clipByPlane(*plane) : Zkad::eOk;
+    if (copy->isNull()) return 0.0;
+    if (copy->transformBy(toMeasure) != Zkad::eOk) return -1.0;
+    return copy->getVolume();
+}
+
+struct Cut {
+    Zkad::ErrorStatus status = Zkad::eInvalidInput;
+    double volume = -1.0;
+};
+
+Cut cutOf(const Solid& solid, const ZkGePlane* plane) {
+    Cut out;
+    out.volume = solid.zelcor ? volumeOf(*solid.zelcor, plane, solid.toMeasure, out.status)
+                              : volumeOf(*solid.tessaly, plane, solid.toMeasure, out.status);
+    return out;
+}
+
+bool solidOf(ZkDbDatabase* db, const ZkDbObjectId& id, Solid& out) {
+    {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+        if (!e) return false;
+        if (const auto* modifier = TevbDbColModifier::cast(e.object())) {
+            out.zelcor = modifier->body();
+            if (!out.zelcor || out.zelcor->isNull() ||
+                out.zelcor->getBoundingBox(out.box) != Zkad::eOk)
+                return false;
+        } else if (!TevbDbBuildingServiceMember::cast(e.object())) {
+            return false;
+        }
+    }
+    if (!out.zelcor) {
+        out.tessaly = std::make_unique<TevbAcisBody>();
+        tevbAddMemberListBodies(*out.tessaly, 0, {id}, db);
+        if (out.tessaly->isNull() || !out.tessaly->body() ||
+            out.tessaly->getBoundingBox(out.box) != Zkad::eOk)
+            return false;
+    }
+    const ZkGePoint3d lo = out.box.getMinPoint(), hi = out.box.getMaxPoint();
+    out.toMeasure = ZkGeMatrix3d::translation(-(lo.asVector() + hi.asVector()) / 2);
+    const Cut whole = cutOf(out, nullptr);
+    out.volume = whole.volume;
+    return whole.status == Zkad::eOk && out.volume > 0.0;
+}
+
+// The members of the class in the drawing, in the order they were made.
+std::vector<ZkDbObjectId> membersOf(ZkDbDatabase* db, const std::string& cls) {
+    std::vector<ZkDbObjectId> out;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+    if (!space) return out;
+    for (const ZkDbObjectId& id : space->entityIds()) {
+        if (classOfObject(id) == cls) out.push_back(id);
+    }
+    return out;
+}
+
+rc::Gen<ZkGeVector3d> planeNormals() {
+    const double r = 1 / std::sqrt(2.0), s = 1 / std::sqrt(3.0);
+    const std::vector<ZkGeVector3d> rounds{ZkGeVector3d::kXAxis,
+                                           -ZkGeVector3d::kYAxis,
+                                           ZkGeVector3d::kZAxis,
+                                           -ZkGeVector3d::kZAxis,
+                                           {r, r, 0},
+                                           {0, 0.6, 0.8},
+                                           {s, -s, s}};
+    return rc::gen::oneOf(rc::gen::elementOf(rounds), propDirection());
+}
+
+std::string text(const ZkGePoint3d& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+           ")";
+}
+
+void checkCuts(const std::string& cls) {
+    const PropMember member = *propMemberOf(cls);
+    const PropPlacement placement = *propPlacement();
+    RC_LOG() << std::setprecision(17) << member.text << "; placed " << placement.describe() << "\n";
+    Drawing d;
+    member.build(d.db.get(), placement.matrix());
+    // The class's members with a body (at most two: each is cut twice).
+    std::vector<Solid> solids;
+    for (const ZkDbObjectId& id : membersOf(d.db.get(), cls)) {
+        Solid solid;
+        if (solidOf(d.db.get(), id, solid)) solids.push_back(std::move(solid));
+        if (solids.size() == 2) break;
+    }
+    if (solids.empty()) {
+        RC_TAG("no body");
+        RC_SUCCEED("the class's members have no body");
+    }
+    for (const Solid& whole : solids) {
+        const ZkGePoint3d lo = whole.box.getMinPoint(), hi = whole.box.getMaxPoint();
+        const ZkGeVector3d normal = *planeNormals();
+        const bool upright = std::fabs(normal.z) < 1e-9;
+        // Tessaly45's clip measures its plane along the world's z (where it meets the upright
+        // line through the body's box) and refuses a plane parallel to z, as its design says:
+        // upright planes cut Zelcor45 bodies only.
+        if (upright && !whole.zelcor) continue;
+        // Through a point of the body's box, or beside it.
+        const auto fraction = [] {
+            return *propRoundOr({0.5, 0.0, 1.0, 2.0, -1.0, 0.25}, propBetween(-1, 2));
+        };
+        const ZkGePoint3d at =
+            lo + ZkGeVector3d((hi.x - lo.x) * fraction(), (hi.y - lo.y) * fraction(),
+                              (hi.z - lo.z) * fraction());
+        const ZkGePlane plane(at, normal), opposite(at, -normal);
+        // Which side of the plane the box's corners lie on.
+        double lowest = 0.0, highest = 0.0;
+        for (int c = 0; c < 8; ++c) {
+            const ZkGePoint3d corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y,
+                                     (c & 4) ? hi.z : lo.z);
+            const double side = (corner - at).dotProduct(normal);
+            lowest = c == 0 ? side : std::min(lowest, side);
+            highest = c == 0 ? side : std::max(highest, side);
+        }
+        RC_TAG(lowest >= 0.0 || highest <= 0.0 ? "misses" : "cuts");
+        RC_TAG(upright ? "upright" : "not upright");
+        const Cut kept = cutOf(whole, &plane);
+        const Cut other = cutOf(whole, &opposite);
+        RC_LOG() << "body " << text(lo) << ".." << text(hi) << " volume " << whole.volume
+                 << "; plane through " << text(at) << " normal " << text(ZkGePoint3d() + normal)
+                 << ": kept " << kept.volume << " (status " << kept.status << "), other side "
+                 << other.volume << " (status " << other.status << ")\n";
+        RC_ASSERT(kept.status == Zkad::eOk);
+        RC_ASSERT(other.status == Zkad::eOk);
+        // The kernel measures the volume of a cut curved face to about 1e-6 of the whole (a
+        // round duct 0.1 across on an arc, cut across: the sides add up to 1.1e-6 over): the
+        // sides are compared to 1e-5 of it.
+        const double tol = 1e-5 * whole.volume;
+        RC_ASSERT(std::fabs(kept.volume + other.volume - whole.volume) <= tol);
+        if (lowest >= 0.0) RC_ASSERT(std::fabs(kept.volume - whole.volume) <= tol);
+        if (highest <= 0.0) RC_ASSERT(std::fabs(other.volume - whole.volume) <= tol);
+    }
+}
+
+class Cuts : public ::testing::TestWithParam<std::string> {};
+
+std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
+} // namespace
+
+TEST_P(Cuts, TheTwoSidesOfACutAddUpToTheWholeAndAMissKeepsItWhole) {
+    EXPECT_TRUE(rc::check(GetParam() + " cut", [cls = GetParam()] { checkCuts(cls); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClass, Cuts, ::testing::ValuesIn(propGeneratedClasses()), caseName);
