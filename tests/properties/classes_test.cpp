@@ -25,7 +25,6 @@ const struct {
     {"TevbDbCableTrayFitting", "BuiltAt",
      "a tee tilted far from the origin: 3 of its 10 faces move"},
     {"TevbDbConduitFitting", "BuiltAt", "a tee tilted far from the origin: 3 of its 10 faces move"},
-    {"TevbDbWire", "BuiltAt", "turned far from the origin, a wire's ticks move 4.9"},
     {"TevbDbSchematicPipe", "BuiltAt",
      "turned far from the origin, a drain's marks move (the drain generated at slope 1.89)"},
     {"TevbDbColModExtrusion", "BuiltAt",
@@ -42,10 +41,8 @@ const struct {
     {"TevbDbDevice", "BoxHolds", "a device's box leaves out its lifted view block"},
     {"TevbDbPanel", "BoxHolds", "a panel's box leaves out its lifted view block"},
     {"TevbDbSchematic", "BoxHolds", "a schematic line's box leaves out its end marker"},
-    {"TevbDbWire", "BoxHolds", "a wire's box leaves out its ticks"},
     {"TevbDbESpace", "BoxHolds", "a space's box is its location alone"},
     {"TevbDbEZone", "Nothing", "a zone moved, undone and redone draws its fill where it was"},
-    {"TevbDbWire", "Nothing", "a wire moved away and back keeps a gap 0.25 short"},
     // Found by ctest's seed, the cause not yet looked at.
     {"TevbDbEZone", "BuiltAt", "a zone placed draws other than the canonical zone carried"},
     {"TevbDbSchematicPipe", "Nothing", "a drain changes under a move and back, undo or save"},

@@ -396,6 +396,9 @@ rc::Gen<PropMember> sampleMembers(const std::string& cls, const std::string& sam
     m.cls = cls;
     m.sample = sample;
     m.worldFixed = worldFixedWhy(sample);
+    if (sample == "wiring")
+        m.readsAlongTheDrawing = "a wire's tick groups read from the drawing's left, whichever "
+                                 "way it runs, and its hops bulge up the drawing";
     m.text = cls + " of the " + sample + " sample";
     if (sample == "sketch") {
         m.build = [](ZkDbDatabase* db, const ZkGeMatrix3d& at) { sampleBuildSketch(db, at); };

@@ -12,6 +12,7 @@
 
 #include <rapidcheck.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -21,9 +22,10 @@ namespace {
 
 // ---- The placements a case is built at
 
-// How the member's class lets it be turned: any turn, about Z only, or none, with why.
+// How the member's class lets it be turned: any turn, about Z only, about Z by at most a
+// quarter either way, or none, with why.
 struct Turns {
-    enum Kind { kAny, kAboutZ, kNone } kind = kAny;
+    enum Kind { kAny, kAboutZ, kAboutZReadable, kNone } kind = kAny;
     std::string why;
 };
 
@@ -34,6 +36,7 @@ Turns turnsOf(const PropMember& m) {
         return {Turns::kNone, "an isometric symbol is drawn along the plan's isometric axes"};
     if (m.cls == "TevbDbSchematic")
         return {Turns::kNone, "a hop's arc runs the way the world's direction gives it"};
+    if (!m.readsAlongTheDrawing.empty()) return {Turns::kAboutZReadable, m.readsAlongTheDrawing};
     if (!m.worldFixed.empty()) return {Turns::kAboutZ, m.worldFixed};
     return {};
 }
@@ -44,6 +47,15 @@ PropPlacement placementFor(const PropMember& m) {
         return PropPlacement{0.0, ZkGeVector3d::kZAxis, *propPosition() - ZkGePoint3d::kOrigin};
     case Turns::kAboutZ:
         return *propPlanPlacement();
+    case Turns::kAboutZReadable: {
+        // The turn taken to the half turn above -90 degrees up to 90: a half turn more would
+        // turn the pieces that read along the drawing the other way round.
+        PropPlacement p = *propPlanPlacement();
+        p.angle = std::remainder(p.angle, 2 * M_PI);
+        if (p.angle > M_PI / 2) p.angle -= M_PI;
+        if (p.angle <= -M_PI / 2) p.angle += M_PI;
+        return p;
+    }
     case Turns::kAny:
         break;
     }
