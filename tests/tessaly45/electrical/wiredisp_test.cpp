@@ -1056,6 +1056,8 @@ TEST_F(WireCrossingsPlaced, FarFromTheOriginTheCrossingsAreFound) {
             ZkGeMatrix3d::rotation(1.5685068541491711, ZkGeVector3d::kZAxis),
         ZkGeMatrix3d::translation({0, 1082579, -5517680.7940006256}) *
             ZkGeMatrix3d::rotation(2.5061618856448917, ZkGeVector3d::kZAxis),
+        ZkGeMatrix3d::translation({0.5, -1e7, 0}) *
+            ZkGeMatrix3d::rotation(0.5, ZkGeVector3d::kZAxis),
         ZkGeMatrix3d::translation({3e6, 1e7, 0}),
     };
     for (const ZkGeMatrix3d& m : placements) {
