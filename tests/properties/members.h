@@ -32,8 +32,9 @@ struct PropMember {
     std::string worldFixed;
     // Why the member reads along the drawing's axes on purpose (a wire's tick groups laid out
     // from the drawing's left, its hops bulging up the drawing): placed by turns about Z of at
-    // most a quarter either way (above -90 degrees, up to 90), which keep every piece reading
-    // the way it read; empty when any turn about Z keeps what it draws.
+    // most an eighth turn either way (above -45 degrees, up to 45), which, a placement and a
+    // move from it together, keep every piece reading the way it read; empty when any turn
+    // about Z keeps what it draws.
     std::string readsAlongTheDrawing;
     // Builds the member (and what it is drawn with) in the drawing, placed by m: built where it
     // stands and moved there as a user's move of everything, or, for the sketch, drawn on a work

@@ -22,8 +22,8 @@ namespace {
 
 // ---- The placements a case is built at
 
-// How the member's class lets it be turned: any turn, about Z only, about Z by at most a
-// quarter either way, or none, with why.
+// How the member's class lets it be turned: any turn, about Z only, about Z by at most an
+// eighth turn either way, or none, with why.
 struct Turns {
     enum Kind { kAny, kAboutZ, kAboutZReadable, kNone } kind = kAny;
     std::string why;
@@ -48,12 +48,12 @@ PropPlacement placementFor(const PropMember& m) {
     case Turns::kAboutZ:
         return *propPlanPlacement();
     case Turns::kAboutZReadable: {
-        // The turn taken to the half turn above -90 degrees up to 90: a half turn more would
-        // turn the pieces that read along the drawing the other way round.
+        // The turn taken by quarter turns to above -45 degrees up to 45, so that a placement
+        // and a move from it together stay above -90 degrees up to 90: turned further, the
+        // pieces that read along the drawing would turn the other way round.
         PropPlacement p = *propPlanPlacement();
-        p.angle = std::remainder(p.angle, 2 * M_PI);
-        if (p.angle > M_PI / 2) p.angle -= M_PI;
-        if (p.angle <= -M_PI / 2) p.angle += M_PI;
+        p.angle = std::remainder(p.angle, M_PI / 2);
+        if (p.angle <= -M_PI / 4) p.angle += M_PI / 2;
         return p;
     }
     case Turns::kAny:
