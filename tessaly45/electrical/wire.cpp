@@ -23,7 +23,9 @@
 #include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
+#include "tessaly45/electrical/wiredisp.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/graph/cleanuppropagation.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -41,6 +43,7 @@
 #include "tevbase/objectcheck.h"
 #include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
+#include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/curve3d.h"
@@ -63,6 +66,21 @@ int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
     const int32_t t = def->getSystemType();
     def->close();
     return t;
+}
+
+// How far a block's contents reach from its base point; 0 for no block, 1 for a block that
+// does not open or has nothing measurable.
+double blockReach(const ZkDbObjectId& id) {
+    if (id.isNull()) return 0.0;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForRead);
+    ZkDbExtents box;
+    if (!block || block->getGeomExtents(box) != Zkad::eOk || box.isEmpty()) return 1.0;
+    const ZkGePoint3d base = block->origin();
+    double reach = 0.0;
+    for (const ZkGePoint3d& corner : {box.minPoint, box.maxPoint})
+        reach = std::max({reach, corner.distanceTo(base), corner.asVector().length()});
+    // The two corners bound every point of the box within their larger distance times sqrt 3.
+    return reach * std::sqrt(3.0);
 }
 
 } // namespace
@@ -187,6 +205,50 @@ double TevbImpWire::parameterToDistance(double x) const {
         return left - 1.0;
     });
     return d;
+}
+
+Zkad::ErrorStatus TevbImpWire::getGeomExtents(ZkDbExtents& extents) const {
+    const Zkad::ErrorStatus es = TevbImpMultiSegment::getGeomExtents(extents);
+    if (es != Zkad::eOk) return es;
+    const ZkDbObject* owner = ownerObject();
+    ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    TevbDbWireStyle* style = nullptr;
+    if (TevbDbWireStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) != Zkad::eOk) return es;
+    const double a = tevbAnnotationScaleOf(db);
+    double reach = 0.0;
+    if (!ticks_.isEmpty()) {
+        // A group is laid from half the groups' width before its tick to half after, along
+        // the segment's curve, past its end where the tick stands near it.
+        double marks = 0.0;
+        for (int g = 1; g <= 4; ++g)
+            if (style->getGroupTickCount(g) > 0)
+                marks = std::max(marks, std::fabs(style->getTickScale(g)) * a *
+                                            blockReach(style->getTickBlockId(g)));
+        reach = TevbDbDispRepWire::tickGroupWidth(style, a) / 2.0 + marks;
+    }
+    // A hop is a half circle of half the crossing size about the crossing.
+    if (style->getCrossingMode() == 1)
+        reach = std::max(reach, std::fabs(style->getCrossingSize()) * a / 2.0);
+    const double j = std::fabs(style->getJunctionScale()) * a;
+    reach = std::max(reach, std::max(j, a) * blockReach(style->getJunctionBlockId()));
+    if (homeRun_ && !style->getArrowBlockId().isNull()) {
+        // The arrows stand one arrow length behind the other back from the wire's end.
+        int32_t n = 1;
+        if (style->isOneArrowPerCircuit() && owner) {
+            std::vector<ZkDbObjectId> circuits;
+            double load = 0.0, total = 0.0;
+            if (tevbCollectWireCircuitsByIds({owner->objectId()}, circuits, load, total, db) ==
+                Zkad::eOk)
+                n = std::max<int32_t>(1, static_cast<int32_t>(circuits.size()));
+        }
+        reach = std::max(reach, (n - 1) * TevbDbDispRepWire::arrowLength(style, a) +
+                                    blockReach(style->getArrowBlockId()));
+    }
+    style->close();
+    if (!(reach > 0.0) || !std::isfinite(reach)) return es;
+    const ZkGeVector3d grow(reach, reach, reach);
+    extents = ZkDbExtents(extents.minPoint - grow, extents.maxPoint + grow);
+    return es;
 }
 
 Zkad::ErrorStatus TevbImpWire::addTick(TevbWireAnnotationTick* tick) {

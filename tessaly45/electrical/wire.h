@@ -116,6 +116,10 @@ public:
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // The chain's connector indices, always 0.
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
+    // The chain's box grown all round by how far what the wire draws about its path reaches,
+    // at its drawing's annotation scale: its tick groups (half their width past a segment's
+    // end, and the tick blocks), its hops, its junction blocks and its home-run arrows.
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
     // The member's setter; then (16 for null) every connector takes the definition's system
     // type (100 when it does not open).
     Zkad::ErrorStatus setSystemId(const ZkDbObjectId& id) override;

@@ -23,6 +23,7 @@
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/memberdisplay.h"
+#include "tevbase/curvetools.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -179,6 +180,11 @@ void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
     // Candidates: the wire's neighbours in the clean-up collection, then the wire itself.
     const TevbWireCurveList own = segmentCurves(wire->getImpForRead());
     if (own.empty()) return;
+    // The crossings are found and told from the wires' ends at the tolerance the cut works to:
+    // wires moved far away and back carry the rounding of the far coordinates (some 1e-9 at ten
+    // million), so that ends joined at a tee no longer meet within the host's 1e-10, and the
+    // tee would be taken for a crossing and hopped.
+    TevGeTolScope tolerances(kTevbCleanupTolerance, kTevbCleanupTolerance);
     collectCrossingRecords(
         data, wire, kTevbWireCleanupName, own, startOf(*own.front()), endOf(*own.back()),
         [](const TevbDbWire* other) { return segmentCurves(other->getImpForRead()); },

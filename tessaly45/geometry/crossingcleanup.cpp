@@ -15,9 +15,6 @@
 
 namespace {
 
-// The tolerances the clean-up works to.
-constexpr double kCleanupTolerance = 1e-6;
-
 ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
     ZkGeInterval i;
     c.getInterval(i);
@@ -186,7 +183,7 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                                           double crossingSize, const ZkGeVector3d& normal,
                                           const TevbCrossingRules& rules) {
     if (curves.empty()) return Zkad::eInvalidInput;
-    TevGeTolScope tolerances(kCleanupTolerance, kCleanupTolerance);
+    TevGeTolScope tolerances(kTevbCleanupTolerance, kTevbCleanupTolerance);
     // Working pieces: lines rebuilt from their ends, arcs copied, anything else dropped.
     TevbCurveList pieces;
     for (const auto& c : curves) {

@@ -23,6 +23,10 @@ struct TevbCleanupRecord {
 
 using TevbCurveList = std::vector<std::unique_ptr<ZkGeCurve3d>>;
 
+// The point and vector tolerance the clean-up works to while it cuts the curves (and, for
+// wires, while it finds the crossings): ends that meet within it meet.
+constexpr double kTevbCleanupTolerance = 1e-6;
+
 // The two sets of crossing rules: the lines' (wires and schematic lines) and the schematic
 // pipes'. Each set is one way through collecting and cutting, so the routines below take one of
 // the two and nothing in between.

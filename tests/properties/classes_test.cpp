@@ -20,15 +20,12 @@ const struct {
     const char* property;
     const char* cause;
 } kFound[] = {
-    {"TevbDbWire", "BuiltAt", "turned far from the origin, a wire's ticks move 4.9"},
     {"TevbDbPipe", "BoxHolds", "a run's box leaves out its insulation drawn in model"},
     {"TevbDbDevice", "BoxHolds",
      "a device's box leaves out a stroke 1e-4 long its model view draws at the box's side"},
     {"TevbDbPanel", "BoxHolds",
      "a panel's box leaves out a stroke 1e-4 long its model view draws at the box's side"},
     {"TevbDbSchematic", "BoxHolds", "a schematic line's box leaves out its end marker"},
-    {"TevbDbWire", "BoxHolds", "a wire's box leaves out its ticks"},
-    {"TevbDbWire", "Nothing", "a wire moved away and back keeps a gap 0.25 short"},
     // Found by ctest's seed, the cause not yet looked at.
     {"TevbDbDuctCustomFitting", "BoxHolds", "a custom fitting's box or ends"},
 };

@@ -24,12 +24,21 @@ namespace {
 
 } // namespace
 
-// The panel circuit's wires turned 2.506 about Z and moved to (0, 1082579, -5517680.79): the
-// ticks of a wire are drawn 4.9 from where the canonical wire's ticks carried lie.
-TEST(PropertiesFound, DISABLED_WireTurnedFarFromTheOriginIsTheCanonicalWireCarried) {
-    const PropPlacement at{2.5061618856448917, ZkGeVector3d::kZAxis,
-                           ZkGeVector3d(0, 1082579, -5517680.7940006256)};
-    EXPECT_TRUE(holds([&] { propCheckPlacementOf(propSampleMember("TevbDbWire"), at); }));
+// The panel circuit's wires placed far from the origin: each wire is the canonical wire
+// carried, its crossings with the wires around it found so far out (they were lost, and with
+// them the gaps and hops they cut). Turned 2.506 as the property first drew it, the wires that
+// ran along +-X would run the other way round, and their tick groups, laid out from the
+// drawing's left whichever way a wire runs, differ on purpose: the half turn is left out.
+TEST(PropertiesFound, WireFarFromTheOriginIsTheCanonicalWireCarried) {
+    const PropPlacement placements[] = {
+        {2.5061618856448917 - M_PI, ZkGeVector3d::kZAxis,
+         ZkGeVector3d(0, 1082579, -5517680.7940006256)},
+        {1.5685068541491711, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -2097171.5, -10000000)},
+    };
+    for (const PropPlacement& at : placements) {
+        SCOPED_TRACE(at.describe());
+        EXPECT_TRUE(holds([&] { propCheckPlacementOf(propSampleMember("TevbDbWire"), at); }));
+    }
 }
 
 // A duct tee 6.87 x 0.1 with legs 24.79, turned 3.419 about Z, placed turned 2.506 about a

@@ -417,6 +417,9 @@ PropMember sampleMemberOf(const std::string& cls, const std::string& sample) {
     if (sample == "drainage")
         m.readsUcs = "a drain's slope annotation reads from the left of the drawing's current "
                      "coordinate system, mirrored where the drain points leftwards in it";
+    if (sample == "wiring")
+        m.readsAlongTheDrawing = "a wire's tick groups read from the drawing's left, whichever "
+                                 "way it runs, and its hops bulge up the drawing";
     m.text = cls + " of the " + sample + " sample";
     return m;
 }

@@ -34,6 +34,12 @@ struct PropMember {
     // carried with the member wherever it is placed or moved, as a user's whole drawing is);
     // empty when it reads none.
     std::string readsUcs;
+    // Why the member reads along the drawing's axes on purpose (a wire's tick groups laid out
+    // from the drawing's left, its hops bulging up the drawing): placed by turns about Z of at
+    // most an eighth turn either way (above -45 degrees, up to 45), which, a placement and a
+    // move from it together, keep every piece reading the way it read; empty when any turn
+    // about Z keeps what it draws.
+    std::string readsAlongTheDrawing;
     // Builds the member (and what it is drawn with) in the drawing, placed by m: built where it
     // stands and moved there as a user's move of everything, or, for the sketch, drawn on a work
     // plane placed there.

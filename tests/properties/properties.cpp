@@ -13,6 +13,7 @@
 
 #include <rapidcheck.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -22,9 +23,10 @@ namespace {
 
 // ---- The placements a case is built at
 
-// How the member's class lets it be turned: any turn, about Z only, or none, with why.
+// How the member's class lets it be turned: any turn, about Z only, about Z by at most an
+// eighth turn either way, or none, with why.
 struct Turns {
-    enum Kind { kAny, kAboutZ, kNone } kind = kAny;
+    enum Kind { kAny, kAboutZ, kAboutZReadable, kNone } kind = kAny;
     std::string why;
 };
 
@@ -35,6 +37,7 @@ Turns turnsOf(const PropMember& m) {
         return {Turns::kNone, "an isometric symbol is drawn along the plan's isometric axes"};
     if (m.cls == "TevbDbSchematic")
         return {Turns::kNone, "a hop's arc runs the way the world's direction gives it"};
+    if (!m.readsAlongTheDrawing.empty()) return {Turns::kAboutZReadable, m.readsAlongTheDrawing};
     if (!m.worldFixed.empty()) return {Turns::kAboutZ, m.worldFixed};
     return {};
 }
@@ -45,6 +48,15 @@ PropPlacement placementFor(const PropMember& m) {
         return PropPlacement{0.0, ZkGeVector3d::kZAxis, *propPosition() - ZkGePoint3d::kOrigin};
     case Turns::kAboutZ:
         return *propPlanPlacement();
+    case Turns::kAboutZReadable: {
+        // The turn taken by quarter turns to above -45 degrees up to 45, so that a placement
+        // and a move from it together stay above -90 degrees up to 90: turned further, the
+        // pieces that read along the drawing would turn the other way round.
+        PropPlacement p = *propPlanPlacement();
+        p.angle = std::remainder(p.angle, M_PI / 2);
+        if (p.angle <= -M_PI / 4) p.angle += M_PI / 2;
+        return p;
+    }
     case Turns::kAny:
         break;
     }

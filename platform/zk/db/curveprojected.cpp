@@ -147,9 +147,14 @@ bool onFlat(const Flat& c, double x, double y, double tol, double& param) {
     return angleOnArc(alongArc(c, std::atan2(y - c.cy, x - c.cx)), 0.0, c.sweep, slack, param);
 }
 
-// Where the carriers of two flat pieces cross (their own ends are added apart).
-void candidates(const Flat& a, const Flat& b, std::vector<double>& xy) {
-    const double tol = ZkGeContext::gTol.equalPoint();
+// The largest coordinate a flat piece reaches in the plane's (u, v) coordinates.
+double magnitudeOf(const Flat& c) {
+    if (c.kind == Flat::Arc) return std::max(std::fabs(c.cx), std::fabs(c.cy)) + c.r;
+    return std::max({std::fabs(c.x0), std::fabs(c.y0), std::fabs(c.x1), std::fabs(c.y1)});
+}
+
+// Where the carriers of two flat pieces cross (their own ends are added apart), within tol.
+void candidates(const Flat& a, const Flat& b, double tol, std::vector<double>& xy) {
     if (a.kind == Flat::Dot || b.kind == Flat::Dot) return; // a dot is its own end
     auto lineCircle = [&](const Flat& line, const Flat& circle) {
         const double dx = line.x1 - line.x0, dy = line.y1 - line.y0, len = std::hypot(dx, dy);
@@ -235,11 +240,13 @@ bool intersectPieces(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b, bo
                      const Frame& f, std::vector<ZkGePoint3d>& out) {
     Flat fa, fb;
     if (!flatten(a, wholeA, f, fa) || !flatten(b, wholeB, f, fb)) return false;
+    // Far from the origin a crossing computed in the plane carries the rounding of its
+    // coordinates (some 1e-9 at a million): the point tolerance grows with them.
+    const double tol = zkgeTolAtMagnitude(std::max(magnitudeOf(fa), magnitudeOf(fb))).equalPoint();
     std::vector<double> xy;
-    candidates(fa, fb, xy);
+    candidates(fa, fb, tol, xy);
     flatEnds(fa, xy);
     flatEnds(fb, xy);
-    const double tol = ZkGeContext::gTol.equalPoint();
     for (size_t i = 0; i + 1 < xy.size(); i += 2) {
         double ta = 0.0, tb = 0.0;
         if (!onFlat(fa, xy[i], xy[i + 1], tol, ta) || !onFlat(fb, xy[i], xy[i + 1], tol, tb))

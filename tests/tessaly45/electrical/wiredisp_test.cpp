@@ -29,6 +29,9 @@
 #include "support/drawing.h"
 #include "support/elecschemblockviews.h"
 #include "support/ownedlists.h"
+#include "support/rigidmotions.h"
+
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +88,21 @@ protected:
         EXPECT_EQ(s->setGapAfterGroup(1, 1.0), Zkad::eOk);
         EXPECT_EQ(s->setGapAfterGroup(2, 1.0), Zkad::eOk);
         return styled;
+    }
+    // A wire of the points each placed by m.
+    ZkDbObjectId wireAt(const ZkGeMatrix3d& m, std::vector<ZkGePoint3d> points,
+                        const ZkDbObjectId& styleOfWire) {
+        for (ZkGePoint3d& p : points)
+            p = m * p;
+        return wire(points, styleOfWire);
+    }
+    // Each wire moved by m as a user's move of it.
+    void move(const std::vector<ZkDbObjectId>& ids, const ZkGeMatrix3d& m) {
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            ASSERT_TRUE(e);
+            ASSERT_EQ(e->transformBy(m), Zkad::eOk);
+        }
     }
     ZkDbObjectId wire(const std::vector<ZkGePoint3d>& points, const ZkDbObjectId& styleOfWire) {
         auto* w = new TevbDbWire;
@@ -971,4 +989,215 @@ TEST_F(WireDisplayTest, AnEditedWireDrawsAsAFreshOne) {
         db->setUndoRecording(false);
         expectAsFresh();
     }
+}
+
+namespace {
+
+// A turn about Z, then a move out to 1e7 in each coordinate.
+rc::Gen<ZkGeMatrix3d> planMotionsOutToTenMillion() {
+    const double q = M_PI / 2;
+    return rc::gen::apply(
+        [](double turn, double x, double y, double z) {
+            return ZkGeMatrix3d::translation(ZkGeVector3d(x, y, z)) *
+                   ZkGeMatrix3d::rotation(turn, ZkGeVector3d::kZAxis);
+        },
+        roundOrBetween({0.0, q, 2 * q, -q, 0.5, 0.7}, -M_PI, M_PI),
+        roundOrBetween({0.0, 1e6, -1e7, 0.5}, -1e7, 1e7),
+        roundOrBetween({0.0, -2097171.5, 1e7, 0.5}, -1e7, 1e7),
+        roundOrBetween({0.0, 30.0, -1e7}, -1e7, 1e7));
+}
+
+// Whether the records are the expected ones: each at its point within tol, of its mode and size.
+::testing::AssertionResult sameRecords(const std::vector<TevbCleanupRecord>& got,
+                                       const std::vector<TevbCleanupRecord>& want, double tol) {
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << got.size() << " records where " << want.size();
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i].point.distanceTo(want[i].point) > tol || got[i].mode != want[i].mode ||
+            got[i].size != want[i].size)
+            return ::testing::AssertionFailure()
+                   << "record " << i << " at (" << got[i].point.x << ", " << got[i].point.y << ", "
+                   << got[i].point.z << ") mode " << got[i].mode << " size " << got[i].size
+                   << " where at (" << want[i].point.x << ", " << want[i].point.y << ", "
+                   << want[i].point.z << ") mode " << want[i].mode << " size " << want[i].size;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A wire crossed by a wire behind it (it hops over it) and by a later wire that gaps it, all
+// placed by m: the records are those at the origin carried, however far out they stand (a
+// crossing computed among coordinates of a million comes a few 1e-10 off either wire).
+class WireCrossingsPlaced : public WireDisplayTest {
+protected:
+    ::testing::AssertionResult crossingsCarried(const ZkGeMatrix3d& m) {
+        const ZkDbObjectId hops = style({1, 1, 0.5}), behind = style({1, 2, 0.6}),
+                           gaps = style({2, 1, 0.7});
+        const ZkDbObjectId through = wireAt(m, {{0, 0, 0}, {10, 0, 0}}, hops);
+        const ZkDbObjectId under = wireAt(m, {{3, -5, 0}, {3, 5, 0}}, behind);
+        const ZkDbObjectId over = wireAt(m, {{7, -5, 0}, {7, 5, 0}}, gaps);
+        const double tol = 1e-6;
+        ::testing::AssertionResult same = sameRecords(
+            records(through),
+            {{m * ZkGePoint3d(3, 0, 0), 0.5, 1}, {m * ZkGePoint3d(7, 0, 0), 0.7, 2}}, tol);
+        if (!same) return same;
+        for (const ZkDbObjectId& id : {under, over}) {
+            same = sameRecords(records(id), {}, tol);
+            if (!same) return same;
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(WireCrossingsPlaced, FarFromTheOriginTheCrossingsAreFound) {
+    const ZkGeMatrix3d placements[] = {
+        ZkGeMatrix3d::kIdentity,
+        ZkGeMatrix3d::translation({0, -2097171.5, -1e7}) *
+            ZkGeMatrix3d::rotation(1.5685068541491711, ZkGeVector3d::kZAxis),
+        ZkGeMatrix3d::translation({0, 1082579, -5517680.7940006256}) *
+            ZkGeMatrix3d::rotation(2.5061618856448917, ZkGeVector3d::kZAxis),
+        ZkGeMatrix3d::translation({0.5, -1e7, 0}) *
+            ZkGeMatrix3d::rotation(0.5, ZkGeVector3d::kZAxis),
+        ZkGeMatrix3d::translation({3e6, 1e7, 0}),
+    };
+    for (const ZkGeMatrix3d& m : placements) {
+        SCOPED_TRACE(describeMatrix(m));
+        EXPECT_TRUE(crossingsCarried(m));
+    }
+}
+
+RC_GTEST_FIXTURE_PROP(WireCrossingsPlaced, WhereverTheyStandTheCrossingsAreThoseCarried, ()) {
+    const ZkGeMatrix3d m = *planMotionsOutToTenMillion();
+    RC_LOG() << "placed by " << describeMatrix(m) << "\n";
+    const ::testing::AssertionResult same = crossingsCarried(m);
+    if (!same) RC_FAIL(same.message());
+}
+
+// A tee of three wires (one ends where two start) and a wire ending on the middle of one of
+// them, each moved far away and back as a user's move: the tee cuts nothing and the ending wire
+// still cuts its junction gap. Back near the origin each wire's ends carry the rounding of the
+// far coordinates (some 1e-9 at ten million, each wire its own), so that the ends of the tee no
+// longer meet within the host's 1e-10: the tee was taken for a crossing and hopped.
+class WireTeeMovedAndBack : public WireDisplayTest {
+protected:
+    ::testing::AssertionResult teeKept(const ZkGeMatrix3d& at, const ZkGeMatrix3d& away) {
+        const ZkDbObjectId joins = style({1, 1, 2.0, true, 0.5});
+        const std::vector<ZkDbObjectId> ids = {wireAt(at, {{0, 0, 0}, {20, 0, 0}}, joins),
+                                               wireAt(at, {{20, 0, 0}, {20, 20, 0}}, joins),
+                                               wireAt(at, {{20, 0, 0}, {35, 0, 0}}, joins),
+                                               wireAt(at, {{28, 0, 0}, {28, 10, 0}}, joins)};
+        std::vector<std::vector<TevbCleanupRecord>> before;
+        for (const ZkDbObjectId& id : ids)
+            before.push_back(records(id));
+        // The wire ended on cuts a junction gap; the others nothing.
+        ::testing::AssertionResult reference =
+            sameRecords(before[2], {{at * ZkGePoint3d(28, 0, 0), 0.5, 2}}, 1e-6);
+        if (!reference) return reference << " (before the move)";
+        move(ids, away);
+        move(ids, away.inverse());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            ::testing::AssertionResult same = sameRecords(records(ids[i]), before[i], 1e-6);
+            if (!same) return same << " (wire " << i << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(WireTeeMovedAndBack, FarAwayAndBackTheTeeCutsWhatItCut) {
+    const ZkGeMatrix3d turned = ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis);
+    const ZkGeMatrix3d away = ZkGeMatrix3d::translation({-1e7, 0, -1e7}) *
+                              ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    EXPECT_TRUE(teeKept(turned, away));
+    EXPECT_TRUE(teeKept(ZkGeMatrix3d::translation({100, 0, 0}),
+                        ZkGeMatrix3d::translation({3e6, -1e7, 0.5})));
+}
+
+RC_GTEST_FIXTURE_PROP(WireTeeMovedAndBack, WhereverItGoesAndComesBackTheTeeCutsWhatItCut, ()) {
+    const ZkGeMatrix3d at = *planMotionsOutToTenMillion();
+    const ZkGeMatrix3d away = *planMotionsOutToTenMillion();
+    RC_LOG() << "placed by " << describeMatrix(at) << ", moved by " << describeMatrix(away) << "\n";
+    const ::testing::AssertionResult kept = teeKept(at, away);
+    if (!kept) RC_FAIL(kept.message());
+}
+
+// A wire's box holds everything it draws: its tick groups (here laid out from before its start,
+// the tick standing next to it), the hop over the wire behind it and the junction block where it
+// meets another wire, wherever it stands.
+class WireBoxPlaced : public WireDisplayTest {
+protected:
+    ::testing::AssertionResult boxHoldsWhatItDraws(const ZkGeMatrix3d& m, double tick,
+                                                   double tickScale) {
+        const ZkDbObjectId styled = style({1, 1, 2.0, true, 0.5});
+        const ZkDbObjectId behind = style({1, 2, 2.0});
+        {
+            ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+            ZkDbObjectId block;
+            EXPECT_EQ(tevbEnsureTickMarkLineBlock(block, db.get()), Zkad::eOk);
+            const double turns[4] = {kTevTickForwardAngle, kTevQuarterTurn, kTevTickBackAngle, 0};
+            const uint16_t counts[4] = {3, 1, 1, 0};
+            for (int g = 1; g <= 4; ++g) {
+                EXPECT_EQ(s->setTickBlockId(g, block), Zkad::eOk);
+                EXPECT_EQ(s->setTickScale(g, tickScale), Zkad::eOk);
+                EXPECT_EQ(s->setTickRotation(g, turns[g - 1]), Zkad::eOk);
+                EXPECT_EQ(s->setGroupTickCount(g, counts[g - 1]), Zkad::eOk);
+            }
+            EXPECT_EQ(s->setTickSpacing(0.6), Zkad::eOk);
+            EXPECT_EQ(s->setGapAfterGroup(1, 1.2), Zkad::eOk);
+            EXPECT_EQ(s->setGapAfterGroup(2, 1.2), Zkad::eOk);
+            EXPECT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+        }
+        const ZkDbObjectId id = wireAt(m, {{0, 0, 0}, {10, 0, 0}}, styled);
+        wireAt(m, {{10, 0, 0}, {10, 8, 0}}, styled);
+        wireAt(m, {{6, -4, 0}, {6, 4, 0}}, behind);
+        {
+            ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+            EXPECT_EQ(w->addTick(new TevbWireAnnotationTick(tick)), Zkad::eOk);
+            EXPECT_EQ(w->setTicksShown(true), Zkad::eOk);
+        }
+        ZkDbExtents box;
+        {
+            ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForRead);
+            if (w->getGeomExtents(box) != Zkad::eOk)
+                return ::testing::AssertionFailure() << "no box";
+        }
+        const double tol = 1e-9 + 1e-14 * (m * ZkGePoint3d::kOrigin).asVector().length();
+        size_t arcs = 0;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            const bool arc =
+                p.kind == ZkGiPrimitiveKind::kCircularArc || p.kind == ZkGiPrimitiveKind::kCircle;
+            arcs += arc ? 1 : 0;
+            for (const ZkGePoint3d& q : arc ? p.worldSamples(16) : p.worldPoints())
+                if (q.x < box.minPoint.x - tol || q.y < box.minPoint.y - tol ||
+                    q.z < box.minPoint.z - tol || q.x > box.maxPoint.x + tol ||
+                    q.y > box.maxPoint.y + tol || q.z > box.maxPoint.z + tol)
+                    return ::testing::AssertionFailure()
+                           << "(" << q.x << ", " << q.y << ", " << q.z << ") drawn outside ("
+                           << box.minPoint.x << ", " << box.minPoint.y << ", " << box.minPoint.z
+                           << ").."
+                           << "(" << box.maxPoint.x << ", " << box.maxPoint.y << ", "
+                           << box.maxPoint.z << ")";
+        }
+        // The hop is drawn.
+        if (arcs == 0) return ::testing::AssertionFailure() << "no hop drawn";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(WireBoxPlaced, TheBoxHoldsTheTicksTheHopAndTheJunction) {
+    // The tick at 0.5 (its segment's parameter runs 0 to 1): its groups, 3.6 wide, start 1.3
+    // before the wire.
+    EXPECT_TRUE(boxHoldsWhatItDraws(ZkGeMatrix3d::kIdentity, 0.05, 1.6));
+    EXPECT_TRUE(boxHoldsWhatItDraws(ZkGeMatrix3d::translation({0, 0, -1e7}) *
+                                        ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis),
+                                    0.5, 1.6));
+}
+
+RC_GTEST_FIXTURE_PROP(WireBoxPlaced, WhereverItStandsTheBoxHoldsWhatTheWireDraws, ()) {
+    const ZkGeMatrix3d m = *planMotionsOutToTenMillion();
+    const double tick = *roundOrBetween({0.0, 0.05, 0.5, 1.0}, 0.0, 1.0);
+    const double scale = *roundOrBetween({1.0, 1.6, 4.0}, 0.1, 10.0);
+    RC_LOG() << "placed by " << describeMatrix(m) << ", tick " << tick << ", scale " << scale
+             << "\n";
+    const ::testing::AssertionResult holds = boxHoldsWhatItDraws(m, tick, scale);
+    if (!holds) RC_FAIL(holds.message());
 }
