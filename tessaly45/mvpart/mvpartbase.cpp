@@ -86,19 +86,6 @@ ZkGeBoundBlock3d boxFrom(const ZkGePoint3d& min, ZkGeVector3d edges) {
                             ZkGeVector3d(0, 0, edges.z));
 }
 
-// The transform a view definition gives its block when the part's extents are measured.
-ZkGeMatrix3d viewDefTransform(const TevbMvPartViewDef& view, double s) {
-    ZkGeMatrix3d t;
-    if (view.usesAnnotationScale()) {
-        const double r = view.getReferenceScale();
-        t = ZkGeMatrix3d::scaling(tevbIsZero(r) ? s : s / r);
-        if (view.usesOwnScale()) t = t * scaling(view.getScale());
-    } else if (view.usesOwnScale()) {
-        t = scaling(view.getScale());
-    }
-    return t;
-}
-
 // What a definition lookup finds, the definition closed again.
 template <class Lookup> Zkad::ErrorStatus withStyle(const TevbImpMvPartBase& part, Lookup lookup) {
     TevbDbMvPartBaseDef* def = part.openStyle();
@@ -577,6 +564,18 @@ double tevbPartAnnotationScale(const ZkDbDatabase* db) {
     return s > 0.0 ? s : kDefaultAnnotationScale;
 }
 
+ZkGeMatrix3d tevbViewBlockScale(const TevbMvPartViewDef& view, double s,
+                                const ZkGeScale3d& partScale) {
+    if (view.usesAnnotationScale()) {
+        const double r = view.getReferenceScale();
+        ZkGeMatrix3d t = ZkGeMatrix3d::scaling(tevbIsZero(r) ? s : s / r);
+        if (view.usesOwnScale()) t = t * scaling(view.getScale());
+        return t;
+    }
+    if (view.usesOwnScale()) return scaling(view.getScale());
+    return scaling(partScale);
+}
+
 ZkGeMatrix3d tevbViewBlockPlacement(const ZkGeMatrix3d& frame, const ZkGeMatrix3d& scale,
                                     const ZkGePoint3d& base) {
     if (base == ZkGePoint3d::kOrigin) return frame * scale;
@@ -603,9 +602,10 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
     TevbDbMvPartBaseDef* def = openStyle();
     if (!def) return Zkad::eInvalidInput;
     const TevbDbMvPartBaseDef& cdef = *def;
+    // Every view definition's block: the box holds the part whichever view it is seen in (a
+    // part on a wall seen from above draws its side blocks, which view 6 does not select).
     TevbViewBlockMap selection;
-    Zkad::ErrorStatus es = cdef.collectViewBlockMap(kAnyView, selection);
-    if (es != Zkad::eOk) es = cdef.collectViewBlockMap(0, selection);
+    Zkad::ErrorStatus es = cdef.collectAllViewBlockMap(selection);
     if (es != Zkad::eOk) {
         def->close();
         return es;
@@ -619,9 +619,10 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
         if (!view) continue;
         ZkDbObjectPointer<ZkDbBlockTableRecord> blockRecord(entry.second, ZkDb::kForRead);
         if (!blockRecord) continue;
-        // The block where the drawers place it: its base point on the part's insertion point.
-        const ZkGeMatrix3d t = tevbViewBlockPlacement(ZkGeMatrix3d(), viewDefTransform(*view, s),
-                                                      blockRecord->origin());
+        // The block where the drawers place it: its base point on the part's insertion point,
+        // scaled as they scale it.
+        const ZkGeMatrix3d t = tevbViewBlockPlacement(
+            ZkGeMatrix3d(), tevbViewBlockScale(*view, s, partScale_), blockRecord->origin());
         const std::vector<ZkDbObjectId> ids = blockRecord->entityIds();
         blockRecord.close();
         for (const ZkDbObjectId& id : ids) {
@@ -645,16 +646,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
         }
     }
     def->close();
-    ZkGeVector3d edges = max - min;
-    if (tevbIsZero(edges.x)) edges.x = 1.0;
-    if (tevbIsZero(edges.y)) edges.y = 1.0;
-    if (tevbIsZero(edges.z)) edges.z = 1.0;
-    if (!tevbIsZero(partScale_.sx - 1.0)) {
-        min = scaling(partScale_) * min;
-        edges =
-            ZkGeVector3d(edges.x * partScale_.sx, edges.y * partScale_.sy, edges.z * partScale_.sz);
-    }
-    block = boxFrom(min, edges);
+    // The part's scale is in each block's scale already, where the drawers apply it.
+    block = boxFrom(min, max - min);
     return Zkad::eOk;
 }
 

@@ -712,6 +712,10 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
+    return getOuterExtents(extents);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Style
 
