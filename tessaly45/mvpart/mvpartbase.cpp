@@ -1,4 +1,5 @@
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/device.h"
 
 #include "tevbase/objectdefaults.h"
 
@@ -612,6 +613,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
     }
     // The scale the part's own drawing draws the blocks at.
     const double s = partAnnotationScale();
+    const bool device = TevbDbDevice::cast(ownerObject()) != nullptr;
     bool any = false;
     ZkGePoint3d min, max;
     for (const auto& entry : selection) {
@@ -620,30 +622,36 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
         ZkDbObjectPointer<ZkDbBlockTableRecord> blockRecord(entry.second, ZkDb::kForRead);
         if (!blockRecord) continue;
         // The block where the drawers place it: its base point on the part's insertion point,
-        // scaled as they scale it.
-        const ZkGeMatrix3d t = tevbViewBlockPlacement(
-            ZkGeMatrix3d(), tevbViewBlockScale(*view, s, partScale_), blockRecord->origin());
+        // scaled as they scale it; a device's plan and ceiling-plan views scale it by the part's
+        // scale on top of the view's (mvpartdisp.cpp), so a device's box holds that too.
+        std::vector<ZkGeMatrix3d> placements{tevbViewBlockPlacement(
+            ZkGeMatrix3d(), tevbViewBlockScale(*view, s, partScale_), blockRecord->origin())};
+        if (device && (view->usesAnnotationScale() || view->usesOwnScale()))
+            placements.push_back(tevbViewBlockPlacement(
+                ZkGeMatrix3d(), tevbViewBlockScale(*view, s, partScale_) * scaling(partScale_),
+                blockRecord->origin()));
         const std::vector<ZkDbObjectId> ids = blockRecord->entityIds();
         blockRecord.close();
-        for (const ZkDbObjectId& id : ids) {
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            // Texts do not size the part.
-            if (!entity || ZkDbText::cast(entity.object()) || ZkDbMText::cast(entity.object()))
-                continue;
-            ZkDbExtents e;
-            if (entity->getGeomExtents(e) != Zkad::eOk || e.isEmpty()) continue;
-            e.transformBy(t);
-            if (!any) {
-                min = e.minPoint;
-                max = e.maxPoint;
-                any = true;
-                continue;
+        for (const ZkDbObjectId& id : ids)
+            for (const ZkGeMatrix3d& t : placements) {
+                ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+                // Texts do not size the part.
+                if (!entity || ZkDbText::cast(entity.object()) || ZkDbMText::cast(entity.object()))
+                    continue;
+                ZkDbExtents e;
+                if (entity->getGeomExtents(e) != Zkad::eOk || e.isEmpty()) continue;
+                e.transformBy(t);
+                if (!any) {
+                    min = e.minPoint;
+                    max = e.maxPoint;
+                    any = true;
+                    continue;
+                }
+                min = ZkGePoint3d(std::min(min.x, e.minPoint.x), std::min(min.y, e.minPoint.y),
+                                  std::min(min.z, e.minPoint.z));
+                max = ZkGePoint3d(std::max(max.x, e.maxPoint.x), std::max(max.y, e.maxPoint.y),
+                                  std::max(max.z, e.maxPoint.z));
             }
-            min = ZkGePoint3d(std::min(min.x, e.minPoint.x), std::min(min.y, e.minPoint.y),
-                              std::min(min.z, e.minPoint.z));
-            max = ZkGePoint3d(std::max(max.x, e.maxPoint.x), std::max(max.y, e.maxPoint.y),
-                              std::max(max.z, e.maxPoint.z));
-        }
     }
     def->close();
     // The part's scale is in each block's scale already, where the drawers apply it.
