@@ -38,10 +38,14 @@ const struct {
      "an elbow with a takeoff: no face of its body at a connection point"},
     {"TevbDbConduitFitting", "BoxHolds",
      "an elbow with a takeoff: no face of its body at a connection point"},
-    {"TevbDbPipe", "BoxHolds", "a run's box leaves out its insulation drawn in model"},
+    {"TevbDbPipe", "BoxHolds",
+     "a thin straight run at 1e7 draws a line 0.05 past its box in model (its insulation now "
+     "boxed; the cause of this one not yet looked at)"},
     {"TevbDbDevice", "BoxHolds", "a device's box leaves out its lifted view block"},
     {"TevbDbPanel", "BoxHolds", "a panel's box leaves out its lifted view block"},
-    {"TevbDbSchematic", "BoxHolds", "a schematic line's box leaves out its end marker"},
+    {"TevbDbSchematic", "BoxHolds",
+     "a schematic line's box leaves out the hops it draws over crossing lines (its end blocks "
+     "now boxed)"},
     {"TevbDbWire", "BoxHolds", "a wire's box leaves out its ticks"},
     {"TevbDbESpace", "BoxHolds", "a space's box is its location alone"},
     {"TevbDbEZone", "Nothing", "a zone moved, undone and redone draws its fill where it was"},
