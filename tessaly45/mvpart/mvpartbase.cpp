@@ -1,4 +1,5 @@
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/device.h"
 
 #include "tevbase/objectdefaults.h"
 
@@ -84,19 +85,6 @@ ZkGeBoundBlock3d boxFrom(const ZkGePoint3d& min, ZkGeVector3d edges) {
     if (tevbIsZero(edges.z)) edges.z = 1.0;
     return ZkGeBoundBlock3d(min, ZkGeVector3d(edges.x, 0, 0), ZkGeVector3d(0, edges.y, 0),
                             ZkGeVector3d(0, 0, edges.z));
-}
-
-// The transform a view definition gives its block when the part's extents are measured.
-ZkGeMatrix3d viewDefTransform(const TevbMvPartViewDef& view, double s) {
-    ZkGeMatrix3d t;
-    if (view.usesAnnotationScale()) {
-        const double r = view.getReferenceScale();
-        t = ZkGeMatrix3d::scaling(tevbIsZero(r) ? s : s / r);
-        if (view.usesOwnScale()) t = t * scaling(view.getScale());
-    } else if (view.usesOwnScale()) {
-        t = scaling(view.getScale());
-    }
-    return t;
 }
 
 // What a definition lookup finds, the definition closed again.
@@ -577,6 +565,18 @@ double tevbPartAnnotationScale(const ZkDbDatabase* db) {
     return s > 0.0 ? s : kDefaultAnnotationScale;
 }
 
+ZkGeMatrix3d tevbViewBlockScale(const TevbMvPartViewDef& view, double s,
+                                const ZkGeScale3d& partScale) {
+    if (view.usesAnnotationScale()) {
+        const double r = view.getReferenceScale();
+        ZkGeMatrix3d t = ZkGeMatrix3d::scaling(tevbIsZero(r) ? s : s / r);
+        if (view.usesOwnScale()) t = t * scaling(view.getScale());
+        return t;
+    }
+    if (view.usesOwnScale()) return scaling(view.getScale());
+    return scaling(partScale);
+}
+
 ZkGeMatrix3d tevbViewBlockPlacement(const ZkGeMatrix3d& frame, const ZkGeMatrix3d& scale,
                                     const ZkGePoint3d& base) {
     if (base == ZkGePoint3d::kOrigin) return frame * scale;
@@ -603,15 +603,17 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
     TevbDbMvPartBaseDef* def = openStyle();
     if (!def) return Zkad::eInvalidInput;
     const TevbDbMvPartBaseDef& cdef = *def;
+    // Every view definition's block: the box holds the part whichever view it is seen in (a
+    // part on a wall seen from above draws its side blocks, which view 6 does not select).
     TevbViewBlockMap selection;
-    Zkad::ErrorStatus es = cdef.collectViewBlockMap(kAnyView, selection);
-    if (es != Zkad::eOk) es = cdef.collectViewBlockMap(0, selection);
+    Zkad::ErrorStatus es = cdef.collectAllViewBlockMap(selection);
     if (es != Zkad::eOk) {
         def->close();
         return es;
     }
     // The scale the part's own drawing draws the blocks at.
     const double s = partAnnotationScale();
+    const bool device = TevbDbDevice::cast(ownerObject()) != nullptr;
     bool any = false;
     ZkGePoint3d min, max;
     for (const auto& entry : selection) {
@@ -619,42 +621,41 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
         if (!view) continue;
         ZkDbObjectPointer<ZkDbBlockTableRecord> blockRecord(entry.second, ZkDb::kForRead);
         if (!blockRecord) continue;
-        // The block where the drawers place it: its base point on the part's insertion point.
-        const ZkGeMatrix3d t = tevbViewBlockPlacement(ZkGeMatrix3d(), viewDefTransform(*view, s),
-                                                      blockRecord->origin());
+        // The block where the drawers place it: its base point on the part's insertion point,
+        // scaled as they scale it; a device's plan and ceiling-plan views scale it by the part's
+        // scale on top of the view's (mvpartdisp.cpp), so a device's box holds that too.
+        std::vector<ZkGeMatrix3d> placements{tevbViewBlockPlacement(
+            ZkGeMatrix3d(), tevbViewBlockScale(*view, s, partScale_), blockRecord->origin())};
+        if (device && (view->usesAnnotationScale() || view->usesOwnScale()))
+            placements.push_back(tevbViewBlockPlacement(
+                ZkGeMatrix3d(), tevbViewBlockScale(*view, s, partScale_) * scaling(partScale_),
+                blockRecord->origin()));
         const std::vector<ZkDbObjectId> ids = blockRecord->entityIds();
         blockRecord.close();
-        for (const ZkDbObjectId& id : ids) {
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            // Texts do not size the part.
-            if (!entity || ZkDbText::cast(entity.object()) || ZkDbMText::cast(entity.object()))
-                continue;
-            ZkDbExtents e;
-            if (entity->getGeomExtents(e) != Zkad::eOk || e.isEmpty()) continue;
-            e.transformBy(t);
-            if (!any) {
-                min = e.minPoint;
-                max = e.maxPoint;
-                any = true;
-                continue;
+        for (const ZkDbObjectId& id : ids)
+            for (const ZkGeMatrix3d& t : placements) {
+                ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+                // Texts do not size the part.
+                if (!entity || ZkDbText::cast(entity.object()) || ZkDbMText::cast(entity.object()))
+                    continue;
+                ZkDbExtents e;
+                if (entity->getGeomExtents(e) != Zkad::eOk || e.isEmpty()) continue;
+                e.transformBy(t);
+                if (!any) {
+                    min = e.minPoint;
+                    max = e.maxPoint;
+                    any = true;
+                    continue;
+                }
+                min = ZkGePoint3d(std::min(min.x, e.minPoint.x), std::min(min.y, e.minPoint.y),
+                                  std::min(min.z, e.minPoint.z));
+                max = ZkGePoint3d(std::max(max.x, e.maxPoint.x), std::max(max.y, e.maxPoint.y),
+                                  std::max(max.z, e.maxPoint.z));
             }
-            min = ZkGePoint3d(std::min(min.x, e.minPoint.x), std::min(min.y, e.minPoint.y),
-                              std::min(min.z, e.minPoint.z));
-            max = ZkGePoint3d(std::max(max.x, e.maxPoint.x), std::max(max.y, e.maxPoint.y),
-                              std::max(max.z, e.maxPoint.z));
-        }
     }
     def->close();
-    ZkGeVector3d edges = max - min;
-    if (tevbIsZero(edges.x)) edges.x = 1.0;
-    if (tevbIsZero(edges.y)) edges.y = 1.0;
-    if (tevbIsZero(edges.z)) edges.z = 1.0;
-    if (!tevbIsZero(partScale_.sx - 1.0)) {
-        min = scaling(partScale_) * min;
-        edges =
-            ZkGeVector3d(edges.x * partScale_.sx, edges.y * partScale_.sy, edges.z * partScale_.sz);
-    }
-    block = boxFrom(min, edges);
+    // The part's scale is in each block's scale already, where the drawers apply it.
+    block = boxFrom(min, max - min);
     return Zkad::eOk;
 }
 

@@ -19,11 +19,18 @@
 #include <vector>
 
 class TevbMvPartAnnotationBlock;
+class TevbMvPartViewDef;
 class ZkDbDatabase;
 
 // The annotation scale a part's view blocks follow in db (the working drawing for null): the
 // drawing's, or 12 when there is no drawing to ask or its scale is not positive.
 double tevbPartAnnotationScale(const ZkDbDatabase* db);
+
+// The scale a view definition draws its block at: the annotation factor s / r (s when r is 0)
+// times its own scale when it uses the annotation scale, its own scale when it uses that alone,
+// otherwise the part's scale (all three factors). The drawers, the box and the trims agree on it.
+ZkGeMatrix3d tevbViewBlockScale(const TevbMvPartViewDef& view, double s,
+                                const ZkGeScale3d& partScale);
 
 // Where a view block's own coordinates lie: placed as the host places a block reference, the
 // block's base point on the frame's origin and the block scaled about it (frame, then scale,

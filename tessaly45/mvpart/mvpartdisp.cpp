@@ -876,13 +876,7 @@ ZkGeMatrix3d TevbDbDispRepMvPartBase::getViewBlockTransform(const TevbDispRepTDa
     const TevbImpMvPartBase* imp = partImp(data->part);
     if (!view) return ZkGeMatrix3d();
     const double s = tevbAnnotationScaleOf(data->drawContext->database());
-    if (view->usesAnnotationScale()) {
-        ZkGeMatrix3d m = annotationScaling(s, view->getReferenceScale());
-        if (view->usesOwnScale()) m = m * scaling(view->getScale());
-        return m;
-    }
-    if (view->usesOwnScale()) return scaling(view->getScale());
-    return imp ? scaling(imp->getScale()) : ZkGeMatrix3d();
+    return tevbViewBlockScale(*view, s, imp ? imp->getScale() : ZkGeScale3d(1.0, 1.0, 1.0));
 }
 
 ZkGeMatrix3d

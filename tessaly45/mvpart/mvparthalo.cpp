@@ -69,22 +69,6 @@ int viewIndexOf(const ZkGeVector3d& v, const ZkGeMatrix3d& m, const ZkGeVector3d
     return TevbDbDispRepMvPartBase::viewIndexInAxes(v, axisOf(m, 0), axisOf(m, 1), normal);
 }
 
-// A view block's transform: the annotation factor s / r (s when r is 0) and its own scale when
-// it uses them, otherwise the part's scale.
-ZkGeMatrix3d blockTransform(const TevbMvPartViewDef& view, double s, const ZkGeScale3d& part) {
-    ZkGeMatrix3d t;
-    if (view.usesAnnotationScale()) {
-        const double r = view.getReferenceScale();
-        t = ZkGeMatrix3d::scaling(std::fabs(r) <= kTevbTolerance ? s : s / r);
-        if (view.usesOwnScale()) t = t * ZkGeMatrix3d().setToScaling(view.getScale());
-    } else if (view.usesOwnScale()) {
-        t = ZkGeMatrix3d().setToScaling(view.getScale());
-    } else {
-        t = ZkGeMatrix3d().setToScaling(part);
-    }
-    return t;
-}
-
 // The key of a lines cell: the part, the cell's code and the placement m the lines are made for
 // (the part's, after the block-reference path's when the part is counted as shown through one).
 TevCacheKey cellKey(const TevbImpMvPartBase& part, int code, const ZkGeMatrix3d& m) {
@@ -278,7 +262,8 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
             base = block->origin();
         if (!lines->addBlockContents(
                 entry.second, m,
-                tevbViewBlockPlacement(ZkGeMatrix3d(), blockTransform(*view, s, getScale()), base),
+                tevbViewBlockPlacement(ZkGeMatrix3d(), tevbViewBlockScale(*view, s, getScale()),
+                                       base),
                 tolerance, &solids, found))
             failed = true;
         if (found) hasSolid_ = true;
@@ -556,7 +541,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
         const std::vector<ZkDbObjectId> ids = block->entityIds();
         const ZkGePoint3d origin = block->origin();
         block.close();
-        ZkGeMatrix3d w = tevbViewBlockPlacement(m, blockTransform(*view, s, getScale()), origin);
+        ZkGeMatrix3d w =
+            tevbViewBlockPlacement(m, tevbViewBlockScale(*view, s, getScale()), origin);
         if (plan) {
             ZkGePoint3d o;
             ZkGeVector3d x, y, z;

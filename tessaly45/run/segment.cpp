@@ -712,6 +712,23 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = getOuterExtents(block);
+    if (es != Zkad::eOk) return es;
+    // Along an arc (in the run's XY plane) the sections turn, and the insulation reaches past
+    // the bare run along the block's first direction as well: grown by the thickness there too.
+    const ZkGeVector3d e1 = block.getDirection1();
+    if (sweep_->getPathType() == kArcPath && !tevbIsZero(insulation_) && !tevbIsZero(e1.length())) {
+        const ZkGeVector3d unit = e1.normal();
+        block.set(block.getBasePoint() - unit * insulation_,
+                  unit * (e1.length() + 2.0 * insulation_), block.getDirection2(),
+                  block.getDirection3());
+    }
+    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    return Zkad::eOk;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Style
 

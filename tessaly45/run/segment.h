@@ -357,6 +357,8 @@ public:
                                           ZkGeVector3d& xDirection) const override;
     using TevbImpBuildingServiceMember::getNearestConnector;
     Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+    // The box of what the run draws: its outer extents, which hold the insulation it draws.
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
     // Types 0 to 3: getBody, getRunBody, getEndFittingBody, getInsulationBody (runbody.cpp).
     Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t type) override;
 

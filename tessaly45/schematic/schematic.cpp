@@ -5,6 +5,7 @@
 #include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicdisp.h"
 
 #include "tessaly45/base/corners.h"
 #include "tessaly45/base/frameaccess.h"
@@ -421,6 +422,10 @@ Zkad::ErrorStatus TevbImpSchematic::getGeomExtents(ZkDbExtents& extents) const {
     if (es != Zkad::eOk) return es;
     block.setToBox(true);
     extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    // The marker or junction blocks drawn at the ends, which may reach past the pieces.
+    ZkDbExtents ends;
+    if (const TevbDbSchematic* line = TevbDbSchematic::cast(ownerObject()))
+        if (tevbSchematicEndBlocksBox(*line, ends)) extents.addExt(ends);
     return Zkad::eOk;
 }
 

@@ -133,6 +133,13 @@ void trimAtEndSymbol(const TevbDispRepTDataSchematic* data, ZkGeCurve3d* curve, 
                                 atEnd ? data->endSymbolScale : data->startSymbolScale, false);
 }
 
+// Whether the line's start (atEnd clear) or end shows its marker rather than its junction: it
+// is free or joined to a symbol.
+bool showsMarker(const TevbDispRepTDataSchematic* data, bool atEnd) {
+    return atEnd ? !data->endJoinsLine || !data->endSymbol.isNull()
+                 : !data->startJoinsLine || !data->startSymbol.isNull();
+}
+
 // The length of a piece of the line.
 double pieceLength(const TevbGeCurve* piece) {
     return piece ? piece->getLength() : 0.0;
@@ -232,11 +239,11 @@ bool TevbDbDispRepSchematic::draw(TevDispRepTData* base) {
     if (!data || !data->schematic || !data->drawContext) return false;
     drawCustomSegmentBlocks(data);
     drawLineGraphics(data);
-    if (!data->startJoinsLine || !data->startSymbol.isNull())
+    if (showsMarker(data, false))
         drawStartMarker(data);
     else
         drawStartJunction(data);
-    if (!data->endJoinsLine || !data->endSymbol.isNull())
+    if (showsMarker(data, true))
         drawEndMarker(data);
     else
         drawEndJunction(data);
@@ -447,26 +454,36 @@ ZkGeMatrix3d blockFrame(const TevbDispRepTDataSchematic* data, bool atEnd,
     return frame * scaling;
 }
 
-// The block at the line's start or end, in that end's component (1 for the start, 2 for the
-// end): the end's marker, left out when half the end piece is not longer than the marker, or
-// the junction; scaled by the style's scale for it times the annotation scale.
+// The block at the line's start or end and where it is drawn: the end's marker, left out when
+// half the end piece is not longer than the marker, or the junction; scaled by the style's scale
+// for it times the annotation scale a. False when there is none to draw.
+bool endBlock(const TevbDispRepTDataSchematic* data, bool atEnd, bool marker, double a,
+              ZkDbObjectId& block, ZkGeMatrix3d& frame) {
+    const auto* style = data->style;
+    if (!style) return false;
+    block = !marker ? style->getJunctionBlockId()
+            : atEnd ? style->getEndMarkerBlockId()
+                    : style->getStartMarkerBlockId();
+    if (block.isNull()) return false;
+    const ZkGeScale3d scale = !marker ? style->getJunctionScale()
+                              : atEnd ? style->getEndMarkerScale()
+                                      : style->getStartMarkerScale();
+    if (marker && pieceLength(endPiece(data->schematic, atEnd)) * 0.5 <= std::fabs(scale.sx) * a)
+        return false;
+    frame = blockFrame(data, atEnd, scaled(scale, a));
+    return true;
+}
+
+// The block at the line's start or end (endBlock), in that end's component (1 for the start, 2
+// for the end).
 void drawEndBlock(TevbDispRepTDataSchematic* data, bool atEnd, bool marker) {
     const TevbDbDispPropsSchematic* props = TevbDbDispRepSchematic::lineProps(data);
     if (!props || !data->style) return;
     tevbInComponent(data, atEnd ? props->getComponent2() : props->getComponent1(), [&] {
-        const auto* style = data->style;
-        const ZkDbObjectId block = !marker ? style->getJunctionBlockId()
-                                   : atEnd ? style->getEndMarkerBlockId()
-                                           : style->getStartMarkerBlockId();
-        if (block.isNull()) return;
-        const double a = annotationScale(data);
-        const ZkGeScale3d scale = !marker ? style->getJunctionScale()
-                                  : atEnd ? style->getEndMarkerScale()
-                                          : style->getStartMarkerScale();
-        if (marker &&
-            pieceLength(endPiece(data->schematic, atEnd)) * 0.5 <= std::fabs(scale.sx) * a)
-            return;
-        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, atEnd, scaled(scale, a)));
+        ZkDbObjectId block;
+        ZkGeMatrix3d frame;
+        if (endBlock(data, atEnd, marker, annotationScale(data), block, frame))
+            tevbDrawBlockContents(data->drawContext, &block, frame);
     });
 }
 
@@ -486,6 +503,57 @@ void TevbDbDispRepSchematic::drawStartJunction(TevbDispRepTDataSchematic* data) 
 
 void TevbDbDispRepSchematic::drawEndJunction(TevbDispRepTDataSchematic* data) {
     drawEndBlock(data, true, false);
+}
+
+bool tevbSchematicEndBlocksBox(const TevbDbSchematic& line, ZkDbExtents& box) {
+    // What is joined at the ends is read through the connection graph, which may measure the
+    // line's box again: that inner measure goes without its end blocks.
+    static thread_local bool measuring = false;
+    if (measuring) return false;
+    measuring = true;
+    struct Done {
+        ~Done() { measuring = false; }
+    } done;
+    TevbDispRepTDataSchematic data;
+    data.schematic = &line;
+    if (line.getStyleId().isNull() ||
+        zkdbOpenObject(data.style, line.getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
+        data.style = nullptr;
+        return false;
+    }
+    if (line.getEcs(data.localToWorld) != Zkad::eOk) data.localToWorld = ZkGeMatrix3d();
+    data.worldToLocal = data.localToWorld.inverse();
+    ZkGePoint3d start, end;
+    if (line.getStartPoint(start) == Zkad::eOk)
+        readEnd(&line, start, data.startJoinsLine, data.startSymbol, data.startTrimMode,
+                data.startSymbolScale, data.startSymbolMatrix);
+    if (line.getEndPoint(end) == Zkad::eOk)
+        readEnd(&line, end, data.endJoinsLine, data.endSymbol, data.endTrimMode,
+                data.endSymbolScale, data.endSymbolMatrix);
+    const double a = tevbAnnotationScaleOf(line.database());
+    bool any = false;
+    for (bool atEnd : {false, true}) {
+        ZkDbObjectId blockId;
+        ZkGeMatrix3d frame;
+        if (!endBlock(&data, atEnd, showsMarker(&data, atEnd), a, blockId, frame)) continue;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId, ZkDb::kForRead);
+        if (!block) continue;
+        // Placed as tevbDrawBlockContents places it: its base point on the frame's origin.
+        const ZkGeMatrix3d placed =
+            frame * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - block->origin());
+        for (const ZkDbObjectId& id : block->entityIds()) {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            ZkDbExtents e;
+            if (!entity || entity->getGeomExtents(e) != Zkad::eOk || e.isEmpty()) continue;
+            e.transformBy(placed);
+            if (!any)
+                box = e;
+            else
+                box.addExt(e);
+            any = true;
+        }
+    }
+    return any;
 }
 
 void TevbDbDispRepSchematic::drawBlockAlongPieces(TevbDispRepTDataSchematic* data,

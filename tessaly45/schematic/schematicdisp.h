@@ -19,6 +19,12 @@ class TevbDbSchematic;
 class TevbDbSchematicSystemDef;
 class TevbDbSchematicStyle;
 
+struct ZkDbExtents;
+
+// The box (world) of the blocks the line draws at its ends, the marker or the junction each end
+// shows, where its draw places them; false when it draws none.
+bool tevbSchematicEndBlocksBox(const TevbDbSchematic& line, ZkDbExtents& box);
+
 // The display of schematic lines: one representation for every view, drawing the line's
 // pieces (split where symbols sit on the line and trimmed at their outlines, broken where other
 // schematic lines cross it, trimmed where it enters the symbols and blocks at its ends), the

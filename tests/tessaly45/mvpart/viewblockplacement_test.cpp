@@ -315,12 +315,104 @@ TEST(ViewBlockPlacement, ADeviceOrPanelIsBoxedWhereItsElevationLiftsIt) {
     }
 }
 
+// The parts sample's panel on a wall (normal -Y) seen from above draws its side outline (8 x 6,
+// the block its style gives views 2 to 5), which the blocks of view 6 alone (its top outline
+// 8 x 2.5 and its box) do not reach: its box, as the member index takes it, holds the side
+// outline too, at the origin and turned a quarter a million units away with its blocks' base
+// points off their origins.
+TEST(ViewBlockPlacement, APanelOnAWallSeenFromAboveIsBoxedWithItsSideOutline) {
+    struct Case {
+        const char* name;
+        ZkGePoint3d at;
+        double rotation;
+        ZkGeVector3d base;
+    } cases[] = {{"at the origin", {0, 0, 0}, 0.0, {0, 0, 0}},
+                 {"far, turned, base points moved", {-1e6, -1e6, -1e6}, M_PI / 2, {-50, -50, -20}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        const SampleParts sample = sampleBuildParts(db);
+        tevbFinishPendingUpdates();
+        removeConnectors(sample.panel);
+        moveBasePoints(db, sample.panel, c.base);
+        {
+            ZkDbObjectPointer<TevbDbPanel> panel(sample.panel, ZkDb::kForWrite);
+            ASSERT_TRUE(panel);
+            TevbImpMvPartBase* imp = panel->getImpForWrite();
+            ASSERT_EQ(imp->setNormal(-ZkGeVector3d::kYAxis), Zkad::eOk);
+            ASSERT_EQ(imp->setRotation(c.rotation), Zkad::eOk);
+            ASSERT_EQ(imp->setLocation(c.at), Zkad::eOk);
+        }
+        tevbFinishPendingUpdates();
+        const Box box = geomBox(sample.panel);
+        ASSERT_FALSE(box.empty());
+        const std::vector<ZkGePoint3d> plan = drawnPoints(db, sample.panel, kPlanKind);
+        ASSERT_FALSE(plan.empty());
+        // The side outline is what plan draws: 6 across one way, 8 the other.
+        const ZkGeVector3d span = boxOf(plan).max - boxOf(plan).min;
+        std::vector<double> sides{span.x, span.y, span.z};
+        std::sort(sides.begin(), sides.end());
+        ASSERT_NEAR(sides[1], 6, 1e-6) << boxOf(plan).describe();
+        ASSERT_NEAR(sides[2], 8, 1e-6) << boxOf(plan).describe();
+        for (const ZkGePoint3d& q : plan)
+            EXPECT_TRUE(box.holds(q, 1e-6))
+                << "(" << q.x << ", " << q.y << ", " << q.z << ") outside " << box.describe();
+    }
+}
+
+// A part scaled by its own scale, its views using neither the annotation scale nor their own: the
+// drawers scale its blocks by all three factors, and the box with them, whatever its X factor;
+// a view that uses its own scale is drawn at that scale alone, and boxed so.
+TEST(ViewBlockPlacement, APartsOwnScaleBoxesItsBlocksAsTheyAreDrawn) {
+    struct Case {
+        ZkGeScale3d partScale;
+        bool ownScale;   // the views use their own scale (1, 1, 1)
+        ZkGePoint3d max; // of the box: the AHU's box block 10 x 6 x 4, scaled as drawn
+    } cases[] = {{{1, 2, 1}, false, {10, 12, 4}},
+                 {{1, 1, 3}, false, {10, 6, 12}},
+                 {{2, 1, 1}, false, {20, 6, 4}},
+                 {{2, 1, 1}, true, {10, 6, 4}},
+                 {{1, 2, 1}, true, {10, 6, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "part scale (" << c.partScale.sx << ", " << c.partScale.sy << ", "
+                     << c.partScale.sz << "), own scale " << c.ownScale);
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        const SampleParts sample = sampleBuildParts(db);
+        tevbFinishPendingUpdates();
+        removeConnectors(sample.part);
+        scaleViews(sample.part, false, 0.0, c.ownScale, ZkGeScale3d(1, 1, 1));
+        {
+            ZkDbObjectPointer<TevbDbMvPart> part(sample.part, ZkDb::kForWrite);
+            ASSERT_TRUE(part);
+            ASSERT_EQ(part->getImpForWrite()->setScale(c.partScale), Zkad::eOk);
+        }
+        tevbFinishPendingUpdates();
+        // The plan outline as drawn: the top block scaled in X and Y.
+        const Box plan = boxOf(drawnPoints(db, sample.part, kPlanKind));
+        ASSERT_FALSE(plan.empty());
+        EXPECT_NEAR(plan.max.x, c.max.x, 1e-9) << plan.describe();
+        EXPECT_NEAR(plan.max.y, c.max.y, 1e-9) << plan.describe();
+        const Box model =
+            boxOf(drawnPoints(db, sample.part, kModelKind, ZkGeVector3d(-1, -1, 1).normal()));
+        EXPECT_NEAR(model.max.z, c.max.z, 1e-9) << model.describe();
+        const Box box = geomBox(sample.part);
+        EXPECT_TRUE(box.min.isEqualTo({0, 0, 0})) << box.describe();
+        EXPECT_TRUE(box.max.isEqualTo(c.max)) << box.describe();
+    }
+}
+
 // Properties over generated parts: the parts sample's part, device or panel placed anywhere out
 // to 1e6, turned about Z, standing on a wall or seen from below; its views scaling by their own
-// scale and by the annotation scale (0.25 to 8 each) or neither; its blocks' base points moved
-// off their origins; round values (integers, halves, quarter turns) as often as random ones.
-// The styles are given no connectors: a connector is drawn at its definition's position, which
-// the view blocks' scale and base point do not move, so it is no part of the blocks' box.
+// scale and by the annotation scale (0.25 to 8 each) or neither; the part scaled by its own
+// scale (each factor apart) or not; its blocks' base points moved off their origins; round values
+// (integers, halves, quarter turns) as often as random ones. The styles are given no connectors: a
+// connector is drawn at its definition's position, which the view blocks' scale and base point do
+// not move, so it is no part of the blocks' box.
 namespace {
 
 rc::Gen<double> scaleFactor() {
@@ -341,6 +433,7 @@ struct GeneratedPart {
     double annotationScale = 1.0, reference = 0.0;
     ZkGeScale3d ownScale{1, 1, 1};
     ZkGeVector3d base;
+    ZkGeScale3d partScale{1, 1, 1}; // the part's own scale, drawn where no view scale is used
 
     std::string describe() const {
         std::ostringstream out;
@@ -349,7 +442,9 @@ struct GeneratedPart {
             << rotation << " normal (" << normal.x << ", " << normal.y << ", " << normal.z
             << "); annotation " << annotation << " " << annotationScale << " over " << reference
             << "; own " << own << " (" << ownScale.sx << ", " << ownScale.sy << ", " << ownScale.sz
-            << "); base point moved (" << base.x << ", " << base.y << ", " << base.z << ")";
+            << "); base point moved (" << base.x << ", " << base.y << ", " << base.z
+            << "); part scale (" << partScale.sx << ", " << partScale.sy << ", " << partScale.sz
+            << ")";
         return out.str();
     }
 };
@@ -362,7 +457,7 @@ rc::Gen<GeneratedPart> generatedParts() {
     return rc::gen::apply(
         [](int family, double x, double y, double z, double rotation, const ZkGeVector3d& normal,
            int scaling, double s, double r, double sx, double sy, double sz, double bx, double by,
-           double bz) {
+           double bz, const ZkGeScale3d& partScale) {
             GeneratedPart g;
             g.family = family;
             g.at = ZkGePoint3d(x, y, z);
@@ -374,13 +469,18 @@ rc::Gen<GeneratedPart> generatedParts() {
             g.reference = r;
             g.ownScale = ZkGeScale3d(sx, sy, sz);
             g.base = ZkGeVector3d(bx, by, bz);
+            g.partScale = partScale;
             return g;
         },
         anyIn(0, 3), coordinate(), coordinate(), coordinate(),
         roundOr({0.0, q, 2 * q, 3 * q, 0.5}, between(0, 4 * q)), rc::gen::elementOf(normals),
         anyIn(0, 4), scaleFactor(), roundOr({0.0, 1.0, 2.0, 0.5}, scaleFactor()), scaleFactor(),
         scaleFactor(), scaleFactor(), baseCoordinate(), baseCoordinate(),
-        roundOr({0.0, 0.0, 1.0}, baseCoordinate()));
+        roundOr({0.0, 0.0, 1.0}, baseCoordinate()),
+        rc::gen::oneOf(
+            rc::gen::just(ZkGeScale3d(1, 1, 1)),
+            rc::gen::apply([](double x, double y, double z) { return ZkGeScale3d(x, y, z); },
+                           scaleFactor(), scaleFactor(), scaleFactor())));
 }
 
 // The sample's part of the family, placed, scaled and moved as generated, its style without
@@ -400,6 +500,7 @@ ZkDbObjectId buildGenerated(ZkDbDatabase* db, const GeneratedPart& g) {
         imp->setNormal(g.normal);
         imp->setRotation(g.rotation);
         imp->setLocation(g.at);
+        imp->setScale(g.partScale);
     }
     part.close();
     tevbFinishPendingUpdates();

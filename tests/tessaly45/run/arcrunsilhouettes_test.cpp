@@ -14,10 +14,12 @@
 #include "tevbase/objectdefaults.h"
 #include "tevdisplay/display.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -114,4 +116,94 @@ TEST_F(ArcRunSilhouettes, AnArcRunShowsItsTubesSidesInTheModelViewWhereverItStan
             EXPECT_EQ(modelViewCounts(db.get(), pieces, carried.normal()), reference);
         }
     }
+}
+
+namespace {
+
+// The world points a member draws in the model view seen along view: polyline points, and
+// circles and arcs sampled along them.
+std::vector<ZkGePoint3d> modelViewPoints(ZkDbDatabase* db, const ZkDbObjectId& id,
+                                         const ZkGeVector3d& view) {
+    std::vector<ZkGePoint3d> points;
+    for (const ZkGiPrimitive& p :
+         drawnPrimitives(db, id, DrawOptions().view(view).viewKind(kTevViewKindModel))) {
+        const bool round =
+            p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc;
+        for (const ZkGePoint3d& q : round ? p.worldSamples(64) : p.worldPoints())
+            points.push_back(q);
+    }
+    return points;
+}
+
+} // namespace
+
+// A round duct 150 across with insulation 25, straight or along a quarter arc, at the origin and
+// turned far from it: its box, as the member index takes it, holds its insulation drawn in the
+// model (25 outside its bare duct), also where the arc turns its sections towards the box's
+// first direction.
+TEST_F(ArcRunSilhouettes, AnInsulatedRunsBoxHoldsItsInsulationDrawnInTheModel) {
+    ZkDbObjectId profile;
+    ASSERT_EQ(tevbAddSizedProfileDef(profile, db.get(), 1, 150, 150, 150, 150), Zkad::eOk);
+    std::string name, description;
+    int shape = 0;
+    double a = 0, b = 0, c = 0, e = 0;
+    ASSERT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
+    ZkDbObjectId round;
+    ASSERT_EQ(tevbCreateDuctStyleUnrotated(round, "Round150", name, db.get()), Zkad::eOk);
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    const ZkGeMatrix3d far = ZkGeMatrix3d::translation(ZkGeVector3d(4.2e5, -2.6e5, 80.0)) *
+                             ZkGeMatrix3d::rotation(1.11, ZkGeVector3d::kZAxis);
+    for (const bool arc : {false, true})
+        for (const ZkGeMatrix3d& xform : {ZkGeMatrix3d(), far}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (arc ? "arc" : "straight") << " at " << xform.getCsOrigin().x);
+            ZkDbObjectId run;
+            if (arc) {
+                run = arcRun(db.get(), round, false, xform).front();
+            } else {
+                auto* duct = new TevbDbDuct;
+                duct->setDatabaseDefaults(db.get());
+                tevSetDefaultsIfWritable(duct, db.get());
+                duct->getImpForWrite()->setInsulationThickness(25);
+                {
+                    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(),
+                                                                  ZkDb::kForWrite);
+                    ASSERT_EQ(space->appendZkDbEntity(run, duct), Zkad::eOk);
+                    duct->close();
+                }
+                ASSERT_EQ(tevbSetRunStyle(run, round), Zkad::eOk);
+                ZkDbObjectPointer<TevbDbSegment> segment(run, ZkDb::kForWrite);
+                ASSERT_EQ(
+                    segment->rebuildOnCurve(std::make_unique<ZkGeLineSeg3d>(
+                                                ZkGePoint3d(0, 0, 0), ZkGePoint3d(1000, 0, 0)),
+                                            ZkGeVector3d::kZAxis),
+                    Zkad::eOk);
+                ASSERT_EQ(segment->transformBy(xform), Zkad::eOk);
+            }
+            ZkDbExtents box, bare;
+            {
+                ZkDbObjectPointer<TevbDbSegment> segment(run, ZkDb::kForRead);
+                ASSERT_TRUE(segment);
+                ASSERT_EQ(segment->getGeomExtents(box), Zkad::eOk);
+                ZkGeBoundBlock3d block;
+                ASSERT_EQ(segment->getImpForRead()->getTransformedExtents(block), Zkad::eOk);
+                bare = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+            }
+            ZkGeVector3d carried = view;
+            carried.transformBy(xform);
+            const std::vector<ZkGePoint3d> drawn = modelViewPoints(db.get(), run, carried.normal());
+            ASSERT_FALSE(drawn.empty());
+            const double size = box.minPoint.distanceTo(box.maxPoint);
+            const double tol = 1e-9 * (size + 1e6);
+            auto inside = [tol](const ZkDbExtents& x, const ZkGePoint3d& p, double by) {
+                return p.x >= x.minPoint.x - by - tol && p.y >= x.minPoint.y - by - tol &&
+                       p.z >= x.minPoint.z - by - tol && p.x <= x.maxPoint.x + by + tol &&
+                       p.y <= x.maxPoint.y + by + tol && p.z <= x.maxPoint.z + by + tol;
+            };
+            // The insulation is drawn: some point lies 20 or more outside the bare duct's box.
+            ASSERT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                                    [&](const ZkGePoint3d& p) { return !inside(bare, p, 20); }));
+            for (const ZkGePoint3d& p : drawn)
+                EXPECT_TRUE(inside(box, p, 0)) << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+        }
 }

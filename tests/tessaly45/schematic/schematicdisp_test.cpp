@@ -420,6 +420,55 @@ TEST_F(SchematicDisplayTest, MarkersNeedAPieceLongerThanTwiceTheirScale) {
     }
 }
 
+// A line marked at both ends, 10 long, at the origin and turned far from it: its box, as the
+// member index takes it, holds its markers (each a circle drop 1 across at the marker scale,
+// standing past the line's ends and across it), not only its pieces.
+TEST_F(SchematicDisplayTest, ALinesBoxHoldsTheMarkersDrawnAtItsEnds) {
+    LineStyle marked;
+    marked.markers = true;
+    marked.markerScale = 2.0;
+    const ZkDbObjectId withMarkers = style(marked);
+    const ZkGeVector3d along(std::cos(0.7), std::sin(0.7), 0);
+    struct Case {
+        const char* name;
+        ZkGePoint3d from;
+        ZkGeVector3d direction;
+    } cases[] = {{"at the origin", {0, 400, 0}, ZkGeVector3d::kXAxis},
+                 {"turned far", {1e6, -7e5, 30}, along}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId id = polyline({c.from, c.from + c.direction * 10}, withMarkers);
+        ZkDbExtents box, pieces;
+        {
+            ZkDbObjectPointer<TevbDbSchematic> line(id, ZkDb::kForRead);
+            ASSERT_TRUE(line);
+            ASSERT_EQ(line->getGeomExtents(box), Zkad::eOk);
+            ZkGeBoundBlock3d block;
+            ASSERT_EQ(line->getImpForRead()->getWorldBoundBlock(block), Zkad::eOk);
+            block.setToBox(true);
+            pieces = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+        }
+        const double tol = 1e-9 * (1.0 + c.from.asVector().length());
+        auto inside = [tol](const ZkDbExtents& x, const ZkGePoint3d& p) {
+            return p.x >= x.minPoint.x - tol && p.y >= x.minPoint.y - tol &&
+                   p.z >= x.minPoint.z - tol && p.x <= x.maxPoint.x + tol &&
+                   p.y <= x.maxPoint.y + tol && p.z <= x.maxPoint.z + tol;
+        };
+        std::vector<ZkGePoint3d> points;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            const bool round =
+                p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc;
+            for (const ZkGePoint3d& q : round ? p.worldSamples(64) : p.worldPoints())
+                points.push_back(q);
+        }
+        // The markers are drawn, past the pieces' own box.
+        ASSERT_TRUE(std::any_of(points.begin(), points.end(),
+                                [&](const ZkGePoint3d& q) { return !inside(pieces, q); }));
+        for (const ZkGePoint3d& q : points)
+            EXPECT_TRUE(inside(box, q)) << "(" << q.x << ", " << q.y << ", " << q.z << ")";
+    }
+}
+
 // Grips: start of piece 0, then each piece's middle and end; grip 1 of a line piece moves the
 // whole piece (and the touching end of the next), grip 1 of an arc piece only its middle.
 // Stretch points: the start, then each piece's end (four for three pieces, none for an empty
