@@ -247,8 +247,6 @@ void moveAcross(const ZkDbObjectId& id) {
     endHaloedCommand();
 }
 
-// Counted over the row (the building beside it holds a duct fitting, and fittings keep no lines
-// along other views: made at every draw).
 TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
     RowDrawing d;
     CountedRemakes counted;
@@ -261,6 +259,10 @@ TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
         EXPECT_EQ(counted.draw(d.db(), view), first);
         for (size_t i = 0; i < d.row.size(); ++i)
             EXPECT_EQ(gMade.count(d.row[i]), 0u) << i << " made again with nothing changed";
+        // Drawn once more, nothing at all (the building's runs beside the row are made again on
+        // the first redraw): its duct fitting keeps its lines too.
+        counted.draw(d.db(), view);
+        EXPECT_TRUE(gMade.empty()) << gMade.size() << " members made at the third draw";
     }
     // A move of the row's middle duct across the row remakes it and a few ducts near it, none of
     // the ducts more than two before it (what a member's lines stand on is kept by the member
