@@ -1,7 +1,8 @@
 // The haloed view (view kind 13) seen from a chosen direction, beside the plan's: a field of
 // ducts, duct tees and duct elbows built through the module's API in a drawing set up as the host
-// sets one up (the building sample's display configuration, which shows ducts and duct fittings
-// by their haloed lines in view kind 13). For each size and direction, in a process of its own:
+// sets one up (tests/support/haloedfield.h, shared with the tests of the haloed view: the building
+// sample's display configuration, which shows ducts and duct fittings by their haloed lines in
+// view kind 13). For each size and direction, in a process of its own:
 //   first     the first haloed draw, per member;
 //   again     a redraw with nothing changed, over the first draw;
 //   move, append, erase, undo
@@ -27,19 +28,10 @@
 //   build-rel/bench/halo_bench --view 1,-1,1 [sizes]    one direction (beside plan)
 //   build-rel/bench/halo_bench --here 2000              in this process, for a heap profiler
 #include "benchutil.h"
-#include "host/host.h"
+#include "tests/support/haloedfield.h"
 #include "kit.h"
-#include "samples.h"
-#include "tessaly45/fitting/fitting.h"
-#include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
-#include "tessaly45/frame/services.h"
-#include "tessaly45/run/runs.h"
-#include "tessaly45/run/segment.h"
-#include "tevbase/objectdefaults.h"
-#include "tevbase/profile.h"
 #include "zk/db/database.h"
-#include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
 
 #include <sys/resource.h>
@@ -65,37 +57,6 @@ struct View {
     ZkGeVector3d direction;
 };
 
-ZkDbObjectId addDuct(ZkDbDatabase* db, const ZkGePoint3d& at, const ZkGeVector3d& along) {
-    auto* run = new TevbDbDuct;
-    TevbImpSegment* imp = run->getImpForWrite();
-    auto profile = std::make_unique<TevProfile>();
-    profile->makeRectangle(8.0, 4.0);
-    imp->setStartProfile(std::move(profile));
-    imp->setLocation(at);
-    imp->setPathDirection(along);
-    imp->setLineLength(40.0);
-    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-    ZkDbObjectId id;
-    space->appendZkDbEntity(id, run);
-    run->close();
-    return id;
-}
-
-ZkDbObjectId addFitting(ZkDbDatabase* db, const ZkDbObjectId& def, const ZkGePoint3d& at) {
-    auto* fitting = new TevbDbDuctFitting;
-    fitting->setDatabaseDefaults(db);
-    tevSetDefaultsIfWritable(fitting, db);
-    fitting->setFittingDefId(def);
-    TevbImpFitting* imp = fitting->getImpForWrite();
-    imp->setLocation(at);
-    {
-        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
-        if (open && open->getImpForRead()->getFittingStyleId().isNull())
-            open->getImpForWrite()->setFittingStyleId(imp->getStyleId());
-    }
-    return sampleAppend(db, fitting);
-}
-
 struct Figures {
     int64_t size = 0;
     double first = 0.0, again = 0.0;                          // CPU seconds of one haloed draw
@@ -103,12 +64,6 @@ struct Figures {
     long builtKb = 0, drawnKb = 0; // resident before the first draw, and after the last
     bool ok = false;
 };
-
-// What a command's end carries out: the pending member updates (the queued block-reference
-// events, the pending objects and paths).
-void endCommand() {
-    TessalyServices::instance()->setDeferredUpdates(false, true);
-}
 
 bool haloedDraw(ZkDbDatabase* db, const ZkGeVector3d& view) {
     std::ostringstream svg;
@@ -124,9 +79,8 @@ double median(std::vector<double> v) {
 Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
     Figures f;
     f.size = n;
-    std::unique_ptr<ZkDbDatabase> owned = host.newDrawing();
+    std::unique_ptr<ZkDbDatabase> owned = newHaloedDrawing(host);
     ZkDbDatabase* db = owned.get();
-    sampleBuildBuilding(db);
     const ZkDbObjectId tee = sampleAddTeeDef(db, "Bench tee 8x4", 8, 4, 10);
     std::vector<std::unique_ptr<ZkGeCurve3d>> arc;
     arc.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 10, 0), ZkGeVector3d::kZAxis,
@@ -142,14 +96,15 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
         const double x = 1000.0 + 100.0 * column;
         const double y = 1000.0 + 60.0 * static_cast<double>(i / side);
         const double z = stairs ? 16.0 * column : 0.0;
-        const ZkDbObjectId lower = addDuct(db, {x, y, z}, ZkGeVector3d::kXAxis);
+        const ZkDbObjectId lower = addHaloedFieldDuct(db, {x, y, z}, ZkGeVector3d::kXAxis);
         if (i == 0) corner = lower;
-        if (++made < n) addDuct(db, {x + 20.0, y - 20.0, z + 10.0}, ZkGeVector3d::kYAxis), ++made;
-        if (made < n) addFitting(db, tee, {x + 50.0, y, z}), ++made;
-        if (made < n) addFitting(db, elbow, {x + 62.0, y, z}), ++made;
+        if (++made < n)
+            addHaloedFieldDuct(db, {x + 20.0, y - 20.0, z + 10.0}, ZkGeVector3d::kYAxis), ++made;
+        if (made < n) addHaloedFieldFitting(db, tee, {x + 50.0, y, z}), ++made;
+        if (made < n) addHaloedFieldFitting(db, elbow, {x + 62.0, y, z}), ++made;
     }
     TessalyServices::instance()->processMemberUpdates(db, 0);
-    endCommand();
+    endHaloedCommand();
     f.builtKb = bench::processStatusKb("VmRSS:");
     double t0 = bench::processCpuSeconds();
     bool ok = haloedDraw(db, view);
@@ -172,21 +127,22 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
             if (duct) duct->transformBy(ZkGeMatrix3d::translation({0, dy, 0}));
         }
         db->setUndoRecording(false);
-        endCommand();
+        endHaloedCommand();
         moved.push_back(timedDraw());
         // The move undone.
         db->undo();
-        endCommand();
+        endHaloedCommand();
         undone.push_back(timedDraw());
         // A duct added inside the field, beside the corner cell, and erased again.
-        const ZkDbObjectId added = addDuct(db, {1030.0, 1030.0, 2.0}, ZkGeVector3d::kXAxis);
-        endCommand();
+        const ZkDbObjectId added =
+            addHaloedFieldDuct(db, {1030.0, 1030.0, 2.0}, ZkGeVector3d::kXAxis);
+        endHaloedCommand();
         appended.push_back(timedDraw());
         {
             ZkDbObjectPointer<ZkDbEntity> duct(added, ZkDb::kForWrite);
             if (duct) duct->erase();
         }
-        endCommand();
+        endHaloedCommand();
         erased.push_back(timedDraw());
         dy = -dy;
     }

@@ -361,6 +361,17 @@ uint64_t regionKey(int64_t x, int64_t y) {
                    static_cast<uint64_t>(y) * 0xc2b2ae3d27d4eb4full);
 }
 
+// A band's key: apart from the columns' keys by the scale mixed in (a shared key only ends values
+// more often). The key of the bands of a scale as a whole (they were laid out anew, or a member
+// too large for them entered, moved or left) is that of a band beyond every cell coordinate.
+constexpr int64_t kAllBands = INT64_MIN;
+uint64_t bandKey(int level, int64_t x, int64_t y, int64_t z) {
+    return mixBits(static_cast<uint64_t>(x) * 0x9e3779b97f4a7c15ull ^
+                   static_cast<uint64_t>(y) * 0xc2b2ae3d27d4eb4full ^
+                   static_cast<uint64_t>(z) * 0x165667b19e3779f9ull ^
+                   (static_cast<uint64_t>(level) + 1) * 0xd6e8feb86659fd93ull);
+}
+
 } // namespace
 
 double TevSpatialIndex::regionSize() const {
@@ -382,20 +393,54 @@ bool TevSpatialIndex::regionRange(const ZkDbExtents& ext, int64_t lo[2], int64_t
     return count <= kMaxRegionsNoted;
 }
 
+double TevSpatialIndex::bandSize(int level) const {
+    double size = regionSize();
+    for (int k = 0; k < level; ++k)
+        size *= kBandScale;
+    return size;
+}
+
+bool TevSpatialIndex::bandRange(const ZkDbExtents& ext, int level, double limit, int64_t lo[3],
+                                int64_t hi[3]) const {
+    const double size = bandSize(level);
+    if (ext.isEmpty() || !(size > 0.0)) return false;
+    const double margin = ZkGeContext::gTol.equalPoint();
+    const double mins[3] = {ext.minPoint.x, ext.minPoint.y, ext.minPoint.z};
+    const double maxs[3] = {ext.maxPoint.x, ext.maxPoint.y, ext.maxPoint.z};
+    double count = 1.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        lo[axis] = cellCoordinate(mins[axis] - margin, size);
+        hi[axis] = cellCoordinate(maxs[axis] + margin, size);
+        count *= static_cast<double>(hi[axis] - lo[axis]) + 1.0;
+    }
+    return count <= limit;
+}
+
 void TevSpatialIndex::indexChanged(const ZkDbExtents& was, const ZkDbExtents& is) const {
     zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberIndex);
     for (const ZkDbExtents* ext : {&was, &is}) {
         if (ext->isEmpty()) continue;
-        int64_t lo[2], hi[2];
+        int64_t lo[3], hi[3];
         // An entry over more regions than a query notes reaches every query through the
         // regions as a whole.
         if (!regionRange(*ext, lo, hi)) {
             zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberRegions);
-            continue;
+        } else {
+            for (int64_t x = lo[0]; x <= hi[0]; ++x)
+                for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                    zkdbNoteDrawingRegionChanged(db_, regionKey(x, y));
         }
-        for (int64_t x = lo[0]; x <= hi[0]; ++x)
-            for (int64_t y = lo[1]; y <= hi[1]; ++y)
-                zkdbNoteDrawingRegionChanged(db_, regionKey(x, y));
+        // Its bands at every scale; too many at one, the bands of that scale as a whole.
+        for (int level = 0; level < kBandLevels; ++level) {
+            if (!bandRange(*ext, level, kMaxBandsChanged, lo, hi)) {
+                zkdbNoteDrawingRegionChanged(db_, bandKey(level, kAllBands, kAllBands, kAllBands));
+                continue;
+            }
+            for (int64_t x = lo[0]; x <= hi[0]; ++x)
+                for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                    for (int64_t z = lo[2]; z <= hi[2]; ++z)
+                        zkdbNoteDrawingRegionChanged(db_, bandKey(level, x, y, z));
+        }
     }
 }
 
@@ -724,48 +769,43 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
         ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberBounds);
         return;
     }
-    // The regions are columns of every height: a block the bounds cut only in height (a view
-    // box in plan) covers the regions of its own hull whatever the bounds, and stands while
-    // they grow.
+    // The bands noted lie within the bounds: a member that enters beyond them grows them.
     ZkGePoint3d minPt, maxPt;
     block.getMinMaxPoints(minPt, maxPt);
-    if (hull.minPoint.x > minPt.x || hull.minPoint.y > minPt.y || hull.maxPoint.x < maxPt.x ||
-        hull.maxPoint.y < maxPt.y)
+    if (hull.minPoint.x > minPt.x || hull.minPoint.y > minPt.y || hull.minPoint.z > minPt.z ||
+        hull.maxPoint.x < maxPt.x || hull.maxPoint.y < maxPt.y || hull.maxPoint.z < maxPt.z)
         ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberBounds);
-    if (block.isBox()) {
-        noteRegionsRead(hull.minPoint, hull.maxPoint);
-        return;
-    }
-    // A slanted block's hull covers more regions than the block passes over (a prism along a
-    // slanted view crosses the hull's diagonal): the regions noted are those whose column, as
-    // high as the hull, the block meets. A member that meets the block lies, where it meets it,
-    // in one of them. Too many still: the member index as a whole.
-    int64_t lo[2] = {0, 0}, hi[2] = {-1, -1};
-    regionRange(hull, lo, hi);
-    const double size = regionSize();
+    // The bands the block meets (a slanted block's hull covers more than it passes through; a
+    // level one passes over a whole row of columns but through few heights): a member that
+    // meets the block lies, where it meets it, in one of them. At the finest scale where they
+    // are few enough; too many at every scale, the member index as a whole.
     const double margin = ZkGeContext::gTol.equalPoint();
-    const double columns =
-        (static_cast<double>(hi[0] - lo[0]) + 1.0) * (static_cast<double>(hi[1] - lo[1]) + 1.0);
-    std::vector<std::pair<int64_t, int64_t>> met;
-    if (columns <= kMaxCells) {
+    std::vector<std::array<int64_t, 3>> met;
+    for (int level = 0; level < kBandLevels; ++level) {
+        int64_t lo[3], hi[3];
+        if (!bandRange(hull, level, kMaxCells, lo, hi)) continue;
+        const double size = bandSize(level);
+        met.clear();
         for (int64_t x = lo[0]; x <= hi[0] && met.size() <= kMaxRegionsNoted; ++x)
-            for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxRegionsNoted; ++y) {
-                const ZkGeBoundBlock3d column(
-                    ZkGePoint3d(static_cast<double>(x) * size - margin,
-                                static_cast<double>(y) * size - margin, hull.minPoint.z),
-                    ZkGePoint3d(static_cast<double>(x + 1) * size + margin,
-                                static_cast<double>(y + 1) * size + margin, hull.maxPoint.z));
-                if (!block.isDisjoint(column)) met.emplace_back(x, y);
-            }
-    }
-    if (columns > kMaxCells || met.size() > kMaxRegionsNoted) {
-        ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberIndex);
+            for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxRegionsNoted; ++y)
+                for (int64_t z = lo[2]; z <= hi[2] && met.size() <= kMaxRegionsNoted; ++z) {
+                    const ZkGeBoundBlock3d band(
+                        ZkGePoint3d(static_cast<double>(x) * size - margin,
+                                    static_cast<double>(y) * size - margin,
+                                    static_cast<double>(z) * size - margin),
+                        ZkGePoint3d(static_cast<double>(x + 1) * size + margin,
+                                    static_cast<double>(y + 1) * size + margin,
+                                    static_cast<double>(z + 1) * size + margin));
+                    if (!block.isDisjoint(band)) met.push_back({x, y, z});
+                }
+        if (met.size() > kMaxRegionsNoted) continue;
+        ZkDbReadRecorder::noteOpen(
+            zkdbDrawingRegionId(db_, bandKey(level, kAllBands, kAllBands, kAllBands)));
+        for (const auto& b : met)
+            ZkDbReadRecorder::noteOpen(zkdbDrawingRegionId(db_, bandKey(level, b[0], b[1], b[2])));
         return;
     }
-    ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberRegions);
-    for (const auto& region : met)
-        ZkDbReadRecorder::noteOpen(
-            zkdbDrawingRegionId(db_, regionKey(region.first, region.second)));
+    ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberIndex);
 }
 
 Zkad::ErrorStatus TevSpatialIndex::getPaths(const ZkDbObjectId& leaf,
@@ -803,6 +843,8 @@ Zkad::ErrorStatus TevSpatialIndex::unitsChanged(int oldCode, int newCode) {
     if (std::isfinite(factor) && factor > 0.0) cellSize_ *= factor;
     // The regions are laid out anew with the cells.
     zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberRegions);
+    for (int level = 0; level < kBandLevels; ++level)
+        zkdbNoteDrawingRegionChanged(db_, bandKey(level, kAllBands, kAllBands, kAllBands));
     cells_.clear();
     links_.clear();
     freeLinks_ = kNone;

@@ -43,7 +43,9 @@ class ZkGeBoundBlock3d;
 // (zkdbDrawingRegionId: columns of kRegionCells by kRegionCells cells of the finest level, every
 // height): a value made from what a box query found notes the regions of its box
 // (noteRegionsRead), and stands while no member enters, moves in or leaves them; an edit
-// elsewhere leaves it standing.
+// elsewhere leaves it standing. The columns cut into cubes (bands, at a few scales) are renewed
+// the same way, for a box that is not upright (a view box seen from the side or slanted), which
+// notes the bands it passes through (noteBlockRead) rather than every height of its columns.
 //
 // Entries whose leaf cannot be measured now (open for write elsewhere, or without geometry)
 // are still indexed and found through their leaf, but not by box queries until an update
@@ -96,11 +98,14 @@ public:
     // not the whole drawing.
     Zkad::ErrorStatus queryBlock(const ZkGeBoundBlock3d& block,
                                  std::vector<TevObjectPath>& paths) const;
-    // Notes what a queryBlock of the block read (as noteRegionsRead): the index's overall
-    // bounds (ZkDbDrawingValue::kMemberBounds) when the clip to them narrowed the block across
-    // the regions' columns, and the regions whose columns the clipped block meets (for a box,
-    // those its hull covers); over more than kMaxRegionsNoted, the member-index value instead.
-    // A block that misses the bounds notes the bounds alone.
+    // Notes what a queryBlock of the block read: the index's overall bounds
+    // (ZkDbDrawingValue::kMemberBounds) when the clip to them narrowed the block, and the regions
+    // bounded in height (bands: a region's column cut into cubes) that the clipped block meets,
+    // at the finest of kBandLevels scales where they are no more than kMaxRegionsNoted (and the
+    // bands of that scale as a whole); too many at every scale, the member-index value instead. A
+    // block that misses the bounds notes the bounds alone. So a view box seen from the side,
+    // which passes over a whole row of columns, stands while no member enters, moves in or
+    // leaves the heights it passes through.
     void noteBlockRead(const ZkGeBoundBlock3d& block) const;
     // The overall bounds of the entries placed since the index was made or cleared: they grow
     // (by a margin, so that members added near their edge seldom grow them again) and never
@@ -113,6 +118,12 @@ public:
     void noteRegionsRead(const ZkGePoint3d& minPt, const ZkGePoint3d& maxPt) const;
     static constexpr int kRegionCells = 4;
     static constexpr double kMaxRegionsNoted = 64.0;
+    // The bands: cubes of a region's side at the finest scale, each further scale kBandScale
+    // times as large. A member's changes note its bands at every scale (over kMaxBandsChanged
+    // at one scale, the bands of that scale as a whole instead).
+    static constexpr int kBandLevels = 4;
+    static constexpr int kBandScale = 4;
+    static constexpr double kMaxBandsChanged = 4096.0;
     // Appends the indexed paths of a leaf; 22 when it has none.
     Zkad::ErrorStatus getPaths(const ZkDbObjectId& leaf, std::vector<TevObjectPath>& paths) const;
     // The index's own candidates for a leaf: the paths of other leaves whose stored extents meet
@@ -219,6 +230,12 @@ private:
     // than kMaxRegionsNoted.
     bool regionRange(const ZkDbExtents& ext, int64_t lo[2], int64_t hi[2]) const;
     double regionSize() const;
+    // The edge of a band at a scale (0 the finest).
+    double bandSize(int level) const;
+    // The range of bands (x, y, z) an extents, widened as regionRange widens it, covers at a
+    // scale; false when it is empty or covers more than limit.
+    bool bandRange(const ZkDbExtents& ext, int level, double limit, int64_t lo[3],
+                   int64_t hi[3]) const;
     // Measures again the entries whose sources changed, or every entry after a change of the
     // drawing's annotation scale.
     void refreshChanged();

@@ -352,47 +352,69 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
 
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
-    std::unique_ptr<TevbHaloedLines> lines;
-    if (mode != 5) {
-        bool held = false;
-        TevbHaloedLines* own = buildTwoLineGraphics(view, held, mode, blockXform, false, t, true);
-        lines = tevbCopyOwnHaloedLines(own, held, db);
-        if (!lines) {
-            if (at.cell >= 0) cell(at.cell).invalidate();
-            return nullptr;
+    const bool reduced = context && context->isReducedDetail();
+    auto make = [&]() -> std::unique_ptr<TevbHaloedLines> {
+        std::unique_ptr<TevbHaloedLines> lines;
+        if (mode != 5) {
+            bool held = false;
+            TevbHaloedLines* own =
+                buildTwoLineGraphics(view, held, mode, blockXform, false, t, true);
+            lines = tevbCopyOwnHaloedLines(own, held, db);
+            if (!lines) {
+                if (at.cell >= 0) cell(at.cell).invalidate();
+                return nullptr;
+            }
+            lines->deleteOtherLines();
+        } else {
+            lines = std::make_unique<TevbHaloedLines>();
+            lines->setDatabase(db);
+            std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+            outlineCurves(*this, context, pieces);
+            std::vector<ZkGeCurve3d*> curves;
+            for (auto& piece : pieces)
+                curves.push_back(piece.release());
+            if (curves.empty()) {
+                cell(21).invalidate();
+                return nullptr;
+            }
+            lines->setViewDirection(view);
+            // addCurves takes the curves over.
+            // Sampled with the drawing offset of the fitting's drawing (the working one without).
+            double tolerance = tevDrawingOffset(db);
+            lines->addCurves(curves, placed ? blockXform : ZkGeMatrix3d::kIdentity, tolerance);
+            if (lines->lineCount() == 0) {
+                cell(21).invalidate();
+                return nullptr;
+            }
         }
-        lines->deleteOtherLines();
-    } else {
-        lines = std::make_unique<TevbHaloedLines>();
-        lines->setDatabase(db);
-        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
-        outlineCurves(*this, context, pieces);
-        std::vector<ZkGeCurve3d*> curves;
-        for (auto& piece : pieces)
-            curves.push_back(piece.release());
-        if (curves.empty()) {
-            cell(21).invalidate();
-            return nullptr;
-        }
-        lines->setViewDirection(view);
-        // addCurves takes the curves over.
-        // Sampled with the drawing offset of the fitting's drawing (the working one without).
-        double tolerance = tevDrawingOffset(db);
-        lines->addCurves(curves, placed ? blockXform : ZkGeMatrix3d::kIdentity, tolerance);
-        if (lines->lineCount() == 0) {
-            cell(21).invalidate();
-            return nullptr;
-        }
+
+        // The halos of the nearer neighbours, unless the services keep them for cached bodies.
+        if (!reduced)
+            tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, blockXform,
+                                            planCacheCounter_);
+        planCacheStale_ = false;
+        if (graphicsStale_ && context && !context->isStream()) updateDependents();
+        return lines;
+    };
+    // Seen along any other view (or through two or more block references), the lines are kept
+    // with what they read among the few sets the fitting keeps for other views; a reduced-detail
+    // draw's lines (without halos) apart. A kept set lives only until the fitting keeps another
+    // or drops its sets, which the draw that goes on with the lines may bring about (a
+    // neighbour's halo, an update of the dependents): the caller gets a copy of its own.
+    if (at.cell < 0) {
+        bool kept = false;
+        TevbHaloedLines* lines = viewLines().keptOrMade(
+            tevbViewLinesKey(*this, t, mode + (reduced ? 100 : 0), blockXform, view), ownerId(),
+            kept, make);
+        if (!lines || !kept) return lines;
+        auto copy = std::make_unique<TevbHaloedLines>();
+        copy->setDatabase(db);
+        copy->copyFrom(*lines);
+        return copy.release();
     }
-
-    // The halos of the nearer neighbours, unless the services keep them for cached bodies.
-    if (!(context && context->isReducedDetail()))
-        tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, blockXform,
-                                        planCacheCounter_);
-    planCacheStale_ = false;
-    if (graphicsStale_ && context && !context->isStream()) updateDependents();
-
-    if (at.cell >= 0) cached = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
+    std::unique_ptr<TevbHaloedLines> lines = make();
+    if (!lines) return nullptr;
+    cached = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
     return lines.release();
 }
 

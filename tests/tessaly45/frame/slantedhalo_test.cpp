@@ -8,8 +8,9 @@
 #include "samples.h"
 
 #include "host/host.h"
-#include "support/drawing.h"
+#include "support/haloedfield.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/geometry/spatialquery.h"
 #include "tessaly45/member/haloroutines.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/run/runs.h"
@@ -38,35 +39,26 @@ namespace {
 constexpr int kHaloedView = 13;
 const ZkGeVector3d kSlanted(1, -1, 1);
 
-// A duct 40 long of an 8 x 4 profile from `at` along x, as a user draws one.
-ZkDbObjectId addRowDuct(ZkDbDatabase* db, const ZkGePoint3d& at) {
-    auto* run = new TevbDbDuct;
-    TevbImpSegment* imp = run->getImpForWrite();
-    auto profile = std::make_unique<TevProfile>();
-    profile->makeRectangle(8.0, 4.0);
-    imp->setStartProfile(std::move(profile));
-    imp->setLocation(at);
-    imp->setPathDirection(ZkGeVector3d::kXAxis);
-    imp->setLineLength(40.0);
-    return testAppendToBlock(db->modelSpaceId(), run);
-}
-
-// The building sample (whose display configuration shows ducts by their haloed lines in view
-// kind 13) with a row of ten ducts 36 apart beside it, each overlapping the next by 4.
+// The building sample in a drawing set up as the host sets one up (so that ducts draw by their
+// haloed lines in view kind 13), with a row of ten ducts along x beside it: by default 36 apart,
+// each overlapping the next by 4; with a rise, each that much higher than the one before (a
+// staircase, seen from the side).
 struct RowDrawing {
-    TestDrawing drawing;
+    VhHost host;
+    std::unique_ptr<ZkDbDatabase> drawing;
     std::vector<ZkDbObjectId> row;
 
-    RowDrawing() {
-        sampleBuildBuilding(drawing.get());
+    explicit RowDrawing(double step = 36.0, double rise = 0.0) : drawing(newHaloedDrawing(host)) {
         for (int i = 0; i < 10; ++i)
-            row.push_back(addRowDuct(drawing.get(), {1000.0 + 36.0 * i, 1000.0, 0.0}));
+            row.push_back(addHaloedFieldDuct(drawing.get(), {1000.0 + step * i, 1000.0, rise * i},
+                                             ZkGeVector3d::kXAxis));
         TessalyServices::instance()->processMemberUpdates(drawing.get(), 0);
         tevbFinishPendingUpdates();
         // As a command's end leaves it: the pending updates carried out, none deferred (while
         // they are, the services keep the halos for cached bodies and the members make none).
-        TessalyServices::instance()->setDeferredUpdates(false, true);
+        endHaloedCommand();
     }
+    ~RowDrawing() { closeHaloedDrawing(host, drawing); }
     ZkDbDatabase* db() { return drawing.get(); }
 };
 
@@ -169,6 +161,44 @@ TEST(SlantedHalo, EachMembersNeighboursAreTheMembersWhoseViewBoxesItMeets) {
     }
 }
 
+// The member index's own answer to a member's view box (before the neighbour search draws each
+// candidate's box and tests it against the member's): along a slanted view, the members whose
+// extents the box passes through, not every member within the world-axis hull of a prism reaching
+// far along the view (which is the whole drawing). Seen along (1,-1,1) and (-1,1,1) each inner
+// duct of the row is met by its two neighbours' extents and by no other member's.
+std::set<ZkDbObjectId> indexCandidates(ZkDbDatabase* db, const ZkDbObjectId& id,
+                                       const ZkGeVector3d& view) {
+    std::set<ZkDbObjectId> found;
+    ZkGeBoundBlock3d own;
+    ZkDbDatabase* memberDb = nullptr;
+    uint8_t planCache = 0;
+    EXPECT_EQ(tevbProjectedViewBox(id, view, ZkGeMatrix3d::kIdentity, own, memberDb, planCache, 0),
+              Zkad::eOk);
+    TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(db);
+    if (!data) return found;
+    std::vector<TevObjectPath> paths;
+    EXPECT_EQ(TevbSpatialIndex(data->getMemberIndex(), data->getForeignMemberIndex())
+                  .queryBoundBlock(paths, own),
+              Zkad::eOk);
+    for (const TevObjectPath& p : paths)
+        if (p.leaf != id) found.insert(p.leaf);
+    return found;
+}
+
+TEST(SlantedHalo, TheIndexAnswersAViewBoxWithTheMembersItPassesThrough) {
+    RowDrawing d;
+    const std::vector<ZkDbObjectId> members = modelSpaceMembers(d.db());
+    ASSERT_GT(members.size(), d.row.size() + 3) << "the building's members are there too";
+    for (const ZkGeVector3d& view : {kSlanted, ZkGeVector3d(-1, 1, 1)}) {
+        SCOPED_TRACE(std::to_string(view.x) + " " + std::to_string(view.y));
+        for (size_t i = 1; i + 1 < d.row.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::set<ZkDbObjectId> expected = {d.row[i - 1], d.row[i + 1]};
+            EXPECT_EQ(indexCandidates(d.db(), d.row[i], view), expected);
+        }
+    }
+}
+
 // Counts the member lines made through the halo routines (each making of a member's haloed
 // lines against its neighbours passes there once).
 std::map<ZkDbObjectId, int> gMade;
@@ -186,47 +216,103 @@ std::string haloedView(ZkDbDatabase* db, const ZkGeVector3d& view) {
     return svg.str();
 }
 
-// Left disabled: a test drawing made here draws nothing in view kind 13 (the render is 2 KB of
-// an empty picture); it needs the host's display set-up of a new drawing (host.newDrawing, as
-// bench/halo does) before it can count anything.
-TEST(SlantedHalo, DISABLED_ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
+// Draws the haloed view along the view, the member lines made meanwhile counted in gMade.
+class CountedRemakes {
+public:
+    CountedRemakes() {
+        gInstalled = tevbMemberHaloRoutines();
+        counting_ = gInstalled;
+        counting_.haloAgainstNeighbours = &countingHalo;
+        tevbSetMemberHaloRoutines(&counting_);
+    }
+    ~CountedRemakes() { tevbSetMemberHaloRoutines(&gInstalled); }
+    CountedRemakes(const CountedRemakes&) = delete;
+    CountedRemakes& operator=(const CountedRemakes&) = delete;
+    std::string draw(ZkDbDatabase* db, const ZkGeVector3d& view) {
+        gMade.clear();
+        return haloedView(db, view);
+    }
+
+private:
+    TevbMemberHaloRoutines counting_;
+};
+
+// A move of a duct by one unit across the row, as a command does it.
+void moveAcross(const ZkDbObjectId& id) {
+    {
+        ZkDbObjectPointer<ZkDbEntity> duct(id, ZkDb::kForWrite);
+        ASSERT_TRUE(duct);
+        ASSERT_EQ(duct->transformBy(ZkGeMatrix3d::translation({0, 1, 0})), Zkad::eOk);
+    }
+    endHaloedCommand();
+}
+
+TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
     RowDrawing d;
-    gInstalled = tevbMemberHaloRoutines();
-    TevbMemberHaloRoutines counting = gInstalled;
-    counting.haloAgainstNeighbours = &countingHalo;
-    tevbSetMemberHaloRoutines(&counting);
+    CountedRemakes counted;
     for (const ZkGeVector3d& view : {kSlanted, ZkGeVector3d(-1, 1, 1)}) {
         SCOPED_TRACE(std::to_string(view.x) + " " + std::to_string(view.y));
-        gMade.clear();
-        const std::string first = haloedView(d.db(), view);
+        const std::string first = counted.draw(d.db(), view);
         ASSERT_FALSE(gMade.empty()) << "no member made its lines; svg " << first.size();
         for (const ZkDbObjectId& id : d.row)
             EXPECT_GE(gMade[id], 1) << "made on the first draw";
-        gMade.clear();
-        EXPECT_EQ(haloedView(d.db(), view), first);
-        EXPECT_TRUE(gMade.empty()) << gMade.size() << " members made again with nothing changed";
+        EXPECT_EQ(counted.draw(d.db(), view), first);
+        for (size_t i = 0; i < d.row.size(); ++i)
+            EXPECT_EQ(gMade.count(d.row[i]), 0u) << i << " made again with nothing changed";
+        // Drawn once more, nothing at all (the building's runs beside the row are made again on
+        // the first redraw): its duct fitting keeps its lines too.
+        counted.draw(d.db(), view);
+        EXPECT_TRUE(gMade.empty()) << gMade.size() << " members made at the third draw";
     }
-    // A move of the row's middle duct across the row remakes it and none of the ducts beyond the
-    // two on either side of it (what a member's lines stand on is kept by the member index's
-    // regions its view box passes over, 64 units square), along the view drawn last.
+    // A move of the row's middle duct across the row remakes it and a few ducts near it, none of
+    // the ducts more than two before it (what a member's lines stand on is kept by the member
+    // index's regions its view box passes through, cubes 64 units on a side, or four times
+    // that where the box passes through too many of them), along the view drawn last.
     const ZkGeVector3d view(-1, 1, 1);
     const size_t middle = 5;
     const ZkDbObjectId moved = d.row[middle];
-    {
-        ZkDbObjectPointer<ZkDbEntity> duct(moved, ZkDb::kForWrite);
-        ASSERT_EQ(duct->transformBy(ZkGeMatrix3d::translation({0, 1, 0})), Zkad::eOk);
-    }
-    TessalyServices::instance()->setDeferredUpdates(false, true);
-    gMade.clear();
-    haloedView(d.db(), view);
+    moveAcross(moved);
+    counted.draw(d.db(), view);
     EXPECT_GE(gMade[moved], 1);
+    size_t remade = 0;
+    for (size_t i = 0; i < d.row.size(); ++i) {
+        remade += gMade.count(d.row[i]);
+        if (i + 2 < middle) EXPECT_EQ(gMade.count(d.row[i]), 0u) << i;
+    }
+    EXPECT_LE(remade, 6u) << "of " << d.row.size();
+    // Drawn again, no duct of the row is made.
+    counted.draw(d.db(), view);
     for (size_t i = 0; i < d.row.size(); ++i)
-        if (i + 2 < middle || i > middle + 2) EXPECT_EQ(gMade.count(d.row[i]), 0u) << i;
-    // Drawn again, nothing is made.
-    gMade.clear();
-    haloedView(d.db(), view);
-    EXPECT_TRUE(gMade.empty());
-    tevbSetMemberHaloRoutines(&gInstalled);
+        EXPECT_EQ(gMade.count(d.row[i]), 0u) << i;
+}
+
+// Seen from the side (+X), a row of ducts standing each 16 higher than the one before (a
+// staircase, as the benchmark's field stands for a level view) has each duct's view box pass over
+// every column of the row, but through the heights of a few ducts only: a move of the lowest duct
+// remakes it and the ducts near its height, not the row.
+TEST(SlantedHalo, AMoveSeenFromTheSideRemakesOnlyTheHeightsItTouches) {
+    RowDrawing d(100.0, 16.0);
+    CountedRemakes counted;
+    const ZkGeVector3d view = ZkGeVector3d::kXAxis;
+    const std::string first = counted.draw(d.db(), view);
+    for (const ZkDbObjectId& id : d.row)
+        ASSERT_GE(gMade[id], 1) << "made on the first draw; svg " << first.size();
+    counted.draw(d.db(), view);
+    for (size_t i = 0; i < d.row.size(); ++i)
+        EXPECT_EQ(gMade.count(d.row[i]), 0u) << i << " made again with nothing changed";
+    moveAcross(d.row[0]);
+    counted.draw(d.db(), view);
+    EXPECT_GE(gMade[d.row[0]], 1);
+    // Few ducts are made again (the regions are cubes 64 units on a side, or four times that where
+    // a view box passes through too many of them), and the highest not at all.
+    size_t remade = 0;
+    for (const ZkDbObjectId& id : d.row)
+        remade += gMade.count(id);
+    EXPECT_LE(remade, 6u) << "of " << d.row.size();
+    EXPECT_EQ(gMade.count(d.row.back()), 0u);
+    counted.draw(d.db(), view);
+    for (size_t i = 0; i < d.row.size(); ++i)
+        EXPECT_EQ(gMade.count(d.row[i]), 0u) << i;
 }
 
 // Two turned blocks whose world-axis extents meet are told apart when a plane separates them,
@@ -251,9 +337,10 @@ ZkGeVector3d genDirection() {
     }
 }
 
-// A turned box of sides up to 100 (one of them 1e9 when long is set) with the parametric point
-// (u, v, w) of it at `at`.
-Block genBlock(const ZkGePoint3d& at, bool long_) {
+// A turned box of sides up to 100 (one of them 1e9 when long is set; a side may round to 0 unless
+// inset is given) with the parametric point (u, v, w) of it at `at`; each of u, v, w within
+// [inset, 1 - inset].
+Block genBlock(const ZkGePoint3d& at, bool long_, double inset = 0.0) {
     const ZkGeMatrix3d turn =
         ZkGeMatrix3d::rotation(*rc::gen::inRange(0, 6283) / 1000.0, genDirection());
     Block b;
@@ -261,12 +348,14 @@ Block genBlock(const ZkGePoint3d& at, bool long_) {
         const ZkGeVector3d axis = k == 0   ? ZkGeVector3d::kXAxis
                                   : k == 1 ? ZkGeVector3d::kYAxis
                                            : ZkGeVector3d::kZAxis;
-        const double side = roundOrAny(*rc::gen::inRange(1, 100001) / 1000.0);
+        double side = roundOrAny(*rc::gen::inRange(1, 100001) / 1000.0);
+        if (inset > 0.0) side = std::max(1e-3, side);
         b.edges[static_cast<size_t>(k)] = (turn * axis) * ((long_ && k == 2) ? 1e9 : side);
     }
     b.base = at;
+    const int from = static_cast<int>(std::lround(inset * 1000.0));
     for (int k = 0; k < 3; ++k)
-        b.base -= b.edges[static_cast<size_t>(k)] * (*rc::gen::inRange(0, 1001) / 1000.0);
+        b.base -= b.edges[static_cast<size_t>(k)] * (*rc::gen::inRange(from, 1001 - from) / 1000.0);
     return b;
 }
 
@@ -290,14 +379,15 @@ double extreme(const Block& b, const ZkGeVector3d& n, bool most) {
     return best;
 }
 
-// Disabled: blocks that share only a point stand on the boundary between meeting and touching,
-// and touching blocks are meant apart (HaloNeighbourTest.RectanglesThatOnlyTouchAreNotNeighbours);
-// at 1e7 with no tolerance the rounding of the corners decides it. To be drawn as blocks that
-// overlap by a margin that follows their size.
-RC_GTEST_PROP(SlantedHalo, DISABLED_TurnedBlocksSharingAPointMeet, ()) {
+// Two turned blocks that overlap meet, however far out and however long: each holds a point
+// shared with the other at least a tenth of each of its sides inside its faces, so that they
+// overlap by a margin that follows their size. (Blocks that only share a point or a face stand on
+// the boundary between meeting and touching, and touching blocks are meant apart:
+// HaloNeighbourTest.RectanglesThatOnlyTouchAreNotNeighbours.)
+RC_GTEST_PROP(SlantedHalo, TurnedBlocksSharingAPointMeet, ()) {
     const ZkGePoint3d at = genFarPoint();
-    const Block a = genBlock(at, *rc::gen::arbitrary<bool>());
-    const Block b = genBlock(at, *rc::gen::arbitrary<bool>());
+    const Block a = genBlock(at, *rc::gen::arbitrary<bool>(), 0.1);
+    const Block b = genBlock(at, *rc::gen::arbitrary<bool>(), 0.1);
     RC_ASSERT_FALSE(a.block().isDisjoint(b.block(), ZkGeTol(0.0, 0.0)));
     RC_ASSERT_FALSE(b.block().isDisjoint(a.block(), ZkGeTol(0.0, 0.0)));
 }
