@@ -108,10 +108,11 @@ bool sampleEdge(EDGE* edge, std::vector<ZkGePoint3d>& out, double tolerance,
     return false;
 }
 
-// Whether q lies on the ray from `from` along `towards - from`, within the point tolerance.
+// Whether q lies on the ray from `from` along `towards - from`, within the point tolerance grown
+// with the coordinates (far out a sample carries their rounding).
 bool onRay(const ZkGePoint3d& from, const ZkGePoint3d& towards, const ZkGePoint3d& q) {
     const ZkGeVector3d d = towards - from, w = q - from;
-    const double tol = ZkGeContext::gTol.equalPoint();
+    const double tol = zkgePointTolAt(from, q);
     const double dd = d.lengthSqrd();
     if (dd <= 0.0) return w.length() <= tol;
     const double t = w.dotProduct(d) / dd;

@@ -196,3 +196,27 @@ TEST(TevbRemoveCoincidentEdges, KeepsTheFirstOfEdgesWithTheSameEnds) {
 }
 
 } // namespace
+
+// A circle of radius 7 on a tilted plane seen edge-on is one stroke across it wherever it
+// stands: far out the rounding of the coordinates put its samples a hair off the line through
+// its first two, and it came out as 21 overlapping strokes at a million units (nothing without
+// chains).
+TEST(TevbEdgeToOutlineCurves, ACircleSeenEdgeOnFarFromTheOriginIsOneStroke) {
+    const ZkGeVector3d normal = ZkGeVector3d(1, 2, 3).normal();
+    const ZkGeVector3d major = normal.perpVector().normal() * 7.0;
+    for (const double far : {0.0, 3e5, 1e6, -7e6})
+        for (const bool chains : {true, false}) {
+            SCOPED_TRACE(std::to_string(far) + (chains ? " with chains" : " without"));
+            const ZkGePoint3d centre(far, far * 0.6, -far * 0.3);
+            EDGE* e = nullptr;
+            ASSERT_TRUE(api_mk_ed_ellipse(centre, normal, major, 1.0, 0, 2 * M_PI, e).ok());
+            EdgePtr circle(e);
+            Curves c;
+            tevbEdgeToOutlineCurves(circle.get(), c.lines, c.arcs, c.circles, 0.01, true, centre,
+                                    major.normal(), chains);
+            ASSERT_EQ(c.lines.size(), 1u);
+            EXPECT_TRUE(c.arcs.empty() && c.circles.empty());
+            // Across the sampled circle: within the chord tolerance of its diameter.
+            EXPECT_NEAR(static_cast<ZkGeLineSeg3d*>(c.lines[0])->length(), 14.0, 0.02);
+        }
+}
