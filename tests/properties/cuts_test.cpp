@@ -8,6 +8,7 @@
 #include "properties/generators.h"
 #include "properties/members.h"
 
+#include "support/generated.h"
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
 #include "tessaly45/family/memberbodies.h"
@@ -120,15 +121,7 @@ std::vector<ZkDbObjectId> membersOf(ZkDbDatabase* db, const std::string& cls) {
 }
 
 rc::Gen<ZkGeVector3d> planeNormals() {
-    const double r = 1 / std::sqrt(2.0), s = 1 / std::sqrt(3.0);
-    const std::vector<ZkGeVector3d> rounds{ZkGeVector3d::kXAxis,
-                                           -ZkGeVector3d::kYAxis,
-                                           ZkGeVector3d::kZAxis,
-                                           -ZkGeVector3d::kZAxis,
-                                           {r, r, 0},
-                                           {0, 0.6, 0.8},
-                                           {s, -s, s}};
-    return rc::gen::oneOf(rc::gen::elementOf(rounds), propDirection());
+    return planeNormal();
 }
 
 std::string text(const ZkGePoint3d& p) {

@@ -462,8 +462,11 @@ PropMember propSampleMember(const std::string& cls) {
     return sampleMembers(cls, row->sample)(rc::Random(), 0).value();
 }
 
-PropMember propDuctTee(double width, double height, double leg, double rotation) {
-    FittingValues v{2, width, height, 0.0, PropArc(), leg, rotation};
+namespace {
+
+// A duct fitting of the given values, built at the origin and moved as a user's move of
+// everything.
+PropMember ductFittingMember(const FittingValues& v) {
     PropMember m;
     m.cls = "TevbDbDuctFitting";
     m.text = m.cls + ", " + v.describe();
@@ -474,17 +477,15 @@ PropMember propDuctTee(double width, double height, double leg, double rotation)
     return m;
 }
 
+} // namespace
+
+PropMember propDuctTee(double width, double height, double leg, double rotation) {
+    return ductFittingMember({2, width, height, 0.0, PropArc(), leg, rotation});
+}
+
 PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc& path,
                                      double rotation) {
-    FittingValues v{3, width, height, 0.0, path, 10.0, rotation};
-    PropMember m;
-    m.cls = "TevbDbDuctFitting";
-    m.text = m.cls + ", " + v.describe();
-    m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-        addFitting<TevbDbDuctFitting>(db, v, false);
-        moveEverything(db, at);
-    };
-    return m;
+    return ductFittingMember({3, width, height, 0.0, path, 10.0, rotation});
 }
 
 std::vector<std::string> propGeneratedClasses() {

@@ -50,3 +50,15 @@ inline rc::Gen<ZkGeVector3d> roundOrAnyDirection(std::vector<ZkGeVector3d> round
     return rc::gen::oneOf(rc::gen::elementOf(rounds),
                           rc::gen::map(any, [](const ZkGeVector3d& v) { return v.normal(); }));
 }
+
+// A plane's normal: the axes (upright planes among them), round slants, or any direction.
+inline rc::Gen<ZkGeVector3d> planeNormal() {
+    const double r = 1 / std::sqrt(2.0), s = 1 / std::sqrt(3.0);
+    return roundOrAnyDirection({ZkGeVector3d::kXAxis,
+                                -ZkGeVector3d::kYAxis,
+                                ZkGeVector3d::kZAxis,
+                                -ZkGeVector3d::kZAxis,
+                                {r, r, 0},
+                                {0, 0.6, 0.8},
+                                {s, -s, s}});
+}

@@ -27,6 +27,17 @@
 
 namespace {
 
+// A duct style "Round150" on a round profile 150 across.
+void addRound150Style(ZkDbDatabase* db, ZkDbObjectId& style) {
+    ZkDbObjectId profile;
+    ASSERT_EQ(tevbAddSizedProfileDef(profile, db, 1, 150, 150, 150, 150), Zkad::eOk);
+    std::string name, description;
+    int shape = 0;
+    double a = 0, b = 0, c = 0, e = 0;
+    ASSERT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
+    ASSERT_EQ(tevbCreateDuctStyleUnrotated(style, "Round150", name, db), Zkad::eOk);
+}
+
 // A round duct 150 across with insulation 25 along a quarter arc of radius 1000 about Z from
 // (1000, 0, 0), broken at its middle or not, then carried by xform: its pieces.
 std::vector<ZkDbObjectId> arcRun(ZkDbDatabase* db, const ZkDbObjectId& style, bool broken,
@@ -85,14 +96,8 @@ std::vector<size_t> modelViewCounts(ZkDbDatabase* db, const std::vector<ZkDbObje
 using ArcRunSilhouettes = FamilyDisplayTest;
 
 TEST_F(ArcRunSilhouettes, AnArcRunShowsItsTubesSidesInTheModelViewWhereverItStands) {
-    ZkDbObjectId profile;
-    ASSERT_EQ(tevbAddSizedProfileDef(profile, db.get(), 1, 150, 150, 150, 150), Zkad::eOk);
-    std::string name, description;
-    int shape = 0;
-    double a = 0, b = 0, c = 0, e = 0;
-    ASSERT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
     ZkDbObjectId round;
-    ASSERT_EQ(tevbCreateDuctStyleUnrotated(round, "Round150", name, db.get()), Zkad::eOk);
+    ASSERT_NO_FATAL_FAILURE(addRound150Style(db.get(), round));
     const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
     std::vector<Placement> all = placements();
     for (int k = 1; k <= 5; ++k)
@@ -142,14 +147,8 @@ std::vector<ZkGePoint3d> modelViewPoints(ZkDbDatabase* db, const ZkDbObjectId& i
 // model (25 outside its bare duct), also where the arc turns its sections towards the box's
 // first direction.
 TEST_F(ArcRunSilhouettes, AnInsulatedRunsBoxHoldsItsInsulationDrawnInTheModel) {
-    ZkDbObjectId profile;
-    ASSERT_EQ(tevbAddSizedProfileDef(profile, db.get(), 1, 150, 150, 150, 150), Zkad::eOk);
-    std::string name, description;
-    int shape = 0;
-    double a = 0, b = 0, c = 0, e = 0;
-    ASSERT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
     ZkDbObjectId round;
-    ASSERT_EQ(tevbCreateDuctStyleUnrotated(round, "Round150", name, db.get()), Zkad::eOk);
+    ASSERT_NO_FATAL_FAILURE(addRound150Style(db.get(), round));
     const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
     const ZkGeMatrix3d far = ZkGeMatrix3d::translation(ZkGeVector3d(4.2e5, -2.6e5, 80.0)) *
                              ZkGeMatrix3d::rotation(1.11, ZkGeVector3d::kZAxis);

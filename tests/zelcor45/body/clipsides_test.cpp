@@ -22,15 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Unit vectors: the axes (upright planes among them), round slants and any direction.
 rc::Gen<ZkGeVector3d> unitAxis() {
-    const double r = 1 / std::sqrt(2.0), s = 1 / std::sqrt(3.0);
-    const std::vector<ZkGeVector3d> rounds{ZkGeVector3d::kXAxis,
-                                           -ZkGeVector3d::kYAxis,
-                                           ZkGeVector3d::kZAxis,
-                                           -ZkGeVector3d::kZAxis,
-                                           {r, r, 0},
-                                           {0, 0.6, 0.8},
-                                           {s, -s, s}};
-    return roundOrAnyDirection(rounds);
+    return planeNormal();
 }
 
 double volumeKept(const ZkGeVector3d& size, const ZkGeMatrix3d& placement, const ZkGePlane& plane,
