@@ -75,12 +75,14 @@ double blockReach(const ZkDbObjectId& id) {
     ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForRead);
     ZkDbExtents box;
     if (!block || block->getGeomExtents(box) != Zkad::eOk || box.isEmpty()) return 1.0;
+    // The block is drawn with its base point on the insertion point: its farthest corner from
+    // the base point.
     const ZkGePoint3d base = block->origin();
-    double reach = 0.0;
-    for (const ZkGePoint3d& corner : {box.minPoint, box.maxPoint})
-        reach = std::max({reach, corner.distanceTo(base), corner.asVector().length()});
-    // The two corners bound every point of the box within their larger distance times sqrt 3.
-    return reach * std::sqrt(3.0);
+    const ZkGeVector3d far(
+        std::max(std::fabs(box.minPoint.x - base.x), std::fabs(box.maxPoint.x - base.x)),
+        std::max(std::fabs(box.minPoint.y - base.y), std::fabs(box.maxPoint.y - base.y)),
+        std::max(std::fabs(box.minPoint.z - base.z), std::fabs(box.maxPoint.z - base.z)));
+    return far.length();
 }
 
 } // namespace
