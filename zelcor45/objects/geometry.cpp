@@ -55,9 +55,22 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColGeometry::walkDwg(Se
     io.int16(self.sourceIndex_);
     io.flag(self.fixed_);
     io.flag(self.projected_);
+    if constexpr (Io::isReading())
+        if (io.ok()) self.followUndoneFixed();
     return io.status();
 }
 TEV_DEFINE_DWG_WALK(TevbImpColGeometry)
+
+// An undo or redo puts the fixed flag back by reading the kept state, past setFixed: the kit's
+// fixed state follows it here, as setFixed makes it follow, or the solver would hold the
+// geometry as the undone change left it. A drawing read from its file has no nodes yet (its
+// planes build their systems from the flags).
+void TevbImpColGeometry::followUndoneFixed() const {
+    ZkDbObject* owner = tevImpDbObject(this);
+    ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    if (!db || !db->isUndoing()) return;
+    syncFixedState(systemOfWorkPlane(workPlaneId_));
+}
 
 Zkad::ErrorStatus TevbImpColGeometry::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     if (!workPlaneId_.isNull()) ids.push_back(workPlaneId_);

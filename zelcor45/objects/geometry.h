@@ -56,6 +56,9 @@ protected:
     void takeSource(const ZkDbObjectId& id, int16_t index, const std::vector<ZkDbObjectId>& made);
 
 private:
+    // While the drawing is undoing: the kit's fixed state made to follow the flag just read.
+    void followUndoneFixed() const;
+
     int32_t geometryType_ = -1;
     ZkDbObjectId workPlaneId_;
     ZkDbObjectId sourceId_;

@@ -1032,6 +1032,75 @@ TEST_F(Sketch, UndoAndRedoOfAnEraseThatTakesDependantsLeaveEachObjectAsTheEraseD
     }
 }
 
+// An undo or redo of a fix or an unfix leaves the solver holding each corner as its flag says:
+// the kit's status agrees with the flag, and a new width solves as it does once the plane has
+// rebuilt its system from the flags (as a reopen does).
+TEST_F(Sketch, UndoAndRedoOfAFixLeaveTheSolverHoldingTheCornerAsItsFlagSays) {
+    struct Case {
+        const char* name;
+        int corner;
+        bool fix;
+        bool redo;
+    } cases[] = {
+        {"fix, undone", 2, true, false},
+        {"unfix, undone", 0, false, false},
+        {"fix, undone, redone", 2, true, true},
+    };
+    // The rectangle solved, the fix or unfix recorded and undone (and redone), optionally the
+    // plane rebuilt, then the width set to 60 and solved: the corners where they end.
+    auto run = [](const Case& c, bool rebuilt, TestDrawing& d, Rectangle& r) {
+        r = makeRectangle(d);
+        solve(r.plane);
+        d.db().setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbColGeometry> g(r.corner[c.corner], ZkDb::kForWrite);
+            EXPECT_NE(g->isFixed(), c.fix);
+            EXPECT_EQ(g->setFixed(c.fix), Zkad::eOk);
+        }
+        EXPECT_EQ(d.db().undo(), Zkad::eOk);
+        if (c.redo) EXPECT_EQ(d.db().redo(), Zkad::eOk);
+        d.db().setUndoRecording(false);
+        {
+            ZkDbObjectPointer<TevbDbColGeometry> g(r.corner[c.corner], ZkDb::kForRead);
+            EXPECT_EQ(g->isFixed(), c.redo ? c.fix : !c.fix) << "the flag the step left";
+        }
+        if (rebuilt) {
+            ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForWrite);
+            if (TevbImpColWorkPlane* imp = p ? p->getImpForWrite() : nullptr) imp->rebuild();
+        }
+        {
+            ZkDbObjectPointer<TevbDbColDimension> w(r.width, ZkDb::kForWrite);
+            EXPECT_EQ(w->setValue(60.0), Zkad::eOk);
+        }
+        solve(r.plane);
+        std::vector<ZkGePoint2d> at;
+        for (const ZkDbObjectId& id : r.corner)
+            at.push_back(pointOf(id));
+        return at;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing reference, undone;
+        Rectangle rr, ru;
+        const std::vector<ZkGePoint2d> expected = run(c, true, reference, rr);
+        // The reference shows the flag at work: a free corner 2 lets the width take 60, a fixed
+        // one stays where the first solve put it, and corner 0 stays at the origin.
+        if (c.redo)
+            EXPECT_NEAR(expected[0].distanceTo(expected[1]), 40.0, 1e-6);
+        else
+            expectRectangle(rr, 60.0, 25.0);
+        const std::vector<ZkGePoint2d> got = run(c, false, undone, ru);
+        for (const ZkDbObjectId& id : ru.corner) {
+            ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForRead);
+            EXPECT_EQ(g->solverStatus() == G_FIXED, g->isFixed());
+        }
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(got[i].x, expected[i].x, 1e-6) << "corner " << i;
+            EXPECT_NEAR(got[i].y, expected[i].y, 1e-6) << "corner " << i;
+        }
+    }
+}
+
 // A point made before its plane (so read back first by an undo or redo), erased with the plane
 // and brought back in the same command: a redo leaves it back, as the command did, while the
 // plane is erased again.
