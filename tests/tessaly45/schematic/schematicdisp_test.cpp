@@ -469,6 +469,72 @@ TEST_F(SchematicDisplayTest, ALinesBoxHoldsTheMarkersDrawnAtItsEnds) {
     }
 }
 
+// An end of a line drawn with its marker or junction block (a circle drop 1 across at scale
+// 0.5, drawn unturned at the end, its stroke pointing on along the line) is cut where the line
+// enters the drawn circle: an arc ending there, turning either way, with or without a straight
+// piece before it, near the origin or far out, stops 0.5 short of its end point.
+TEST_F(SchematicDisplayTest, AnArcEndingAtItsMarkerOrJunctionStopsOnTheDrawnCircle) {
+    LineStyle marked;
+    marked.markers = true;
+    marked.markerScale = 0.5;
+    LineStyle joined;
+    joined.junction = true;
+    joined.junctionScale = 0.5;
+    const ZkDbObjectId withMarkers = style(marked), withJunctions = style(joined);
+    struct Case {
+        const char* name;
+        ZkGeVector3d at;
+        bool straightFirst; // a straight piece (0,0)-(10,0) before the arc
+        ZkGePoint3d arcStart, arcMiddle, arcEnd, centre;
+        bool junction; // the end joins another line instead of bearing a marker
+    } cases[] = {
+        {"turning right", {0, 500, 0}, 1, {10, 0, 0}, {12, -2, 0}, {10, -4, 0}, {10, -2, 0}, 0},
+        {"turning left", {0, 520, 0}, 1, {10, 0, 0}, {12, 2, 0}, {10, 4, 0}, {10, 2, 0}, 0},
+        {"an arc alone", {0, 540, 0}, 0, {0, 0, 0}, {2, 2, 0}, {0, 4, 0}, {0, 2, 0}, 0},
+        {"far out", {1e6, -7e5, 0}, 1, {10, 0, 0}, {12, -2, 0}, {10, -4, 0}, {10, -2, 0}, 0},
+        {"at a junction", {0, 560, 0}, 1, {10, 0, 0}, {12, -2, 0}, {10, -4, 0}, {10, -2, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId lineStyle = c.junction ? withJunctions : withMarkers;
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        if (c.straightFirst)
+            curves.push_back(
+                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0) + c.at, c.arcStart + c.at));
+        auto arc = std::make_unique<ZkGeCircArc3d>();
+        ZkGe::ErrorCondition error = ZkGe::kOk;
+        arc->set(c.arcStart + c.at, c.arcMiddle + c.at, c.arcEnd + c.at, error);
+        ASSERT_EQ(error, ZkGe::kOk);
+        curves.push_back(std::move(arc));
+        const ZkDbObjectId id = line(std::move(curves), lineStyle);
+        const ZkGePoint3d end = c.arcEnd + c.at, centre = c.centre + c.at;
+        if (c.junction) polyline({end, end + ZkGeVector3d(10, 0, 0)}, lineStyle);
+        const double tol = 1e-9 * (1.0 + c.at.length());
+        bool circleAtEnd = false;
+        std::vector<ZkGePoint3d> arcEnds;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+            const std::vector<ZkGePoint3d> along = p.worldSamples(64);
+            const ZkGePoint3d middle = along[along.size() / 2];
+            if (p.worldCenter().distanceTo(end) < tol &&
+                std::abs(middle.distanceTo(end) - 0.5) < 1e-6)
+                circleAtEnd = true;
+            if (p.worldCenter().distanceTo(centre) < tol &&
+                std::abs(middle.distanceTo(centre) - 2.0) < 1e-6) {
+                arcEnds.push_back(along.front());
+                arcEnds.push_back(along.back());
+            }
+        }
+        // The block's circle is drawn about the end, and the arc piece is drawn.
+        ASSERT_TRUE(circleAtEnd);
+        ASSERT_FALSE(arcEnds.empty());
+        double nearest = 1e9;
+        for (const ZkGePoint3d& q : arcEnds)
+            nearest = std::min(nearest, q.distanceTo(end));
+        EXPECT_NEAR(nearest, 0.5, 1e-6);
+    }
+}
+
 // Grips: start of piece 0, then each piece's middle and end; grip 1 of a line piece moves the
 // whole piece (and the touching end of the next), grip 1 of an arc piece only its middle.
 // Stretch points: the start, then each piece's end (four for three pieces, none for an empty
