@@ -4,6 +4,7 @@
 #include "support/hatchlesslists.h"
 #include "support/elecschemblockviews.h"
 #include "support/ownedlists.h"
+#include "support/rigidmotions.h"
 #include "tessaly45/family/customblock.h"
 
 #include "tessaly45/anchor/anchors.h"
@@ -47,6 +48,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+
+#include <rapidcheck/gtest.h>
 
 namespace {
 
@@ -533,6 +536,94 @@ TEST_F(SchematicDisplayTest, AnArcEndingAtItsMarkerOrJunctionStopsOnTheDrawnCirc
             nearest = std::min(nearest, q.distanceTo(end));
         EXPECT_NEAR(nearest, 0.5, 1e-6);
     }
+}
+
+namespace {
+
+// A turn about Z, then a move out to 1e7 in each coordinate.
+rc::Gen<ZkGeMatrix3d> planMotionsOutToTenMillion() {
+    const double q = M_PI / 2;
+    return rc::gen::apply(
+        [](double turn, double x, double y, double z) {
+            return ZkGeMatrix3d::translation(ZkGeVector3d(x, y, z)) *
+                   ZkGeMatrix3d::rotation(turn, ZkGeVector3d::kZAxis);
+        },
+        roundOrBetween({0.0, q, 2 * q, -q, 0.5, 0.7}, -M_PI, M_PI),
+        roundOrBetween({0.0, 1e6, -1e7, 0.5}, -1e7, 1e7),
+        roundOrBetween({0.0, -2097171.5, 1e7, 0.5}, -1e7, 1e7),
+        roundOrBetween({0.0, 30.0, -1e7}, -1e7, 1e7));
+}
+
+} // namespace
+
+// The same wherever the line stands, whatever the arc's radius and the block's scale: a half
+// circle of radius r, turning either way, alone or after a straight piece, placed by m, ends
+// its drawn curve on the circle of its end marker (or junction block) of scale s.
+class SchematicArcEndPlaced : public SchematicDisplayTest {
+protected:
+    ::testing::AssertionResult endsOnTheCircle(const ZkGeMatrix3d& m, double r, double s, bool left,
+                                               bool straightFirst, bool junction) {
+        LineStyle fields;
+        fields.markers = !junction;
+        fields.markerScale = s;
+        fields.junction = junction;
+        fields.junctionScale = s;
+        const ZkDbObjectId lineStyle = style(fields);
+        const double side = left ? 1.0 : -1.0;
+        const ZkGePoint3d start = m * ZkGePoint3d(10, 0, 0),
+                          middle = m * ZkGePoint3d(10 + r, side * r, 0),
+                          end = m * ZkGePoint3d(10, side * 2 * r, 0),
+                          centre = m * ZkGePoint3d(10, side * r, 0);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        if (straightFirst)
+            curves.push_back(std::make_unique<ZkGeLineSeg3d>(m * ZkGePoint3d(0, 0, 0), start));
+        auto arc = std::make_unique<ZkGeCircArc3d>();
+        ZkGe::ErrorCondition error = ZkGe::kOk;
+        arc->set(start, middle, end, error);
+        if (error != ZkGe::kOk) return ::testing::AssertionFailure() << "no arc";
+        curves.push_back(std::move(arc));
+        const ZkDbObjectId id = line(std::move(curves), lineStyle);
+        if (junction) polyline({end, m * ZkGePoint3d(30, side * 2 * r, 0)}, lineStyle);
+        const double far = 1.0 + m.getTranslation().length();
+        const double tol = 1e-9 * far;
+        bool circleAtEnd = false;
+        std::vector<ZkGePoint3d> arcEnds;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+            const std::vector<ZkGePoint3d> along = p.worldSamples(64);
+            const ZkGePoint3d halfway = along[along.size() / 2];
+            if (p.worldCenter().distanceTo(end) < tol &&
+                std::abs(halfway.distanceTo(end) - s) < 1e-6 * far)
+                circleAtEnd = true;
+            if (p.worldCenter().distanceTo(centre) < tol &&
+                std::abs(halfway.distanceTo(centre) - r) < 1e-6 * far) {
+                arcEnds.push_back(along.front());
+                arcEnds.push_back(along.back());
+            }
+        }
+        if (!circleAtEnd) return ::testing::AssertionFailure() << "no block circle at the end";
+        if (arcEnds.empty()) return ::testing::AssertionFailure() << "no arc drawn";
+        double nearest = 1e300;
+        for (const ZkGePoint3d& q : arcEnds)
+            nearest = std::min(nearest, q.distanceTo(end));
+        if (std::abs(nearest - s) > 1e-6 * far)
+            return ::testing::AssertionFailure() << "the arc ends " << nearest << " from its end";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+RC_GTEST_FIXTURE_PROP(SchematicArcEndPlaced, AnArcEndStopsOnItsBlocksCircleWherever, ()) {
+    const ZkGeMatrix3d m = *planMotionsOutToTenMillion();
+    const double r = *roundOrBetween({1.0, 2.0, 5.0, 20.0}, 1.0, 50.0);
+    const double s = *roundOrBetween({0.5, 0.25, 1.0}, 0.1, 0.9);
+    const bool left = *rc::gen::arbitrary<bool>();
+    const bool straightFirst = *rc::gen::arbitrary<bool>();
+    const bool junction = *rc::gen::arbitrary<bool>();
+    RC_LOG() << "placed by " << describeMatrix(m) << ", r " << r << ", s " << s
+             << (left ? ", left" : ", right") << (straightFirst ? ", after a straight" : "")
+             << (junction ? ", junction" : ", marker") << "\n";
+    const ::testing::AssertionResult ends = endsOnTheCircle(m, r, s, left, straightFirst, junction);
+    if (!ends) RC_FAIL(ends.message());
 }
 
 // Grips: start of piece 0, then each piece's middle and end; grip 1 of a line piece moves the
