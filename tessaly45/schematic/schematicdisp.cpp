@@ -278,7 +278,8 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
         const TevbGeCurve* first = endPiece(data->schematic, false);
         const TevbGeCurve* last = endPiece(data->schematic, true);
         // An end of the line trimmed at its symbol, then at its junction block (joined to
-        // another line and to no symbol) or its marker block.
+        // another line and to no symbol) or its marker block, taken as the block is drawn
+        // there: turned a half turn at the start, unturned at the end.
         auto trimEnd = [&](ZkGeCurve3d* c, bool atEnd) {
             trimAtEndSymbol(data, c, atEnd);
             const ZkGeInterval range = intervalOf(*c);
@@ -289,7 +290,7 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
                                        : atEnd  ? data->style->getEndMarkerBlockId()
                                                 : data->style->getStartMarkerBlockId();
             tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block,
-                                 junction ? j : (atEnd ? me : ms), true);
+                                 junction ? j : (atEnd ? me : ms), !atEnd);
         };
         for (size_t i = 0; i < curves.size(); ++i) {
             ZkGeCurve3d* c = curves[i].get();

@@ -4,6 +4,7 @@
 #include "support/hatchlesslists.h"
 #include "support/elecschemblockviews.h"
 #include "support/ownedlists.h"
+#include "support/rigidmotions.h"
 #include "tessaly45/family/customblock.h"
 
 #include "tessaly45/anchor/anchors.h"
@@ -47,6 +48,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+
+#include <rapidcheck/gtest.h>
 
 namespace {
 
@@ -467,6 +470,160 @@ TEST_F(SchematicDisplayTest, ALinesBoxHoldsTheMarkersDrawnAtItsEnds) {
         for (const ZkGePoint3d& q : points)
             EXPECT_TRUE(inside(box, q)) << "(" << q.x << ", " << q.y << ", " << q.z << ")";
     }
+}
+
+// An end of a line drawn with its marker or junction block (a circle drop 1 across at scale
+// 0.5, drawn unturned at the end, its stroke pointing on along the line) is cut where the line
+// enters the drawn circle: an arc ending there, turning either way, with or without a straight
+// piece before it, near the origin or far out, stops 0.5 short of its end point.
+TEST_F(SchematicDisplayTest, AnArcEndingAtItsMarkerOrJunctionStopsOnTheDrawnCircle) {
+    LineStyle marked;
+    marked.markers = true;
+    marked.markerScale = 0.5;
+    LineStyle joined;
+    joined.junction = true;
+    joined.junctionScale = 0.5;
+    const ZkDbObjectId withMarkers = style(marked), withJunctions = style(joined);
+    struct Case {
+        const char* name;
+        ZkGeVector3d at;
+        bool straightFirst; // a straight piece (0,0)-(10,0) before the arc
+        ZkGePoint3d arcStart, arcMiddle, arcEnd, centre;
+        bool junction; // the end joins another line instead of bearing a marker
+    } cases[] = {
+        {"turning right", {0, 500, 0}, 1, {10, 0, 0}, {12, -2, 0}, {10, -4, 0}, {10, -2, 0}, 0},
+        {"turning left", {0, 520, 0}, 1, {10, 0, 0}, {12, 2, 0}, {10, 4, 0}, {10, 2, 0}, 0},
+        {"an arc alone", {0, 540, 0}, 0, {0, 0, 0}, {2, 2, 0}, {0, 4, 0}, {0, 2, 0}, 0},
+        {"far out", {1e6, -7e5, 0}, 1, {10, 0, 0}, {12, -2, 0}, {10, -4, 0}, {10, -2, 0}, 0},
+        {"at a junction", {0, 560, 0}, 1, {10, 0, 0}, {12, -2, 0}, {10, -4, 0}, {10, -2, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId lineStyle = c.junction ? withJunctions : withMarkers;
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        if (c.straightFirst)
+            curves.push_back(
+                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0) + c.at, c.arcStart + c.at));
+        auto arc = std::make_unique<ZkGeCircArc3d>();
+        ZkGe::ErrorCondition error = ZkGe::kOk;
+        arc->set(c.arcStart + c.at, c.arcMiddle + c.at, c.arcEnd + c.at, error);
+        ASSERT_EQ(error, ZkGe::kOk);
+        curves.push_back(std::move(arc));
+        const ZkDbObjectId id = line(std::move(curves), lineStyle);
+        const ZkGePoint3d end = c.arcEnd + c.at, centre = c.centre + c.at;
+        if (c.junction) polyline({end, end + ZkGeVector3d(10, 0, 0)}, lineStyle);
+        const double tol = 1e-9 * (1.0 + c.at.length());
+        bool circleAtEnd = false;
+        std::vector<ZkGePoint3d> arcEnds;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+            const std::vector<ZkGePoint3d> along = p.worldSamples(64);
+            const ZkGePoint3d middle = along[along.size() / 2];
+            if (p.worldCenter().distanceTo(end) < tol &&
+                std::abs(middle.distanceTo(end) - 0.5) < 1e-6)
+                circleAtEnd = true;
+            if (p.worldCenter().distanceTo(centre) < tol &&
+                std::abs(middle.distanceTo(centre) - 2.0) < 1e-6) {
+                arcEnds.push_back(along.front());
+                arcEnds.push_back(along.back());
+            }
+        }
+        // The block's circle is drawn about the end, and the arc piece is drawn.
+        ASSERT_TRUE(circleAtEnd);
+        ASSERT_FALSE(arcEnds.empty());
+        double nearest = 1e9;
+        for (const ZkGePoint3d& q : arcEnds)
+            nearest = std::min(nearest, q.distanceTo(end));
+        EXPECT_NEAR(nearest, 0.5, 1e-6);
+    }
+}
+
+namespace {
+
+// A turn about Z, then a move out to 1e7 in each coordinate.
+rc::Gen<ZkGeMatrix3d> planMotionsOutToTenMillion() {
+    const double q = M_PI / 2;
+    return rc::gen::apply(
+        [](double turn, double x, double y, double z) {
+            return ZkGeMatrix3d::translation(ZkGeVector3d(x, y, z)) *
+                   ZkGeMatrix3d::rotation(turn, ZkGeVector3d::kZAxis);
+        },
+        roundOrBetween({0.0, q, 2 * q, -q, 0.5, 0.7}, -M_PI, M_PI),
+        roundOrBetween({0.0, 1e6, -1e7, 0.5}, -1e7, 1e7),
+        roundOrBetween({0.0, -2097171.5, 1e7, 0.5}, -1e7, 1e7),
+        roundOrBetween({0.0, 30.0, -1e7}, -1e7, 1e7));
+}
+
+} // namespace
+
+// The same wherever the line stands, whatever the arc's radius and the block's scale: a half
+// circle of radius r, turning either way, alone or after a straight piece, placed by m, ends
+// its drawn curve on the circle of its end marker (or junction block) of scale s.
+class SchematicArcEndPlaced : public SchematicDisplayTest {
+protected:
+    ::testing::AssertionResult endsOnTheCircle(const ZkGeMatrix3d& m, double r, double s, bool left,
+                                               bool straightFirst, bool junction) {
+        LineStyle fields;
+        fields.markers = !junction;
+        fields.markerScale = s;
+        fields.junction = junction;
+        fields.junctionScale = s;
+        const ZkDbObjectId lineStyle = style(fields);
+        const double side = left ? 1.0 : -1.0;
+        const ZkGePoint3d start = m * ZkGePoint3d(10, 0, 0),
+                          middle = m * ZkGePoint3d(10 + r, side * r, 0),
+                          end = m * ZkGePoint3d(10, side * 2 * r, 0),
+                          centre = m * ZkGePoint3d(10, side * r, 0);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        if (straightFirst)
+            curves.push_back(std::make_unique<ZkGeLineSeg3d>(m * ZkGePoint3d(0, 0, 0), start));
+        auto arc = std::make_unique<ZkGeCircArc3d>();
+        ZkGe::ErrorCondition error = ZkGe::kOk;
+        arc->set(start, middle, end, error);
+        if (error != ZkGe::kOk) return ::testing::AssertionFailure() << "no arc";
+        curves.push_back(std::move(arc));
+        const ZkDbObjectId id = line(std::move(curves), lineStyle);
+        if (junction) polyline({end, m * ZkGePoint3d(30, side * 2 * r, 0)}, lineStyle);
+        const double far = 1.0 + m.getTranslation().length();
+        const double tol = 1e-9 * far;
+        bool circleAtEnd = false;
+        std::vector<ZkGePoint3d> arcEnds;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+            const std::vector<ZkGePoint3d> along = p.worldSamples(64);
+            const ZkGePoint3d halfway = along[along.size() / 2];
+            if (p.worldCenter().distanceTo(end) < tol &&
+                std::abs(halfway.distanceTo(end) - s) < 1e-6 * far)
+                circleAtEnd = true;
+            if (p.worldCenter().distanceTo(centre) < tol &&
+                std::abs(halfway.distanceTo(centre) - r) < 1e-6 * far) {
+                arcEnds.push_back(along.front());
+                arcEnds.push_back(along.back());
+            }
+        }
+        if (!circleAtEnd) return ::testing::AssertionFailure() << "no block circle at the end";
+        if (arcEnds.empty()) return ::testing::AssertionFailure() << "no arc drawn";
+        double nearest = 1e300;
+        for (const ZkGePoint3d& q : arcEnds)
+            nearest = std::min(nearest, q.distanceTo(end));
+        if (std::abs(nearest - s) > 1e-6 * far)
+            return ::testing::AssertionFailure() << "the arc ends " << nearest << " from its end";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+RC_GTEST_FIXTURE_PROP(SchematicArcEndPlaced, AnArcEndStopsOnItsBlocksCircleWherever, ()) {
+    const ZkGeMatrix3d m = *planMotionsOutToTenMillion();
+    const double r = *roundOrBetween({1.0, 2.0, 5.0, 20.0}, 1.0, 50.0);
+    const double s = *roundOrBetween({0.5, 0.25, 1.0}, 0.1, 0.9);
+    const bool left = *rc::gen::arbitrary<bool>();
+    const bool straightFirst = *rc::gen::arbitrary<bool>();
+    const bool junction = *rc::gen::arbitrary<bool>();
+    RC_LOG() << "placed by " << describeMatrix(m) << ", r " << r << ", s " << s
+             << (left ? ", left" : ", right") << (straightFirst ? ", after a straight" : "")
+             << (junction ? ", junction" : ", marker") << "\n";
+    const ::testing::AssertionResult ends = endsOnTheCircle(m, r, s, left, straightFirst, junction);
+    if (!ends) RC_FAIL(ends.message());
 }
 
 // Grips: start of piece 0, then each piece's middle and end; grip 1 of a line piece moves the
