@@ -538,23 +538,6 @@ TEST_F(SchematicDisplayTest, AnArcEndingAtItsMarkerOrJunctionStopsOnTheDrawnCirc
     }
 }
 
-namespace {
-
-// A turn about Z, then a move out to 1e7 in each coordinate.
-rc::Gen<ZkGeMatrix3d> planMotionsOutToTenMillion() {
-    const double q = M_PI / 2;
-    return rc::gen::apply(
-        [](double turn, double x, double y, double z) {
-            return ZkGeMatrix3d::translation(ZkGeVector3d(x, y, z)) *
-                   ZkGeMatrix3d::rotation(turn, ZkGeVector3d::kZAxis);
-        },
-        roundOrBetween({0.0, q, 2 * q, -q, 0.5, 0.7}, -M_PI, M_PI),
-        roundOrBetween({0.0, 1e6, -1e7, 0.5}, -1e7, 1e7),
-        roundOrBetween({0.0, -2097171.5, 1e7, 0.5}, -1e7, 1e7),
-        roundOrBetween({0.0, 30.0, -1e7}, -1e7, 1e7));
-}
-
-} // namespace
 
 // The same wherever the line stands, whatever the arc's radius and the block's scale: a half
 // circle of radius r, turning either way, alone or after a straight piece, placed by m, ends
