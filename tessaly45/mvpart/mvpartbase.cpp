@@ -52,6 +52,8 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 TEV_RX_DEFINE_FILED(TevbImpMvPartBase, TevbImpBuildingServiceMember, &zkrxCreate<TevbImpMvPartBase>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMvPartBase, TevbDbBuildingServiceMember, &TevbDbMvPartBase::create)
@@ -729,15 +731,31 @@ Zkad::ErrorStatus TevbImpMvPartBase::buildViewBlockBody(Facetmodeler::Body& body
         selection.clear();
         es = cdef.collectViewBlockMap(kAnyView, selection);
     }
+    // Each block where its view draws it: its base point on the insertion point, scaled about
+    // it as the view scales it (the part's box measures it there too).
+    std::vector<std::pair<ZkDbObjectId, ZkGeMatrix3d>> placed;
+    if (es == Zkad::eOk) {
+        const double s = partAnnotationScale();
+        for (const auto& entry : selection) {
+            if (entry.second.isNull()) continue;
+            ZkDbObjectPointer<ZkDbBlockTableRecord> blockRecord(entry.second, ZkDb::kForRead);
+            if (!blockRecord) continue;
+            const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
+            const ZkGeMatrix3d scale =
+                view ? tevbViewBlockScale(*view, s, partScale_) : ZkGeMatrix3d();
+            placed.emplace_back(
+                entry.second, tevbViewBlockPlacement(ZkGeMatrix3d(), scale, blockRecord->origin()));
+        }
+    }
     def->close();
     if (es != Zkad::eOk) return es;
     body.init();
-    for (const auto& entry : selection) {
-        if (entry.second.isNull()) continue;
+    for (const auto& [blockId, blockPlacement] : placed) {
         Facetmodeler::Body part;
-        if (tevBlockToFacetBody(entry.second, part) == Zkad::eOk && part.isValid() &&
-            !part.isEmpty())
+        if (tevBlockToFacetBody(blockId, part) == Zkad::eOk && part.isValid() && !part.isEmpty()) {
+            part.transform(Facetmodeler::Transf3d(blockPlacement));
             body.unite(part);
+        }
     }
     if (body.isValid() && !body.isEmpty()) {
         body.transform(Facetmodeler::Transf3d(m));
@@ -1211,7 +1229,8 @@ Zkad::ErrorStatus partSolid(TevbAcisBody& target, const ZkDbObject& member,
     const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
     if (!imp) return Zkad::eWrongObjectType;
     if (imp->getExtentsMode() == 0)
-        return tevbAddStyleViewBlockSolids(target, imp->getStyleId(), transform, db);
+        return tevbAddStyleViewBlockSolids(target, imp->getStyleId(), transform,
+                                           imp->partAnnotationScale(), imp->getScale(), db);
     ZkGeBoundBlock3d box;
     imp->getStoredExtents(box);
     return tevbAddStoredExtentsSolid(target, box.getMinPoint(), box.getMaxPoint(), transform);

@@ -226,8 +226,10 @@ void drawUnitedSolids(TevbDispRepTDataMvPartBase* data) {
     TevDrawContext* ctx = data->drawContext;
     if (!imp) return;
     auto body = std::make_unique<TevbAcisBody>();
-    if (tevbAddStyleViewBlockSolids(*body, imp->getStyleId(), data->placement, ctx->database()) !=
-        Zkad::eOk)
+    // Scaled as the view blocks are drawn (getViewBlockTransform).
+    if (tevbAddStyleViewBlockSolids(*body, imp->getStyleId(), data->placement,
+                                    tevbAnnotationScaleOf(ctx->database()), imp->getScale(),
+                                    ctx->database()) != Zkad::eOk)
         return;
     const double d = tevGapLength(ctx->database());
     // The body lies where the part does in its block: it is set back along the view in that

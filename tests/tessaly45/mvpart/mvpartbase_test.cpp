@@ -4,6 +4,8 @@
 #include "tevbase/dbrecord.h"
 #include "tevbase/spatialindex.h"
 
+#include "solidkernel/api.h"
+#include "solidkernel/outcome.h"
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "support/viewdefs.h"
@@ -25,6 +27,7 @@
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/object.h"
+#include "zk/db/solid3d.h"
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -650,6 +653,66 @@ TEST_F(MvPartTest, AMemberListTakesAPartsSolid) {
         EXPECT_NEAR(box.getMinPoint().x, 10.0, 1e-6);
         EXPECT_NEAR(box.getMaxPoint().x, 12.0, 1e-6);
     }
+}
+
+// A part whose view block holds a 10 x 6 x 4 solid, its base point moved to (10, 10, 0) and its
+// view scaled by its own scale 2: the solid the member walks unite (the interference check's)
+// and the facet body of its view blocks lie where the part is drawn and boxed, about the
+// insertion point, not where the block's contents lie in the block.
+TEST_F(MvPartTest, ItsSolidAndFacetBodyLieInItsBoxWithTheBasePointMovedAndTheViewScaled) {
+    const ZkDbObjectId block = drawing.addBlock("SOLID");
+    BODY* kernelBody = nullptr;
+    ASSERT_TRUE(api_solid_block(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 6, 4), kernelBody).ok());
+    auto* solid = new ZkDb3dSolid;
+    ASSERT_EQ(solid->setBody(kernelBody), Zkad::eOk);
+    drawing.appendToBlock(block, solid);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->setOrigin(ZkGePoint3d(10, 10, 0)), Zkad::eOk);
+    }
+    auto* style = new TevbDbMvPartStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(block);
+    view->setViewDirection(6, true);
+    view->setUsesOwnScale(1);
+    view->setScale(ZkGeScale3d(2.0, 2.0, 2.0));
+    ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+    const ZkDbObjectId id =
+        addPart(drawing.addToNamedObjects("SOLIDSTYLE", style), ZkGePoint3d(100, 50, 0));
+
+    // The part's box: (-20, -20, 0)-(0, -8, 8) about its insertion point.
+    ZkGePoint3d min, max;
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        ZkDbExtents extents;
+        ASSERT_EQ(part->getGeomExtents(extents), Zkad::eOk);
+        min = extents.minPoint;
+        max = extents.maxPoint;
+    }
+    ASSERT_EQ(min, ZkGePoint3d(80, 30, 0));
+    ASSERT_EQ(max, ZkGePoint3d(100, 42, 8));
+
+    TevbAcisBody united;
+    ASSERT_EQ(tevbAddMemberListBodies(united, 0, {id}, drawing.get()), Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(united.getBoundingBox(box), Zkad::eOk);
+    EXPECT_TRUE(box.getMinPoint().isEqualTo(min, ZkGeTol(1e-6, 1e-6)))
+        << box.getMinPoint().x << ", " << box.getMinPoint().y << ", " << box.getMinPoint().z;
+    EXPECT_TRUE(box.getMaxPoint().isEqualTo(max, ZkGeTol(1e-6, 1e-6)))
+        << box.getMaxPoint().x << ", " << box.getMaxPoint().y << ", " << box.getMaxPoint().z;
+    EXPECT_NEAR(united.getVolume(), 10 * 6 * 4 * 8.0, 1e-3);
+
+    Facetmodeler::Body facets;
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        ASSERT_EQ(part->buildViewBlockBody(facets), Zkad::eOk);
+    }
+    ZkGePoint3d low, high;
+    ASSERT_TRUE(facets.extents(low, high));
+    EXPECT_TRUE(low.isEqualTo(min, ZkGeTol(1e-6, 1e-6))) << low.x << ", " << low.y << ", " << low.z;
+    EXPECT_TRUE(high.isEqualTo(max, ZkGeTol(1e-6, 1e-6)))
+        << high.x << ", " << high.y << ", " << high.z;
 }
 
 // The two stored boxes are sizes: a conversion that carries a scale scales their four points; a

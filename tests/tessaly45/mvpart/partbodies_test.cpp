@@ -52,9 +52,9 @@ TEST(PartBodies, ViewBlockSolidsOfTheAnyDirectionViewArePlaced) {
     const ZkDbObjectId style =
         addStyle(d, "FULL", {boxSolid({0, 0, 0}, {1, 2, 3}), new ZkDbLine({0, 0, 0}, {9, 9, 9})});
     TevbAcisBody target;
-    ASSERT_EQ(
-        tevbAddStyleViewBlockSolids(target, style, ZkGeMatrix3d::translation({10, 0, 0}), d.get()),
-        Zkad::eOk);
+    ASSERT_EQ(tevbAddStyleViewBlockSolids(target, style, ZkGeMatrix3d::translation({10, 0, 0}), 1.0,
+                                          ZkGeScale3d(1.0, 1.0, 1.0), d.get()),
+              Zkad::eOk);
     EXPECT_NEAR(target.getVolume(), 6.0, 1e-6);
     ZkGeBoundBlock3d box;
     ASSERT_EQ(target.getBoundingBox(box), Zkad::eOk);
@@ -62,10 +62,13 @@ TEST(PartBodies, ViewBlockSolidsOfTheAnyDirectionViewArePlaced) {
 
     // No solid in the block, or no part definition: 3.
     TevbAcisBody empty;
-    EXPECT_EQ(tevbAddStyleViewBlockSolids(empty, addStyle(d, "EMPTY", {}), ZkGeMatrix3d(), d.get()),
+    const ZkGeScale3d unit(1.0, 1.0, 1.0);
+    EXPECT_EQ(tevbAddStyleViewBlockSolids(empty, addStyle(d, "EMPTY", {}), ZkGeMatrix3d(), 1.0,
+                                          unit, d.get()),
               Zkad::eInvalidInput);
-    EXPECT_EQ(tevbAddStyleViewBlockSolids(empty, ZkDbObjectId(), ZkGeMatrix3d(), d.get()),
-              Zkad::eInvalidInput);
+    EXPECT_EQ(
+        tevbAddStyleViewBlockSolids(empty, ZkDbObjectId(), ZkGeMatrix3d(), 1.0, unit, d.get()),
+        Zkad::eInvalidInput);
 }
 
 TEST(PartBodies, StoredExtentsGiveABoxAndAFlatOneNone) {

@@ -5,10 +5,14 @@
 // generated placements, scales and base points.
 
 #include "samples.h"
+#include "solidkernel/api.h"
+#include "solidkernel/outcome.h"
 #include "support/drawing.h"
 #include "support/drawone.h"
 
 #include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/family/memberbodies.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "zk/rx/appmsg.h"
@@ -22,9 +26,11 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/solid3d.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "tevmodeler/body.h"
 #include "support/generated.h"
 
 #include <gtest/gtest.h>
@@ -600,4 +606,83 @@ RC_GTEST_PROP(ViewBlockPlacement, ALineIsCutWhereThePartIsDrawn, ()) {
                 nearest = std::min(nearest, piece.closestPointTo(cut).distanceTo(cut));
         }
     RC_ASSERT(nearest <= toleranceFor(cut, plan) * 10);
+}
+
+// A generic part whose any-direction view block holds a box solid, placed, turned and scaled
+// as generated (the scales are even: a solid takes no uneven scale), its block's base point
+// moved off the block's origin: the solid the member walks unite (what the interference check
+// tests) and the facet body of its view blocks fill the part's box, as its drawing does.
+RC_GTEST_PROP(ViewBlockPlacement, ThePartsSolidAndFacetBodyFillItsBox, ()) {
+    GeneratedPart g = *generatedParts();
+    g.family = 0;
+    g.ownScale = ZkGeScale3d(g.ownScale.sx, g.ownScale.sx, g.ownScale.sx);
+    g.partScale = ZkGeScale3d(g.partScale.sx, g.partScale.sx, g.partScale.sx);
+    const ZkGeVector3d size = *rc::gen::apply(
+        [](double x, double y, double z) { return ZkGeVector3d(x, y, z); },
+        roundOr({10.0, 1.0}, between(0.5, 20)), roundOr({6.0, 1.0}, between(0.5, 20)),
+        roundOr({4.0, 1.0}, between(0.5, 20)));
+    RC_LOG() << g.describe() << "; solid (" << size.x << ", " << size.y << ", " << size.z << ")";
+    RC_TAG(g.annotation ? "annotation scale" : "no annotation scale");
+    RC_TAG(g.own ? "own scale" : "no own scale");
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    const AnnotationScale scale(g.annotationScale);
+    const ZkDbObjectId block = drawing.addBlock("SOLID");
+    BODY* kernelBody = nullptr;
+    RC_ASSERT(api_solid_block(ZkGePoint3d(0, 0, 0), ZkGePoint3d::kOrigin + size, kernelBody).ok());
+    auto* solid = new ZkDb3dSolid;
+    RC_ASSERT(solid->setBody(kernelBody) == Zkad::eOk);
+    drawing.appendToBlock(block, solid);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
+        RC_ASSERT(record && record->setOrigin(ZkGePoint3d::kOrigin + g.base) == Zkad::eOk);
+    }
+    auto* style = new TevbDbMvPartStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(block);
+    view->setViewDirection(6, true);
+    view->setUsesAnnotationScale(g.annotation ? 1 : 0);
+    view->setReferenceScale(g.reference);
+    view->setUsesOwnScale(g.own ? 1 : 0);
+    view->setScale(g.ownScale);
+    RC_ASSERT(style->addViewDef(view) == Zkad::eOk);
+    auto* part = new TevbDbMvPart;
+    RC_ASSERT(part->setStyleId(drawing.addToNamedObjects("SOLIDSTYLE", style)) == Zkad::eOk);
+    TevbImpMvPartBase* imp = part->getImpForWrite();
+    imp->setNormal(g.normal);
+    imp->setRotation(g.rotation);
+    imp->setLocation(g.at);
+    imp->setScale(g.partScale);
+    const ZkDbObjectId id = drawing.appendToModelSpace(part);
+    tevbFinishPendingUpdates();
+
+    const Box box = geomBox(id);
+    RC_ASSERT(!box.empty());
+    const double tol = 1e-6 * (1.0 + (box.max - box.min).length()) +
+                       1e-12 * std::max({std::fabs(g.at.x), std::fabs(g.at.y), std::fabs(g.at.z)});
+    const auto same = [&](const char* what, const ZkGePoint3d& low, const ZkGePoint3d& high) {
+        const Box got = boxOf({low, high});
+        if (!got.min.isEqualTo(box.min, ZkGeTol(tol, tol)) ||
+            !got.max.isEqualTo(box.max, ZkGeTol(tol, tol)))
+            RC_FAIL(std::string(what) + " " + got.describe() + " against the box " +
+                    box.describe());
+    };
+    TevbAcisBody united;
+    RC_ASSERT(tevbAddMemberListBodies(united, 0, {id}, db) == Zkad::eOk);
+    ZkGeBoundBlock3d solidBox;
+    RC_ASSERT(united.getBoundingBox(solidBox) == Zkad::eOk);
+    same("solid", solidBox.getMinPoint(), solidBox.getMaxPoint());
+    // The facet body takes some 0.4 s to build: one case in sixteen checks it (the fixed case of
+    // the part tests checks it always).
+    const bool facetsToo = *rc::gen::weightedElement<bool>({{1, true}, {15, false}});
+    RC_TAG(facetsToo ? "facet body too" : "solid only");
+    if (!facetsToo) return;
+    Facetmodeler::Body facets;
+    {
+        ZkDbObjectPointer<TevbDbMvPart> reading(id, ZkDb::kForRead);
+        RC_ASSERT(reading && reading->buildViewBlockBody(facets) == Zkad::eOk);
+    }
+    ZkGePoint3d low, high;
+    RC_ASSERT(facets.extents(low, high));
+    same("facet body", low, high);
 }
