@@ -5,6 +5,7 @@
 #include "tessaly45/anchor/reanchor.h"
 
 #include "support/drawing.h"
+#include "support/linefittings.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -29,21 +30,8 @@ namespace {
 // A fitting whose definition is one straight segment from (-w/2, 0, 0) to (w/2, 0, 0), placed at
 // `at`: its extents along X run w wide about its origin.
 ZkDbObjectId addBar(TestDrawing& d, const ZkGePoint3d& at, double width) {
-    TevbDictFittingDef dict(d.get());
-    auto* def = new TevbDbFittingDef;
-    ZkDbObjectId defId;
-    EXPECT_EQ(dict.add("Bar" + std::to_string(d.db().nextHandle()), def, defId), Zkad::eOk);
-    auto* sweep = new TevbGeCurveSweep;
-    std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(
-        ZkGePoint3d(-width / 2, 0, 0), ZkGePoint3d(width / 2, 0, 0));
-    EXPECT_EQ(sweep->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
-    EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
-    def->close();
-    auto* fitting = new TevbDbFitting;
-    TevbImpFitting* imp = fitting->getImpForWrite();
-    EXPECT_EQ(imp->setFittingDefId(defId), Zkad::eOk);
-    imp->setLocation(at);
-    return d.appendToModelSpace(fitting);
+    return addFittingOfLines(d, at,
+                             {{ZkGePoint3d(-width / 2, 0, 0), ZkGePoint3d(width / 2, 0, 0)}});
 }
 
 struct Anchoring {

@@ -3,6 +3,7 @@
 #include "support/childprocess.h"
 #include "support/drawing.h"
 #include "support/ducts.h"
+#include "support/linefittings.h"
 #include "support/filing.h"
 #include "support/placements.h"
 #include "tessaly45/base/strings.h"
@@ -38,32 +39,6 @@ namespace {
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
     EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
                                            << b.x << "," << b.y << "," << b.z << ")";
-}
-
-// A fitting whose definition is the straight segments given (each swept with Z up, or X up
-// for one along Z), placed at `at`.
-ZkDbObjectId addFittingOfLines(TestDrawing& d, const ZkGePoint3d& at,
-                               const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines) {
-    TevbDictFittingDef dict(d.get());
-    auto* def = new TevbDbFittingDef;
-    ZkDbObjectId defId;
-    EXPECT_EQ(dict.add("Lines" + std::to_string(d.db().nextHandle()), def, defId), Zkad::eOk);
-    for (const auto& ends : lines) {
-        auto* sweep = new TevbGeCurveSweep;
-        std::unique_ptr<ZkGeCurve3d> line =
-            std::make_unique<ZkGeLineSeg3d>(ends.first, ends.second);
-        const bool alongZ = (ends.second - ends.first).isParallelTo(ZkGeVector3d::kZAxis);
-        EXPECT_EQ(
-            sweep->setPathFromCurve(line, alongZ ? ZkGeVector3d::kXAxis : ZkGeVector3d::kZAxis),
-            Zkad::eOk);
-        EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
-    }
-    def->close();
-    auto* fitting = new TevbDbFitting;
-    TevbImpFitting* imp = fitting->getImpForWrite();
-    EXPECT_EQ(imp->setFittingDefId(defId), Zkad::eOk);
-    imp->setLocation(at);
-    return d.appendToModelSpace(fitting);
 }
 
 // A fitting whose definition is one straight segment from (-1, 0, 0) to (1, 0, 0): its

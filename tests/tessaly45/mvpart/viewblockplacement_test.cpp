@@ -119,16 +119,18 @@ Box geomBox(const ZkDbObjectId& id) {
     return box;
 }
 
+// The style of a part; null when the part does not open.
+ZkDbObjectId styleOf(const ZkDbObjectId& part) {
+    ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForRead);
+    return p ? p->getStyleId() : ZkDbObjectId();
+}
+
 // The view definitions of a part's style scale their blocks as given: by the annotation scale
 // over the reference scale, and by their own scale.
 void scaleViews(const ZkDbObjectId& part, bool annotation, double reference, bool own,
                 const ZkGeScale3d& ownScale) {
-    ZkDbObjectId styleId;
-    {
-        ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForRead);
-        ASSERT_TRUE(p);
-        styleId = p->getStyleId();
-    }
+    const ZkDbObjectId styleId = styleOf(part);
+    ASSERT_FALSE(styleId.isNull());
     ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForWrite);
     ASSERT_TRUE(style);
     for (int32_t i = 0; i < style->getViewDefCount(); ++i) {
@@ -144,13 +146,9 @@ void scaleViews(const ZkDbObjectId& part, bool annotation, double reference, boo
 // Moves the base point of every view block of a part's style by `by` from where it is (the
 // block's contents stay where they are in the block): what a user does who picks a block's base
 // point away from its origin.
-void moveBasePoints(ZkDbDatabase* db, const ZkDbObjectId& part, const ZkGeVector3d& by) {
-    ZkDbObjectId styleId;
-    {
-        ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForRead);
-        ASSERT_TRUE(p);
-        styleId = p->getStyleId();
-    }
+void moveBasePoints(const ZkDbObjectId& part, const ZkGeVector3d& by) {
+    const ZkDbObjectId styleId = styleOf(part);
+    ASSERT_FALSE(styleId.isNull());
     std::vector<ZkDbObjectId> blocks;
     {
         ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForRead);
@@ -168,7 +166,6 @@ void moveBasePoints(ZkDbDatabase* db, const ZkDbObjectId& part, const ZkGeVector
         ASSERT_TRUE(block);
         ASSERT_EQ(block->setOrigin(block->origin() + by), Zkad::eOk);
     }
-    (void)db;
     // The part measures its box again.
     ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForWrite);
     ASSERT_TRUE(p);
@@ -178,12 +175,8 @@ void moveBasePoints(ZkDbDatabase* db, const ZkDbObjectId& part, const ZkGeVector
 // Takes the connectors off a part's style: a connector is drawn at its definition's position,
 // which the view blocks' scale and base point do not move, so it is no part of the blocks' box.
 void removeConnectors(const ZkDbObjectId& part) {
-    ZkDbObjectId styleId;
-    {
-        ZkDbObjectPointer<TevbDbMvPartBase> p(part, ZkDb::kForRead);
-        ASSERT_TRUE(p);
-        styleId = p->getStyleId();
-    }
+    const ZkDbObjectId styleId = styleOf(part);
+    ASSERT_FALSE(styleId.isNull());
     ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForWrite);
     ASSERT_TRUE(style);
     ASSERT_EQ(style->removeAllConnectors(), Zkad::eOk);
@@ -207,7 +200,7 @@ TEST(ViewBlockPlacement, AScaledBlockWithItsBasePointOffItsOriginIsDrawnBoxedAnd
     // The AHU's blocks drawn from the origin: its plan outline 10 x 6. The user moves each
     // block's base point to (10, 10) and lets the views scale by 2.
     removeConnectors(sample.part);
-    moveBasePoints(db, sample.part, ZkGeVector3d(10, 10, 0));
+    moveBasePoints(sample.part, ZkGeVector3d(10, 10, 0));
     scaleViews(sample.part, false, 0.0, true, ZkGeScale3d(2, 2, 2));
     {
         ZkDbObjectPointer<TevbDbMvPart> part(sample.part, ZkDb::kForWrite);
@@ -260,7 +253,7 @@ TEST(ViewBlockPlacement, TheSamplePartsAtAnAnnotationScaleAreDrawnInsideTheirBox
                  {"panel", sample.panel, {4, 1.25, 0}}};
     for (const Part& p : parts) {
         removeConnectors(p.id);
-        moveBasePoints(db, p.id, p.middle);
+        moveBasePoints(p.id, p.middle);
         scaleViews(p.id, true, 1.0, false, ZkGeScale3d(1, 1, 1));
     }
     for (const Part& p : parts) {
@@ -342,7 +335,7 @@ TEST(ViewBlockPlacement, APanelOnAWallSeenFromAboveIsBoxedWithItsSideOutline) {
         const SampleParts sample = sampleBuildParts(db);
         tevbFinishPendingUpdates();
         removeConnectors(sample.panel);
-        moveBasePoints(db, sample.panel, c.base);
+        moveBasePoints(sample.panel, c.base);
         {
             ZkDbObjectPointer<TevbDbPanel> panel(sample.panel, ZkDb::kForWrite);
             ASSERT_TRUE(panel);
@@ -498,7 +491,7 @@ ZkDbObjectId buildGenerated(ZkDbDatabase* db, const GeneratedPart& g) {
                             : g.family == 1 ? sample.device
                                             : sample.panel;
     removeConnectors(id);
-    moveBasePoints(db, id, g.base);
+    moveBasePoints(id, g.base);
     scaleViews(id, g.annotation, g.reference, g.own, g.ownScale);
     ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForWrite);
     if (part) {
