@@ -118,6 +118,18 @@ rc::Gen<Shape> shapes() {
 }
 
 // A fresh drawing for each generated case.
+// The frame of a path's plane through the profile's centre, holding the profile plane's normal
+// as its x axis, turned by `about` about it.
+ZkGeMatrix3d across(const Shape& shape, double about) {
+    ZkGeVector3d y = ZkGeVector3d::kXAxis;
+    y.rotateBy(about, ZkGeVector3d::kZAxis);
+    ZkGeMatrix3d m;
+    const ZkGePoint2d c = shape.centre();
+    m.setCoordSystem(ZkGePoint3d(c.x, c.y, 0), ZkGeVector3d::kZAxis, y,
+                     ZkGeVector3d::kZAxis.crossProduct(y));
+    return m;
+}
+
 struct Sketch : ParametricDrawing {
     TevbDatabaseDataZelcor* ready = data();
 };
@@ -187,13 +199,7 @@ RC_GTEST_PROP(RunSectionsProperty, ACutRunHasTheSectionOfTheRunItReplaces, ()) {
     if (path) {
         // The path's plane holds the profile plane's normal as its x axis, turned about it.
         const double about = *turn();
-        ZkGeVector3d y = ZkGeVector3d::kXAxis;
-        y.rotateBy(about, ZkGeVector3d::kZAxis);
-        ZkGeMatrix3d across;
-        const ZkGePoint2d c = shape.centre();
-        across.setCoordSystem(ZkGePoint3d(c.x, c.y, 0), ZkGeVector3d::kZAxis, y,
-                              ZkGeVector3d::kZAxis.crossProduct(y));
-        const ZkDbObjectId pathPlane = addPlane(s.drawing, placement * across);
+        const ZkDbObjectId pathPlane = addPlane(s.drawing, placement * across(shape, about));
         auto* p = new TevbDbColModPath;
         p->setPathId(addLine(s.drawing, pathPlane, {0, 0}, {length, 0}));
         p->setStartProfileId(profile);
@@ -258,13 +264,7 @@ RC_GTEST_PROP(RunSectionsProperty, ASweepStandsOnItsProfileAsDrawn, ()) {
     Sketch s;
     const ZkGeMatrix3d placement = where.matrix();
     const ZkDbObjectId plane = addPlane(s.drawing, placement);
-    ZkGeVector3d y = ZkGeVector3d::kXAxis;
-    y.rotateBy(about, ZkGeVector3d::kZAxis);
-    ZkGeMatrix3d across;
-    const ZkGePoint2d c = shape.centre();
-    across.setCoordSystem(ZkGePoint3d(c.x, c.y, 0), ZkGeVector3d::kZAxis, y,
-                          ZkGeVector3d::kZAxis.crossProduct(y));
-    const ZkDbObjectId pathPlane = addPlane(s.drawing, placement * across);
+    const ZkDbObjectId pathPlane = addPlane(s.drawing, placement * across(shape, about));
     auto* p = new TevbDbColModPath;
     p->setPathId(addLine(s.drawing, pathPlane, {0, 0}, {against ? -length : length, 0}));
     p->setStartProfileId(shape.draw(s.drawing, plane));
