@@ -299,13 +299,7 @@ void tevbOutlineCurvesInViewPlane(const ZkGePoint3d* begin, const ZkGePoint3d* e
     ZkGeMatrix3d toViewPlane;
     if (!own || !ownViewPlaneMap(placement, view, ownView, toViewPlane)) return;
     // A rigid motion keeping the view: a turn and a shift within the view plane.
-    ZkGeMatrix2d inPlane;
-    inPlane(0, 0) = toViewPlane(0, 0);
-    inPlane(0, 1) = toViewPlane(0, 1);
-    inPlane(0, 2) = toViewPlane(0, 3);
-    inPlane(1, 0) = toViewPlane(1, 0);
-    inPlane(1, 1) = toViewPlane(1, 1);
-    inPlane(1, 2) = toViewPlane(1, 3);
+    const ZkGeMatrix2d inPlane = tevbViewPlaneMatrix2d(toViewPlane);
     for (std::size_t i = from; i < out.size(); ++i)
         out[i]->transformBy(inPlane);
 }

@@ -225,6 +225,17 @@ ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v) {
     return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
 }
 
+ZkGeMatrix2d tevbViewPlaneMatrix2d(const ZkGeMatrix3d& m) {
+    ZkGeMatrix2d out;
+    out(0, 0) = m(0, 0);
+    out(0, 1) = m(0, 1);
+    out(0, 2) = m(0, 3);
+    out(1, 0) = m(1, 0);
+    out(1, 1) = m(1, 1);
+    out(1, 2) = m(1, 3);
+    return out;
+}
+
 void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDatabase* db,
                            std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
     std::vector<ZkGePoint3d> pieces;

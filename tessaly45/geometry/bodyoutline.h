@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zk/ge/curve2d.h"
+#include "zk/ge/matrix2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
 
@@ -14,6 +15,9 @@ class ZkDbDatabase;
 // outlines are given in (the identity for +Z and for no direction at all, a half turn about X
 // for -Z).
 ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v);
+
+// The in-plane part of a map from one view plane to another: its turn and shift in x and y.
+ZkGeMatrix2d tevbViewPlaneMatrix2d(const ZkGeMatrix3d& m);
 
 // The outline of a solid seen along view, as clean 2D curves of the view plane (the plane
 // through the origin normal to view, with +Z turned onto view giving its axes) for a hatch:

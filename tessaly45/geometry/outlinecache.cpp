@@ -43,14 +43,7 @@ ZkGeMatrix2d planeMap(const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
     const ZkGeMatrix3d own = tevbViewPlaneFrame(local);
     const ZkGeMatrix3d m =
         toLocal ? own.inverse() * placement.inverse() * world : world.inverse() * placement * own;
-    ZkGeMatrix2d out;
-    out(0, 0) = m(0, 0);
-    out(0, 1) = m(0, 1);
-    out(0, 2) = m(0, 3);
-    out(1, 0) = m(1, 0);
-    out(1, 1) = m(1, 1);
-    out(1, 2) = m(1, 3);
-    return out;
+    return tevbViewPlaneMatrix2d(m);
 }
 
 std::int64_t step(double v) {
