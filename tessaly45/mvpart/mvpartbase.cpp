@@ -10,6 +10,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/drawingcopy.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/jointnotice.h"
 #include "tessaly45/family/memberdefaults.h"
@@ -18,6 +19,7 @@
 #include "tessaly45/mvpart/partkind.h"
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/geometry/chainedits.h"
+#include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -35,6 +37,8 @@
 #include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevbase/profiledef.h"
 #include "tevbase/registries.h"
 #include "tevdisplay/blockfacets.h"
 #include "tevdisplay/display.h"
@@ -47,10 +51,12 @@
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix2d.h"
 #include "zk/ui/output.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -585,6 +591,40 @@ ZkGeMatrix3d tevbViewBlockPlacement(const ZkGeMatrix3d& frame, const ZkGeMatrix3
     return frame * scale * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - base);
 }
 
+ZkGeMatrix3d tevbPartConnectorFrame(const TevbMvPartConnector& c) {
+    ZkGeVector3d d = c.getDirection();
+    d = d.isZeroLength() ? ZkGeVector3d::kXAxis : d.normal();
+    ZkGeVector3d u = c.getUpVector();
+    u = u - d * u.dotProduct(d);
+    u = u.isZeroLength() ? d.perpVector().normal() : u.normal();
+    ZkGeMatrix3d frame;
+    frame.setCoordSystem(c.getStoredPosition(), u, d.crossProduct(u), d);
+    return frame;
+}
+
+std::vector<ZkGePoint3d> tevbPartConnectorProfileOutline(const TevbMvPartConnector& c,
+                                                         const ZkGeMatrix3d& toWorld) {
+    std::vector<ZkGePoint3d> points;
+    std::unique_ptr<TevProfile> profile;
+    {
+        ZkDbObjectPointer<TevDbProfileDef> def(c.getProfileId(), ZkDb::kForRead);
+        if (!def || !def->getProfile()) return points;
+        profile = def->getProfile()->copy();
+    }
+    ZkGePoint2d lo, hi;
+    if (!profile || !profile->getExtents(lo, hi)) return points;
+    ZkGeMatrix2d centre;
+    centre.setToTranslation(ZkGeVector2d(-(lo.x + hi.x) / 2.0, -(lo.y + hi.y) / 2.0));
+    profile->transformBy(centre);
+    if (!tevbIsZero(c.getRotation())) profile->rotate(c.getRotation());
+    tevbProfileEdgesToPoints(*profile, points);
+    if (points.size() < 2) return {};
+    for (ZkGePoint3d& p : points)
+        p = toWorld * p;
+    points.push_back(points.front());
+    return points;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Extents and bodies
 
@@ -679,7 +719,71 @@ Zkad::ErrorStatus TevbImpMvPartBase::getGeomExtents(ZkDbExtents& extents) const 
     ZkGePoint3d min, max;
     block.getMinMaxPoints(min, max);
     extents = ZkDbExtents(min, max);
+    addConnectorMarks(extents);
     return Zkad::eOk;
+}
+
+void TevbImpMvPartBase::addConnectorMarks(ZkDbExtents& extents) const {
+    const ZkGeMatrix3d m = placement();
+    if (dynamic_cast<const TevbImpEndPointPart*>(this)) {
+        // A stroke at each end point, along its connector's direction placed by the part.
+        std::vector<ZkGePoint3d> ends;
+        if (getEndPoints(ends) != Zkad::eOk || ends.empty()) return;
+        TevbDbMvPartBaseDef* def = openStyle();
+        if (!def) return;
+        const TevbDbMvPartBaseDef& cdef = *def;
+        for (size_t i = 0; i < ends.size() && i < static_cast<size_t>(cdef.getConnectorCount());
+             ++i) {
+            const TevbMvPartConnector* c = cdef.getConnectorAt(static_cast<int32_t>(i));
+            if (!c) continue;
+            ZkGeVector3d d = m * c->getDirection();
+            if (!d.isZeroLength()) d = d.normal();
+            extents.addPoint(ends[i]);
+            extents.addPoint(ends[i] + d * kTevbConnectorStrokeLength);
+        }
+        def->close();
+        return;
+    }
+    // Each connector of the definition: its fitting definition's body, else its profile's
+    // outline, else a stroke from its stored position.
+    std::vector<ZkDbObjectId> fittings;
+    std::vector<ZkGeMatrix3d> fittingFrames;
+    {
+        TevbDbMvPartBaseDef* def = openStyle();
+        if (!def) return;
+        const TevbDbMvPartBaseDef& cdef = *def;
+        for (int32_t i = 0; i < cdef.getConnectorCount(); ++i) {
+            const TevbMvPartConnector* c = cdef.getConnectorAt(i);
+            if (!c) continue;
+            const ZkGeMatrix3d frame = tevbPartConnectorFrame(*c);
+            if (!c->getFittingDefId().isNull()) {
+                fittings.push_back(c->getFittingDefId());
+                fittingFrames.push_back(m * frame);
+                continue;
+            }
+            if (!c->getProfileId().isNull()) {
+                for (const ZkGePoint3d& p : tevbPartConnectorProfileOutline(*c, m * frame))
+                    extents.addPoint(p);
+                continue;
+            }
+            const ZkGePoint3d p = c->getStoredPosition();
+            ZkGeVector3d d = c->getDirection();
+            d = d.isZeroLength() ? ZkGeVector3d::kXAxis : d.normal();
+            extents.addPoint(m * p);
+            extents.addPoint(m * (p + d * kTevbConnectorStrokeLength));
+        }
+        def->close();
+    }
+    // The fitting definitions' bodies, read with the part's definition closed again.
+    for (size_t i = 0; i < fittings.size(); ++i) {
+        Facetmodeler::Body body;
+        if (tevbFittingDefBody(fittings[i], body) != Zkad::eOk || body.isEmpty()) continue;
+        body.transform(Facetmodeler::Transf3d(fittingFrames[i]));
+        ZkGePoint3d low, high;
+        if (!body.extents(low, high)) continue;
+        extents.addPoint(low);
+        extents.addPoint(high);
+    }
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::getOuterExtents(ZkDbExtents& extents) const {

@@ -39,6 +39,24 @@ ZkGeMatrix3d tevbViewBlockScale(const TevbMvPartViewDef& view, double s,
 ZkGeMatrix3d tevbViewBlockPlacement(const ZkGeMatrix3d& frame, const ZkGeMatrix3d& scale,
                                     const ZkGePoint3d& base);
 
+class TevbMvPartConnector;
+
+// The length of the stroke a connector is marked with where it draws neither a body nor a
+// profile (a generic part's connector with neither, every connector of a device, panel or
+// symbol): from its point along its direction.
+constexpr double kTevbConnectorStrokeLength = 0.0001;
+
+// The frame of a part definition's connector at its stored position: X the up vector (made
+// perpendicular to the direction, any perpendicular when it has none), Y = direction x up, Z
+// the direction.
+ZkGeMatrix3d tevbPartConnectorFrame(const TevbMvPartConnector& c);
+
+// The outline of a connector's profile definition: the profile centred on the connector,
+// turned by its rotation, in the plane across its direction, carried by toWorld and closed.
+// Empty when the definition does not open or gives fewer than two points.
+std::vector<ZkGePoint3d> tevbPartConnectorProfileOutline(const TevbMvPartConnector& c,
+                                                         const ZkGeMatrix3d& toWorld);
+
 class TevDrawContext;
 class TevbHaloedLines;
 class ZkDbEntity;
@@ -245,6 +263,10 @@ public:
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
     Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    // Adds to extents what the part's connectors component draws in the world: a generic part's
+    // connectors as their definition draws them (a fitting definition's body, a profile's
+    // outline or a stroke), an end-point part's stroke at each end point.
+    void addConnectorMarks(ZkDbExtents& extents) const;
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
 
     TEVB_DECLARE_FILED_LEVEL(30);

@@ -155,50 +155,11 @@ void drawHaloedPass(TevbDispRepTDataMvPartBase* data, const TevDispComp* compone
     });
 }
 
-// The frame of a connector at its stored position: X the up vector (made perpendicular to the
-// direction, any perpendicular when it has none), Y = direction x up, Z the direction.
-ZkGeMatrix3d connectorFrame(const TevbMvPartConnector& c) {
-    ZkGeVector3d d = c.getDirection();
-    d = d.isZeroLength() ? ZkGeVector3d::kXAxis : d.normal();
-    ZkGeVector3d u = c.getUpVector();
-    u = u - d * u.dotProduct(d);
-    u = u.isZeroLength() ? d.perpVector().normal() : u.normal();
-    ZkGeMatrix3d frame;
-    frame.setCoordSystem(c.getStoredPosition(), u, d.crossProduct(u), d);
-    return frame;
-}
-
-// The outline of a connector's profile definition: the profile centred on the connector,
-// turned by its rotation, in the plane across its direction and closed. Empty when the
-// definition does not open or gives fewer than two points.
-std::vector<ZkGePoint3d> connectorProfileOutline(const TevbMvPartConnector& c,
-                                                 const ZkGeMatrix3d& toWorld) {
-    std::vector<ZkGePoint3d> points;
-    std::unique_ptr<TevProfile> profile;
-    {
-        ZkDbObjectPointer<TevDbProfileDef> def(c.getProfileId(), ZkDb::kForRead);
-        if (!def || !def->getProfile()) return points;
-        profile = def->getProfile()->copy();
-    }
-    ZkGePoint2d lo, hi;
-    if (!profile || !profile->getExtents(lo, hi)) return points;
-    ZkGeMatrix2d centre;
-    centre.setToTranslation(ZkGeVector2d(-(lo.x + hi.x) / 2.0, -(lo.y + hi.y) / 2.0));
-    profile->transformBy(centre);
-    if (!tevbIsZero(c.getRotation())) profile->rotate(c.getRotation());
-    tevbProfileEdgesToPoints(*profile, points);
-    if (points.size() < 2) return {};
-    for (ZkGePoint3d& p : points)
-        p = toWorld * p;
-    points.push_back(points.front());
-    return points;
-}
-
 // One connector: the body of its fitting definition, else the outline of its profile, else a
 // short stub along its direction.
 void drawConnector(TevDrawContext* ctx, const TevbMvPartConnector& c,
                    const ZkGeMatrix3d& placement) {
-    const ZkGeMatrix3d frame = connectorFrame(c);
+    const ZkGeMatrix3d frame = tevbPartConnectorFrame(c);
     if (!c.getFittingDefId().isNull()) {
         Facetmodeler::Body body;
         if (tevbFittingDefBody(c.getFittingDefId(), body) == Zkad::eOk && !body.isEmpty()) {
@@ -208,14 +169,15 @@ void drawConnector(TevDrawContext* ctx, const TevbMvPartConnector& c,
         return;
     }
     if (!c.getProfileId().isNull()) {
-        const std::vector<ZkGePoint3d> outline = connectorProfileOutline(c, placement * frame);
+        const std::vector<ZkGePoint3d> outline =
+            tevbPartConnectorProfileOutline(c, placement * frame);
         if (outline.size() >= 2) ctx->drawPolyline(outline);
         return;
     }
     const ZkGePoint3d p = c.getStoredPosition();
     ZkGeVector3d d = c.getDirection();
     d = d.isZeroLength() ? ZkGeVector3d::kXAxis : d.normal();
-    ctx->drawPolyline({placement * p, placement * (p + d * 0.0001)});
+    ctx->drawPolyline({placement * p, placement * (p + d * kTevbConnectorStrokeLength)});
 }
 
 // The solids of the part's view blocks united into one body, moved back by twice the drawing's
@@ -974,7 +936,7 @@ void TevbDbDispRepMvPartBase::drawFamilyConnectors(TevbDispRepTDataMvPartBase* d
             // The end points are placed by the part: so is the direction the mark leaves along.
             ZkGeVector3d d = data->placement * c->getDirection();
             if (!d.isZeroLength()) d = d.normal();
-            data->drawContext->drawPolyline({ends[i], ends[i] + d * 0.0001});
+            data->drawContext->drawPolyline({ends[i], ends[i] + d * kTevbConnectorStrokeLength});
         }
     });
 }

@@ -11,6 +11,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/familyrecord.h"
@@ -426,6 +427,20 @@ Zkad::ErrorStatus TevbImpSchematic::getGeomExtents(ZkDbExtents& extents) const {
     ZkDbExtents ends;
     if (const TevbDbSchematic* line = TevbDbSchematic::cast(ownerObject()))
         if (tevbSchematicEndBlocksBox(*line, ends)) extents.addExt(ends);
+    // A hop over a crossing line is a half circle of half the crossing size about the crossing,
+    // standing off the line across it.
+    TevbDbSchematicStyle* style = nullptr;
+    if (TevbDbSchematicStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eOk;
+    const bool hops = style->getCrossingMode() == 1;
+    const double reach =
+        std::fabs(style->getCrossingSize()) *
+        tevbAnnotationScaleOf(ownerObject() ? ownerObject()->database() : nullptr) / 2.0;
+    style->close();
+    if (hops && reach > 0.0 && std::isfinite(reach)) {
+        const ZkGeVector3d grow(reach, reach, reach);
+        extents = ZkDbExtents(extents.minPoint - grow, extents.maxPoint + grow);
+    }
     return Zkad::eOk;
 }
 

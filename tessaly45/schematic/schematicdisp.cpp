@@ -6,6 +6,7 @@
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/crossingcleanup.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/geometry/displayorder.h"
@@ -22,6 +23,7 @@
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "tevbase/curvetools.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -210,6 +212,11 @@ void TevbDbDispRepSchematic::collectCleanupRecords(TevbDispRepTDataSchematic* da
     ZkGePoint3d ownStart, ownEnd;
     line->getStartPoint(ownStart);
     line->getEndPoint(ownEnd);
+    // The crossings are found and told from the lines' ends at the tolerance the cut works to,
+    // as wires find theirs: lines moved far away and back carry the rounding of the far
+    // coordinates (some 1e-9 at ten million), so that ends joined at a tee no longer meet within
+    // the host's 1e-10, and the tee would be taken for a crossing and hopped.
+    TevGeTolScope tolerances(kTevbCleanupTolerance, kTevbCleanupTolerance);
     collectCrossingRecords(
         data, line, kTevbSchematicCleanupName, own, ownStart, ownEnd, pieceCurves,
         [](const TevbDbSchematic* other, const TevbCurveList&, ZkGePoint3d& start,

@@ -23,13 +23,6 @@ const struct {
     {"TevbDbPipe", "BoxHolds",
      "a thin straight run at 1e7 draws a line 0.05 past its box in model (its insulation now "
      "boxed; the cause of this one not yet looked at)"},
-    {"TevbDbDevice", "BoxHolds",
-     "a device's box leaves out a stroke 1e-4 long its model view draws at the box's side"},
-    {"TevbDbPanel", "BoxHolds",
-     "a panel's box leaves out a stroke 1e-4 long its model view draws at the box's side"},
-    {"TevbDbSchematic", "BoxHolds",
-     "a schematic line's box leaves out the hops it draws over crossing lines (its end blocks "
-     "now boxed)"},
     // Found by ctest's seed, the cause not yet looked at.
     {"TevbDbDuctCustomFitting", "BoxHolds", "a custom fitting's box or ends"},
 };

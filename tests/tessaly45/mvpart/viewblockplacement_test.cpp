@@ -405,6 +405,71 @@ TEST(ViewBlockPlacement, APartsOwnScaleBoxesItsBlocksAsTheyAreDrawn) {
     }
 }
 
+// The parts sample's part, device and panel mark each connector (at the ends of the long side,
+// pointing out of the part) with a stroke 1e-4 long in the model, from the connector's point
+// along its direction: it reaches past the part's blocks. The box, as the member index takes
+// it, holds the strokes, at the origin and standing on a wall ten million units away, where
+// the properties over generated members found a stroke outside it.
+TEST(ViewBlockPlacement, ThePartsBoxHoldsTheStrokesItsConnectorsAreMarkedWith) {
+    struct Case {
+        const char* name;
+        ZkGePoint3d at;
+        ZkGeVector3d normal;
+    } cases[] = {{"at the origin", {0, 0, 0}, ZkGeVector3d::kZAxis},
+                 {"on a wall far out", {-1e7, 0, 0}, -ZkGeVector3d::kYAxis},
+                 {"upside down far out", {3e6, -1e7, 0.5}, -ZkGeVector3d::kZAxis}};
+    for (const Case& c : cases) {
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        const SampleParts sample = sampleBuildParts(db);
+        tevbFinishPendingUpdates();
+        const std::pair<const char*, ZkDbObjectId> parts[] = {
+            {"part", sample.part}, {"device", sample.device}, {"panel", sample.panel}};
+        for (const auto& [name, id] : parts) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << name);
+            Box blocks;
+            {
+                ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForWrite);
+                ASSERT_TRUE(part);
+                TevbImpMvPartBase* imp = part->getImpForWrite();
+                ASSERT_EQ(imp->setNormal(c.normal), Zkad::eOk);
+                ASSERT_EQ(imp->setLocation(c.at), Zkad::eOk);
+            }
+            tevbFinishPendingUpdates();
+            {
+                ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+                ZkGeBoundBlock3d block;
+                ASSERT_EQ(part->getImpForRead()->getWorldExtents(block), Zkad::eOk);
+                ZkGePoint3d low, high;
+                block.getMinMaxPoints(low, high);
+                blocks = boxOf({low, high});
+            }
+            const Box box = geomBox(id);
+            ASSERT_FALSE(box.empty());
+            const double tol = 1e-9 + 1e-12 * c.at.asVector().length();
+            size_t strokes = 0;
+            bool pastTheBlocks = false;
+            for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()})
+                for (const ZkGiPrimitive& p :
+                     drawnPrimitives(db, id, DrawOptions().view(view).viewKind(kModelKind))) {
+                    const std::vector<ZkGePoint3d> points = p.worldPoints();
+                    if (p.kind != ZkGiPrimitiveKind::kPolyline || points.size() != 2 ||
+                        std::fabs(points[0].distanceTo(points[1]) - 1e-4) > 1e-6)
+                        continue;
+                    ++strokes;
+                    pastTheBlocks = pastTheBlocks || !blocks.holds(points[1], 5e-5);
+                    for (const ZkGePoint3d& q : points)
+                        EXPECT_TRUE(box.holds(q, tol)) << "(" << q.x << ", " << q.y << ", " << q.z
+                                                      << ") outside " << box.describe();
+                }
+            // Both connectors are marked, past the blocks' box.
+            ASSERT_GE(strokes, 2u);
+            ASSERT_TRUE(pastTheBlocks) << blocks.describe();
+        }
+    }
+}
+
 // Properties over generated parts: the parts sample's part, device or panel placed anywhere out
 // to 1e6, turned about Z, standing on a wall or seen from below; its views scaling by their own
 // scale and by the annotation scale (0.25 to 8 each) or neither; the part scaled by its own
@@ -483,14 +548,14 @@ rc::Gen<GeneratedPart> generatedParts() {
 }
 
 // The sample's part of the family, placed, scaled and moved as generated, its style without
-// connectors (see removeConnectors).
-ZkDbObjectId buildGenerated(ZkDbDatabase* db, const GeneratedPart& g) {
+// connectors (see removeConnectors) unless they are kept.
+ZkDbObjectId buildGenerated(ZkDbDatabase* db, const GeneratedPart& g, bool keepConnectors = false) {
     const SampleParts sample = sampleBuildParts(db);
     tevbFinishPendingUpdates();
     const ZkDbObjectId id = g.family == 0   ? sample.part
                             : g.family == 1 ? sample.device
                                             : sample.panel;
-    removeConnectors(id);
+    if (!keepConnectors) removeConnectors(id);
     moveBasePoints(id, g.base);
     scaleViews(id, g.annotation, g.reference, g.own, g.ownScale);
     ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForWrite);
@@ -546,6 +611,46 @@ RC_GTEST_PROP(ViewBlockPlacement, ThePartsBoxHoldsEverythingItDrawsInEveryViewKi
             }
         }
     RC_ASSERT(count > 0u);
+}
+
+// A generated part with the sample's connectors kept: its box holds the strokes its connectors
+// are marked with in the model (1e-4 long, within the rounding of the coordinates) and
+// everything else it draws there and in plan.
+RC_GTEST_PROP(ViewBlockPlacement, ThePartsBoxHoldsItsConnectorMarksWherever, ()) {
+    GeneratedPart g = *generatedParts();
+    // Out to ten million.
+    g.at = ZkGePoint3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    RC_LOG() << g.describe();
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    RC_ASSERT(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db) == ZkRx::kRetOK);
+    const AnnotationScale scale(g.annotationScale);
+    const ZkDbObjectId id = buildGenerated(db, g, true);
+    const Box box = geomBox(id);
+    RC_ASSERT(!box.empty());
+    const double tol = 1e-9 * (1.0 + (box.max - box.min).length()) +
+                       1e-12 * std::max({std::fabs(g.at.x), std::fabs(g.at.y), std::fabs(g.at.z)});
+    size_t strokes = 0;
+    for (int kind : {kPlanKind, kModelKind})
+        for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()})
+            for (const ZkGiPrimitive& p :
+                 drawnPrimitives(db, id, DrawOptions().view(view).viewKind(kind))) {
+                if (p.kind == ZkGiPrimitiveKind::kText) continue;
+                const std::vector<ZkGePoint3d> points = p.worldPoints();
+                if (kind == kModelKind && points.size() == 2 &&
+                    std::fabs(points[0].distanceTo(points[1]) - 1e-4) < 1e-6)
+                    ++strokes;
+                for (ZkGePoint3d q : points) {
+                    // Seen from above, plan lays the part on the view plane (height 0).
+                    if (view == ZkGeVector3d::kZAxis) q.z = std::clamp(q.z, box.min.z, box.max.z);
+                    if (!box.holds(q, tol))
+                        RC_FAIL("kind " + std::to_string(kind) + " drawn (" + std::to_string(q.x) +
+                                ", " + std::to_string(q.y) + ", " + std::to_string(q.z) +
+                                ") outside " + box.describe());
+                }
+            }
+    // Two connectors, each marked seen from either direction.
+    RC_ASSERT(strokes >= 4u);
 }
 
 // A line run up to the insertion point of a generated part is cut, in the symbol's own-entities

@@ -472,6 +472,149 @@ TEST_F(SchematicDisplayTest, ALinesBoxHoldsTheMarkersDrawnAtItsEnds) {
     }
 }
 
+// Two lines crossing at their middles, the one drawn later hopping over the other (a half
+// circle of half its crossing size about the crossing, standing off it across the line), placed
+// by m: the hopping line's box, as the member index takes it, holds the hop it draws, which
+// reaches past its pieces' own box.
+class SchematicHopBoxed : public SchematicDisplayTest {
+protected:
+    ::testing::AssertionResult hopBoxed(const ZkGeMatrix3d& m, double size) {
+        const ZkDbObjectId hops = style({1, 1, size});
+        polyline({m * ZkGePoint3d(0, 0, 0), m * ZkGePoint3d(10, 0, 0)}, hops);
+        const ZkDbObjectId id =
+            polyline({m * ZkGePoint3d(5, -5, 0), m * ZkGePoint3d(5, 5, 0)}, hops);
+        ZkDbExtents box, pieces;
+        {
+            ZkDbObjectPointer<TevbDbSchematic> line(id, ZkDb::kForRead);
+            if (!line) return ::testing::AssertionFailure() << "the line does not open";
+            if (line->getGeomExtents(box) != Zkad::eOk)
+                return ::testing::AssertionFailure() << "no box";
+            ZkGeBoundBlock3d block;
+            line->getImpForRead()->getWorldBoundBlock(block);
+            block.setToBox(true);
+            pieces = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+        }
+        const double tol = 1e-9 * (1.0 + m.getTranslation().length());
+        auto inside = [tol](const ZkDbExtents& x, const ZkGePoint3d& p) {
+            return p.x >= x.minPoint.x - tol && p.y >= x.minPoint.y - tol &&
+                   p.z >= x.minPoint.z - tol && p.x <= x.maxPoint.x + tol &&
+                   p.y <= x.maxPoint.y + tol && p.z <= x.maxPoint.z + tol;
+        };
+        std::vector<ZkGePoint3d> points;
+        bool hop = false;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            const bool round =
+                p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc;
+            hop = hop || round;
+            for (const ZkGePoint3d& q : round ? p.worldSamples(64) : p.worldPoints())
+                points.push_back(q);
+        }
+        // The hop is drawn, past the pieces' own box.
+        if (!hop) return ::testing::AssertionFailure() << "no hop drawn";
+        if (std::none_of(points.begin(), points.end(),
+                         [&](const ZkGePoint3d& q) { return !inside(pieces, q); }))
+            return ::testing::AssertionFailure() << "the hop stays inside the pieces' box";
+        for (const ZkGePoint3d& q : points)
+            if (!inside(box, q))
+                return ::testing::AssertionFailure()
+                       << "(" << q.x << ", " << q.y << ", " << q.z << ") drawn outside the box";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(SchematicHopBoxed, ALinesBoxHoldsTheHopsItDrawsOverCrossingLines) {
+    const struct Case {
+        const char* name;
+        ZkGeMatrix3d m;
+        double size;
+    } cases[] = {
+        {"at the origin", ZkGeMatrix3d::translation({0, 600, 0}), 1.5},
+        {"turned far", ZkGeMatrix3d::translation({1e6, -7e5, 30}) *
+                           ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis), 1.0},
+        {"as the properties found it", ZkGeMatrix3d::translation({-1e7, -1e7, -1e7}), 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(hopBoxed(c.m, c.size));
+    }
+}
+
+RC_GTEST_FIXTURE_PROP(SchematicHopBoxed, WhereverItStandsALinesBoxHoldsItsHops, ()) {
+    const ZkGeMatrix3d m = *planMotionsOutToTenMillion();
+    const double size = *roundOrBetween({1.0, 0.5, 2.0}, 0.1, 4.0);
+    RC_LOG() << "placed by " << describeMatrix(m) << ", crossing size " << size << "\n";
+    const ::testing::AssertionResult boxed = hopBoxed(m, size);
+    if (!boxed) RC_FAIL(boxed.message());
+}
+
+// A tee of three lines (one ends where two start) and a line ending on the middle of one of
+// them, each moved far away and back as a user's move: the tee is hopped nowhere and the ending
+// line still cuts its junction gap, as before the move. Back near the origin each line's ends
+// carry the rounding of the far coordinates (some 1e-9 at ten million, each line its own), so
+// that the tee's ends no longer meet within the host's 1e-10: the tee was taken for a crossing
+// and hopped.
+class SchematicTeeMovedAndBack : public SchematicDisplayTest {
+protected:
+    static ::testing::AssertionResult sameRecords(const std::vector<TevbCleanupRecord>& got,
+                                                  const std::vector<TevbCleanupRecord>& want) {
+        if (got.size() != want.size())
+            return ::testing::AssertionFailure() << got.size() << " records where " << want.size();
+        for (size_t i = 0; i < got.size(); ++i)
+            if (got[i].point.distanceTo(want[i].point) > 1e-6 || got[i].mode != want[i].mode ||
+                got[i].size != want[i].size)
+                return ::testing::AssertionFailure()
+                       << "record " << i << " at (" << got[i].point.x << ", " << got[i].point.y
+                       << ", " << got[i].point.z << ") mode " << got[i].mode << " size "
+                       << got[i].size;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult teeKept(const ZkGeMatrix3d& at, const ZkGeMatrix3d& away) {
+        const ZkDbObjectId joins = style({1, 1, 2.0, true, 0.5});
+        const std::vector<ZkDbObjectId> ids = {
+            polyline({at * ZkGePoint3d(0, 0, 0), at * ZkGePoint3d(20, 0, 0)}, joins),
+            polyline({at * ZkGePoint3d(20, 0, 0), at * ZkGePoint3d(20, 20, 0)}, joins),
+            polyline({at * ZkGePoint3d(20, 0, 0), at * ZkGePoint3d(35, 0, 0)}, joins),
+            polyline({at * ZkGePoint3d(28, 0, 0), at * ZkGePoint3d(28, 10, 0)}, joins)};
+        std::vector<std::vector<TevbCleanupRecord>> before;
+        for (const ZkDbObjectId& id : ids)
+            before.push_back(records(id));
+        // The line ended on cuts a junction gap; the others nothing.
+        const ::testing::AssertionResult reference =
+            sameRecords(before[2], {{at * ZkGePoint3d(28, 0, 0), 0.5, 2}});
+        if (!reference) return ::testing::AssertionFailure() << reference.message() << " (before)";
+        for (const ZkGeMatrix3d& by : {away, away.inverse()})
+            for (const ZkDbObjectId& id : ids) {
+                ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+                if (!e || e->transformBy(by) != Zkad::eOk)
+                    return ::testing::AssertionFailure() << "not moved";
+            }
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const ::testing::AssertionResult same = sameRecords(records(ids[i]), before[i]);
+            if (!same) return ::testing::AssertionFailure() << same.message() << " (line " << i << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(SchematicTeeMovedAndBack, FarAwayAndBackTheTeeDrawsAsItDrew) {
+    const ZkGeMatrix3d turned = ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis);
+    const ZkGeMatrix3d away = ZkGeMatrix3d::translation({-1e7, 0, -1e7}) *
+                              ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    EXPECT_TRUE(teeKept(turned, away));
+    EXPECT_TRUE(teeKept(ZkGeMatrix3d::translation({100, 0, 0}),
+                        ZkGeMatrix3d::translation({3e6, -1e7, 0.5})));
+}
+
+RC_GTEST_FIXTURE_PROP(SchematicTeeMovedAndBack, WhereverItGoesAndComesBackTheTeeDrawsAsItDrew,
+                      ()) {
+    const ZkGeMatrix3d at = *planMotionsOutToTenMillion();
+    const ZkGeMatrix3d away = *planMotionsOutToTenMillion();
+    RC_LOG() << "placed by " << describeMatrix(at) << ", moved by " << describeMatrix(away)
+             << "\n";
+    const ::testing::AssertionResult kept = teeKept(at, away);
+    if (!kept) RC_FAIL(kept.message());
+}
+
 // An end of a line drawn with its marker or junction block (a circle drop 1 across at scale
 // 0.5, drawn unturned at the end, its stroke pointing on along the line) is cut where the line
 // enters the drawn circle: an arc ending there, turning either way, with or without a straight
