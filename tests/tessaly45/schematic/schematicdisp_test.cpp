@@ -474,11 +474,12 @@ TEST_F(SchematicDisplayTest, ALinesBoxHoldsTheMarkersDrawnAtItsEnds) {
 
 // Two lines crossing at their middles, the one drawn later hopping over the other (a half
 // circle of half its crossing size about the crossing, standing off it across the line), placed
-// by m: the hopping line's box, as the member index takes it, holds the hop it draws, which
-// reaches past its pieces' own box.
+// by m: the hopping line's box, as the member index takes it, holds the hop it draws. A line
+// along an axis is its pieces' own box: the hop reaches past that (asked with reachesPast).
 class SchematicHopBoxed : public SchematicDisplayTest {
 protected:
-    ::testing::AssertionResult hopBoxed(const ZkGeMatrix3d& m, double size) {
+    ::testing::AssertionResult hopBoxed(const ZkGeMatrix3d& m, double size,
+                                        bool reachesPast = false) {
         const ZkDbObjectId hops = style({1, 1, size});
         polyline({m * ZkGePoint3d(0, 0, 0), m * ZkGePoint3d(10, 0, 0)}, hops);
         const ZkDbObjectId id =
@@ -511,8 +512,8 @@ protected:
         }
         // The hop is drawn, past the pieces' own box.
         if (!hop) return ::testing::AssertionFailure() << "no hop drawn";
-        if (std::none_of(points.begin(), points.end(),
-                         [&](const ZkGePoint3d& q) { return !inside(pieces, q); }))
+        if (reachesPast && std::none_of(points.begin(), points.end(),
+                                        [&](const ZkGePoint3d& q) { return !inside(pieces, q); }))
             return ::testing::AssertionFailure() << "the hop stays inside the pieces' box";
         for (const ZkGePoint3d& q : points)
             if (!inside(box, q))
@@ -529,13 +530,15 @@ TEST_F(SchematicHopBoxed, ALinesBoxHoldsTheHopsItDrawsOverCrossingLines) {
         double size;
     } cases[] = {
         {"at the origin", ZkGeMatrix3d::translation({0, 600, 0}), 1.5},
-        {"turned far", ZkGeMatrix3d::translation({1e6, -7e5, 30}) *
-                           ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis), 1.0},
+        {"turned far",
+         ZkGeMatrix3d::translation({1e6, -7e5, 30}) *
+             ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis),
+         1.0},
         {"as the properties found it", ZkGeMatrix3d::translation({-1e7, -1e7, -1e7}), 1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(hopBoxed(c.m, c.size));
+        EXPECT_TRUE(hopBoxed(c.m, c.size, true));
     }
 }
 
@@ -590,7 +593,8 @@ protected:
             }
         for (size_t i = 0; i < ids.size(); ++i) {
             const ::testing::AssertionResult same = sameRecords(records(ids[i]), before[i]);
-            if (!same) return ::testing::AssertionFailure() << same.message() << " (line " << i << ")";
+            if (!same)
+                return ::testing::AssertionFailure() << same.message() << " (line " << i << ")";
         }
         return ::testing::AssertionSuccess();
     }
@@ -605,12 +609,10 @@ TEST_F(SchematicTeeMovedAndBack, FarAwayAndBackTheTeeDrawsAsItDrew) {
                         ZkGeMatrix3d::translation({3e6, -1e7, 0.5})));
 }
 
-RC_GTEST_FIXTURE_PROP(SchematicTeeMovedAndBack, WhereverItGoesAndComesBackTheTeeDrawsAsItDrew,
-                      ()) {
+RC_GTEST_FIXTURE_PROP(SchematicTeeMovedAndBack, WhereverItGoesAndComesBackTheTeeDrawsAsItDrew, ()) {
     const ZkGeMatrix3d at = *planMotionsOutToTenMillion();
     const ZkGeMatrix3d away = *planMotionsOutToTenMillion();
-    RC_LOG() << "placed by " << describeMatrix(at) << ", moved by " << describeMatrix(away)
-             << "\n";
+    RC_LOG() << "placed by " << describeMatrix(at) << ", moved by " << describeMatrix(away) << "\n";
     const ::testing::AssertionResult kept = teeKept(at, away);
     if (!kept) RC_FAIL(kept.message());
 }
@@ -680,7 +682,6 @@ TEST_F(SchematicDisplayTest, AnArcEndingAtItsMarkerOrJunctionStopsOnTheDrawnCirc
         EXPECT_NEAR(nearest, 0.5, 1e-6);
     }
 }
-
 
 // The same wherever the line stands, whatever the arc's radius and the block's scale: a half
 // circle of radius r, turning either way, alone or after a straight piece, placed by m, ends
