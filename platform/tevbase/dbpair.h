@@ -5,6 +5,7 @@
 #include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/db/transaction.h"
+#include "zk/filer/dxffiler.h"
 
 #include <cstdint>
 #include <type_traits>
