@@ -5,6 +5,7 @@
 #include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/db/transaction.h"
+#include "zk/filer/dxffiler.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -124,13 +125,17 @@ public:
         if (es != Zkad::eOk) return es;
         return tevDwgOutVersion(filer);
     }
+    // A DXF file filer is refused before the base's level (tevbase/dxflevel.h).
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override {
+        int16_t version = 0;
+        if (filer->filerType() == ZkDb::kFileFiler)
+            return tevDxfInBegin(filer, Self::desc(), &version);
         Zkad::ErrorStatus es = Base::dxfInFields(filer);
         if (es != Zkad::eOk) return es;
-        int16_t version = 0;
         return tevDxfInBegin(filer, Self::desc(), &version);
     }
     Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override {
+        if (filer->filerType() == ZkDb::kFileFiler) return tevDxfOutBegin(filer, Self::desc());
         Zkad::ErrorStatus es = Base::dxfOutFields(filer);
         if (es != Zkad::eOk) return es;
         return tevDxfOutBegin(filer, Self::desc());

@@ -10,6 +10,10 @@
 // A failing step ends the level with its status and the body is not run. Each level keeps its
 // own groups in its body; only the prologue is shared.
 //
+// A DXF file filer is refused before Base's level runs, so that nothing of the object is read
+// or written through it: reading answers 52 (also set on the filer, tevDxfInBegin), writing
+// answers 1 and leaves the filer empty.
+//
 //   Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
 //       return tevDxfOutLevel<TevImpObj>(this, TevbRlRule::desc(), filer, [&] {
 //           filer->writeInt32(90, mode_);
@@ -27,9 +31,10 @@
 template <class Base, class Obj, class Body>
 Zkad::ErrorStatus tevDxfInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer, Body&& body,
                                 int16_t current = kTevCurrentVersion) {
+    int16_t version = 0;
+    if (filer->filerType() == ZkDb::kFileFiler) return tevDxfInBegin(filer, cls, &version, current);
     Zkad::ErrorStatus es = obj->Base::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
-    int16_t version = 0;
     es = tevDxfInBegin(filer, cls, &version, current);
     if (es != Zkad::eOk) return es;
     obj->setObjectVersion(version);
@@ -50,6 +55,7 @@ Zkad::ErrorStatus tevDxfInGroups(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* f
 template <class Base, class Obj, class Body>
 Zkad::ErrorStatus tevDxfOutLevel(const Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer,
                                  Body&& body, int16_t current = kTevCurrentVersion) {
+    if (filer->filerType() == ZkDb::kFileFiler) return tevDxfOutBegin(filer, cls, current);
     Zkad::ErrorStatus es = obj->Base::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
     es = tevDxfOutBegin(filer, cls, current);

@@ -571,8 +571,7 @@ ZkGePoint2d TevProfile::referencePoint(double tolerance) const {
         mx += sign * rx;
         my += sign * ry;
     }
-    if (std::fabs(area) > kSizeTolerance)
-        return ZkGePoint2d(mx / (3.0 * area), my / (3.0 * area));
+    if (std::fabs(area) > kSizeTolerance) return ZkGePoint2d(mx / (3.0 * area), my / (3.0 * area));
     if (loops_.empty()) return ZkGePoint2d::kOrigin;
     const ZkGeBoundBlock2d box = extents();
     const ZkGePoint2d low = box.getMinPoint(), high = box.getMaxPoint();
@@ -898,9 +897,11 @@ Zkad::ErrorStatus TevProfile::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevProfile::dxfInFields(ZkDbDxfFiler* filer) {
+    int16_t version = 0;
+    // A DXF file filer is refused before the base's level reads anything.
+    if (filer->filerType() == ZkDb::kFileFiler) return tevDxfInBegin(filer, desc(), &version);
     Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
-    int16_t version = 0;
     es = tevDxfInBegin(filer, desc(), &version);
     if (es != Zkad::eOk) return es;
     DxfSequence in(filer);

@@ -27,12 +27,15 @@ Zkad::ErrorStatus runnelRowDwgOut(const TevImpObj* row, ZkDbDwgFiler* filer,
     return filer->filerStatus();
 }
 
-Zkad::ErrorStatus runnelRowDxfIn(
-    TevImpObj* row, const ZkRxClass* cls, ZkDbDxfFiler* filer,
-    const std::function<Zkad::ErrorStatus(const ZkDbDxfItem&)>& applyGroup) {
+Zkad::ErrorStatus
+runnelRowDxfIn(TevImpObj* row, const ZkRxClass* cls, ZkDbDxfFiler* filer,
+               const std::function<Zkad::ErrorStatus(const ZkDbDxfItem&)>& applyGroup) {
+    int16_t version = 0;
+    // A DXF file filer is refused before the base's level reads anything.
+    if (filer->filerType() == ZkDb::kFileFiler)
+        return tevDxfInBegin(filer, cls, &version, kRunnelTableRowVersion);
     Zkad::ErrorStatus es = row->TevImpObj::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
-    int16_t version = 0;
     es = tevDxfInBegin(filer, cls, &version, kRunnelTableRowVersion);
     if (es != Zkad::eOk) return es;
     row->setObjectVersion(version);
@@ -41,6 +44,9 @@ Zkad::ErrorStatus runnelRowDxfIn(
 
 Zkad::ErrorStatus runnelRowDxfOut(const TevImpObj* row, const ZkRxClass* cls, ZkDbDxfFiler* filer,
                                   const std::function<void(ZkDbDxfFiler*)>& writeGroups) {
+    // A DXF file filer is refused before the base's level writes anything.
+    if (filer->filerType() == ZkDb::kFileFiler)
+        return tevDxfOutBegin(filer, cls, kRunnelTableRowVersion);
     Zkad::ErrorStatus es = row->TevImpObj::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
     es = tevDxfOutBegin(filer, cls, kRunnelTableRowVersion);

@@ -74,7 +74,9 @@ public:
         if (es != Zkad::eOk) return es;
         return tevbDwgInOwnedLists(TevImpDispProps::cast(this->imp()), filer);
     }
+    // A DXF file filer is refused before the base's level: nothing is read or written.
     Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override {
+        if (filer->filerType() == ZkDb::kFileFiler) return tevDxfOutBegin(filer, this->isA());
         Zkad::ErrorStatus es = Base::dxfOutFields(filer);
         if (es != Zkad::eOk) return es;
         es = tevDxfOutBegin(filer, this->isA());
@@ -86,9 +88,11 @@ public:
         return filer->filerStatus();
     }
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override {
+        int16_t version = kTevCurrentVersion;
+        if (filer->filerType() == ZkDb::kFileFiler)
+            return tevDxfInBegin(filer, this->isA(), &version);
         Zkad::ErrorStatus es = Base::dxfInFields(filer);
         if (es != Zkad::eOk) return es;
-        int16_t version = kTevCurrentVersion;
         es = tevDxfInBegin(filer, this->isA(), &version);
         if (es != Zkad::eOk) return es;
         this->setObjectVersion(version);

@@ -240,9 +240,11 @@ Zkad::ErrorStatus TevbDbDispPropsRun::dxfOutFields(ZkDbDxfFiler* filer) const {
 // segment blocks, the hatch list, in that order of asking); the first group none claims ends
 // the level. Lists written in the base's level by older objects were claimed there.
 Zkad::ErrorStatus TevbDbDispPropsRun::dxfInFields(ZkDbDxfFiler* filer) {
+    int16_t version = kTevCurrentVersion;
+    // A DXF file filer is refused before the base's level reads anything.
+    if (filer->filerType() == ZkDb::kFileFiler) return tevDxfInBegin(filer, isA(), &version);
     Zkad::ErrorStatus es = TevDbDispProps::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
-    int16_t version = kTevCurrentVersion;
     es = tevDxfInBegin(filer, isA(), &version);
     if (es != Zkad::eOk) return es;
     setObjectVersion(version);
