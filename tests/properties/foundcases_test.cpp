@@ -103,3 +103,16 @@ TEST(PropertiesFound, ElbowWithATakeoffHasItsBodyEndsAtTheTakeoffsConnectionPoin
     EXPECT_TRUE(holds(
         [&] { propCheckSelfConsistentOf(propDuctElbowWithATakeoff(2.0, 1.0, path, 0.7), at); }));
 }
+
+// A custom duct fitting of one straight piece 10 long down -Y (its end a hair off the axis, as
+// a heading of -90 degrees gives it), round 2, lined 1e-8, placed turned 0.5 about (-1,-1,-1)
+// and moved to (-1e7,0,-1e7): moved by zero, it draws what it drew.
+TEST(PropertiesFound, CustomFittingFarFromTheOriginMovedByZeroDrawsWhatItDrew) {
+    const PropMember fitting = propChainMember(
+        "TevbDbDuctCustomFitting",
+        {ZkGePoint3d::kOrigin, ZkGePoint3d(10 * std::cos(-M_PI / 2), 10 * std::sin(-M_PI / 2), 0)},
+        false, 2.0, 0.0, 1.4e-8);
+    const PropPlacement at{0.5, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, 0, -1e7)};
+    const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(1e6, 0, 0)};
+    EXPECT_TRUE(holds([&] { propCheckUnchangedOf(fitting, at, away); }));
+}
