@@ -30,8 +30,6 @@ const struct {
     {"TevbDbSchematic", "BoxHolds",
      "a schematic line's box leaves out the hops it draws over crossing lines (its end blocks "
      "now boxed)"},
-    // Found by ctest's seed, the cause not yet looked at.
-    {"TevbDbDuctCustomFitting", "BoxHolds", "a custom fitting's box or ends"},
 };
 
 class Generated : public ::testing::TestWithParam<std::string> {

@@ -116,3 +116,17 @@ TEST(PropertiesFound, CustomFittingFarFromTheOriginMovedByZeroDrawsWhatItDrew) {
     const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(1e6, 0, 0)};
     EXPECT_TRUE(holds([&] { propCheckUnchangedOf(fitting, at, away); }));
 }
+
+// A custom duct fitting of two straight pieces, 100 down -Y (its end a hair off the axis) and 40
+// along -X, round 10, placed turned a quarter about (-1,-1,-1) at (-1e7,-1e7,0): its body ends
+// at its connection points.
+TEST(PropertiesFound, CustomFittingFarFromTheOriginHasItsBodyEndsAtItsConnectionPoints) {
+    const PropMember fitting =
+        propChainMember("TevbDbDuctCustomFitting",
+                        {ZkGePoint3d::kOrigin, ZkGePoint3d(100 * std::cos(-M_PI / 2), -100, 0),
+                         ZkGePoint3d(-39.999999999999993, -100, 0)},
+                        false, 10.0, 0.0, 0.0);
+    const PropPlacement at{M_PI / 2, ZkGeVector3d(-1, -1, -1).normal(),
+                           ZkGeVector3d(-1e7, -1e7, 0)};
+    EXPECT_TRUE(holds([&] { propCheckSelfConsistentOf(fitting, at); }));
+}

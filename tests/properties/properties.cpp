@@ -6,6 +6,7 @@
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
 #include "tessaly45/fitting/fitting.h"
+#include "tessaly45/flex/multisegment.h"
 #include "samples.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -302,6 +303,21 @@ void carryUcs(ZkDbDatabase* db, const PropMember& member, const ZkGeMatrix3d& m)
 // connection (end) points stay the main definition's; its body ends at the takeoff definition's
 // connection points placed the same way (TevbImpFitting::getConnectionPoints).
 std::vector<ZkGePoint3d> bodyEnds(ZkDbDatabase* db, uint64_t handle, const Answer& connectors) {
+    // A flexible run's or custom fitting's end points are the vertices of its chain, the joints
+    // between its pieces among them (TevbImpMultiSegment::getEndPoints), where a united body has
+    // no face: its body ends at its connection ends, the chain's open ends.
+    ZkDbObjectPointer<TevbDbMultiSegment> chain(db->getObjectId(handle), ZkDb::kForRead);
+    if (const TevbImpMultiSegment* imp = chain ? chain->getImpForRead() : nullptr) {
+        std::vector<int32_t> indices;
+        RC_ASSERT(imp->getConnectorIndices(indices) == Zkad::eOk);
+        std::vector<ZkGePoint3d> points;
+        for (int32_t index : indices) {
+            ZkGePoint3d p;
+            RC_ASSERT(imp->getConnectorPoint(index, p) == Zkad::eOk);
+            points.push_back(p);
+        }
+        return points;
+    }
     ZkDbObjectPointer<TevbDbFitting> fitting(db->getObjectId(handle), ZkDb::kForRead);
     const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
     if (!imp || !imp->usesTakeoffDefinition() || imp->getTakeoffDefinitionId().isNull())
