@@ -130,3 +130,28 @@ TEST(PropertiesFound, CustomFittingFarFromTheOriginHasItsBodyEndsAtItsConnection
                            ZkGeVector3d(-1e7, -1e7, 0)};
     EXPECT_TRUE(holds([&] { propCheckSelfConsistentOf(fitting, at); }));
 }
+
+// A flexible duct and a custom duct fitting 0.1 round along (0,0,0)-(1,0,0), placed turned about
+// Z out to 1e7: each draws the canonical member carried, seen from plan and from (1,-1,1).
+// Disabled: turned 0.7 at (1e6,-7e5,30) the plan kind draws the end line across the far end
+// half as long as the canonical one (its lines seen straight down are found on the solid placed
+// in the world, multisegmentcaches.cpp).
+TEST(PropertiesFound,
+     DISABLED_ThinFlexibleDuctAndCustomFittingFarFromTheOriginAreTheCanonicalOnesCarried) {
+    const PropPlacement placements[] = {
+        {0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(1e6, -7e5, 30)},
+        {2.5061618856448917, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)},
+        {M_PI / 2, ZkGeVector3d::kZAxis, ZkGeVector3d(1e7, 0, 1e7)},
+        {-0.25, ZkGeVector3d::kZAxis, ZkGeVector3d(-3333333.5, 9999999.25, 0)},
+    };
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"})
+        for (const PropPlacement& at : placements) {
+            SCOPED_TRACE(std::string(cls) + " " + at.describe());
+            EXPECT_TRUE(holds([&] {
+                propCheckPlacementOf(propChainMember(cls,
+                                                     {ZkGePoint3d::kOrigin, ZkGePoint3d(1, 0, 0)},
+                                                     false, 0.1, 0.0, 0.0),
+                                     at);
+            }));
+        }
+}
