@@ -251,6 +251,9 @@ public:
     // body untouched for a thickness of 0; 3 (body emptied) for a member without a style.
     Zkad::ErrorStatus getSolidInsulationBody(TevbAcisBody& body);
     Zkad::ErrorStatus getSolidLiningBody(TevbAcisBody& body);
+    // The same in the chain's own frame (placement() carries it into the world), as built.
+    Zkad::ErrorStatus getSolidInsulationBodyInOwnFrame(TevbAcisBody& body);
+    Zkad::ErrorStatus getSolidLiningBodyInOwnFrame(TevbAcisBody& body);
     // The facet body of a kind, as the solid (the body is assigned; empty on failure).
     // Kind 3 is the member's insulation body (3 without insulation), as the member walks ask.
     Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t kind) override;

@@ -603,7 +603,7 @@ TevCacheKey offsetKey(const TevbImpMultiSegment& chain, double code, double thic
 // cached so, then copied to the caller and carried into the world.
 template <class Body>
 Zkad::ErrorStatus offsetBody(TevbImpMultiSegment& chain, Body& body, double offset, int cellIndex,
-                             double code, uint32_t bit, uint32_t& failures) {
+                             double code, uint32_t bit, uint32_t& failures, bool placed = true) {
     TevCacheCell& c = chain.cell(cellIndex);
     if (chain.getStyleId().isNull()) {
         clearBody(body);
@@ -623,7 +623,7 @@ Zkad::ErrorStatus offsetBody(TevbImpMultiSegment& chain, Body& body, double offs
             c.invalidate();
         }
     }
-    if (es == Zkad::eOk) es = placeBody(body, chain.placement());
+    if (es == Zkad::eOk && placed) es = placeBody(body, chain.placement());
     if (es != Zkad::eOk) clearBody(body);
     return es;
 }
@@ -656,6 +656,18 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSolidInsulationBody(TevbAcisBody& body
 Zkad::ErrorStatus TevbImpMultiSegment::getSolidLiningBody(TevbAcisBody& body) {
     if (tevbIsZero(lining_)) return Zkad::eOk;
     return offsetBody(*this, body, -lining_, kSolidLiningCell, 3.0, 4u, smoothBuildFailures_);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidInsulationBodyInOwnFrame(TevbAcisBody& body) {
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
+    return offsetBody(*this, body, insulation_, kSolidInsulationCell, 2.0, 2u, smoothBuildFailures_,
+                      false);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidLiningBodyInOwnFrame(TevbAcisBody& body) {
+    if (tevbIsZero(lining_)) return Zkad::eOk;
+    return offsetBody(*this, body, -lining_, kSolidLiningCell, 3.0, 4u, smoothBuildFailures_,
+                      false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -443,14 +443,17 @@ void drawTwoLineShell(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegme
         if (es != Zkad::eOk) rep.drawOutline(data);
         return;
     }
+    // The shell in the chain's own frame, where its visible lines are found as for the body: a
+    // thin lining's two faces lie closer than the round-off of a place far from the origin,
+    // and which of their lines a placed shell shows would turn on the last bit.
     auto solid = std::make_unique<TevbAcisBody>();
-    const Zkad::ErrorStatus es =
-        insulation ? imp->getSolidInsulationBody(*solid) : imp->getSolidLiningBody(*solid);
+    const Zkad::ErrorStatus es = insulation ? imp->getSolidInsulationBodyInOwnFrame(*solid)
+                                            : imp->getSolidLiningBodyInOwnFrame(*solid);
     if (es != Zkad::eOk || solid->isNull()) {
         rep.drawOutline(data);
         return;
     }
-    tevbDrawMultiSegmentSolid(data, std::move(solid));
+    tevbDrawOwnFrameSolid(data, std::move(solid), false, false);
 }
 
 // The insulation or lining as the view kind draws it (nothing in the kinds without).

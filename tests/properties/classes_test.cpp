@@ -23,8 +23,6 @@ const struct {
     {"TevbDbPipe", "BoxHolds",
      "a thin straight run at 1e7 draws a line 0.05 past its box in model (its insulation now "
      "boxed; the cause of this one not yet looked at)"},
-    // Found by ctest's seed, the cause not yet looked at.
-    {"TevbDbDuctCustomFitting", "BoxHolds", "a custom fitting's box or ends"},
 };
 
 class Generated : public ::testing::TestWithParam<std::string> {

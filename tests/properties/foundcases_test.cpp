@@ -103,3 +103,55 @@ TEST(PropertiesFound, ElbowWithATakeoffHasItsBodyEndsAtTheTakeoffsConnectionPoin
     EXPECT_TRUE(holds(
         [&] { propCheckSelfConsistentOf(propDuctElbowWithATakeoff(2.0, 1.0, path, 0.7), at); }));
 }
+
+// A custom duct fitting of one straight piece 10 long down -Y (its end a hair off the axis, as
+// a heading of -90 degrees gives it), round 2, lined 1e-8, placed turned 0.5 about (-1,-1,-1)
+// and moved to (-1e7,0,-1e7): moved by zero, it draws what it drew.
+TEST(PropertiesFound, CustomFittingFarFromTheOriginMovedByZeroDrawsWhatItDrew) {
+    const PropMember fitting = propChainMember(
+        "TevbDbDuctCustomFitting",
+        {ZkGePoint3d::kOrigin, ZkGePoint3d(10 * std::cos(-M_PI / 2), 10 * std::sin(-M_PI / 2), 0)},
+        false, 2.0, 0.0, 1.4e-8);
+    const PropPlacement at{0.5, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, 0, -1e7)};
+    const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(1e6, 0, 0)};
+    EXPECT_TRUE(holds([&] { propCheckUnchangedOf(fitting, at, away); }));
+}
+
+// A custom duct fitting of two straight pieces, 100 down -Y (its end a hair off the axis) and 40
+// along -X, round 10, placed turned a quarter about (-1,-1,-1) at (-1e7,-1e7,0): its body ends
+// at its connection points.
+TEST(PropertiesFound, CustomFittingFarFromTheOriginHasItsBodyEndsAtItsConnectionPoints) {
+    const PropMember fitting =
+        propChainMember("TevbDbDuctCustomFitting",
+                        {ZkGePoint3d::kOrigin, ZkGePoint3d(100 * std::cos(-M_PI / 2), -100, 0),
+                         ZkGePoint3d(-39.999999999999993, -100, 0)},
+                        false, 10.0, 0.0, 0.0);
+    const PropPlacement at{M_PI / 2, ZkGeVector3d(-1, -1, -1).normal(),
+                           ZkGeVector3d(-1e7, -1e7, 0)};
+    EXPECT_TRUE(holds([&] { propCheckSelfConsistentOf(fitting, at); }));
+}
+
+// A flexible duct and a custom duct fitting 0.1 round along (0,0,0)-(1,0,0), placed turned about
+// Z out to 1e7: each draws the canonical member carried, seen from plan and from (1,-1,1).
+// Disabled: turned 0.7 at (1e6,-7e5,30) the plan kind draws the end line across the far end
+// half as long as the canonical one (its lines seen straight down are found on the solid placed
+// in the world, multisegmentcaches.cpp).
+TEST(PropertiesFound,
+     DISABLED_ThinFlexibleDuctAndCustomFittingFarFromTheOriginAreTheCanonicalOnesCarried) {
+    const PropPlacement placements[] = {
+        {0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(1e6, -7e5, 30)},
+        {2.5061618856448917, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)},
+        {M_PI / 2, ZkGeVector3d::kZAxis, ZkGeVector3d(1e7, 0, 1e7)},
+        {-0.25, ZkGeVector3d::kZAxis, ZkGeVector3d(-3333333.5, 9999999.25, 0)},
+    };
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"})
+        for (const PropPlacement& at : placements) {
+            SCOPED_TRACE(std::string(cls) + " " + at.describe());
+            EXPECT_TRUE(holds([&] {
+                propCheckPlacementOf(propChainMember(cls,
+                                                     {ZkGePoint3d::kOrigin, ZkGePoint3d(1, 0, 0)},
+                                                     false, 0.1, 0.0, 0.0),
+                                     at);
+            }));
+        }
+}

@@ -479,6 +479,29 @@ PropMember ductFittingMember(const FittingValues& v) {
 
 } // namespace
 
+PropMember propChainMember(const std::string& cls, const std::vector<ZkGePoint3d>& points,
+                           bool smooth, double diameter, double insulation, double lining) {
+    ChainValues v;
+    v.points = points;
+    v.smooth = smooth;
+    v.diameter = diameter;
+    v.insulation = insulation;
+    v.lining = lining;
+    PropMember m;
+    m.cls = cls;
+    m.text = cls + ", " + v.describe();
+    m.build = [v, cls](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+        if (cls == "TevbDbDuctFlex")
+            addChain<TevbDbDuctFlex>(db, v);
+        else if (cls == "TevbDbPipeFlex")
+            addChain<TevbDbPipeFlex>(db, v);
+        else
+            addChain<TevbDbDuctCustomFitting>(db, v);
+        moveEverything(db, at);
+    };
+    return m;
+}
+
 PropMember propDuctTee(double width, double height, double leg, double rotation) {
     return ductFittingMember({2, width, height, 0.0, PropArc(), leg, rotation});
 }

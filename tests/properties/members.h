@@ -61,6 +61,11 @@ rc::Gen<PropMember> propMemberOf(const std::string& cls);
 PropMember propSampleMember(const std::string& cls);
 // The drainage sample's drains with one from (0,-40) to (x,-40+y) at the slope added.
 PropMember propDrainageMember(double x, double y, double slope);
+// A flexible run or custom fitting of the class (TevbDbDuctFlex, TevbDbPipeFlex or
+// TevbDbDuctCustomFitting) through the points, segmented or smooth, of a round section with the
+// insulation and lining.
+PropMember propChainMember(const std::string& cls, const std::vector<ZkGePoint3d>& points,
+                           bool smooth, double diameter, double insulation, double lining);
 // A duct fitting on a tee definition of legs `leg` long of a width x height section, turned
 // about Z by rotation.
 PropMember propDuctTee(double width, double height, double leg, double rotation);

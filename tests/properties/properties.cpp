@@ -6,6 +6,7 @@
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
 #include "tessaly45/fitting/fitting.h"
+#include "tessaly45/flex/multisegment.h"
 #include "samples.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -213,10 +214,17 @@ bool knownHatch(const Query& q, const Answer& w, const Answer& g, const std::vec
         sameDrawCarried(unfilled(w.drawn), unfilled(g.drawn), m, (m * q.view).normal(), tol, size));
 }
 
-// Every answer of got is the answer of want carried by m (the queries that apply under m).
+// Every answer of got is the answer of want carried by m (the queries that apply under m). The
+// views of want were drawn carried by viewedAt (the placement its member was built at, whose
+// view it was asked from); a draw is compared seen along its view carried by m: a hatch lies in
+// the view plane through the origin, which a shift along the view does not carry.
 void expectCarried(const std::string& cls, const std::string& what, const Answers& want,
-                   const Answers& got, const std::vector<Query>& queries, const ZkGeMatrix3d& m) {
+                   const Answers& got, const std::vector<Query>& asked, const ZkGeMatrix3d& m,
+                   const ZkGeMatrix3d& viewedAt = ZkGeMatrix3d::kIdentity) {
     RC_ASSERT(want.size() == got.size());
+    std::vector<Query> queries = asked;
+    for (Query& q : queries)
+        q.view = viewedAt * q.view;
     for (size_t i = 0; i < want.size(); ++i) {
         const double size = sizeOf(want[i], queries);
         const double tol = toleranceFor(size, want[i], queries, m);
@@ -295,6 +303,21 @@ void carryUcs(ZkDbDatabase* db, const PropMember& member, const ZkGeMatrix3d& m)
 // connection (end) points stay the main definition's; its body ends at the takeoff definition's
 // connection points placed the same way (TevbImpFitting::getConnectionPoints).
 std::vector<ZkGePoint3d> bodyEnds(ZkDbDatabase* db, uint64_t handle, const Answer& connectors) {
+    // A flexible run's or custom fitting's end points are the vertices of its chain, the joints
+    // between its pieces among them (TevbImpMultiSegment::getEndPoints), where a united body has
+    // no face: its body ends at its connection ends, the chain's open ends.
+    ZkDbObjectPointer<TevbDbMultiSegment> chain(db->getObjectId(handle), ZkDb::kForRead);
+    if (const TevbImpMultiSegment* imp = chain ? chain->getImpForRead() : nullptr) {
+        std::vector<int32_t> indices;
+        RC_ASSERT(imp->getConnectorIndices(indices) == Zkad::eOk);
+        std::vector<ZkGePoint3d> points;
+        for (int32_t index : indices) {
+            ZkGePoint3d p;
+            RC_ASSERT(imp->getConnectorPoint(index, p) == Zkad::eOk);
+            points.push_back(p);
+        }
+        return points;
+    }
     ZkDbObjectPointer<TevbDbFitting> fitting(db->getObjectId(handle), ZkDb::kForRead);
     const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
     if (!imp || !imp->usesTakeoffDefinition() || imp->getTakeoffDefinitionId().isNull())
@@ -429,25 +452,26 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
     build(b, member, m);
     ZkDbDatabase* db = b.drawing.get();
     const Answers first = ask(db, b.handles, queries, m);
-    expectCarried(member.cls, "asked again", first, ask(db, b.handles, queries, m), queries, same);
+    expectCarried(member.cls, "asked again", first, ask(db, b.handles, queries, m), queries, same,
+                  m);
     if (member.sample != "sketch") {
         transformEach(db, same);
         expectCarried(member.cls, "moved by zero", first, ask(db, b.handles, queries, m), queries,
-                      same);
+                      same, m);
         transformEach(db, away);
         transformEach(db, away.inverse());
         expectCarried(member.cls, "moved and moved back", first, ask(db, b.handles, queries, m),
-                      queries, same);
+                      queries, same, m);
         startCommand(db);
         transformEach(db, away);
         RC_ASSERT(db->undo() == Zkad::eOk);
         expectCarried(member.cls, "moved and undone", first, ask(db, b.handles, queries, m),
-                      queries, same);
+                      queries, same, m);
         RC_ASSERT(db->redo() == Zkad::eOk);
         db->setUndoRecording(false);
         carryUcs(db, member, away);
         expectCarried(member.cls, "moved, undone and redone", first,
-                      ask(db, b.handles, queries, away * m), queries, away);
+                      ask(db, b.handles, queries, away * m), queries, away, m);
         carryUcs(db, member, ZkGeMatrix3d::kIdentity);
         transformEach(db, away.inverse());
     }
@@ -463,7 +487,7 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
     loadedHost().closeDrawing(again.db);
     again.db = std::move(reopened);
     expectCarried(member.cls, "saved and opened again", first,
-                  ask(again.get(), b.handles, queries, m), queries, same);
+                  ask(again.get(), b.handles, queries, m), queries, same, m);
     // Copied in one command, the originals erased (a sketch's objects are kept out of a host's
     // copy on purpose).
     if (member.sample.empty()) {
@@ -482,7 +506,7 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
             copied.push_back(pair.value().handle());
         }
         expectCarried(member.cls, "copied, the original erased", first, ask(db, copied, queries, m),
-                      queries, same);
+                      queries, same, m);
     }
 }
 
