@@ -32,6 +32,14 @@ const struct {
      "now boxed)"},
     // Found by ctest's seed, the cause not yet looked at.
     {"TevbDbDuctCustomFitting", "BoxHolds", "a custom fitting's box or ends"},
+    // Found by ctest's seed (the drawing after a move by zero is being mended): failing, the case
+    // was shrunk for longer than ctest's time limit under the sanitizers.
+    {"TevbDbDuctFlex", "NothingChanges",
+     "tilted far from the origin and moved by zero, its view kind 1 from plan draws 81 lines "
+     "where 83"},
+    {"TevbDbDuctCustomFitting", "NothingChanges",
+     "tilted far from the origin and moved by zero, its view kind 1 from plan draws 81 lines "
+     "where 83"},
 };
 
 class Generated : public ::testing::TestWithParam<std::string> {

@@ -371,17 +371,20 @@ template <class Chain> ZkDbObjectId addChain(ZkDbDatabase* db, const ChainValues
     return sampleAppend(db, chain);
 }
 
+template <class Chain> PropMember chainMember(const char* cls, const ChainValues& v) {
+    PropMember m;
+    m.cls = cls;
+    m.text = std::string(cls) + ", " + v.describe();
+    m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+        addChain<Chain>(db, v);
+        moveEverything(db, at);
+    };
+    return m;
+}
+
 template <class Chain> rc::Gen<PropMember> chains(const char* cls, bool thicknesses) {
-    return rc::gen::map(chainValues(thicknesses), [cls](const ChainValues& v) {
-        PropMember m;
-        m.cls = cls;
-        m.text = std::string(cls) + ", " + v.describe();
-        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-            addChain<Chain>(db, v);
-            moveEverything(db, at);
-        };
-        return m;
-    });
+    return rc::gen::map(chainValues(thicknesses),
+                        [cls](const ChainValues& v) { return chainMember<Chain>(cls, v); });
 }
 
 // ---- The members the sample drawings hold
@@ -478,6 +481,18 @@ PropMember ductFittingMember(const FittingValues& v) {
 }
 
 } // namespace
+
+PropMember propSegmentedChain(const std::string& cls, const std::vector<ZkGePoint3d>& points,
+                              double diameter, double insulation, double lining) {
+    ChainValues v;
+    v.points = points;
+    v.diameter = diameter;
+    v.insulation = insulation;
+    v.lining = lining;
+    if (cls == "TevbDbDuctFlex") return chainMember<TevbDbDuctFlex>("TevbDbDuctFlex", v);
+    if (cls == "TevbDbPipeFlex") return chainMember<TevbDbPipeFlex>("TevbDbPipeFlex", v);
+    return chainMember<TevbDbDuctCustomFitting>("TevbDbDuctCustomFitting", v);
+}
 
 PropMember propDuctTee(double width, double height, double leg, double rotation) {
     return ductFittingMember({2, width, height, 0.0, PropArc(), leg, rotation});

@@ -68,5 +68,9 @@ PropMember propDuctTee(double width, double height, double leg, double rotation)
 // takeoff definition placed inside it (half the arc, half the section).
 PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc& path,
                                      double rotation);
+// A flexible duct or pipe or a duct custom fitting (cls) of straight segments through the points,
+// of a round section, with insulation and lining, as the class's generator draws it.
+PropMember propSegmentedChain(const std::string& cls, const std::vector<ZkGePoint3d>& points,
+                              double diameter, double insulation, double lining);
 // The classes propMemberOf draws, in the table's order.
 std::vector<std::string> propGeneratedClasses();
