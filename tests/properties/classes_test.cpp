@@ -38,8 +38,8 @@ const struct {
      "tilted far from the origin and moved by zero, its view kind 1 from plan draws 81 lines "
      "where 83"},
     {"TevbDbDuctCustomFitting", "NothingChanges",
-     "tilted far from the origin and moved by zero, its view kind 1 from plan draws 81 lines "
-     "where 83"},
+     "tilted far from the origin and moved by zero, its view kind 1 from plan draws 24 lines "
+     "where 25"},
 };
 
 class Generated : public ::testing::TestWithParam<std::string> {

@@ -107,9 +107,9 @@ TEST(PropertiesFound, ElbowWithATakeoffHasItsBodyEndsAtTheTakeoffsConnectionPoin
 
 // A flexible duct and a duct custom fitting of two legs through (4.087,-4.087) and on to
 // (4.087,-6.587), round 0.36, with insulation and lining, placed turned 2.506 about a slanted
-// axis at 7e6 from the origin and moved by zero: seen from plan in view kind 1 each draws 81 lines
-// where it drew 83 before the move (the first case ctest's seed draws for both classes; shrinking
-// it under the sanitizers ran past ctest's time limit).
+// axis at 7e6 from the origin and moved by zero: seen from plan in view kind 1 the duct draws 81
+// lines where it drew 83 before the move, the fitting 24 where 25 (the first case ctest's seed
+// draws for both classes; shrinking it under the sanitizers ran past ctest's time limit).
 TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
     const std::vector<ZkGePoint3d> points{{0, 0, 0},
                                           {4.0872158201155564, -4.0872158201155555, 0},
