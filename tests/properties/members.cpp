@@ -371,17 +371,20 @@ template <class Chain> ZkDbObjectId addChain(ZkDbDatabase* db, const ChainValues
     return sampleAppend(db, chain);
 }
 
+template <class Chain> PropMember chainMember(const char* cls, const ChainValues& v) {
+    PropMember m;
+    m.cls = cls;
+    m.text = std::string(cls) + ", " + v.describe();
+    m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+        addChain<Chain>(db, v);
+        moveEverything(db, at);
+    };
+    return m;
+}
+
 template <class Chain> rc::Gen<PropMember> chains(const char* cls, bool thicknesses) {
-    return rc::gen::map(chainValues(thicknesses), [cls](const ChainValues& v) {
-        PropMember m;
-        m.cls = cls;
-        m.text = std::string(cls) + ", " + v.describe();
-        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-            addChain<Chain>(db, v);
-            moveEverything(db, at);
-        };
-        return m;
-    });
+    return rc::gen::map(chainValues(thicknesses),
+                        [cls](const ChainValues& v) { return chainMember<Chain>(cls, v); });
 }
 
 // ---- The members the sample drawings hold
@@ -487,19 +490,9 @@ PropMember propChainMember(const std::string& cls, const std::vector<ZkGePoint3d
     v.diameter = diameter;
     v.insulation = insulation;
     v.lining = lining;
-    PropMember m;
-    m.cls = cls;
-    m.text = cls + ", " + v.describe();
-    m.build = [v, cls](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-        if (cls == "TevbDbDuctFlex")
-            addChain<TevbDbDuctFlex>(db, v);
-        else if (cls == "TevbDbPipeFlex")
-            addChain<TevbDbPipeFlex>(db, v);
-        else
-            addChain<TevbDbDuctCustomFitting>(db, v);
-        moveEverything(db, at);
-    };
-    return m;
+    if (cls == "TevbDbDuctFlex") return chainMember<TevbDbDuctFlex>("TevbDbDuctFlex", v);
+    if (cls == "TevbDbPipeFlex") return chainMember<TevbDbPipeFlex>("TevbDbPipeFlex", v);
+    return chainMember<TevbDbDuctCustomFitting>("TevbDbDuctCustomFitting", v);
 }
 
 PropMember propDuctTee(double width, double height, double leg, double rotation) {
