@@ -3,8 +3,10 @@
 // direction, thin or wide, bare or insulated, near the origin and 1e7 away.
 
 #include "familydisplayfixture.h"
+#include "support/carried.h"
 #include "support/drawone.h"
 #include "support/generated.h"
+#include "support/rigidmotions.h"
 
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runs.h"
@@ -37,8 +39,6 @@ struct StraightRun {
     double length = 10.0;
     double insulation = 0.0, lining = 0.0;
     int justification = 0;
-    double rotation = 0.0;
-    ZkGeVector2d offset;
 };
 
 std::string describe(const StraightRun& r) {
@@ -47,8 +47,7 @@ std::string describe(const StraightRun& r) {
     out << r.cls << (r.round ? " round " : " ") << r.width << " x " << r.height << " along ("
         << r.direction.x << ", " << r.direction.y << ", " << r.direction.z << ") " << r.length
         << ", insulation " << r.insulation << ", lining " << r.lining << ", justification "
-        << r.justification << ", turned " << r.rotation << ", offset (" << r.offset.x << ", "
-        << r.offset.y << ")";
+        << r.justification;
     return out.str();
 }
 
@@ -82,11 +81,11 @@ protected:
         EXPECT_EQ(imp->setLineLength(r.length), Zkad::eOk);
         EXPECT_EQ(imp->setInsulationThickness(r.insulation), Zkad::eOk);
         EXPECT_EQ(imp->setLiningThickness(r.lining), Zkad::eOk);
-        if (r.justification != 0)
+        // Justified alike at both ends, the path at the same point of the section all along.
+        if (r.justification != 0) {
             EXPECT_EQ(imp->getCurveSweep()->setStartJustification(r.justification), Zkad::eOk);
-        if (r.rotation != 0.0) EXPECT_EQ(imp->setStartRotation(r.rotation), Zkad::eOk);
-        if (!r.offset.isZeroLength())
-            EXPECT_EQ(imp->getCurveSweep()->setStartOffset(r.offset), Zkad::eOk);
+            EXPECT_EQ(imp->getCurveSweep()->setEndJustification(r.justification), Zkad::eOk);
+        }
         run->syncConnectionComponents(run->getStyleId(), 0);
         ZkDbObjectId id;
         {
@@ -101,10 +100,12 @@ protected:
         return id;
     }
 
-    // Whether every point the run draws in the model view, seen from plan and from (1,-1,1)
-    // carried by xform, lies in its box; the drawn points too far out named otherwise.
-    ::testing::AssertionResult boxHoldsWhatItDraws(const StraightRun& r,
-                                                   const ZkGeMatrix3d& xform) {
+    // Whether every point the run draws in the model view, seen along each of views (plan and
+    // (1,-1,1) unless told) carried by xform, lies in its box; the first point too far out named
+    // otherwise.
+    ::testing::AssertionResult boxHoldsWhatItDraws(
+        const StraightRun& r, const ZkGeMatrix3d& xform,
+        const std::vector<ZkGeVector3d>& views = {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)}) {
         const ZkDbObjectId id = addRun(r, xform);
         ZkDbExtents box;
         {
@@ -117,7 +118,7 @@ protected:
         const double reach = std::max({std::fabs(far.x), std::fabs(far.y), std::fabs(far.z)});
         const double tol = 1e-9 * size + 1e-14 * reach + 1e-10;
         size_t drawn = 0;
-        for (const ZkGeVector3d& from : {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)}) {
+        for (const ZkGeVector3d& from : views) {
             ZkGeVector3d view = from;
             view.transformBy(xform);
             for (const ZkGiPrimitive& p : drawnPrimitives(
@@ -132,8 +133,9 @@ protected:
                     if (out > tol)
                         return ::testing::AssertionFailure()
                                << std::setprecision(17) << "(" << q.x << ", " << q.y << ", " << q.z
-                               << ") drawn " << out << " outside the box (" << box.minPoint.x
-                               << ", " << box.minPoint.y << ", " << box.minPoint.z << ").."
+                               << ") of " << describePrimitive(p) << " on layer " << p.traits.layer
+                               << " drawn " << out << " outside the box (" << box.minPoint.x << ", "
+                               << box.minPoint.y << ", " << box.minPoint.z << ").."
                                << "(" << box.maxPoint.x << ", " << box.maxPoint.y << ", "
                                << box.maxPoint.z << ")";
                 }
@@ -173,12 +175,49 @@ TEST_F(RunBoxHolds, ASlantedRunsBoxHoldsWhatItDrawsInTheModel) {
     }
 }
 
-// Justified sections: the box holds the section where the body puts it.
+// Justified sections, bare or insulated: the box holds the section where the body lays it, on
+// the side of the path the justification puts it, and the insulation round it. The box was laid
+// out with the section on the far side of the path; the insulation, justified by its own
+// extents, stood off the section by its thickness along both sides at a corner justification.
 TEST_F(RunBoxHolds, AJustifiedRunsBoxHoldsWhatItDraws) {
-    for (int code = 1; code <= 9; ++code)
-        for (const ZkGeVector3d& d : {ZkGeVector3d::kXAxis, kDown, ZkGeVector3d(0, 1, 0)}) {
-            const StraightRun r{"TevbDbDuct", false, 10, 4, d, 20, 0.0, 0.0, code};
-            SCOPED_TRACE(describe(r));
-            EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity));
-        }
+    // Corners, an edge's middle top and side, along the run's x and slanted.
+    for (const int code : {1, 2, 6, 9})
+        for (const ZkGeVector3d& d : {ZkGeVector3d::kXAxis, kDown})
+            for (const bool round : {false, true})
+                for (const double insulation : {0.0, 1.0}) {
+                    const StraightRun r{"TevbDbDuct", round, 10, 4, d, 20, insulation, 0.0, code};
+                    SCOPED_TRACE(describe(r));
+                    EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity));
+                }
+}
+
+// Any straight run: each class, round or rectangular, along any direction (the axes, round
+// slants or any), bare or insulated and lined, its section justified at any of its points,
+// turned about any axis and moved out to 1e7: its box holds what it draws in the model.
+RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyStraightRunsBoxHoldsWhatItDrawsWhereverItStands, ()) {
+    StraightRun r;
+    r.cls = *rc::gen::element<std::string>("TevbDbDuct", "TevbDbPipe", "TevbDbConduit",
+                                           "TevbDbCableTray");
+    r.round = *rc::gen::arbitrary<bool>();
+    r.width = *roundOr({0.1, 1.0, 10.0, 150.0}, between(0.1, 1000.0, true));
+    r.height = r.round ? r.width : *roundOr({0.1, 0.5, 4.0, 100.0}, between(0.1, 1000.0, true));
+    r.direction = *anyAxis();
+    if (*rc::gen::arbitrary<bool>()) r.direction = -r.direction;
+    r.length = *roundOr({0.1, 0.25, 10.0, 1e4}, between(0.1, 1e4, true));
+    const double across = std::max(r.width, r.height);
+    r.insulation = *roundOr({0.0, 0.05 * across, 0.1 * across}, between(0.0, 0.2 * across));
+    // A lining stays well inside the section's narrower side (one past its half would turn the
+    // lined section inside out).
+    const double narrow = std::min(r.width, r.height);
+    r.lining = *roundOr({0.0, 0.05 * narrow}, between(0.0, 0.1 * narrow));
+    r.justification = *rc::gen::inRange(0, 10);
+    const ZkGeMatrix3d far =
+        *rc::gen::element(ZkGeMatrix3d::kIdentity, ZkGeMatrix3d::translation({0, -1e7, 0}),
+                          ZkGeMatrix3d::translation({-1e7, -1e7, -1e7}));
+    const ZkGeMatrix3d m = far * *rigidMotionsOutToAMillion();
+    RC_LOG() << describe(r) << ", placed by " << describeMatrix(m) << "\n";
+    // Seen from plan or obliquely (one draw a case, to keep the property quick).
+    const ZkGeVector3d view = *rc::gen::element(ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1));
+    const ::testing::AssertionResult held = boxHoldsWhatItDraws(r, m, {view});
+    if (!held) RC_FAIL(held.message());
 }
