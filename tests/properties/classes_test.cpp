@@ -20,9 +20,6 @@ const struct {
     const char* property;
     const char* cause;
 } kFound[] = {
-    {"TevbDbPipe", "BoxHolds",
-     "a thin straight run at 1e7 draws a line 0.05 past its box in model (its insulation now "
-     "boxed; the cause of this one not yet looked at)"},
     {"TevbDbDevice", "BoxHolds",
      "a device's box leaves out a stroke 1e-4 long its model view draws at the box's side"},
     {"TevbDbPanel", "BoxHolds",
