@@ -521,6 +521,24 @@ Zkad::ErrorStatus TevbGeCurveSweep::reverse() {
     return Zkad::eOk;
 }
 
+namespace {
+
+// The frame a straight path's sections stand in, as the body lays them (tevbPlaceProfileWire):
+// x along the path, y and z the section's own x and y axes, square to the path whatever way it
+// runs and whatever its normal (the body turns the section by the path's direction alone). A
+// box along the path frame's normal would stand askew on a slanted path and miss the section's
+// corners, and would lay a justified section on the far side of the path.
+ZkGeMatrix3d straightSectionFrame(const TevbPathData& path) {
+    const ZkGeVector3d back = -path.direction.normal();
+    const ZkGeVector3d across = back.perpVector();
+    ZkGeMatrix3d frame;
+    frame.setCoordSystem(path.startPoint, path.direction, across,
+                         back.crossProduct(across).normal());
+    return frame;
+}
+
+} // namespace
+
 ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
     if (arcForm && path_.kind == kTevbPathArc) return path_.arcBox(isReversed());
     return path_.lineBox(getLength(), false);
@@ -629,7 +647,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const
         block.transformBy(
             ZkGeMatrix3d::translation(ZkGeVector3d(path_.startPoint.x, path_.startPoint.y, 0.0)));
     } else {
-        block.transformBy(path_.lineFrame());
+        block.transformBy(straightSectionFrame(path_));
     }
     return Zkad::eOk;
 }

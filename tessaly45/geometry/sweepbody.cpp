@@ -337,6 +337,15 @@ bool offsetCurvedRing(const TevProfileLoop& ring, double d, TevProfileLoop& out)
     return true;
 }
 
+// Moves the profile so that the middle of its extents is the middle of the other's; false when
+// either has no extents.
+bool centreOn(TevProfile& profile, const TevProfile& other) {
+    ZkGePoint2d lo, hi, otherLo, otherHi;
+    if (!profile.getExtents(lo, hi) || !other.getExtents(otherLo, otherHi)) return false;
+    profile.move(((otherLo - lo) + (otherHi - hi)) / 2.0);
+    return true;
+}
+
 // Whether the ring is one edge that is a whole circle.
 bool isSingleCircle(const TevProfileLoop& ring) {
     return ring.numCurves() == 1 && ring.curveAt(0)->isKindOf(ZkGe::kCircArc2d) && ring.isClosed();
@@ -477,9 +486,19 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
         ends.start = tevbOffsetCircularProfile(*rawStart, offset);
         ends.end = tevbOffsetCircularProfile(*rawEnd, offset);
         if (!ends.start || !ends.end) return Zkad::eInvalidInput;
-        if (sweep.buildStartProfile(ends.start) != Zkad::eOk ||
-            sweep.buildEndProfile(ends.end) != Zkad::eOk)
+        // The grown (or shrunk) sections are placed round the run's own sections: centred on
+        // them (a grown circle comes with its extents at the origin), then moved by the run's
+        // justification offsets and 2D offsets. Justified by their own extents they would sit
+        // off the run (an insulation 1 thick round a section justified at its corner moved 1
+        // further out along both sides).
+        ZkGeVector2d startJust, endJust;
+        if (sweep.getStartJustificationOffset(startJust) != Zkad::eOk ||
+            sweep.getEndJustificationOffset(endJust) != Zkad::eOk ||
+            !centreOn(*ends.start, *rawStart) || !centreOn(*ends.end, *rawEnd))
             return Zkad::eInvalidInput;
+        ends.start->move(startJust + sweep.getStartOffset());
+        ends.end->move(endJust +
+                       (sweep.hasEndProfile() ? sweep.getEndOffset() : sweep.getStartOffset()));
     }
     ends.rs = sweep.getStartRotation();
     ends.re = sweep.getEndRotation();

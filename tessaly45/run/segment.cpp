@@ -679,10 +679,11 @@ Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkGeBoundBlock3d& block) const {
-    Zkad::ErrorStatus es = getTransformedExtents(block);
-    if (es != Zkad::eOk || tevbIsZero(insulation_)) return es;
-    const double t = insulation_;
+namespace {
+
+// The block grown by the thickness t across its first direction: its base moved by -t along
+// its second and third directions, and those lengthened by 2t (a length of 0 becomes 1).
+void growAcross(ZkGeBoundBlock3d& block, double t) {
     const ZkGeVector3d e1 = block.getDirection1();
     ZkGeVector3d e2 = block.getDirection2();
     ZkGeVector3d e3 = block.getDirection3();
@@ -701,6 +702,14 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkGeBoundBlock3d& block) const
     grow(e2, base);
     grow(e3, base);
     block.set(base, e1, e2, e3);
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkGeBoundBlock3d& block) const {
+    Zkad::ErrorStatus es = getTransformedExtents(block);
+    if (es != Zkad::eOk || tevbIsZero(insulation_)) return es;
+    growAcross(block, insulation_);
     return Zkad::eOk;
 }
 
@@ -713,6 +722,21 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
+    // The outer extents grow the insulation across the block's first direction only, the run's
+    // own x, along which a straight run lies. A straight path that runs another way in the
+    // run's coordinates (set by its direction) has its sections askew to that block: its box is
+    // the swept block, which stands along the path and across its sections, grown there and
+    // placed.
+    if (!tevbIsZero(insulation_) && sweep_->getPathType() != kArcPath &&
+        !sweep_->getDirection().isParallelTo(ZkGeVector3d::kXAxis)) {
+        ZkGeBoundBlock3d swept;
+        if (sweep_->getBoundBlock(swept) == Zkad::eOk) {
+            growAcross(swept, insulation_);
+            swept.transformBy(placement());
+            extents = ZkDbExtents(swept.getMinPoint(), swept.getMaxPoint());
+            return Zkad::eOk;
+        }
+    }
     ZkGeBoundBlock3d block;
     const Zkad::ErrorStatus es = getOuterExtents(block);
     if (es != Zkad::eOk) return es;

@@ -20,9 +20,6 @@ const struct {
     const char* property;
     const char* cause;
 } kFound[] = {
-    {"TevbDbPipe", "BoxHolds",
-     "a thin straight run at 1e7 draws a line 0.05 past its box in model (its insulation now "
-     "boxed; the cause of this one not yet looked at)"},
     // Found by ctest's seed (the drawing after a move by zero is being mended): failing, the case
     // was shrunk for longer than ctest's time limit under the sanitizers.
     {"TevbDbDuctFlex", "NothingChanges",

@@ -213,7 +213,9 @@ TEST(TevbGeCurveSweep, LineBoxesFollowTheJustification) {
     } cases[] = {
         {5, {0, -2, -1}, {10, 2, 1}},
         {8, {0, -2, 0}, {10, 2, 2}},
-        {1, {0, -4, -2}, {10, 0, 0}},
+        // At a corner the section lies on the side of the path its body lays it (the section's
+        // x along the path's perpendicular taken from the path's back direction).
+        {1, {0, 0, -2}, {10, 4, 0}},
         {0, {0, -2, -1}, {10, 2, 1}},
     };
     for (const Case& c : cases) {

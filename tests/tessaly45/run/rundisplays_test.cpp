@@ -640,7 +640,7 @@ TEST_F(RunDisplayTest, ARoundDuctOnAnArcFarAwayHatchesTheAreaItCovers) {
     }
 }
 
-// A round duct along an arc (turning either way) placed anywhere, turned about its axis, seen
+// A round duct along an arc (turning either way) placed anywhere, turned about any axis, seen
 // along the view carried with it (its plan from above or below), hatches the area the same duct
 // hatches at the origin.
 RC_GTEST_FIXTURE_PROP(RunDisplayTest, ARoundArcDuctHatchesTheSameAreaWhereverItStands, ()) {
@@ -648,17 +648,9 @@ RC_GTEST_FIXTURE_PROP(RunDisplayTest, ARoundArcDuctHatchesTheSameAreaWhereverItS
     const double radius = diameter * *roundOrBetween({1.0, 2.0, 4.0, 10.0}, 0.75, 50.0);
     const double angle = *roundOrBetween({M_PI / 2, 0.5, 1.0, M_PI}, 0.1, 1.5 * M_PI);
     const bool right = *rc::gen::arbitrary<bool>();
-    // Turned about the arc's axis and moved anywhere out to 1e6. A duct tilted out of its plan
-    // is left out: its hatch seen along its carried normal covers more than at the origin even
-    // near the origin (its outline traced on a turned torus face does not close), a fault of its
-    // own.
-    const double q = M_PI / 2;
-    const ZkGeMatrix3d m =
-        ZkGeMatrix3d::translation(ZkGeVector3d(*roundOrBetween({0.0, 1e5, -1e6, 0.5}, -1e6, 1e6),
-                                               *roundOrBetween({0.0, -7e4, 1e6, 0.5}, -1e6, 1e6),
-                                               *roundOrBetween({0.0, 30.0, -1e6}, -1e6, 1e6))) *
-        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, q, 2 * q, -q, 0.5, 0.7}, -M_PI, M_PI),
-                               ZkGeVector3d::kZAxis);
+    // Turned about any axis (tilted out of its plan as often as turned in it) and moved anywhere
+    // out to 1e6.
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
     // Seen along the arc's normal, from either side: an oblique view of a curved run rests on
     // the kernel's silhouettes of its torus face, which do not yet follow the face wherever it
     // stands.
