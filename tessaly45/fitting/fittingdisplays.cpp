@@ -135,7 +135,15 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
         [&](std::vector<std::unique_ptr<ZkGeCurve2d>>& made) {
             auto body = std::make_unique<TevbAcisBody>();
             if (imp->getSolid(body.get(), 1) != Zkad::eOk) return false;
-            tevbBodyOutlineCurves(body.get(), view, data->fitting->database(), made);
+            // Traced in the fitting's own frame and carried into the view plane: far from the
+            // origin the kernel's outline of the placed body follows its coordinates' round-off,
+            // and the fill of that line work was not the fill at the origin carried.
+            const ZkGeMatrix3d placement = imp->coordSystem();
+            std::vector<ZkGePoint3d> pieces;
+            const bool own = tevbOwnFrameOutlinePieces(body.get(), placement, view,
+                                                       data->fitting->database(), pieces);
+            tevbOutlineCurvesInViewPlane(pieces.data(), pieces.data() + pieces.size(), own,
+                                         placement, view, made);
             return true;
         });
     if (!outlined) return;
@@ -332,9 +340,8 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
         // or shrinks to a dot, turns on round-off.
         std::vector<ZkGePoint3d> distinct;
         for (const ZkGePoint3d& hit : hits)
-            if (std::none_of(distinct.begin(), distinct.end(), [&](const ZkGePoint3d& p) {
-                    return p.distanceTo(hit) <= tolerance;
-                }))
+            if (std::none_of(distinct.begin(), distinct.end(),
+                             [&](const ZkGePoint3d& p) { return p.distanceTo(hit) <= tolerance; }))
                 distinct.push_back(hit);
         if (distinct.size() >= 2) {
             auto nearest = [&q](std::vector<ZkGePoint3d>& list) {
