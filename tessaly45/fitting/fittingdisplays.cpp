@@ -340,8 +340,9 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
         // or shrinks to a dot, turns on round-off.
         std::vector<ZkGePoint3d> distinct;
         for (const ZkGePoint3d& hit : hits)
-            if (std::none_of(distinct.begin(), distinct.end(),
-                             [&](const ZkGePoint3d& p) { return p.distanceTo(hit) <= tolerance; }))
+            if (std::none_of(distinct.begin(), distinct.end(), [&](const ZkGePoint3d& p) {
+                    return p.distanceTo(hit) <= tolerance;
+                }))
                 distinct.push_back(hit);
         if (distinct.size() >= 2) {
             auto nearest = [&q](std::vector<ZkGePoint3d>& list) {
