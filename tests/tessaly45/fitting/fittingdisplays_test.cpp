@@ -2101,7 +2101,6 @@ TEST_F(FittingDisplayTest, RoundTeeHatchFillsTheTeeNotItsHull) {
 // placed in the world, whose coordinates' round-off moved its points by up to 1e-9 off the
 // outline at the origin carried, and the fill changed with them (property cases, shrunk).
 TEST_F(FittingDisplayTest, ADuctHatchFarFromTheOriginIsItsHatchAtTheOriginCarried) {
-    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
     const struct {
         double width, height, radius, angle;
         ZkGeVector3d move;
@@ -2119,20 +2118,24 @@ TEST_F(FittingDisplayTest, ADuctHatchFarFromTheOriginIsItsHatchAtTheOriginCarrie
             return addDefinition("FAR ELBOW " + std::to_string(++made), curves, c.width, c.height);
         };
         auto hatchOf = [&](const ZkDbObjectId& id) {
-            EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, ZkGeVector3d::kZAxis),
-                      Zkad::eOk);
-            std::vector<ZkGiPrimitive> hatch;
-            for (const ZkGiPrimitive& p : recorder.primitives())
-                if (p.traits.layer == "HATCH") hatch.push_back(p);
-            return hatch;
+            recorder.clear();
+            OneDraw(recorder, db.get(),
+                    DrawOptions().view(ZkGeVector3d::kZAxis).viewKind(kTevViewKindPlan))
+                .object(id);
+            return recorder.primitives();
         };
         const std::vector<ZkGiPrimitive> near =
             hatchOf(addFitting<TevbDbDuctFitting>(elbow(), ZkGePoint3d::kOrigin));
         ASSERT_FALSE(near.empty());
         ASSERT_TRUE(std::any_of(near.begin(), near.end(),
                                 [](const ZkGiPrimitive& p) { return p.isFilled(); }));
-        const std::vector<ZkGiPrimitive> far =
-            hatchOf(addFitting<TevbDbDuctFitting>(elbow(), ZkGePoint3d::kOrigin + c.move));
+        // Drawn at the origin and moved out, as a user moves it.
+        const ZkDbObjectId moved = addFitting<TevbDbDuctFitting>(elbow(), ZkGePoint3d::kOrigin);
+        {
+            ZkDbObjectPointer<ZkDbEntity> e(moved, ZkDb::kForWrite);
+            ASSERT_EQ(e->transformBy(ZkGeMatrix3d::translation(c.move)), Zkad::eOk);
+        }
+        const std::vector<ZkGiPrimitive> far = hatchOf(moved);
         const double size = c.radius + c.width;
         const double tol = 1e-6 * size + 1e-13 * c.move.length();
         EXPECT_TRUE(sameDrawCarried(near, far, ZkGeMatrix3d::translation(c.move),
