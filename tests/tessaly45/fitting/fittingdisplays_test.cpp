@@ -2095,11 +2095,11 @@ TEST_F(FittingDisplayTest, RoundTeeHatchFillsTheTeeNotItsHull) {
         if (p.y > -30.0 + d / 2.0 + 1e-6) EXPECT_LE(std::fabs(p.x - 40.0), d / 2.0 + 1e-6);
 }
 
-// An elbow's duct hatch far from the origin is its hatch at the origin carried there: seen from
-// above, the fill of a small elbow turning right moved out to 1e7 (two equal definitions, so
-// that neither fitting draws from the other's kept outline). The outline was traced on the body
-// placed in the world, whose coordinates' round-off moved its points by up to 1e-9 off the
-// outline at the origin carried, and the fill changed with them (property cases, shrunk).
+// An elbow's plan view far from the origin is its plan view at the origin carried there, its
+// filled hatch included: small elbows turning right moved out to 1e7 (two equal definitions, so
+// that neither fitting draws from the other's kept outline). The hatch's outline is traced in
+// the fitting's own frame, as a run's is: traced on the body placed in the world, it follows
+// the round-off of the world coordinates (the generated cases, shrunk, of a Release run).
 TEST_F(FittingDisplayTest, ADuctHatchFarFromTheOriginIsItsHatchAtTheOriginCarried) {
     const struct {
         double width, height, radius, angle;
