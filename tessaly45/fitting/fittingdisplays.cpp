@@ -135,7 +135,15 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
         [&](std::vector<std::unique_ptr<ZkGeCurve2d>>& made) {
             auto body = std::make_unique<TevbAcisBody>();
             if (imp->getSolid(body.get(), 1) != Zkad::eOk) return false;
-            tevbBodyOutlineCurves(body.get(), view, data->fitting->database(), made);
+            // Traced in the fitting's own frame and carried into the view plane: far from the
+            // origin the kernel's outline of the placed body follows its coordinates' round-off,
+            // and the fill of that line work was not the fill at the origin carried.
+            const ZkGeMatrix3d placement = imp->coordSystem();
+            std::vector<ZkGePoint3d> pieces;
+            const bool own = tevbOwnFrameOutlinePieces(body.get(), placement, view,
+                                                       data->fitting->database(), pieces);
+            tevbOutlineCurvesInViewPlane(pieces.data(), pieces.data() + pieces.size(), own,
+                                         placement, view, made);
             return true;
         });
     if (!outlined) return;

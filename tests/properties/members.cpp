@@ -233,7 +233,7 @@ ZkDbObjectId addDefinition(ZkDbDatabase* db, const FittingValues& v, bool mirror
 }
 
 template <class Fitting>
-ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored) {
+ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored, double rotation) {
     const ZkDbObjectId def = addDefinition(db, v, mirrored);
     RC_ASSERT(!def.isNull());
     auto* fitting = new Fitting;
@@ -258,10 +258,13 @@ ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored)
                                 onePath(arcFromOrigin(half, mirrored)), v.width / 2, v.height / 2);
         RC_ASSERT(imp->setTakeoffDefinitionId(takeoff) == Zkad::eOk);
     }
-    // Mirrored in the plane of the fitting's turned XZ, the definition is mirrored in its own
-    // XZ plane and turned the same.
-    imp->setRotation(v.rotation);
+    imp->setRotation(rotation);
     return sampleAppend(db, fitting);
+}
+
+template <class Fitting>
+ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored) {
+    return addFitting<Fitting>(db, v, mirrored, v.rotation);
 }
 
 template <class Fitting> rc::Gen<PropMember> fittings(const char* cls) {
@@ -275,8 +278,15 @@ template <class Fitting> rc::Gen<PropMember> fittings(const char* cls) {
         };
         if (v.kind == 0) {
             // An elbow turning the other way is the elbow mirrored in the XZ plane of the
-            // fitting's turn (the fitting's own frame: turned about Z by its rotation).
-            m.mirrored = [v](ZkDbDatabase* db) { addFitting<Fitting>(db, v, true); };
+            // fitting's turn (the fitting's own frame: turned about Z by its rotation). A
+            // definition lays an arc in its frame as the arc turning left about the drawing's
+            // up, from that arc's start: the definition of the arc turning right takes its frame
+            // at the arc's far end, so that it lies as the mirror image of the other turned by a
+            // half turn and the arc's angle about the frame's origin (its centre). The mirrored
+            // fitting is turned back by as much, whichever of the two arcs turns right.
+            m.mirrored = [v](ZkDbDatabase* db) {
+                addFitting<Fitting>(db, v, true, v.rotation - 2 * kQuarter - v.path.angle);
+            };
             m.mirror = ZkGeVector3d(-std::sin(v.rotation), std::cos(v.rotation), 0);
         }
         return m;

@@ -6,6 +6,7 @@
 
 #include "kit.h"
 #include "samples.h"
+#include "support/carried.h"
 #include "support/dependentboxes.h"
 #include "support/drawone.h"
 #include "support/filing.h"
@@ -2092,6 +2093,54 @@ TEST_F(FittingDisplayTest, RoundTeeHatchFillsTheTeeNotItsHull) {
     // Nothing of the hatch lies beside the stem, where the hull would reach.
     for (const ZkGePoint3d& p : loop)
         if (p.y > -30.0 + d / 2.0 + 1e-6) EXPECT_LE(std::fabs(p.x - 40.0), d / 2.0 + 1e-6);
+}
+
+// An elbow's plan view far from the origin is its plan view at the origin carried there, its
+// filled hatch included: small elbows turning right moved out to 1e7 (two equal definitions, so
+// that neither fitting draws from the other's kept outline). The hatch's outline is traced in
+// the fitting's own frame, as a run's is: traced on the body placed in the world, it follows
+// the round-off of the world coordinates (the generated cases, shrunk, of a Release run).
+TEST_F(FittingDisplayTest, ADuctHatchFarFromTheOriginIsItsHatchAtTheOriginCarried) {
+    const struct {
+        double width, height, radius, angle;
+        ZkGeVector3d move;
+    } cases[] = {{0.1, 0.1, 0.1, 0.5, ZkGeVector3d(-1e7, -1e7, 0)},
+                 {2.0, 0.5, 2.0, 0.1, ZkGeVector3d(0, -1e7, -1e7)}};
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto elbow = [&] {
+            // The arc leaves the origin along -Y and turns right (about -Z).
+            std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+            curves.push_back(
+                std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(c.radius, 0, 0), -ZkGeVector3d::kZAxis,
+                                                -ZkGeVector3d::kXAxis, c.radius, 0.0, c.angle));
+            return addDefinition("FAR ELBOW " + std::to_string(++made), curves, c.width, c.height);
+        };
+        auto hatchOf = [&](const ZkDbObjectId& id) {
+            recorder.clear();
+            OneDraw(recorder, db.get(),
+                    DrawOptions().view(ZkGeVector3d::kZAxis).viewKind(kTevViewKindPlan))
+                .object(id);
+            return recorder.primitives();
+        };
+        const std::vector<ZkGiPrimitive> near =
+            hatchOf(addFitting<TevbDbDuctFitting>(elbow(), ZkGePoint3d::kOrigin));
+        ASSERT_FALSE(near.empty());
+        ASSERT_TRUE(std::any_of(near.begin(), near.end(),
+                                [](const ZkGiPrimitive& p) { return p.isFilled(); }));
+        // Drawn at the origin and moved out, as a user moves it.
+        const ZkDbObjectId moved = addFitting<TevbDbDuctFitting>(elbow(), ZkGePoint3d::kOrigin);
+        {
+            ZkDbObjectPointer<ZkDbEntity> e(moved, ZkDb::kForWrite);
+            ASSERT_EQ(e->transformBy(ZkGeMatrix3d::translation(c.move)), Zkad::eOk);
+        }
+        const std::vector<ZkGiPrimitive> far = hatchOf(moved);
+        const double size = c.radius + c.width;
+        const double tol = 1e-6 * size + 1e-13 * c.move.length();
+        EXPECT_TRUE(sameDrawCarried(near, far, ZkGeMatrix3d::translation(c.move),
+                                    ZkGeVector3d::kZAxis, tol, size));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
