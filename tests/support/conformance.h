@@ -279,9 +279,62 @@ TYPED_TEST_P(PersistentClassConformance, ADxfReadChangesOnlyAnObjectOpenForWrite
     EXPECT_TRUE(obj->isModified());
 }
 
+// DXF filing goes through a copy or undo filer only: a DXF file filer is refused at the first
+// level, before any base level files anything. Writing answers 1 and leaves the filer empty;
+// reading answers 52, sets it on the filer, and leaves the object as it was.
+TYPED_TEST_P(PersistentClassConformance, ADxfFileFilerIsRefusedBeforeAnyLevelFiles) {
+    const ZkDbObjectId id = this->placeDefaultObject();
+    const ZkDbObjectId changedId = this->placeObject(true);
+    ASSERT_FALSE(id.isNull());
+    ASSERT_FALSE(changedId.isNull());
+    ZkDbDxfFiler copy(ZkDb::kCopyFiler, &this->drawing.db());
+    ZkDbDxfFiler file(ZkDb::kFileFiler, &this->drawing.db());
+    {
+        ZkDbObjectPointer<ZkDbObject> changed(changedId, ZkDb::kForRead);
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(changed->dxfOutFields(&copy), Zkad::eOk);
+        ASSERT_FALSE(copy.items().empty());
+        EXPECT_EQ(changed->dxfOutFields(&file), Zkad::eNotImplementedYet);
+        std::string written;
+        for (const ZkDbDxfItem& item : file.items())
+            written += " " + std::to_string(item.groupCode);
+        EXPECT_TRUE(file.items().empty()) << "groups written:" << written;
+    }
+    // Where the items the copy filer wrote change a default object read through a copy filer
+    // (the field ConformanceChange sets is in them; some classes leave it out of DXF), a file
+    // filer read must take nothing of them.
+    const std::vector<uint8_t> before = dwgBytesOf(id);
+    bool readChanges = false;
+    {
+        const ZkDbObjectId readId = this->placeDefaultObject();
+        ASSERT_FALSE(readId.isNull());
+        ASSERT_TRUE(sameDwgBytes(before, dwgBytesOf(readId)));
+        {
+            ZkDbObjectPointer<ZkDbObject> obj(readId, ZkDb::kForWrite);
+            ASSERT_TRUE(obj);
+            copy.rewind();
+            copy.resetFilerStatus();
+            ASSERT_EQ(obj->dxfInFields(&copy), Zkad::eOk);
+        }
+        readChanges = !sameDwgBytes(before, dwgBytesOf(readId));
+    }
+    file.clear();
+    for (const ZkDbDxfItem& item : copy.items())
+        ASSERT_EQ(file.writeItem(item), Zkad::eOk);
+    file.rewind();
+    {
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForWrite);
+        ASSERT_TRUE(obj);
+        EXPECT_EQ(obj->dxfInFields(&file), Zkad::eWrongSubclassMarker);
+        EXPECT_EQ(file.filerStatus(), Zkad::eWrongSubclassMarker);
+    }
+    if (readChanges) EXPECT_TRUE(sameDwgBytes(before, dwgBytesOf(id)));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(PersistentClassConformance, IsMadeThroughItsDescriptorAsItsRowSays,
                             FilersAndTheDrawingFileGiveBackTheSameDwgBytes,
                             TheReopenedDrawingsReferenceIndexAnswersAsTheScan,
                             UndoRestoresTheObjectAsItWasBeforeAChange,
                             ANewerVersionWordAtAnyLevelIsRefusedWith301,
-                            ADxfReadChangesOnlyAnObjectOpenForWrite);
+                            ADxfReadChangesOnlyAnObjectOpenForWrite,
+                            ADxfFileFilerIsRefusedBeforeAnyLevelFiles);
