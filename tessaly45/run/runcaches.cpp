@@ -606,23 +606,37 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         std::unique_ptr<TevbHaloedLines> lines;
         if (kind == kTevbRunOutlineKind) {
             // The outline: the outline of the run's own solid and its path.
-            auto outline = std::make_unique<TevbHaloedLines>();
-            outline->setDatabase(db);
-            outline->setViewDirection(view);
-            TevbAcisBody solid;
-            if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) == Zkad::eOk) {
-                if (!isIdentity(placement)) solid.transformBy(placement);
-                TevbHaloedLines edges;
-                edges.setDatabase(db);
-                solid.getHaloedLines(&edges, view, db, true, true, false);
-                edges.copyOtherLinesToFirst(*outline);
-            }
-            std::vector<ZkGeCurve3d*> curves;
-            if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve())
-                curves.push_back(path.release());
-            double tolerance = 0.01 * tevbUnitToleranceFactor(db);
-            outline->addCurves(curves, placement, tolerance);
-            if (outline->lineCount() == 0) {
+            auto makeOutline = [&]() -> std::unique_ptr<TevbHaloedLines> {
+                auto outline = std::make_unique<TevbHaloedLines>();
+                outline->setDatabase(db);
+                outline->setViewDirection(view);
+                TevbAcisBody solid;
+                if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) ==
+                    Zkad::eOk) {
+                    if (!isIdentity(placement)) solid.transformBy(placement);
+                    TevbHaloedLines edges;
+                    edges.setDatabase(db);
+                    solid.getHaloedLines(&edges, view, db, true, true, false);
+                    edges.copyOtherLinesToFirst(*outline);
+                }
+                std::vector<ZkGeCurve3d*> curves;
+                if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve())
+                    curves.push_back(path.release());
+                double tolerance = 0.01 * tevbUnitToleranceFactor(db);
+                outline->addCurves(curves, placement, tolerance);
+                return outline;
+            };
+            // Along any other view the outline before its halos is kept too (as the run's own
+            // lines of the other kinds are), so that a neighbour's edit makes only its halos
+            // again.
+            std::unique_ptr<TevbHaloedLines> outline(
+                at.cell < 0 && !planView
+                    ? viewLines().copiedOrMade(tevbViewLinesKey(*this, offset,
+                                                                kKeptOwnLinesCode + kind, placement,
+                                                                view),
+                                               ownerId(), makeOutline)
+                    : makeOutline().release());
+            if (!outline || outline->lineCount() == 0) {
                 cell(kTevbRunLastHaloedCell).invalidate();
                 return nullptr;
             }
