@@ -12,6 +12,11 @@ namespace {
 
 // An entry or a query covering more cells than this is tested against every entry instead.
 constexpr double kMaxCells = 4096.0;
+// The most bands a block's read notes at one scale: a view box seen from the side passes through
+// a row of them, which at the finest scale stays far below this in a drawing of some thousands
+// of members, so that an edit ends the lines of the members whose boxes pass near it and not
+// those of every member in a coarse band around it.
+constexpr size_t kMaxBandsNoted = 256;
 constexpr int kMaxLevels = 16;
 // Grids beyond the built levels, for entries too large for the coarsest one: the cell doubles
 // up to this level (far beyond any finite drawing's extents).
@@ -786,9 +791,9 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
         if (!bandRange(hull, level, kMaxCells, lo, hi)) continue;
         const double size = bandSize(level);
         met.clear();
-        for (int64_t x = lo[0]; x <= hi[0] && met.size() <= kMaxRegionsNoted; ++x)
-            for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxRegionsNoted; ++y)
-                for (int64_t z = lo[2]; z <= hi[2] && met.size() <= kMaxRegionsNoted; ++z) {
+        for (int64_t x = lo[0]; x <= hi[0] && met.size() <= kMaxBandsNoted; ++x)
+            for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxBandsNoted; ++y)
+                for (int64_t z = lo[2]; z <= hi[2] && met.size() <= kMaxBandsNoted; ++z) {
                     const ZkGeBoundBlock3d band(
                         ZkGePoint3d(static_cast<double>(x) * size - margin,
                                     static_cast<double>(y) * size - margin,
@@ -798,7 +803,7 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
                                     static_cast<double>(z + 1) * size + margin));
                     if (!block.isDisjoint(band)) met.push_back({x, y, z});
                 }
-        if (met.size() > kMaxRegionsNoted) continue;
+        if (met.size() > kMaxBandsNoted) continue;
         ZkDbReadRecorder::noteOpen(
             zkdbDrawingRegionId(db_, bandKey(level, kAllBands, kAllBands, kAllBands)));
         for (const auto& b : met)

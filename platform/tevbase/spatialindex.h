@@ -101,7 +101,7 @@ public:
     // Notes what a queryBlock of the block read: the index's overall bounds
     // (ZkDbDrawingValue::kMemberBounds) when the clip to them narrowed the block, and the regions
     // bounded in height (bands: a region's column cut into cubes) that the clipped block meets,
-    // at the finest of kBandLevels scales where they are no more than kMaxRegionsNoted (and the
+    // at the finest of kBandLevels scales where they are no more than 256 (and the
     // bands of that scale as a whole); too many at every scale, the member-index value instead. A
     // block that misses the bounds notes the bounds alone. So a view box seen from the side,
     // which passes over a whole row of columns, stands while no member enters, moves in or

@@ -35,6 +35,14 @@
 
 namespace {
 
+// The fitting whose own lines along a view other than the plan are being made for its kept sets
+// (TevbImpFitting::buildTwoLineGraphics asks itself for them once more, without keeping them).
+thread_local const TevbImpFitting* tMakingKeptOwnLines = nullptr;
+
+// The code of a fitting's own lines of a mode among the sets it keeps for other views, apart
+// from the codes of its haloed lines (the modes, and those of reduced detail 100 on).
+constexpr long long kKeptOwnLinesCode = 300;
+
 bool isIdentity(const ZkGeMatrix3d& m) {
     return m.isEqualTo(ZkGeMatrix3d::kIdentity);
 }
@@ -308,6 +316,36 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
 
     const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
     const bool pipe = isPipeFitting();
+    // Seen along any other view, the fitting's own lines are kept with what they read among the
+    // few sets it keeps for other views: each neighbour whose lines are made asks for them, and
+    // an edit makes the lines of the members near it again without making each of their
+    // neighbours' lines. The caller gets a copy of its own, split for the halos as lines made
+    // here are.
+    if (at.cell < 0 && !isPlanView(view) && tMakingKeptOwnLines != this) {
+        auto made = [&]() -> std::unique_ptr<TevbHaloedLines> {
+            const TevbImpFitting* outer = tMakingKeptOwnLines;
+            tMakingKeptOwnLines = this;
+            bool held = false;
+            std::unique_ptr<TevbHaloedLines> own(
+                buildTwoLineGraphics(view, held, mode, blockXform, false, t, halo || forHalos));
+            tMakingKeptOwnLines = outer;
+            if (held && own) { // a cell's lines (never so away from the plan): copied
+                TevbHaloedLines* cellLines = own.release();
+                own = std::make_unique<TevbHaloedLines>();
+                own->setDatabase(cellLines->database());
+                own->copyFrom(*cellLines);
+            }
+            return own;
+        };
+        TevbHaloedLines* lines = viewLines().copiedOrMade(
+            tevbViewLinesKey(*this, t, kKeptOwnLinesCode + mode,
+                             placed ? blockXform : ZkGeMatrix3d::kIdentity, view),
+            ownerId(), made);
+        if (lines && halo && lines->otherLineCount() <= 1) {
+            if (!pipe || addPipeBendDepths(*lines, view) == Zkad::eOk) lines->splitAtHalos();
+        }
+        return lines;
+    }
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     auto lines = std::make_unique<TevbHaloedLines>();
     lines->setDatabase(db);
@@ -401,17 +439,10 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
     // draw's lines (without halos) apart. A kept set lives only until the fitting keeps another
     // or drops its sets, which the draw that goes on with the lines may bring about (a
     // neighbour's halo, an update of the dependents): the caller gets a copy of its own.
-    if (at.cell < 0) {
-        bool kept = false;
-        TevbHaloedLines* lines = viewLines().keptOrMade(
+    if (at.cell < 0)
+        return viewLines().copiedOrMade(
             tevbViewLinesKey(*this, t, mode + (reduced ? 100 : 0), blockXform, view), ownerId(),
-            kept, make);
-        if (!lines || !kept) return lines;
-        auto copy = std::make_unique<TevbHaloedLines>();
-        copy->setDatabase(db);
-        copy->copyFrom(*lines);
-        return copy.release();
-    }
+            make);
     std::unique_ptr<TevbHaloedLines> lines = make();
     if (!lines) return nullptr;
     cached = tevbStoreHaloedLines(cell(at.cell), key, lines.get());

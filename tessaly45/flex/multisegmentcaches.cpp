@@ -350,11 +350,12 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
         return lines;
     };
     // Seen along any other view, the lines are kept with what they read among the few sets the
-    // member keeps for other views; in plan only the cells keep them (none through two or more
-    // block references).
+    // member keeps for other views, and the caller gets a copy of its own (the draw that goes on
+    // with the lines may keep another set or drop them); in plan only the cells keep them (none
+    // through two or more block references).
     if (index < 0 && !planView)
-        return viewLines().keptOrMade(tevbViewLinesKey(*this, offset, kind, m, view), ownerId(),
-                                      fromCache, make);
+        return viewLines().copiedOrMade(tevbViewLinesKey(*this, offset, kind, m, view), ownerId(),
+                                        make);
     std::unique_ptr<TevbHaloedLines> lines = make();
     if (!lines) return nullptr;
     if (index >= 0 && tevbStoreHaloedLines(cell(index), key, lines.get())) fromCache = true;

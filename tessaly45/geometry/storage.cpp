@@ -255,6 +255,13 @@ bool TevbKeptViewLines::hasLines(const TevbHaloedLines& lines) {
     return lines.lineCount() > 0;
 }
 
+TevbHaloedLines* TevbKeptViewLines::copyOf(const TevbHaloedLines& lines) {
+    auto copy = std::make_unique<TevbHaloedLines>();
+    copy->setDatabase(lines.database());
+    copy->copyFrom(lines);
+    return copy.release();
+}
+
 TevbHaloedLines* TevbKeptViewLines::find(const TevCacheKey& key) {
     for (auto it = sets_.begin(); it != sets_.end(); ++it) {
         Set& set = **it;

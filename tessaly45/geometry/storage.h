@@ -138,6 +138,15 @@ public:
         fromCache = true;
         return keep(key, std::move(sources), lines.release());
     }
+    // As keptOrMade, but the answer is always the caller's to delete: a kept set is handed as a
+    // copy (of its drawing too), since the draw that goes on with the lines (a neighbour's halo,
+    // an update of the dependents) may keep another set or drop them.
+    template <class Make>
+    TevbHaloedLines* copiedOrMade(const TevCacheKey& key, const ZkDbObjectId& own, Make&& make) {
+        bool kept = false;
+        TevbHaloedLines* lines = keptOrMade(key, own, kept, std::forward<Make>(make));
+        return lines && kept ? copyOf(*lines) : lines;
+    }
     // Forgets every set.
     void clear();
     size_t size() const { return sets_.size(); }
@@ -145,6 +154,7 @@ public:
 private:
     struct Set;
     static bool hasLines(const TevbHaloedLines& lines);
+    static TevbHaloedLines* copyOf(const TevbHaloedLines& lines);
     TevbHaloedLines* keep(const TevCacheKey& key, std::unique_ptr<TevKeptSources> sources,
                           TevbHaloedLines* lines);
     std::vector<std::unique_ptr<Set>> sets_;

@@ -382,13 +382,14 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
         return lines;
     };
     // Seen along any other view, the lines are kept with what they read among the few sets the
-    // part keeps for other views, a reduced-detail draw's lines (without halos) apart; in plan
-    // only the cell keeps them (none through two or more block references).
+    // part keeps for other views, a reduced-detail draw's lines (without halos) apart, and the
+    // caller gets a copy of its own (the draw that goes on with the lines may keep another set or
+    // drop them); in plan only the cell keeps them (none through two or more block references).
     if (!planView)
-        return viewLines().keptOrMade(tevbViewLinesKey(*this, 0.0,
-                                                       kPlanLinesCode + (reduced ? 100 : 0),
-                                                       xform * placement(), v),
-                                      ownerId(), owned, make);
+        return viewLines().copiedOrMade(tevbViewLinesKey(*this, 0.0,
+                                                         kPlanLinesCode + (reduced ? 100 : 0),
+                                                         xform * placement(), v),
+                                        ownerId(), make);
     std::unique_ptr<TevbHaloedLines> lines = make();
     if (!lines) return nullptr;
     if (!plan) return lines.release();

@@ -41,6 +41,14 @@
 
 namespace {
 
+// The run whose own lines along a view other than the plan are being made for its kept sets
+// (TevbImpSegment::getHaloedLines asks itself for them once more, without keeping them).
+thread_local const TevbImpSegment* tMakingKeptOwnLines = nullptr;
+
+// The code of a run's own lines of a kind among the sets it keeps for other views, apart from
+// the codes of its haloed lines (the kinds themselves).
+constexpr long long kKeptOwnLinesCode = 300;
+
 // ---------------------------------------------------------------------------------------------
 // Cells
 
@@ -432,6 +440,43 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
         }
     }
 
+    // Seen along any other view (not turned into the plan by the placement), the run's own lines
+    // are kept with what they read among the few sets it keeps for other views: each neighbour
+    // whose lines are made asks for them, and an edit makes the lines of the members near it
+    // again without a hidden-line run of each of their neighbours. The caller gets a copy of its
+    // own, split for the neighbours as lines made here are.
+    if (!plan && tMakingKeptOwnLines != this) {
+        ZkGeVector3d ownView = view;
+        if (placed) ownView.transformBy(placement.inverse());
+        if (!isPlanView(ownView)) {
+            auto made = [&]() -> std::unique_ptr<TevbHaloedLines> {
+                const TevbImpSegment* outer = tMakingKeptOwnLines;
+                tMakingKeptOwnLines = this;
+                bool held = false;
+                std::unique_ptr<TevbHaloedLines> own(
+                    getHaloedLines(view, held, kind, blockRef, false, offset));
+                tMakingKeptOwnLines = outer;
+                if (held && own) { // a cell's lines (never so away from the plan): copied
+                    TevbHaloedLines* cellLines = own.release();
+                    own = std::make_unique<TevbHaloedLines>();
+                    own->setDatabase(cellLines->database());
+                    own->copyFrom(*cellLines);
+                }
+                return own;
+            };
+            TevbHaloedLines* lines = viewLines().copiedOrMade(
+                tevbViewLinesKey(*this, offset, kKeptOwnLinesCode + kind, placement, view),
+                ownerId(), made);
+            if (lines && neighbours) {
+                if (kind == kTevbRunBodyWhole && endParts)
+                    outlineFromWholeSolid(*lines);
+                else if (lines->otherLineCount() <= 1)
+                    lines->splitAtHalos();
+            }
+            return lines;
+        }
+    }
+
     // The solid: the plan view bodies of a run lying in the plan, else the kind's solid.
     std::unique_ptr<TevbAcisBody> solid;
     bool fromViewBodies = false;
@@ -561,23 +606,37 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         std::unique_ptr<TevbHaloedLines> lines;
         if (kind == kTevbRunOutlineKind) {
             // The outline: the outline of the run's own solid and its path.
-            auto outline = std::make_unique<TevbHaloedLines>();
-            outline->setDatabase(db);
-            outline->setViewDirection(view);
-            TevbAcisBody solid;
-            if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) == Zkad::eOk) {
-                if (!isIdentity(placement)) solid.transformBy(placement);
-                TevbHaloedLines edges;
-                edges.setDatabase(db);
-                solid.getHaloedLines(&edges, view, db, true, true, false);
-                edges.copyOtherLinesToFirst(*outline);
-            }
-            std::vector<ZkGeCurve3d*> curves;
-            if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve())
-                curves.push_back(path.release());
-            double tolerance = 0.01 * tevbUnitToleranceFactor(db);
-            outline->addCurves(curves, placement, tolerance);
-            if (outline->lineCount() == 0) {
+            auto makeOutline = [&]() -> std::unique_ptr<TevbHaloedLines> {
+                auto outline = std::make_unique<TevbHaloedLines>();
+                outline->setDatabase(db);
+                outline->setViewDirection(view);
+                TevbAcisBody solid;
+                if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) ==
+                    Zkad::eOk) {
+                    if (!isIdentity(placement)) solid.transformBy(placement);
+                    TevbHaloedLines edges;
+                    edges.setDatabase(db);
+                    solid.getHaloedLines(&edges, view, db, true, true, false);
+                    edges.copyOtherLinesToFirst(*outline);
+                }
+                std::vector<ZkGeCurve3d*> curves;
+                if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve())
+                    curves.push_back(path.release());
+                double tolerance = 0.01 * tevbUnitToleranceFactor(db);
+                outline->addCurves(curves, placement, tolerance);
+                return outline;
+            };
+            // Along any other view the outline before its halos is kept too (as the run's own
+            // lines of the other kinds are), so that a neighbour's edit makes only its halos
+            // again.
+            std::unique_ptr<TevbHaloedLines> outline(
+                at.cell < 0 && !planView
+                    ? viewLines().copiedOrMade(tevbViewLinesKey(*this, offset,
+                                                                kKeptOwnLinesCode + kind, placement,
+                                                                view),
+                                               ownerId(), makeOutline)
+                    : makeOutline().release());
+            if (!outline || outline->lineCount() == 0) {
                 cell(kTevbRunLastHaloedCell).invalidate();
                 return nullptr;
             }
@@ -599,11 +658,12 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         return lines;
     };
     // Seen along any other view, the lines are kept with what they read among the few sets the
-    // run keeps for other views; in plan only the cells keep them (none through two or more
-    // block references).
+    // run keeps for other views, and the caller gets a copy of its own (the draw that goes on
+    // with the lines may keep another set or drop them); in plan only the cells keep them (none
+    // through two or more block references).
     if (at.cell < 0 && !planView)
-        return viewLines().keptOrMade(tevbViewLinesKey(*this, offset, kind, placement, view),
-                                      ownerId(), fromCache, make);
+        return viewLines().copiedOrMade(tevbViewLinesKey(*this, offset, kind, placement, view),
+                                        ownerId(), make);
     std::unique_ptr<TevbHaloedLines> lines = make();
     if (!lines) return nullptr;
     if (at.cell >= 0) {
