@@ -20,14 +20,11 @@ const struct {
     const char* property;
     const char* cause;
 } kFound[] = {
-    // Found by ctest's seed (the drawing after a move by zero is being mended): failing, the case
-    // was shrunk for longer than ctest's time limit under the sanitizers.
+    // Found by ctest's seed (PropertiesFound.DISABLED_FlexibleDuctTiltedFarFromTheOrigin...):
+    // failing, its case was shrunk for longer than ctest's time limit under the sanitizers.
     {"TevbDbDuctFlex", "NothingChanges",
      "tilted far from the origin and moved by zero, its view kind 1 from plan draws 81 lines "
-     "where 83"},
-    {"TevbDbDuctCustomFitting", "NothingChanges",
-     "tilted far from the origin and moved by zero, its view kind 1 from plan draws 24 lines "
-     "where 25"},
+     "where 83 (2 of 90 not carried once its insulation and lining are drawn in its own frame)"},
 };
 
 class Generated : public ::testing::TestWithParam<std::string> {

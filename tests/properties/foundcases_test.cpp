@@ -159,10 +159,11 @@ TEST(PropertiesFound,
 
 // A flexible duct and a duct custom fitting of two legs through (4.087,-4.087) and on to
 // (4.087,-6.587), round 0.36, with insulation and lining, placed turned 2.506 about a slanted
-// axis at 7e6 from the origin and moved by zero: seen from plan in view kind 1 the duct draws 81
-// lines where it drew 83 before the move, the fitting 24 where 25 (the first case ctest's seed
-// draws for both classes; shrinking it under the sanitizers ran past ctest's time limit).
-TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
+// axis at 7e6 from the origin and moved by zero (the first case ctest's seed draws for both
+// classes): each draws seen from plan in view kind 1 what it drew before the move.
+namespace {
+
+void tiltedFarChainMovedByZero(const char* cls) {
     const std::vector<ZkGePoint3d> points{{0, 0, 0},
                                           {4.0872158201155564, -4.0872158201155555, 0},
                                           {4.0872158201155564, -6.5872158201155555, 0}};
@@ -172,12 +173,23 @@ TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMoved
         ZkGeVector3d(-2819805.6295514107, 1384003.6652982235, -7150296.4943647385)};
     const PropPlacement away{0.7, -ZkGeVector3d::kXAxis,
                              ZkGeVector3d(-9710494.9690401554, 3920737.5, 0)};
-    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"}) {
-        SCOPED_TRACE(cls);
-        EXPECT_TRUE(holds([&] {
-            propCheckUnchangedOf(propChainMember(cls, points, false, 0.36042113467403469,
-                                                 0.012697895153475698, 0.019612664516380246),
-                                 at, away);
-        }));
-    }
+    EXPECT_TRUE(holds([&] {
+        propCheckUnchangedOf(propChainMember(cls, points, false, 0.36042113467403469,
+                                             0.012697895153475698, 0.019612664516380246),
+                             at, away);
+    }));
+}
+
+} // namespace
+
+// The custom fitting drew 24 lines where 25 before its insulation and lining were drawn in the
+// chain's own frame.
+TEST(PropertiesFound, CustomFittingTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
+    tiltedFarChainMovedByZero("TevbDbDuctCustomFitting");
+}
+
+// Disabled: the flexible duct still draws 2 of 90 lines otherwise after the move by zero (its
+// silhouettes are found on the solid placed in the world).
+TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
+    tiltedFarChainMovedByZero("TevbDbDuctFlex");
 }
