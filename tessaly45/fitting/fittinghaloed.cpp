@@ -326,16 +326,11 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
             const TevbImpFitting* outer = tMakingKeptOwnLines;
             tMakingKeptOwnLines = this;
             bool held = false;
-            std::unique_ptr<TevbHaloedLines> own(
-                buildTwoLineGraphics(view, held, mode, blockXform, false, t, halo || forHalos));
+            TevbHaloedLines* own =
+                buildTwoLineGraphics(view, held, mode, blockXform, false, t, halo || forHalos);
             tMakingKeptOwnLines = outer;
-            if (held && own) { // a cell's lines (never so away from the plan): copied
-                TevbHaloedLines* cellLines = own.release();
-                own = std::make_unique<TevbHaloedLines>();
-                own->setDatabase(cellLines->database());
-                own->copyFrom(*cellLines);
-            }
-            return own;
+            // A cell's lines (never so away from the plan) are copied.
+            return tevbOwnedHaloedLines(own, held);
         };
         TevbHaloedLines* lines = viewLines().copiedOrMade(
             tevbViewLinesKey(*this, t, kKeptOwnLinesCode + mode,

@@ -241,6 +241,14 @@ std::unique_ptr<TevbHaloedLines> tevbCopyOwnHaloedLines(TevbHaloedLines* own, bo
     return lines;
 }
 
+std::unique_ptr<TevbHaloedLines> tevbOwnedHaloedLines(TevbHaloedLines* own, bool held) {
+    if (!held || !own) return std::unique_ptr<TevbHaloedLines>(own);
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->setDatabase(own->database());
+    lines->copyFrom(*own);
+    return lines;
+}
+
 struct TevbKeptViewLines::Set {
     TevCacheKey key;
     std::unique_ptr<TevKeptSources> sources;

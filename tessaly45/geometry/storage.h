@@ -95,6 +95,8 @@ TevCacheKey tevbGraphicsCellKey(const TevImpObj& member, double offset, long lon
 // db; null when there are none. own is deleted here unless a cache cell holds it (held).
 std::unique_ptr<TevbHaloedLines> tevbCopyOwnHaloedLines(TevbHaloedLines* own, bool held,
                                                         ZkDbDatabase* db);
+// Lines the caller owns: own itself, or a copy of it when a cache cell holds it (held).
+std::unique_ptr<TevbHaloedLines> tevbOwnedHaloedLines(TevbHaloedLines* own, bool held);
 
 // The haloed lines a member keeps for views other than the plan: a few sets, each under its key
 // (the member, the kind of lines and their offset, the placement and the view direction: see

@@ -453,16 +453,10 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
                 const TevbImpSegment* outer = tMakingKeptOwnLines;
                 tMakingKeptOwnLines = this;
                 bool held = false;
-                std::unique_ptr<TevbHaloedLines> own(
-                    getHaloedLines(view, held, kind, blockRef, false, offset));
+                TevbHaloedLines* own = getHaloedLines(view, held, kind, blockRef, false, offset);
                 tMakingKeptOwnLines = outer;
-                if (held && own) { // a cell's lines (never so away from the plan): copied
-                    TevbHaloedLines* cellLines = own.release();
-                    own = std::make_unique<TevbHaloedLines>();
-                    own->setDatabase(cellLines->database());
-                    own->copyFrom(*cellLines);
-                }
-                return own;
+                // A cell's lines (never so away from the plan) are copied.
+                return tevbOwnedHaloedLines(own, held);
             };
             TevbHaloedLines* lines = viewLines().copiedOrMade(
                 tevbViewLinesKey(*this, offset, kKeptOwnLinesCode + kind, placement, view),
