@@ -435,11 +435,14 @@ Span worldBox(const ZkDbObjectId& id) {
     EXPECT_EQ(fitting->getGeomExtents(e), Zkad::eOk);
     return {e.minPoint.x, e.maxPoint.x, e.minPoint.y, e.maxPoint.y};
 }
+// The box also holds the marks the connectors are drawn with, 0.0001 long from each end point
+// along its direction: a side reaches at most that far past the span of the symbol.
 void expectSpan(const Span& got, const Span& want, const char* what) {
-    EXPECT_NEAR(got.minX, want.minX, 1e-9) << what;
-    EXPECT_NEAR(got.maxX, want.maxX, 1e-9) << what;
-    EXPECT_NEAR(got.minY, want.minY, 1e-9) << what;
-    EXPECT_NEAR(got.maxY, want.maxY, 1e-9) << what;
+    const double mark = 1e-4 + 1e-9;
+    EXPECT_NEAR(got.minX, want.minX, mark) << what;
+    EXPECT_NEAR(got.maxX, want.maxX, mark) << what;
+    EXPECT_NEAR(got.minY, want.minY, mark) << what;
+    EXPECT_NEAR(got.maxY, want.maxY, mark) << what;
 }
 
 } // namespace
