@@ -84,3 +84,15 @@ inline rc::Gen<ZkGeMatrix3d> planMotionsOutToTenMillion() {
         roundOrBetween({0.0, -2097171.5, 1e7, 0.5}, -1e7, 1e7),
         roundOrBetween({0.0, 30.0, -1e7}, -1e7, 1e7));
 }
+
+// Where a drawing's tee is placed and where it is moved before it is moved back: turned a quarter
+// and carried 1e7 away turned 0.7, and moved 100 along X then 1e7 away with a rise of a half.
+struct PlacedAndAway {
+    ZkGeMatrix3d at, away;
+};
+inline std::vector<PlacedAndAway> teeMovesFarAndBack() {
+    return {{ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis),
+             ZkGeMatrix3d::translation({-1e7, 0, -1e7}) *
+                 ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis)},
+            {ZkGeMatrix3d::translation({100, 0, 0}), ZkGeMatrix3d::translation({3e6, -1e7, 0.5})}};
+}

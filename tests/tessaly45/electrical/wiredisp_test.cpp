@@ -1091,12 +1091,8 @@ protected:
 };
 
 TEST_F(WireTeeMovedAndBack, FarAwayAndBackTheTeeCutsWhatItCut) {
-    const ZkGeMatrix3d turned = ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis);
-    const ZkGeMatrix3d away = ZkGeMatrix3d::translation({-1e7, 0, -1e7}) *
-                              ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
-    EXPECT_TRUE(teeKept(turned, away));
-    EXPECT_TRUE(teeKept(ZkGeMatrix3d::translation({100, 0, 0}),
-                        ZkGeMatrix3d::translation({3e6, -1e7, 0.5})));
+    for (const PlacedAndAway& m : teeMovesFarAndBack())
+        EXPECT_TRUE(teeKept(m.at, m.away));
 }
 
 RC_GTEST_FIXTURE_PROP(WireTeeMovedAndBack, WhereverItGoesAndComesBackTheTeeCutsWhatItCut, ()) {
