@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace classes_test {
+
 namespace {
 
 // What a property found that is not mended yet: the class and the property (the test's name)
@@ -66,3 +68,5 @@ TEST_P(Generated, ReversedIsTheSameSolidAndMirroredTheMirrorImage) {
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, Generated, ::testing::ValuesIn(propGeneratedClasses()),
                          caseName);
+
+} // namespace classes_test

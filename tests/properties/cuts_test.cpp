@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace cuts_test {
+
 namespace {
 
 // A drawing the host makes, closed at the end.
@@ -204,3 +206,5 @@ TEST_P(Cuts, TheTwoSidesOfACutAddUpToTheWholeAndAMissKeepsItWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, Cuts, ::testing::ValuesIn(propGeneratedClasses()), caseName);
+
+} // namespace cuts_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace foundcases_test {
+
 namespace {
 
 // Whether the check passes; what it failed with otherwise.
@@ -193,3 +195,5 @@ TEST(PropertiesFound, CustomFittingTiltedFarFromTheOriginDrawsAlikeMovedByZero) 
 TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
     tiltedFarChainMovedByZero("TevbDbDuctFlex");
 }
+
+} // namespace foundcases_test

@@ -85,6 +85,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace editedasfresh_test {
+
 namespace {
 
 // ---- The classes
@@ -1217,3 +1219,5 @@ INSTANTIATE_TEST_SUITE_P(EverySample, EditedAsFresh, ::testing::ValuesIn(checked
                          });
 
 } // namespace
+
+} // namespace editedasfresh_test

@@ -70,6 +70,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace foreignids_test {
+
 namespace {
 
 // ---- The setters
@@ -1091,3 +1093,5 @@ INSTANTIATE_TEST_SUITE_P(SamplesAndOrders, ReferencedDrawingGoes, ::testing::Val
                          });
 
 } // namespace
+
+} // namespace foreignids_test

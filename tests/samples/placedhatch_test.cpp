@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace placedhatch_test {
+
 namespace {
 
 // The area a closed outline covers seen along v.
@@ -118,3 +120,5 @@ TEST(PlacedHatch, AFlexibleDuctAndACustomFittingHatchTheSameAreaWhereverTheyStan
         EXPECT_NEAR(got.area, want.area, 1e-6 * want.area);
     }
 }
+
+} // namespace placedhatch_test

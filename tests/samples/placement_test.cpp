@@ -77,6 +77,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace placement_test {
+
 namespace {
 
 // ---- The placements
@@ -837,3 +839,5 @@ INSTANTIATE_TEST_SUITE_P(EverySample, Placed, ::testing::ValuesIn(checkedParts()
                          });
 
 } // namespace
+
+} // namespace placement_test

@@ -18,6 +18,8 @@
 #include <set>
 #include <string>
 
+namespace redonebox_test {
+
 namespace {
 
 ZkDbExtents boxOf(const ZkDbObjectId& id) {
@@ -126,3 +128,5 @@ TEST(RedoneBox, AMembersBoxAfterARedoIsTheBoxTheCommandLeft) {
         host.closeDrawing(db);
     }
 }
+
+} // namespace redonebox_test

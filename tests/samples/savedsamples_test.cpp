@@ -33,6 +33,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace savedsamples_test {
+
 namespace {
 
 // Every object as `vellumhost info` lists it: its handle and class (a proxy's stored class), and
@@ -415,3 +417,5 @@ TEST(WiringSample, WiresMeetingAtADeviceAreConnectedToTheDevice) {
 }
 
 } // namespace
+
+} // namespace savedsamples_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace xrefgoes_test {
+
 namespace {
 
 constexpr int kHaloedView = 13;
@@ -165,3 +167,5 @@ INSTANTIATE_TEST_SUITE_P(EverySample, ReferencedSampleGoes, ::testing::ValuesIn(
                          });
 
 } // namespace
+
+} // namespace xrefgoes_test

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace dependence_test {
+
 namespace {
 
 using dcm2d::Problem;
@@ -160,3 +162,5 @@ TEST(Dcm2dDependence, BlocksAnswerAsTheWholeSketchOnRandomSketches) {
 }
 
 } // namespace
+
+} // namespace dependence_test

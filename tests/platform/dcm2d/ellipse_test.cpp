@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace ellipse_test {
+
 using namespace dcm2dtest;
 
 namespace {
@@ -470,3 +472,5 @@ TEST(Dcm2dEllipse, AutoconstrainFindsTheRelationsOfEllipses) {
 }
 
 } // namespace
+
+} // namespace ellipse_test

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace equations_test {
+
 using namespace dcm2dtest;
 
 TEST(Dcm2dEquations, LinearEquationsFollowTheHeldVariable) {
@@ -456,3 +458,5 @@ TEST(Dcm2dEquations, AnEquationErasedWhileItsKindIsAskedIsSolvedAsItWas) {
         EXPECT_NEAR(c->value, 5.0, 1e-9);
     }
 }
+
+} // namespace equations_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace facade_test {
+
 using namespace dcm2dtest;
 
 namespace {
@@ -1160,3 +1162,5 @@ TEST(Dcm2dFacade, LinesFarFromTheOriginKeepTheirDirection) {
         EXPECT_NEAR(angleBetween(freeDir, freeLine->dir), 0.0, 1e-9);
     }
 }
+
+} // namespace facade_test

@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace commands_test {
+
 namespace fs = std::filesystem;
 
 // What vellumhost does with files it is not meant to change, with no modules to load, and with
@@ -574,3 +576,5 @@ TEST_F(HostCommands, OptionsAndCommandsAreTakenAsAUserWritesThem) {
     EXPECT_EQ(huge.status, 0) << huge.said;
     EXPECT_EQ(huge.said.find("eInvalidInput"), std::string::npos) << huge.said;
 }
+
+} // namespace commands_test

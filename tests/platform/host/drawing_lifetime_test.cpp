@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace drawing_lifetime_test {
+
 namespace {
 
 const std::string kTessaly = std::string(VELLUM_BIN_DIR) + "/tessaly45.qmx";
@@ -95,3 +97,5 @@ TEST(HostDrawingLifetime, DrawingsOpenTogetherCloseInAnyOrder) {
     ASSERT_EQ(host.unloadModule("tessaly45"), Zkad::eOk);
     std::remove(path.c_str());
 }
+
+} // namespace drawing_lifetime_test

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace drawings_test {
+
 namespace {
 
 // A drawing path in the test folder of this process alone: test programs of several builds may
@@ -170,3 +172,5 @@ TEST(Vellumhost, ResaveRefusesADrawingItCannotReplaceSafelyAndSaysWhy) {
     EXPECT_EQ(info.st_mode & 07777, 0444u);
     std::remove(a.c_str());
 }
+
+} // namespace drawings_test

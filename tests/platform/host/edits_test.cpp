@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace edits_test {
+
 namespace {
 
 // The model space's entities that are not erased, as the start and end points of its lines.
@@ -127,3 +129,5 @@ TEST(HostEdits, AnArcBrokenAtAPointGivesTwoArcsOfItsCircle) {
         EXPECT_NEAR(arc->endAngle() - arc->startAngle(), M_PI / 2, 1e-9);
     }
 }
+
+} // namespace edits_test

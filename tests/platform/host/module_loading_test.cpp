@@ -15,6 +15,8 @@
 #include <dlfcn.h>
 #include <fstream>
 
+namespace module_loading_test {
+
 namespace {
 
 const std::string kTessaly = std::string(VELLUM_BIN_DIR) + "/tessaly45.qmx";
@@ -194,3 +196,5 @@ TEST(ModuleLoading, ModulesAreFoundWithTessalyFirst) {
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.front(), kTessaly);
 }
+
+} // namespace module_loading_test

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace modules_listing_test {
+
 namespace {
 
 std::string run(const std::string& command) {
@@ -61,3 +63,5 @@ TEST(Vellumhost, ModulesListTheRunClassesAndTheirIds) {
     for (const char* line : lines)
         EXPECT_NE(listing.find(std::string("    ") + line + "\n"), std::string::npos) << line;
 }
+
+} // namespace modules_listing_test

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace progress_test {
+
 namespace {
 
 std::string tempPath(const std::string& name, const char* ext) {
@@ -141,3 +143,5 @@ TEST(Vellumhost, LargeDrawingsShowProgressOnATerminalOnly) {
     std::remove(out.c_str());
     std::remove(errors.c_str());
 }
+
+} // namespace progress_test

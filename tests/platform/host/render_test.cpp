@@ -26,6 +26,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace render_test {
+
 using testxml::Element;
 using testxml::named;
 using testxml::numbers;
@@ -443,3 +445,5 @@ TEST(Vellumhost, RenderDrawsTheHostEntitiesOfASavedDrawing) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, "Riser R-2");
 }
+
+} // namespace render_test

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace runnel_loading_test {
+
 // Runnel45 is built on Tessaly45: the host loads Tessaly45 first, also when asked for Runnel45
 // alone, and unloads it only after Runnel45.
 namespace {
@@ -162,3 +164,5 @@ TEST(RunnelLoading, AServiceFailingAtLoadStopsTheSetUp) {
         expectNothingLoaded(host);
     }
 }
+
+} // namespace runnel_loading_test

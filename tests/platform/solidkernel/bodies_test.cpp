@@ -1,5 +1,7 @@
 #include "support.h"
 
+namespace bodies_test {
+
 namespace {
 
 constexpr double kPi = M_PI;
@@ -359,3 +361,5 @@ TEST(KernelBodies, ACylinderARoundOffOffAnAxisHasTheSeamOfTheExactOne) {
             << want.y << "," << want.z << ")";
     }
 }
+
+} // namespace bodies_test

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace display_test {
+
 namespace {
 
 struct EdgeCounts {
@@ -532,3 +534,5 @@ TEST(KernelSilhouettes, ARulingOnTheSeamIsFoundOnceWhateverTheRoundOff) {
     }
     EXPECT_GT(cases, 50);
 }
+
+} // namespace display_test

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace failure_test {
+
 namespace {
 
 // Every kernel call answers a forced failure with the forced status, builds nothing and
@@ -169,3 +171,5 @@ TEST(SolidKernelFaults, ForcedFailureOnDeleteStillFreesTheBody) {
 }
 
 } // namespace
+
+} // namespace failure_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace hardening_test {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -404,3 +406,5 @@ TEST(SolidKernelHardening, SelfIntersectionCases) {
 }
 
 } // namespace
+
+} // namespace hardening_test

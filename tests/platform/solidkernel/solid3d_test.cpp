@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace solid3d_test {
+
 // The kernel library installs its hooks into the host's solid when it is loaded.
 TEST(ZkDb3dSolid, HoldsDrawsMovesAndFreesAKernelBody) {
     ASSERT_TRUE(ZkDb3dSolid::hasKernelHooks());
@@ -63,3 +65,5 @@ TEST(SolidKernelMesh, FacetsOfACylinderEncloseItsVolume) {
     EXPECT_TRUE(v.empty() && t.empty());
     EXPECT_FALSE(api_facet_body(body, NAN, v, t).ok());
 }
+
+} // namespace solid3d_test

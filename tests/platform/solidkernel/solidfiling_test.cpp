@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace solidfiling_test {
+
 namespace {
 
 const BODY* bodyOf(const ZkDb3dSolid& solid) {
@@ -240,3 +242,5 @@ TEST(ZkDb3dSolidFiling, AStoredFormThatDoesNotRestoreIsKeptAndRefusedCleanly) {
         expectBlock(*solid);
     }
 }
+
+} // namespace solidfiling_test

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace sweeps_test {
+
 namespace {
 
 FACE* firstFace(const BODY* body) {
@@ -781,3 +783,5 @@ TEST(SolidKernelSweeps, ARevolvedEllipticDuctLessAStretchOfItselfIsRightOrRefuse
         }
     }
 }
+
+} // namespace sweeps_test

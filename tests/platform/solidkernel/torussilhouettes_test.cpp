@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace torussilhouettes_test {
+
 namespace {
 
 // A tube of radius minor round the Y axis at distance major, from the X axis through angle
@@ -212,3 +214,5 @@ RC_GTEST_PROP(TorusSilhouettes, ATubesSilhouettesAreTheSameWhereverItStands, ())
 }
 
 } // namespace
+
+} // namespace torussilhouettes_test

@@ -14,6 +14,8 @@
 #include <functional>
 #include <limits>
 
+namespace auditcheck_test {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -219,3 +221,5 @@ TEST(AuditChecks, ACollectionAuditsEveryRecord) {
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(info.numErrors(), 3);
 }
+
+} // namespace auditcheck_test

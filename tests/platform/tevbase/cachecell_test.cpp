@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+namespace cachecell_test {
+
 namespace {
 
 // A kept value: any runtime object does.
@@ -204,3 +206,5 @@ TEST(KeptValuePlacement, APlacementAndAViewAreKeyValues) {
 }
 
 } // namespace
+
+} // namespace cachecell_test

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace classification_test {
+
 namespace {
 
 // A drawing with a stand-in style (any record will do; this one can be cloned) in a dictionary
@@ -312,3 +314,5 @@ TEST(Classifications, TheLinkFilesItsRecordAndRefusesWhatItCannotUse) {
 }
 
 } // namespace
+
+} // namespace classification_test

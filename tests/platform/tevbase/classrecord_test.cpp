@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace classrecord_test {
+
 namespace {
 std::string gAbortMessage;
 void recordAbort(const char* msg) {
@@ -217,3 +219,5 @@ TEST(ClassRecords, TheSweepOfUnloadedCodeLeavesAClassItsRecordDeletes) {
     EXPECT_EQ(zkrxRemoveClassesOfUnloadedCode(), 1u);
     EXPECT_EQ(zkrxClassDictionary()->at("TestGoneLibraryBase"), nullptr);
 }
+
+} // namespace classrecord_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace classtable_test {
+
 namespace {
 
 void* gTableModuleHandle = reinterpret_cast<void*>(0x5678);
@@ -201,3 +203,5 @@ TEST(ClassLists, AListWithAGapOrATwiceTakenPlaceIsFoundWhileCompiling) {
                   "ids 7 and 8 once each");
     SUCCEED();
 }
+
+} // namespace classtable_test

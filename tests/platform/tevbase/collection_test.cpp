@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace collection_test {
+
 namespace {
 
 // An embedded record holding one length and one reference.
@@ -237,3 +239,5 @@ TEST(EmbeddedFiling, RefusesANewerVersion) {
     newer.rewind();
     EXPECT_EQ(tevDwgInEmbedded(&newer, back), Zkad::eMakeMeProxy);
 }
+
+} // namespace collection_test

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace convertunits_test {
+
 namespace {
 
 // A placed tool, which keeps a location and connectors.
@@ -66,3 +68,5 @@ TEST(BaseUnitConversion, SizesFollowOnlyAConversionThatCarriesAScalePlacesEveryC
             << "the connector point";
     }
 }
+
+} // namespace convertunits_test

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace curvetools_test {
+
 TEST(CurveTools, ArcInteriorPointLiesOnTheKeptSideOfTheArc) {
     const ZkGeCircArc3d arc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 2.0,
                             0.0, 2.0);
@@ -117,3 +119,5 @@ TEST(TevGeTolScope, SetsAndRestoresTheGlobalTolerances) {
         EXPECT_EQ(ZkGeContext::gTol.equalVector(), before.equalVector());
     }
 }
+
+} // namespace curvetools_test

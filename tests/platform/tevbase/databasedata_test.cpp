@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace databasedata_test {
+
 namespace {
 
 // What the parts did, in order: "make A", "init A", "drop A", and what they saw while doing it.
@@ -166,3 +168,5 @@ TEST(DatabaseDataMap, MakesNoDataForADrawingBeingDestroyedOrDestroyed) {
     EXPECT_EQ(tevUnregisterDatabaseDataClass(&gLifetimeModuleKey), Zkad::eOk);
     gLifetimeMap = nullptr;
 }
+
+} // namespace databasedata_test

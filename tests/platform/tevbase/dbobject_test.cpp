@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace dbobject_test {
+
 namespace {
 
 // A small implementation class following the filing pattern: version word, then one length.
@@ -370,3 +372,5 @@ TEST(DbObjectFiling, AnImplementationWithoutAFilingIdIsReadBack) {
         EXPECT_EQ(again.bytes(), out.bytes());
     }
 }
+
+} // namespace dbobject_test

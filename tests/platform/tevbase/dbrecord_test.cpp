@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace dbrecord_test {
+
 namespace {
 
 // Writes each message as "<code>:<handle>", and what it could see of the object.
@@ -241,3 +243,5 @@ TEST(DbManager, AMessageObjectThatGoesAwayLeavesEveryRecord) {
     // Notices after it went reach nobody.
     addBox(a.modelSpaceId(), {0, 0, 0}, {1, 1, 1});
 }
+
+} // namespace dbrecord_test

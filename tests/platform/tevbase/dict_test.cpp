@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dict_test {
+
 namespace {
 
 // A record class with the base implementation, counting the defaults it is given.
@@ -122,3 +124,5 @@ TEST_F(DictTest, ARecordWithoutImplementationHasNoTexts) {
     std::string name;
     EXPECT_EQ(rec.getName(name), Zkad::eKeyNotFound);
 }
+
+} // namespace dict_test

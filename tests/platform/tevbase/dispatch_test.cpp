@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace dispatch_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -208,3 +210,5 @@ TEST_F(AppNotices, EveryXrefItemNoticeReachesTheThreeXrefHooks) {
     }
     fs::remove_all(dir);
 }
+
+} // namespace dispatch_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace dwgwalk_test {
+
 namespace {
 
 // A base level that files one Int32 marker, or fails when told to.
@@ -446,3 +448,5 @@ TEST(DwgWalk, DatabaseClassLevelsKeepTheirVersionWord) {
 }
 
 } // namespace
+
+} // namespace dwgwalk_test

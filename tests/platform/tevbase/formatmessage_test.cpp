@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace formatmessage_test {
+
 TEST(TevFormatMessage, FillsNumberedPlaceholdersOnce) {
     struct Case {
         const char* pattern;
@@ -19,3 +21,5 @@ TEST(TevFormatMessage, FillsNumberedPlaceholdersOnce) {
     // An argument holding a placeholder is not filled again.
     EXPECT_EQ(tevFormatMessage("%1%2", {"%2", "x"}), "%2x");
 }
+
+} // namespace formatmessage_test

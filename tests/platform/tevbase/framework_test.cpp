@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace framework_test {
+
 namespace {
 
 // A value a cell can hold, counting the live ones.
@@ -168,3 +170,5 @@ TEST(TevFramework, NamedAccessorsAreThePairsOwn) {
     EXPECT_NE(tevDictRecordImpForWrite(vars.object()), nullptr);
     EXPECT_EQ(tevImpForRead(nullptr), nullptr);
 }
+
+} // namespace framework_test

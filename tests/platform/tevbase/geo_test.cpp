@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace geo_test {
+
 namespace {
 
 // A geometric pair for the tests: the base implementation attached, and a count of the
@@ -156,3 +158,5 @@ TEST_F(GeoFixture, AnObjectInItsFirstOpenTellsNobody) {
     g->close();
     EXPECT_EQ(log.log, std::vector<std::string>{"5:" + id.asString()});
 }
+
+} // namespace geo_test

@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace layerkey_test {
+
 TEST(LengthFormat, EachUnitModeFormatsAsTheHostShowsIt) {
     struct Case {
         double value;
@@ -227,3 +229,5 @@ TEST(LayerKeys, ApplyingAKeyPutsTheEntityOnItsLayerAndMakesTheLayer) {
     EXPECT_EQ(tevApplyLayerKey(ent.object(), "DUCT"), Zkad::eKeyNotFound);
     EXPECT_EQ(ent->layer(), "P-Pipe");
 }
+
+} // namespace layerkey_test

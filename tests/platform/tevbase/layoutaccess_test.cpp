@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace layoutaccess_test {
+
 namespace {
 
 const ZkGeTol kTol(1e-9, 1e-9);
@@ -140,3 +142,5 @@ TEST(TevEmbeddedObject, AbsentAndPresentObjectsRoundTrip) {
     EXPECT_NE(tevReadEmbeddedObject(&truncated, kept, make), Zkad::eOk);
     EXPECT_EQ(kept.get(), before);
 }
+
+} // namespace layoutaccess_test

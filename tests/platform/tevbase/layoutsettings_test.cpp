@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace layoutsettings_test {
+
 TEST(LayoutSettings, ScaleIsOneUntilTheDrawingHasSettings) {
     ZkDbDatabase db;
     EXPECT_EQ(tevLayoutScale(nullptr), 1.0);
@@ -53,3 +55,5 @@ TEST(LayoutSettings, ReadsBackItsScaleAndRefusesABadStoredOne) {
         EXPECT_EQ(read.layoutScale(), 1.0);
     }
 }
+
+} // namespace layoutsettings_test

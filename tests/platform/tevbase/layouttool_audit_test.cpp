@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace layouttool_audit_test {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -101,3 +103,5 @@ TEST(LayoutToolAudit, SettersRefuseNumbersThatAreNotUsable) {
     EXPECT_EQ(tool.setCoordSystem(moved), Zkad::eOk);
     EXPECT_EQ(tool.location(), ZkGePoint3d(7.0, 8.0, 9.0));
 }
+
+} // namespace layouttool_audit_test

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace objectpath_pathset_test {
+
 TEST(ObjectPath, EqualityAndOrderIgnoreTheDrawingTheyAreSeenIn) {
     ZkDbDatabase db, other;
     ZkDbObjectId leaf(&db, 5), ref(&db, 9);
@@ -107,3 +109,5 @@ TEST(ObjectPathSet, KeepsInsertionOrderRefusesDuplicatesAndMerges) {
     EXPECT_TRUE(set.isEmpty());
     EXPECT_FALSE(set.contains(a));
 }
+
+} // namespace objectpath_pathset_test

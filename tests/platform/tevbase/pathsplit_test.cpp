@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pathsplit_test {
+
 TEST(PathSplit, GivesDriveFolderNameAndExtension) {
     struct Case {
         const char* path;
@@ -27,3 +29,5 @@ TEST(PathSplit, GivesDriveFolderNameAndExtension) {
         EXPECT_EQ(parts.drive + parts.folder + parts.name + parts.extension, c.path);
     }
 }
+
+} // namespace pathsplit_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 
+namespace profile_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -574,3 +576,5 @@ TEST(TevProfile, ALargeRingOfCurvesGivenBackwardsChains) {
     EXPECT_EQ(p.getLoop(0)->numCurves(), static_cast<size_t>(kCount));
     EXPECT_NEAR(p.getLoop(0)->signedArea(), kPi * 100 * 100, 1.0);
 }
+
+} // namespace profile_test

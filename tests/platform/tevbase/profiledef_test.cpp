@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace profiledef_test {
+
 TEST(TevProfileDef, TheProfileIsACopyPlacedAtTheInsertionPoint) {
     TevProfile shape(ZkGePoint2d(1, 1));
     shape.makeRectangle(4, 2);
@@ -106,3 +108,5 @@ TEST(TevProfileDef, ADrawingHoldingOneSavesAndOpensAgain) {
     EXPECT_EQ(back->getProfile()->numCurves(), shape.numCurves());
     EXPECT_EQ(TevImpProfileDef::cast(back->imp())->description(), "rounded");
 }
+
+} // namespace profiledef_test

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace profileops_test {
+
 namespace {
 
 std::vector<ZkGePoint2d> rect(double x0, double y0, double x1, double y1) {
@@ -135,3 +137,5 @@ TEST(ProfileOps, CleanUpOfALargeLoopKeepsItsCornersInOrder) {
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(loops[0][static_cast<size_t>(i)].isEqualTo(corners[i])) << i;
 }
+
+} // namespace profileops_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace registries_test {
+
 TEST(PersistentIds, AClassAndANumberAreEachTakenOnce) {
     ZkRxClass* a = newZkRxClass("TestPidA", "ZkRxObject");
     ZkRxClass* b = newZkRxClass("TestPidB", "ZkRxObject");
@@ -120,3 +122,5 @@ TEST(AppDispatcher, AFailedScheduleSetUpUndoesInitialisationAndFailsTheLoad) {
     std::vector<std::string> want = {"onInitialize", "initScheduleData", "onUnload"};
     EXPECT_EQ(app.calls, want);
 }
+
+} // namespace registries_test

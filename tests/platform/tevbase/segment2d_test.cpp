@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace segment2d_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -164,3 +166,5 @@ TEST(TevSegmentProfile, ACountReadFromAFileIsBoundedBeforeItDrivesAnything) {
         EXPECT_EQ(profile.numSegments(), 4u) << "a failed read keeps the rings";
     }
 }
+
+} // namespace segment2d_test

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 
+namespace spatialindex_test {
+
 namespace {
 
 std::vector<ZkDbObjectId> leaves(const std::vector<TevObjectPath>& paths) {
@@ -485,3 +487,5 @@ TEST(SpatialIndex, AReservedIndexAnswersAsAPlainListOfTheEntriesDoes) {
     runRandomEdits({{0, 5000}, {700, 3000}});
     runRandomEdits({{300, 0}, {600, 1}, {900, 20000}});
 }
+
+} // namespace spatialindex_test

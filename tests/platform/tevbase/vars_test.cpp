@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vars_test {
+
 namespace {
 
 class TestVars : public TevDbVars {
@@ -138,3 +140,5 @@ TEST(Preferences, TheUserStoreWritesAndTheMachineReaderReads) {
         ->open("HKEY_CURRENT_USER\\" + std::string(kTevProductRegistryKey) + "\\TEV\\4.5")
         ->removeSubKey("TestPrefs");
 }
+
+} // namespace vars_test

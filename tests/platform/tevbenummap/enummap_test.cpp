@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+namespace enummap_test {
+
 TEST(EnumMap, EveryPropertyIdHasANameThatMapsBack) {
     for (int32_t id : {305, 640, 680, 800, 801, 902, 961, 12345, -7}) {
         const std::string name = tevbPropertyName(id);
@@ -114,3 +116,5 @@ TEST(EnumMap, SystemTypesHaveNames) {
     for (const Case& c : cases)
         EXPECT_EQ(tevbSystemTypeName(c.code), c.name) << c.code;
 }
+
+} // namespace enummap_test

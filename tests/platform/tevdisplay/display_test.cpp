@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace display_test {
+
 namespace {
 
 ZkDbObjectId addMember(TestDrawing& drawing) {
@@ -406,3 +408,5 @@ TEST(TevDisplay, ModelKindDrawsThroughItsOwnRepresentation) {
     ASSERT_EQ(rec.primitives().size(), 1u);
     EXPECT_EQ(rec.primitives()[0].kind, ZkGiPrimitiveKind::kCircle);
 }
+
+} // namespace display_test

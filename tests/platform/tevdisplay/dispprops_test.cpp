@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+namespace dispprops_test {
+
 namespace {
 
 // Properties with two entity components and a hatch component, none at its defaults.
@@ -379,3 +381,5 @@ TEST(TevDispProps, WithoutAHatchListOneWrittenBeforeIsStillRead) {
     ASSERT_EQ(dxf.readItem(&item), Zkad::eOk);
     EXPECT_EQ(item.text, "Derived");
 }
+
+} // namespace dispprops_test

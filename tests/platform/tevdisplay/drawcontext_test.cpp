@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace drawcontext_test {
+
 namespace {
 
 DispTestSquare* square(double x, double y, std::int16_t color = 256) {
@@ -191,3 +193,5 @@ TEST(TevDrawContext, PointDisplaySizeIsAbsoluteOrAShareOfTheViewportHeight) {
     EXPECT_TRUE(tevPointDisplaySize(nullptr, 2.0, size));
     EXPECT_EQ(size, 2.0);
 }
+
+} // namespace drawcontext_test

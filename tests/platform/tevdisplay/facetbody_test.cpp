@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace facetbody_test {
+
 TEST(TevDrawContext, FacetBodiesDrawTheirEdgesUnderTheModelTransform) {
     const Facetmodeler::Body box = Facetmodeler::Body::box({0, 0, 0}, {1, 2, 3});
     ZkGiRecorder recorder;
@@ -105,3 +107,5 @@ TEST(TevDrawContext, SolidsDrawnForAViewShowTheirSilhouettes) {
         EXPECT_EQ(sides, c.sides);
     }
 }
+
+} // namespace facetbody_test

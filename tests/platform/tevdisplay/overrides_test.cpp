@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace overrides_test {
+
 namespace {
 
 const char* const kProps = "TEV_DISPLAY_PROPS";
@@ -382,3 +384,5 @@ TEST(TevDisplayOverrides, OldLayoutOverridesAreFoundAndMovedToTheirOwners) {
     }
     EXPECT_EQ(tevMoveDisplayPropsOverrides(nullptr), Zkad::eNoDatabase);
 }
+
+} // namespace overrides_test

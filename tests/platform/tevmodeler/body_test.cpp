@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace body_test {
+
 using Facetmodeler::Body;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(FacetBody, HiddenLinesKeepExactlyTheVisibleEdges) {
 }
 
 } // namespace
+
+} // namespace body_test

@@ -18,6 +18,8 @@
 #include <random>
 #include <sstream>
 
+namespace query_test {
+
 namespace {
 
 // Schedules the drawing's dictionaries, with one property of its own (10: the entry count).
@@ -585,3 +587,5 @@ TEST(ScheduleWalkMemo, KeepsAnswersOnlyWhileAWalkLasts) {
     EXPECT_EQ(sharedAnswer(even, v), Zkad::eOk);
     EXPECT_EQ(gWorkedOut, 7);
 }
+
+} // namespace query_test

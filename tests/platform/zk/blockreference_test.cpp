@@ -12,6 +12,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace blockreference_test {
+
 namespace {
 
 // An entity that is a box: what a block holds so that its references have extents.
@@ -218,3 +220,5 @@ TEST(BlockReference, ADrawingKeepsItsReferencesThroughSaveAndOpen) {
     std::remove(path.c_str());
     rmdir(dir);
 }
+
+} // namespace blockreference_test

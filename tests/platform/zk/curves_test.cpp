@@ -15,6 +15,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace curves_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -553,3 +555,5 @@ TEST(ZkDbCurveExtended, ExtendingThisOnlyKeepsThePointsOnTheOtherCurve) {
     std::vector<ZkGePoint3d> none;
     EXPECT_EQ(probe.intersectExtendingThis(nullptr, none), Zkad::eInvalidInput);
 }
+
+} // namespace curves_test

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace curvesplit_test {
+
 namespace {
 const ZkGeTol kTight(1e-9, 1e-9);
 constexpr double kPi = 3.141592653589793;
@@ -140,3 +142,5 @@ TEST(BodyEntity, IsASolidOfItsOwnClassThroughACopy) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->isA(), ZkDbBody::desc());
 }
+
+} // namespace curvesplit_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace database_change_notice_test {
+
 namespace {
 
 // Hears the change notice and notes, at that moment, whether the watched object was open for
@@ -95,3 +97,5 @@ TEST(DatabaseChangeNotice, IsHeardOnceBeforeTheFirstChangeOfAnyKind) {
         db.removeReactor(&log);
     }
 }
+
+} // namespace database_change_notice_test

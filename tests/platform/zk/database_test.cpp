@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace database_test {
+
 TEST(Database, ANewDrawingHasItsDictionaryAndBothSpaces) {
     ZkDbDatabase db;
     EXPECT_FALSE(db.namedObjectsDictionaryId().isNull());
@@ -245,3 +247,5 @@ TEST(ZkDbObjectOpen, ACloseEndsTheLatestOpenWhateverItsMode) {
         EXPECT_EQ(outer->close(), Zkad::eWasNotOpen);
     }
 }
+
+} // namespace database_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace database_undo_notice_test {
+
 namespace {
 
 // Writes each notice as a word, with the database's undo state at the time.
@@ -170,3 +172,5 @@ TEST(DatabaseUndo, TheEraseHookHearsAnErasedMarkTheStepChangedOnceTheWholeStepIs
         EXPECT_FALSE(db.isUndoing());
     }
 }
+
+} // namespace database_undo_notice_test

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace polyline_test {
+
 namespace {
 
 // A closed outline: a straight bottom, a half circle on the right, a straight top and left.
@@ -204,3 +206,5 @@ TEST(ZkDbPolyline, ADrawingKeepsItsPolylines) {
     read.reset();
     fs::remove_all(dir);
 }
+
+} // namespace polyline_test

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+namespace registry_test {
+
 TEST(Registry, SubkeysEnumerateByIndexInNameOrderUntilTheEnd) {
     ZkRegistry reg;
     ZkRegKey* key = reg.create("HKEY_LOCAL_MACHINE\\SOFTWARE\\Test\\DisplayRepresentations");
@@ -50,3 +52,5 @@ TEST(Registry, SavesAndLoadsValuesAndRefusesAForeignFile) {
     std::remove(path.c_str());
     EXPECT_EQ(loaded.load(path), Zkad::eOk); // a missing file leaves the registry as it is
 }
+
+} // namespace registry_test

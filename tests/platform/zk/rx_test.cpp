@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace rx_test {
+
 TEST(ClassRuntime, ClassesHangBelowTheirParentsAndCastChecksTheClass) {
     ZkRxClass* base = newZkRxClass("TestRxBase", "ZkRxObject");
     ASSERT_NE(base, nullptr);
@@ -185,3 +187,5 @@ TEST(Services, DependenciesDecideWhenAServiceMayGo) {
     EXPECT_FALSE(zkrxDynamicLinker()->registerService("TestService", &svc));
     EXPECT_EQ(zkrxServiceDictionary()->remove("TestService"), &svc);
 }
+
+} // namespace rx_test

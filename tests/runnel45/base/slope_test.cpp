@@ -5,10 +5,18 @@
 #include "tevbase/drawingsetup.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
+#include "runnel45/base/strings.h"
+#include "runnel45/pipe/pipestyle.h"
+#include "runnel45/pipe/schematicpipe.h"
+#include "runnel45/tables/fixtureunittable.h"
+#include "runnel45/tables/sanitarytable.h"
+#include "runnel45/tables/supplytable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+namespace base_slope_test {
 
 namespace {
 
@@ -106,13 +114,6 @@ TEST(RunnelUnits, CodesLabelsAndRates) {
     EXPECT_EQ(untouched, 5.0);
 }
 
-#include "runnel45/base/strings.h"
-#include "runnel45/pipe/pipestyle.h"
-#include "runnel45/pipe/schematicpipe.h"
-#include "runnel45/tables/fixtureunittable.h"
-#include "runnel45/tables/sanitarytable.h"
-#include "runnel45/tables/supplytable.h"
-
 TEST(RunnelClassIds, EachClassReadsItsOwnIdentifierString) {
     TevClassId pipe{}, style{}, fixture{}, sanitary{}, supply{};
     EXPECT_EQ(TevbDbSchematicPipe().getClassID(pipe), Zkad::eOk);
@@ -130,3 +131,5 @@ TEST(RunnelClassIds, EachClassReadsItsOwnIdentifierString) {
     EXPECT_NE(runnelClassId(kRunnelModuleDisplayName, kept), Zkad::eOk); // no identifier text
     EXPECT_EQ(kept, pipe);
 }
+
+} // namespace base_slope_test

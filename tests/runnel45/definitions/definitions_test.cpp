@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace definitions_definitions_test {
+
 namespace {
 
 class RunnelDefinitionsTest : public ::testing::Test {
@@ -401,3 +403,5 @@ TEST_F(RunnelDefinitionsTest, FittingStyleListsItsTypeCodeAsItsPartTypeText) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
     }
 }
+
+} // namespace definitions_definitions_test

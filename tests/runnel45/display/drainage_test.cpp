@@ -55,6 +55,8 @@
 #include <string>
 #include <vector>
 
+namespace display_drainage_test {
+
 namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);
@@ -1138,3 +1140,5 @@ TEST_F(DrainageTest, ADrainAndItsFittingThroughTurnedReferencesDrawAsPlacedInMod
     expectTurnedReferencesDrawAsPlacedCopies(drawing.get(), block,
                                              DrawOptions().viewKind(kTevViewKindPlan));
 }
+
+} // namespace display_drainage_test

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace display_turnedpipeviews_test {
+
 namespace {
 
 struct TurnedPlumbing {
@@ -261,3 +263,5 @@ TEST(TurnedPlumbingViews, ATiltedReferencesPipeAsksOnlyAboutItsNeighbourhoodAndS
     const long apart = static_cast<long>(drawnThroughReference(db, ref, plan).size());
     EXPECT_EQ(together - ventAlone - apart, 2);
 }
+
+} // namespace display_turnedpipeviews_test

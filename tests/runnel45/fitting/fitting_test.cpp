@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace fitting_fitting_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -621,3 +623,5 @@ TEST_F(RunnelFittingTest, AFittingWithoutAStyleHasNoBoxAlsoAfterAReopen) {
     ASSERT_EQ(reopened.status, Zkad::eOk);
     EXPECT_EQ(status(reopened.idOf(id)), Zkad::eInvalidInput);
 }
+
+} // namespace fitting_fitting_test

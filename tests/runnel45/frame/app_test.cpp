@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace frame_app_test {
+
 namespace {
 
 class RunnelAppTest : public ::testing::Test {
@@ -257,3 +259,5 @@ TEST_F(RunnelAppTest, ClosingAnotherDrawingLeavesTheWorkingDrawingsGraphHearingS
     EXPECT_EQ(pipeSubscriptions(working.get()), 0);
     zkdbSetWorkingDatabase(previous);
 }
+
+} // namespace frame_app_test

@@ -3,6 +3,8 @@
 
 #include <set>
 
+namespace frame_filedbytes_test {
+
 namespace {
 
 // The default DWG form of every filed class of Runnel45's class list. Tessaly45's classes, also
@@ -74,3 +76,5 @@ TEST(RunnelFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {
 }
 
 } // namespace
+
+} // namespace frame_filedbytes_test

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace frame_mirroredconversion_test {
+
 namespace {
 
 double pipeElevation(const TevScaleData& data) {
@@ -85,3 +87,5 @@ TEST(RunnelMirroredConversion, EveryStoredLengthScalesByTheSizeOfTheXFactor) {
         {"supply table length", supplyLength},
     });
 }
+
+} // namespace frame_mirroredconversion_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace frame_vars_test {
+
 namespace {
 
 class RunnelVarsTest : public ::testing::Test {
@@ -182,3 +184,5 @@ TEST_F(RunnelVarsTest, ObjectIdsOfAnotherDrawingAreRefused) {
     EXPECT_TRUE(vars->objectId2().isNull());
     vars->close();
 }
+
+} // namespace frame_vars_test

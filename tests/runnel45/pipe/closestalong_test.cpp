@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pipe_closestalong_test {
+
 TEST(SchematicPipeCurve, TheClosestPointAlongADirectionIsTheSegmentSeenNearest) {
     ASSERT_NE(runnelLoadedApp(), nullptr);
     TestDrawing d;
@@ -20,3 +22,5 @@ TEST(SchematicPipeCurve, TheClosestPointAlongADirectionIsTheSegmentSeenNearest) 
     ASSERT_TRUE(open);
     expectClosestPointAlongRule(*open.object());
 }
+
+} // namespace pipe_closestalong_test

@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+namespace pipe_pipeedit_test {
+
 namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);
@@ -907,3 +909,5 @@ TEST_F(PipeEditTest, NumbersOutOfTheUsableRangeAreRefused) {
         EXPECT_EQ(pipe->elevation(), 1.0);
     }
 }
+
+} // namespace pipe_pipeedit_test

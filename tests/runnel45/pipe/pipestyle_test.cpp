@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace pipe_pipestyle_test {
+
 namespace {
 
 class PipeStyleTest : public ::testing::Test {
@@ -146,3 +148,5 @@ TEST_F(PipeStyleTest, TheSampleIsAPipeOfTwoLinesOfTheStyle) {
     EXPECT_TRUE(vertices[1].isEqualTo(ZkGePoint3d(30, 0, 0)));
     EXPECT_TRUE(vertices[2].isEqualTo(ZkGePoint3d(60, 30, 0)));
 }
+
+} // namespace pipe_pipestyle_test

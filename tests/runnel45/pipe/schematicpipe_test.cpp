@@ -31,6 +31,8 @@
 #include <cmath>
 #include <memory>
 
+namespace pipe_schematicpipe_test {
+
 namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);
@@ -1290,3 +1292,5 @@ TEST_F(SchematicPipeTest, OffsetsAreTheCanonicalOffsetsCarriedWhereverPlaced) {
         }
     }
 }
+
+} // namespace pipe_schematicpipe_test

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace schedule_plumbingqueries_test {
+
 namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);
@@ -186,3 +188,5 @@ TEST_F(PlumbingQueriesTest, FittingsAnswerTypeLengthAndText) {
     EXPECT_EQ(query.getPropertyValue(style.object(), 200, own), Zkad::eOk);
     EXPECT_EQ(own.text(), "303");
 }
+
+} // namespace schedule_plumbingqueries_test

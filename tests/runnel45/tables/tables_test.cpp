@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace tables_tables_test {
+
 namespace {
 
 class RunnelTablesTest : public ::testing::Test {
@@ -362,3 +364,5 @@ TEST_F(RunnelTablesTest, TableDictionariesGiveTheirDefaultEntryForADrawing) {
         EXPECT_TRUE(none.isNull());
     }
 }
+
+} // namespace tables_tables_test

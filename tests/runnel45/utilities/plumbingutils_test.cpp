@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utilities_plumbingutils_test {
+
 namespace {
 
 class PlumbingUtilsTest : public ::testing::Test {
@@ -153,3 +155,5 @@ TEST_F(PlumbingUtilsTest, ViewDefinitionScaleFindsItsRepresentationIgnoringCase)
     }
     EXPECT_DOUBLE_EQ(tevbGetViewDefScale(12.0, "General", ZkDbObjectId()).sx, 1.0);
 }
+
+} // namespace utilities_plumbingutils_test

@@ -25,6 +25,8 @@
 #include <sstream>
 #include <string>
 
+namespace anchor_anchordrift_test {
+
 namespace {
 
 // A fitting whose definition is one straight segment from (-w/2, 0, 0) to (w/2, 0, 0), placed at
@@ -342,3 +344,5 @@ TEST(TevbAnchorOnAnArc, AnEntityFlippedInXSlidesTowardTheStartAndBack) {
             EXPECT_NEAR(positionOf(bar).distance, c.distance, 1e-8);
         }
 }
+
+} // namespace anchor_anchordrift_test

@@ -34,6 +34,8 @@
 #include <cmath>
 #include <memory>
 
+namespace anchor_anchors_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -1816,3 +1818,5 @@ TEST(TevbAnchorOtherDrawing, AnAnchorOnAnotherDrawingsObjectIsRefusedAndTheHeldO
     });
     EXPECT_TRUE(end.clean()) << "the child " << end;
 }
+
+} // namespace anchor_anchors_test

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace anchor_reanchor_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -211,3 +213,5 @@ TEST(TevbReanchor, UndoOfABreakRestoresTheRunAndTheAnchorAndRedoBreaksAgain) {
         EXPECT_NEAR(originOf(fitting).y, 2.0, 1e-9);
     }
 }
+
+} // namespace anchor_reanchor_test

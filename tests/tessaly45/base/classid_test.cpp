@@ -26,6 +26,8 @@
 #include <functional>
 #include <set>
 
+namespace base_classid_test {
+
 namespace {
 
 // The parser's answer for the module's string, and the id it gives.
@@ -112,3 +114,5 @@ TEST(ClassIds, DefinitionsAnswerTheIdOfTheirOwnString) {
         EXPECT_TRUE(seen.insert(want).second);
     }
 }
+
+} // namespace base_classid_test

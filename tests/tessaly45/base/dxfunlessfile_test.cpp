@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+namespace base_dxfunlessfile_test {
+
 namespace {
 
 struct Level {
@@ -75,3 +77,5 @@ TEST(DxfUnlessFile, MembersStylesAndGeometryRefuseADxfFileBeforeAnyLevel) {
         EXPECT_EQ(refused->dxfInFields(&copy), Zkad::eWrongSubclassMarker);
     }
 }
+
+} // namespace base_dxfunlessfile_test

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace base_extremes_test {
+
 TEST(KeyedExtremes, TheFirstOfEquallyLowOrHighKeysStays) {
     struct Case {
         double lowBound, highBound;
@@ -51,3 +53,5 @@ TEST(KeyedExtremes, TheLowestSaysWhetherAnyWasTaken) {
     EXPECT_EQ(some.item, 7);
     EXPECT_EQ(some.key, 0.5);
 }
+
+} // namespace base_extremes_test

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace base_frameaccess_test {
+
 namespace {
 
 // Answers of its own, recording what the lower folders asked.
@@ -73,3 +75,5 @@ TEST(FrameAccess, EveryQuestionGoesToTheInstalledAnswers) {
     tevbNoticeObjectEdit(ZkDbObjectId(&db, 7));
     EXPECT_EQ(access.notices, (std::vector<ZkDbObjectId>{ZkDbObjectId(&db, 7)}));
 }
+
+} // namespace base_frameaccess_test

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace base_inlinelist_test {
+
 namespace {
 
 // Counts the blocks taken and given back; a block given back must be one taken, at its size.
@@ -200,3 +202,5 @@ TEST_F(InlineList, CopiesAndMovesInsideAndBeyondTheRoom) {
         EXPECT_TRUE(moved.empty()); // NOLINT
     }
 }
+
+} // namespace base_inlinelist_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace base_settings_test {
+
 namespace {
 
 // A drawing of the test's own, and the registry's preference keys emptied before and after,
@@ -843,3 +845,5 @@ TEST(SettingsElevations, EntriesSplitIntoNameElevationAndDescription) {
         EXPECT_EQ(description, c.description);
     }
 }
+
+} // namespace base_settings_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace base_settingsaccess_test {
+
 namespace {
 
 // A working drawing of the test's own and empty preference keys in both hives.
@@ -346,3 +348,5 @@ TEST_F(SettingsAccessTest, FacetmodelerFittingDisplayIsTheUsersValueOverTheMachi
     zkdbSetWorkingDatabase(&db);
     EXPECT_TRUE(tevbIsFacetmodelerFittingDisplay());
 }
+
+} // namespace base_settingsaccess_test

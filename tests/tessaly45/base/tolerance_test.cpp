@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace base_tolerance_test {
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 const ZkGeTol kLoose(1e-9, 1e-9);
@@ -125,3 +127,5 @@ TEST(TevbCurveEnds, TheMiddleOfAnArcGoesThroughTheGivenPoint) {
     ZkGeCircArc3d full({0, 0, 0}, {0, 0, 1}, 10.0);
     EXPECT_EQ(tevbSetArcMidPoint(&full, {0, 5, 0}), Zkad::eNotApplicable);
 }
+
+} // namespace base_tolerance_test

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace base_viewindex_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -192,3 +194,5 @@ TEST(TevbViewIndex, IsometricBlocksAreTakenByKindAndDirection) {
     EXPECT_EQ(out, (std::vector<ZkDbObjectId>{blockId(5), blockId(6)}));
     EXPECT_EQ(tevbIsoViewBlocks<FakeDefinition>(nullptr, 0.0, 1, out), Zkad::eInvalidInput);
 }
+
+} // namespace base_viewindex_test

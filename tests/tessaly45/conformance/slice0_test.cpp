@@ -2,8 +2,12 @@
 // 0, 8, 16, ... of the class list, counted from 0.
 #include "tessaly45/conformance/classes.h"
 
+namespace conformance_slice0_test {
+
 // The test program's environment has initialised the module already.
 void conformanceModuleReady() {}
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, TessalyConformanceSlice<0>,
                                ClassListNames);
+
+} // namespace conformance_slice0_test

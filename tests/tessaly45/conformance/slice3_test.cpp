@@ -2,5 +2,9 @@
 // 3, 11, 19, ... of the class list, counted from 0.
 #include "tessaly45/conformance/classes.h"
 
+namespace conformance_slice3_test {
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, TessalyConformanceSlice<3>,
                                ClassListNames);
+
+} // namespace conformance_slice3_test

@@ -2,5 +2,9 @@
 // 4, 12, 20, ... of the class list, counted from 0.
 #include "tessaly45/conformance/classes.h"
 
+namespace conformance_slice4_test {
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, TessalyConformanceSlice<4>,
                                ClassListNames);
+
+} // namespace conformance_slice4_test

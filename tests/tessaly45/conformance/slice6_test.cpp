@@ -2,5 +2,9 @@
 // 6, 14, 22, ... of the class list, counted from 0.
 #include "tessaly45/conformance/classes.h"
 
+namespace conformance_slice6_test {
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, TessalyConformanceSlice<6>,
                                ClassListNames);
+
+} // namespace conformance_slice6_test

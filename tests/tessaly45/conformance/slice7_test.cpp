@@ -2,5 +2,9 @@
 // 7, 15, 23, ... of the class list, counted from 0.
 #include "tessaly45/conformance/classes.h"
 
+namespace conformance_slice7_test {
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, TessalyConformanceSlice<7>,
                                ClassListNames);
+
+} // namespace conformance_slice7_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace definitions_blockviewdef_test {
+
 TEST(BlockViewDef, TheThreeFormsSetWhatTheyNameAndRefuseWhatIsNoBlockOfTheDrawing) {
     TestDrawing drawing;
     const ZkDbObjectId block = drawing.addBlock("SYMBOL");
@@ -239,3 +241,5 @@ TEST(BlockViewDef, APartConnectorTakesItsProfileDefinitionByName) {
         Zkad::eInvalidInput);
     EXPECT_EQ(missing, nullptr);
 }
+
+} // namespace definitions_blockviewdef_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace definitions_collectiondef_test {
+
 namespace {
 
 class CollectionDefTest : public ::testing::Test {
@@ -257,3 +259,5 @@ TEST(CollectionDefNotices, AChangedMemberReachesTheDefinitionsHoldingIt) {
     EXPECT_TRUE(modified(second)); // through the first, which changed in turn
     EXPECT_FALSE(modified(bystander));
 }
+
+} // namespace definitions_collectiondef_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace definitions_dbfiling_test {
+
 // The stored form of every database class of the definitions: each class's DWG bytes and DXF
 // items are pinned by a digest, so that a change anywhere in a class's filing chain (its own
 // version word, the implementation class id it files, the implementation's fields) shows.
@@ -149,3 +151,5 @@ TEST(DefinitionFiling, EachClassOwnsItsImplementationAndFilesTheSameBytes) {
         EXPECT_EQ(dxfDigest(dxfAgain), dxfDigest(dxf)) << c.name;
     }
 }
+
+} // namespace definitions_dbfiling_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace definitions_dictrecord_test {
+
 namespace {
 
 class DictRecordTest : public ::testing::Test {
@@ -118,3 +120,5 @@ TEST_F(DictRecordTest, DatabaseLevelsFileTheirVersionWords) {
     TevbDbCollectionDef fromDxf;
     EXPECT_EQ(fromDxf.dxfInFields(&dxf), Zkad::eOk);
 }
+
+} // namespace definitions_dictrecord_test

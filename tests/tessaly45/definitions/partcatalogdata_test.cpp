@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace definitions_partcatalogdata_test {
+
 namespace {
 
 TevbPartCatalogDataField* field(int32_t id, int32_t instance = 0) {
@@ -424,3 +426,5 @@ TEST(PartCatalogData, AuditNullsAMissingIdAndValidateChecksDictionaryRecords) {
     EXPECT_TRUE(id.isNull());
     holder->close();
 }
+
+} // namespace definitions_partcatalogdata_test

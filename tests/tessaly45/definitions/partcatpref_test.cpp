@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace definitions_partcatpref_test {
+
 namespace {
 
 TevbPartCatPref* record(std::vector<int32_t> criteria, bool flag, const std::string& name,
@@ -218,3 +220,5 @@ TEST(PartCatPref, LookupsFindTheFirstMatch) {
     ASSERT_EQ(def.removeAllPartCatPrefs(), Zkad::eOk);
     EXPECT_EQ(def.partCatPrefCount(), 0);
 }
+
+} // namespace definitions_partcatpref_test

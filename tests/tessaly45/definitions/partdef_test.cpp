@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace definitions_partdef_test {
+
 namespace {
 
 struct ViewDefRow {
@@ -523,3 +525,5 @@ TEST(TevbImpMvPartBaseDef, OlderVersionsDropTheirLegacyBooleanAndNewerAreRefused
         EXPECT_EQ(name, "Top");
     }
 }
+
+} // namespace definitions_partdef_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace definitions_partrecords_test {
+
 namespace {
 
 // The annotation scale every drawing answers while a test runs.
@@ -606,3 +608,5 @@ TEST_F(AnnotationScaleTest, UnitConversionScalesReferenceScalesOnlyWithTheScale)
         EXPECT_EQ(block.getStoredAnnotationScale(), c.wantStoredScale);
     }
 }
+
+} // namespace definitions_partrecords_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace definitions_partstyledata_test {
+
 namespace {
 
 using ProfileDefClass = TevbDbProfileDef;
@@ -316,3 +318,5 @@ TEST_F(PartStyleDataTest, DxfFilingRoundTripsAndReadsFlagsAsOneOnly) {
     newer.writeInt16(170, 46);
     EXPECT_EQ(back.dxfInFields(&newer), Zkad::eMakeMeProxy);
 }
+
+} // namespace definitions_partstyledata_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace definitions_profiledef_test {
+
 namespace {
 
 class TevbProfileDefTest : public ::testing::Test {
@@ -328,3 +330,5 @@ TEST_F(TevbProfileDefTest, ADrawingKeepsItsProfileDefinitions) {
         EXPECT_EQ(def->getProfile()->getLoop()->curveAt(0)->type(), ZkGe::kEllipArc2d);
     }
 }
+
+} // namespace definitions_profiledef_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace definitions_systemdef_test {
+
 namespace {
 
 void setUnitCode(ZkDbDatabase* db, int unitCode) {
@@ -438,3 +440,5 @@ TEST(SystemDef, ANewDuctDefinitionTakesTheMeasurementOfItsOwnDrawing) {
     EXPECT_EQ(designValue(def, 961), 5.5);
     EXPECT_EQ(designValue(def, 962), 0.65);
 }
+
+} // namespace definitions_systemdef_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace definitions_tagsdef_test {
+
 namespace {
 
 TevbTagReference* reference(const char* text, double sx, int32_t flagBit) {
@@ -146,3 +148,5 @@ TEST(TagsDef, TheDictionaryKeepsDefinitionsThroughTheDrawingFile) {
     EXPECT_EQ(s, ZkGeScale3d(4, 2, 3));
     back->close();
 }
+
+} // namespace definitions_tagsdef_test

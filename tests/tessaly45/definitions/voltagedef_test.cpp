@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace definitions_voltagedef_test {
+
 TEST(VoltageDefinition, ANewDefinitionIsEmptyAndListsNothing) {
     EXPECT_EQ(tevPersistentIdOf(TevbImpVoltageDefinition::desc()), 10088);
     EXPECT_EQ(TevbDbVoltageDefinition::desc()->dxfName(), "TEVB_VOLTAGEDEFINITION");
@@ -122,3 +124,5 @@ TEST(VoltageDefinition, TheDictionaryHoldsAnonymousEntriesAndKeepsNoDefault) {
     EXPECT_EQ(back->getVoltage(), 120);
     back->close();
 }
+
+} // namespace definitions_voltagedef_test

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace electrical_circuit_test {
+
 namespace {
 
 // The stream without its last `drop` items.
@@ -478,3 +480,5 @@ TEST(Circuit, ACircuitInNoDrawingTakesTheDemandFactorStyleOfTheDrawingGiven) {
         }
     }
 }
+
+} // namespace electrical_circuit_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace electrical_circuitcopy_test {
+
 namespace {
 
 // The circuit values a schedule lists of a wire (circuits, circuit run length, traced wire
@@ -200,3 +202,5 @@ TEST(CircuitCopy, TheHostsCopyLeavesTheCircuitFedByTheSourcePanel) {
         EXPECT_EQ(c.listing(1, c.copyOf(c.sample.between)).at(8015), "<Unassigned>, <Unassigned>");
     }
 }
+
+} // namespace electrical_circuitcopy_test

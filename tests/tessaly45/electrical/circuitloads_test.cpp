@@ -18,6 +18,8 @@
 #include <map>
 #include <vector>
 
+namespace electrical_circuitloads_test {
+
 namespace {
 
 // A drawing with circuits, device styles of two kinds and devices whose connectors carry
@@ -284,3 +286,5 @@ TEST_F(CircuitLoadsTest, CircuitDevicesAreThoseAScanOfTheDrawingFinds) {
     EXPECT_EQ(byCircuit[power], expected);
     EXPECT_EQ(byCircuit[other], scanned(other));
 }
+
+} // namespace electrical_circuitloads_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace electrical_circuitorder_test {
+
 namespace {
 
 int sign(int v) {
@@ -162,3 +164,5 @@ TEST(AsciiText, CollationIgnoresCaseByAsciiRulesOnly) {
     EXPECT_TRUE(tevAsciiIsDigit('0'));
     EXPECT_FALSE(tevAsciiIsDigit('a'));
 }
+
+} // namespace electrical_circuitorder_test

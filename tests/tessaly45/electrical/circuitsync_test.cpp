@@ -26,6 +26,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace electrical_circuitsync_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -347,3 +349,5 @@ TEST_F(ProjectSyncTest, ALinkInThePlaceOfTheProjectIsNeverFollowed) {
     EXPECT_EQ(open->getFirstText(), "first");
     fs::remove_all(elsewhere);
 }
+
+} // namespace electrical_circuitsync_test

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace electrical_wire_test {
+
 namespace {
 
 // A wire along the points given, one line segment between each two.
@@ -390,3 +392,5 @@ TEST(Wire, AWireInNoDrawingTakesTheDefaultStyleOfTheDrawingGiven) {
         EXPECT_EQ(wire->getStyleId(), given ? standard : ZkDbObjectId());
     }
 }
+
+} // namespace electrical_wire_test

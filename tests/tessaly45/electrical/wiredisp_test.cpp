@@ -36,6 +36,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace electrical_wiredisp_test {
+
 namespace {
 
 struct StyleFields {
@@ -1184,3 +1186,5 @@ RC_GTEST_FIXTURE_PROP(WireBoxPlaced, WhereverItStandsTheBoxHoldsWhatTheWireDraws
     const ::testing::AssertionResult holds = boxHoldsWhatItDraws(m, tick, scale);
     if (!holds) RC_FAIL(holds.message());
 }
+
+} // namespace electrical_wiredisp_test

@@ -44,6 +44,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace electrical_wirenetwork_test {
+
 namespace {
 
 class WireNetworkTest : public GraphDrawingTest {
@@ -1370,3 +1372,5 @@ TEST_F(WireCleanupTest, AnErasedCrossingWireLeavesNoHopOrGapOnTheWireItCrossed) 
         expectAlong(both, {27});
     }
 }
+
+} // namespace electrical_wirenetwork_test

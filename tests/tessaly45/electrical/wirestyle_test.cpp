@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace electrical_wirestyle_test {
+
 namespace {
 
 void setUnits(ZkDbDatabase* db, int code) {
@@ -286,3 +288,5 @@ TEST(WireStyle, ASampleWireTakesItsLayerFromTheStylesDrawing) {
         return style ? style->createSampleEntity() : nullptr;
     });
 }
+
+} // namespace electrical_wirestyle_test

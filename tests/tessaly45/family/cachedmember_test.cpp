@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace family_cachedmember_test {
+
 namespace {
 
 // Puts a value into every cell of member.
@@ -75,3 +77,5 @@ TEST(TevbCachedMemberImp, ADxfFileIsRefusedBeforeTheCellsAreEmptied) {
         EXPECT_EQ(copy.kept, 0);
     }
 }
+
+} // namespace family_cachedmember_test

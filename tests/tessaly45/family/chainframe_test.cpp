@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace family_chainframe_test {
+
 namespace {
 
 // The frame of a chain's first curve: a line across the normal lies in the normal's plane, a
@@ -214,3 +216,5 @@ TEST(TevbPlaceByFirstCurve, ARefusedFirstCurveLeavesTheChainAsItWas) {
         }
     }
 }
+
+} // namespace family_chainframe_test

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace family_customblock_test {
+
 namespace {
 
 template <class T> std::unique_ptr<T> fresh() {
@@ -246,3 +248,5 @@ TEST(CustomSegmentBlock, AuditAnswersWhyTheBlockDoesNotOpen) {
     if (es == Zkad::eOk) props.release()->close();
     EXPECT_EQ(es, Zkad::eInvalidInput);
 }
+
+} // namespace family_customblock_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <map>
 
+namespace family_endgap_test {
+
 namespace {
 
 // Stand-in fittings: members registered here answer as fittings, with a takeoff gap or none.
@@ -137,3 +139,5 @@ TEST_F(EndGapTest, OneEndAnswersWhatIsJoinedThere) {
     EXPECT_NEAR(untouched.endPoint().x, 10.0, 1e-9);
     EXPECT_FALSE(tevbIsFitting(duct));
 }
+
+} // namespace family_endgap_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace family_familyrecord_test {
+
 namespace {
 
 // The domains in the order every family table keeps, each with its system definition, type
@@ -164,3 +166,5 @@ TEST(FamilyMembers, ObjectDefaultsGiveTheStyleAndSystemDatabaseDefaultsDoNot) {
 }
 
 } // namespace
+
+} // namespace family_familyrecord_test

@@ -18,6 +18,8 @@
 
 #include <vector>
 
+namespace family_interference_test {
+
 namespace {
 
 // The stand-in members of these tests are host solids holding boxes, registered as a member
@@ -217,3 +219,5 @@ TEST_F(InterferenceTest, TheCommonFacetBodyIsHandedOverInTheSecondListsCoordinat
 }
 
 } // namespace
+
+} // namespace family_interference_test

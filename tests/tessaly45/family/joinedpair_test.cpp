@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace family_joinedpair_test {
+
 namespace {
 
 // The DXF groups of the joints of a part or schematic line, a straight run and a multi-segment
@@ -168,3 +170,5 @@ TEST(TevbJoinedPair, DeepCheckAndRepairFollowTheJointCheck) {
 }
 
 } // namespace
+
+} // namespace family_joinedpair_test

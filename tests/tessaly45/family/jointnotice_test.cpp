@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace family_jointnotice_test {
+
 namespace {
 
 class JointNoticeTest : public GraphDrawingTest {
@@ -67,3 +69,5 @@ TEST_F(JointNoticeTest, OnlyAMemberJoinedToTheSenderFollows) {
     EXPECT_TRUE(tevbFollowJoinedMember(*run.object(), other.object(), kTevNoticeChanged));
     EXPECT_TRUE(run->isModifiedInOpen());
 }
+
+} // namespace family_jointnotice_test

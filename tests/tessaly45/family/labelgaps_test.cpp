@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 
+namespace family_labelgaps_test {
+
 namespace {
 
 // A run whose own split always fails.
@@ -465,3 +467,5 @@ TEST_F(LabelGapsTest, SeenAlongNoAxisATextLabelCutsItsCubeAboutItsNode) {
         expectPieces(cut(run, Zkad::eOk, &oblique), c.want);
     }
 }
+
+} // namespace family_labelgaps_test

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace family_labelgapsplaced_test {
+
 namespace {
 
 // A piece as its ends and its middle.
@@ -297,3 +299,5 @@ RC_GTEST_PROP(LabelGapsPlaced, ARingLabelCutsTheCanonicalPiecesCarriedToThePlace
     RC_LOG() << same.message();
     RC_ASSERT(static_cast<bool>(same));
 }
+
+} // namespace family_labelgapsplaced_test

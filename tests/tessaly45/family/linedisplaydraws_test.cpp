@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace family_linedisplaydraws_test {
+
 TEST(LineDisplayDraws, CrossingLinesDrawnBetweenUndoAndRedoRecordNothing) {
     struct Case {
         const char* name;
@@ -27,3 +29,5 @@ TEST(LineDisplayDraws, CrossingLinesDrawnBetweenUndoAndRedoRecordNothing) {
                                                    {kTevViewKindPlan, kTevViewKindModel});
     }
 }
+
+} // namespace family_linedisplaydraws_test

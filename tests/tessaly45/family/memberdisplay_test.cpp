@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace family_memberdisplay_test {
+
 namespace {
 
 class MemberDisplayTest : public FamilyDisplayTest {
@@ -322,3 +324,5 @@ TEST_F(MemberDisplayTest, StartMarksOfMarkedSegments) {
             EXPECT_LE(std::abs(q.z), 1.0 + 1e-9);
         }
 }
+
+} // namespace family_memberdisplay_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace family_memberkind_test {
+
 namespace {
 
 // A kind that answers one question with a mark of its own.
@@ -97,3 +99,5 @@ TEST(TevbMemberKind, TheDefaultAnswersAreNothing) {
 }
 
 } // namespace
+
+} // namespace family_memberkind_test

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace family_outlineloops_test {
+
 namespace {
 
 double areaOf(const std::vector<ZkGePoint3d>& loop) {
@@ -49,3 +51,5 @@ TEST(OutlineLoops, AShortPieceClosingASideKeepsTheLoopWhereverTheOutlineStands) 
         EXPECT_NEAR(areaOf(loops.front()), 20.0, 1e-6 * 20.0);
     }
 }
+
+} // namespace family_outlineloops_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace family_risedrop_test {
+
 namespace {
 
 struct View {
@@ -263,3 +265,5 @@ TEST(RiseDropStyles, CopyingFromAnotherFamilyIsRefused) {
     EXPECT_EQ(conduit.copyFrom(&pipe), Zkad::eInvalidInput);
     EXPECT_EQ(other.copyFrom(&pipe), Zkad::eOk);
 }
+
+} // namespace family_risedrop_test

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace family_risedropdefault_test {
+
 namespace {
 
 // A system definition of the base class: it lists no style until the test adds one.
@@ -206,3 +208,5 @@ TEST(RiseDropSymbolScale, TheFirstScalingViewOfTheRepresentationDecides) {
         EXPECT_EQ(tevbRiseDropSymbolScale(&size, c.rep, &duct, nullptr, d.get()), one);
     }
 }
+
+} // namespace family_risedropdefault_test

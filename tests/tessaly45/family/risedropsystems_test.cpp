@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace family_risedropsystems_test {
+
 namespace {
 
 std::vector<ZkDbObjectId> membersOf(const ZkDbObjectId& id) {
@@ -102,3 +104,5 @@ TEST(RiseDropSystems, ObjectDefaultsAddNothingWhenAStyleOfTheFamilyIsListed) {
     EXPECT_EQ(membersOf(bare), std::vector<ZkDbObjectId>{mine});
     EXPECT_TRUE(TevbDictPipeRiseDropStyle(drawing.get()).has("PIPEROUNDRISEDROP"));
 }
+
+} // namespace family_risedropsystems_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace family_runprops_test {
+
 namespace {
 
 std::string text(int id) {
@@ -451,3 +453,5 @@ TEST(RunDisplayProps, PipePropertiesKeepTheirCustomSegmentBlocksAndAnswerZero) {
     EXPECT_TRUE(open->getCustomSegmentBlock(0)->getBlockId().isNull());
     EXPECT_EQ(open->getCustomSegmentBlock(1)->getBlockId(), hanger);
 }
+
+} // namespace family_runprops_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace family_stylenotice_test {
+
 namespace {
 
 template <class T> bool modified(const ZkDbObjectId& id) {
@@ -93,3 +95,5 @@ TEST(StyleNotices, AChangedProfileReachesTheStylesHoldingIt) {
     EXPECT_TRUE(modified<TevbDbSchematicSymbolStyle>(symbol));
     EXPECT_FALSE(modified<TevbDbMultiSegmentStyle>(bystander));
 }
+
+} // namespace family_stylenotice_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace family_symboldraw_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -284,3 +286,5 @@ TEST_F(SymbolDrawTest, AnIdThatIsNoPartDefinitionIsRefused) {
 }
 
 } // namespace
+
+} // namespace family_symboldraw_test

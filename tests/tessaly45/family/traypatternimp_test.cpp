@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace family_traypatternimp_test {
+
 namespace {
 
 // Runs a check on a fresh implementation of either tray family.
@@ -109,3 +111,5 @@ TEST(TrayPatternImp, AZeroSpacingIsListedAsWhatItStandsFor) {
         EXPECT_EQ(spacings, std::vector<std::string>{c.listed});
     }
 }
+
+} // namespace family_traypatternimp_test

@@ -48,6 +48,8 @@
 
 #include <unistd.h>
 
+namespace family_turnedmemberviews_test {
+
 namespace {
 
 // A fitting of the family with the drawing's defaults, on the definition of the fitting given.
@@ -1079,3 +1081,5 @@ TEST(TurnedMemberViews, AFlexibleMembersTwoLineLinesSeenEdgeOnAreThoseOfItsOwnFr
         EXPECT_TRUE(sameShapes(own, drawnBack(m, ZkGeVector3d::kXAxis), 1e-6, ownView));
     }
 }
+
+} // namespace family_turnedmemberviews_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fitting_closestalong_test {
+
 TEST(TevbFittingCurve, TheClosestPointAlongADirectionIsThePieceSeenNearest) {
     TestDrawing d;
     TevbDictFittingDef dict(d.get());
@@ -25,3 +27,5 @@ TEST(TevbFittingCurve, TheClosestPointAlongADirectionIsThePieceSeenNearest) {
     ASSERT_TRUE(open);
     expectClosestPointAlongRule(*open.object());
 }
+
+} // namespace fitting_closestalong_test

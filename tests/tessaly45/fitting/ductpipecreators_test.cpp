@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace fitting_ductpipecreators_test {
+
 // Dimension 2 of 0 is left unset and falls back to dimension 1 when read; a null record is
 // skipped and the others keep their order; the records given stay the caller's.
 TEST(DuctPipeCreators, FittingStyleTakesItsArgumentsInOrder) {
@@ -389,3 +391,5 @@ TEST(StyleCreators, ANullDrawingIsTheWorkingOneForDuctsAndPipesAndTheCurrentOneF
         EXPECT_EQ(c.has(current.get()), !c.inWorking);
     }
 }
+
+} // namespace fitting_ductpipecreators_test

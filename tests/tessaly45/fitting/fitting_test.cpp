@@ -28,6 +28,8 @@
 #include <functional>
 #include <optional>
 
+namespace fitting_fitting_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -864,3 +866,5 @@ TEST(TevbImpFitting, ShellAndFacetBuildsAnswerAKernelFailure) {
 }
 
 } // namespace
+
+} // namespace fitting_fitting_test

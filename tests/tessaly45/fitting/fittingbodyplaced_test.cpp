@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace fitting_fittingbodyplaced_test {
+
 namespace {
 
 // A tee with legs `leg` of a width x height section, or an elbow of that section along a quarter
@@ -167,3 +169,5 @@ RC_GTEST_PROP(FittingBodyPlaced, AnyElbowTurningRightIsTheElbowTurningLeftMirror
         rightIsLeftMirrored(toCentre, radius, angle, width, height, rotation, true);
     if (!same) RC_FAIL(same.message());
 }
+
+} // namespace fitting_fittingbodyplaced_test

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <string>
 
+namespace fitting_fittingcurve_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -635,3 +637,5 @@ TEST(TevbFittingCurve, TheClosestPointAlongADirectionIsUnknownWhenAPieceCannotBe
               Zkad::eNotApplicable);
     expectNear(near, {99, 99, 99}, 1e-9);
 }
+
+} // namespace fitting_fittingcurve_test

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace fitting_fittingdef_test {
+
 namespace {
 
 void makeMetric(ZkDbDatabase& db) {
@@ -370,3 +372,5 @@ TEST(FittingDefinition, TheKeptBoundBlockFollowsAnEditedLeg) {
         expectBox(back, 40);
     }
 }
+
+} // namespace fitting_fittingdef_test

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <memory>
 
+namespace fitting_fittingdefbodies_test {
+
 namespace {
 
 // The default tee with a style, in a drawing; the fixture holds it open for write.
@@ -540,3 +542,5 @@ TEST(FittingDefinitionElbow, TurningRightIsTheLeftElbowMirrored) {
         EXPECT_NEAR(facets.volume(), volume, 2e-2 * volume);
     }
 }
+
+} // namespace fitting_fittingdefbodies_test

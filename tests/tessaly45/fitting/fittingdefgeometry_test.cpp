@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace fitting_fittingdefgeometry_test {
+
 namespace {
 
 const ZkGeTol kTight(1e-9, 1e-9);
@@ -297,3 +299,5 @@ TEST_F(FittingDefinitionEdit, ArcWithOneFreeEndRunsAwayFromItsNeighbour) {
     reopen();
     EXPECT_TRUE(def()->getSegment(1)->isReversed());
 }
+
+} // namespace fitting_fittingdefgeometry_test

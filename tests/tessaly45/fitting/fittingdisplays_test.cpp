@@ -67,6 +67,8 @@
 #include <string>
 #include <vector>
 
+namespace fitting_fittingdisplays_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -2489,3 +2491,5 @@ TEST_F(FittingDisplayTest, AMovedReferenceDrawsTheFittingsKeptLinesAtItsNewPlace
         }
     }
 }
+
+} // namespace fitting_fittingdisplays_test

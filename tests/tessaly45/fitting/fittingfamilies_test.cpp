@@ -24,6 +24,8 @@
 #include <cmath>
 #include <string>
 
+namespace fitting_fittingfamilies_test {
+
 namespace {
 
 ZkRxClass* classNamed(const std::string& name) {
@@ -387,3 +389,5 @@ TEST(FittingFamilies, StyleChoosesTheDefinitionOfItsName) {
 }
 
 } // namespace
+
+} // namespace fitting_fittingfamilies_test

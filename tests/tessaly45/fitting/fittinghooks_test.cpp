@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace fitting_fittinghooks_test {
+
 namespace {
 
 // A run's end takes off what the fitting definition there takes up: the X extent of its bound
@@ -490,3 +492,5 @@ TEST(FittingHooks, APartConnectorIsRefinedThroughItsFittingDefinition) {
         EXPECT_EQ(connector.getProfileId(), c.profile);
     }
 }
+
+} // namespace fitting_fittinghooks_test

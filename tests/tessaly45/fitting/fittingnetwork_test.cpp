@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace fitting_fittingnetwork_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -216,3 +218,5 @@ TEST_F(FittingNetworkTest, GeometryRulesTreatARealFittingAsAFitting) {
 }
 
 } // namespace
+
+} // namespace fitting_fittingnetwork_test

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace fitting_fittingstyle_test {
+
 namespace {
 
 std::unique_ptr<TevbImpFittingStyle> styleWith(double d1, double d2, double d3, double d4,
@@ -218,3 +220,5 @@ TEST(FittingStyle, AUnitScaleLeavesTheStyleUntouched) {
     EXPECT_TRUE(style->isModifiedInOpen());
     EXPECT_DOUBLE_EQ(style->getImpForRead()->getDimension1(), 50.8);
 }
+
+} // namespace fitting_fittingstyle_test

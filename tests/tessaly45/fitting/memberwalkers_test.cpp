@@ -33,6 +33,8 @@
 #include <memory>
 #include <string>
 
+namespace fitting_memberwalkers_test {
+
 namespace {
 
 constexpr double kVolumeTol = 1e-6;
@@ -525,3 +527,5 @@ TEST_F(InterferenceSearchTest, RunsMeetInTheirOwnDrawing) {
 }
 
 } // namespace
+
+} // namespace fitting_memberwalkers_test

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace fitting_samplelayer_test {
+
 namespace {
 
 template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
@@ -43,3 +45,5 @@ TEST(FamilySamples, ARunOrFittingSampleTakesItsLayerFromTheStylesDrawing) {
                                      [&]() -> ZkDbEntity* { return c.sample(styleId); });
     }
 }
+
+} // namespace fitting_samplelayer_test

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace flex_customfittings_test {
+
 namespace {
 
 template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
@@ -564,3 +566,5 @@ TEST(FlexAndCustomFittingLayers, TheTypeWordIsTheDefaultLayerKey) {
         EXPECT_EQ(member->layer(), c.layer);
     }
 }
+
+} // namespace flex_customfittings_test

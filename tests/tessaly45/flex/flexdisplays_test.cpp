@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace flex_flexdisplays_test {
+
 namespace {
 
 const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
@@ -593,3 +595,5 @@ TEST_F(FlexDisplayTest, RunsThroughTurnedReferencesDrawAsPlacedInModelSpace) {
         }
     }
 }
+
+} // namespace flex_flexdisplays_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <sys/wait.h>
 
+namespace flex_flexnetwork_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -201,3 +203,5 @@ TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
     }
     fs::remove_all(dir);
 }
+
+} // namespace flex_flexnetwork_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace flex_flexruns_test {
+
 namespace {
 
 template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
@@ -313,3 +315,5 @@ TEST(FlexRunStyles, TheSampleRunIsOneRoundLineOfTheStyle) {
     ASSERT_TRUE(profile);
     EXPECT_NEAR(profile->width(), 10.0, 1e-9);
 }
+
+} // namespace flex_flexruns_test

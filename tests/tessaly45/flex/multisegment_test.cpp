@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace flex_multisegment_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -710,3 +712,5 @@ TEST(TevbMultiSegmentListing, LengthsRadiiAndStartRotationsTakeTheDistanceForm) 
         EXPECT_EQ(std::count(lines.begin(), lines.end(), want), 1);
     }
 }
+
+} // namespace flex_multisegment_test

@@ -27,6 +27,8 @@
 #include <functional>
 #include <string>
 
+namespace flex_multisegmentbodies_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -849,3 +851,5 @@ TEST(TevbMultiSegmentBodies, ASmoothMembersShellsLieAboutItsAxisWhereverItStands
         }
     }
 }
+
+} // namespace flex_multisegmentbodies_test

@@ -28,6 +28,8 @@
 #include <cmath>
 #include <fstream>
 
+namespace flex_multisegmentcaches_test {
+
 namespace {
 
 // A flexible duct in model space: a line of 10 along X, a quarter arc of radius 5, a line of 5
@@ -547,3 +549,5 @@ TEST(TevbMultiSegmentCaches, HaloedLinesThroughATurnedReferenceAreThoseOfThePlac
     EXPECT_TRUE(endsOnTheOuterPoint(seen));
     EXPECT_TRUE(sameShapes(placed, seen, 1e-6, view));
 }
+
+} // namespace flex_multisegmentcaches_test

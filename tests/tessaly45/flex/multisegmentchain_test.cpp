@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace flex_multisegmentchain_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -197,3 +199,5 @@ TEST(TevbMultiSegmentChain, ConnectorStyleProfilesComeFromTheStyle) {
         EXPECT_EQ(e, end);
     }
 }
+
+} // namespace flex_multisegmentchain_test

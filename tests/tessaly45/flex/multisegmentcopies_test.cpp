@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+namespace flex_multisegmentcopies_test {
+
 namespace {
 
 // The vertices of the member's path, each once, in world coordinates.
@@ -196,3 +198,5 @@ TEST(TevbMultiSegmentCopies, ASmoothRunCopiedAndTiltedHasItsOwnBodyCarried) {
     }
     EXPECT_EQ(off, 0u) << "of " << own.vertices().size() << " vertices, up to " << worst;
 }
+
+} // namespace flex_multisegmentcopies_test

@@ -25,6 +25,8 @@
 #include <functional>
 #include <utility>
 
+namespace flex_multisegmentcurve_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-6) {
@@ -612,3 +614,5 @@ TEST(TevbMultiSegmentCurve, AlongADirectionTheSegmentSeenNearestWins) {
         ASSERT_EQ(member->setSegmentCurve(piece, ZkGeVector3d::kZAxis, i++), Zkad::eOk);
     expectClosestPointAlongRule(*member);
 }
+
+} // namespace flex_multisegmentcurve_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace flex_multisegmentdisp_test {
+
 namespace {
 
 const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
@@ -705,3 +707,5 @@ TEST_F(MultiSegmentDisplayTest, DependentsAreCutOutOfTheSegmentBodiesExceptForKi
     ASSERT_EQ(drawWith(&rep, flagged, ZkGeVector3d::kZAxis), Zkad::eOk);
     EXPECT_TRUE(over30());
 }
+
+} // namespace flex_multisegmentdisp_test

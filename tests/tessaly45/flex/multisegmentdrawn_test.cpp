@@ -29,6 +29,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace flex_multisegmentdrawn_test {
+
 namespace {
 
 // The run's box in its block: 20 along X, a 10 x 6 profile, insulation up to 1 and the
@@ -594,3 +596,5 @@ TEST_F(FlexDrawnTest, AMovedReferenceDrawsTheKeptPlanLinesAtItsNewPlace) {
         ASSERT_EQ(gone->erase(), Zkad::eOk);
     }
 }
+
+} // namespace flex_multisegmentdrawn_test

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace flex_multisegmentedits_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-6) {
@@ -274,3 +276,5 @@ TEST(TevbMultiSegmentEdits, AClosedTwoPieceChainMeetsAtOneCorner) {
     expectNear(ends[1].first, ZkGePoint3d(11, 0, 0));
     expectNear(ends[1].second, corner);
 }
+
+} // namespace flex_multisegmentedits_test

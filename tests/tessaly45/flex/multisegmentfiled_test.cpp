@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <string>
 
+namespace flex_multisegmentfiled_test {
+
 // Saved with cached graphics and opened again by the host (read before it becomes the working
 // drawing), the duct's plan lines come back into their cell and are drawn from there; a drawing
 // read while another one is working keeps none.
@@ -87,3 +89,5 @@ TEST(TevbMultiSegmentFiledGraphics, SavedWithCachedGraphicsAndReopenedTheLinesCo
     }
     std::remove(path.c_str());
 }
+
+} // namespace flex_multisegmentfiled_test

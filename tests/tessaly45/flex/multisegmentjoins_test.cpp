@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace flex_multisegmentjoins_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -312,3 +314,5 @@ TEST(TevbMultiSegmentJoins, AFailedConnectorQueryEndsTheFollowing) {
         expectNear(e, c.end);
     }
 }
+
+} // namespace flex_multisegmentjoins_test

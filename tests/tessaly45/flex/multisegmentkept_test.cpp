@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace flex_multisegmentkept_test {
+
 namespace {
 
 // The objects of a labelled member: the member, 30 long along X, round of radius 1 (a flexible
@@ -348,3 +350,5 @@ TEST(KeptValuesOfLabelledMembers, AReopenedMemberAnswersAsAFreshOneAfterAnEdit) 
 }
 
 } // namespace
+
+} // namespace flex_multisegmentkept_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace flex_multisegmentstyle_test {
+
 TEST(TevbMultiSegmentStyle, ASetterGrowsTheListWithDefaultRecords) {
     TestDrawing d;
     TevbDbMultiSegmentStyle style;
@@ -72,3 +74,5 @@ TEST(TevbMultiSegmentStyle, RemovingAllRecordsEmptiesTheList) {
     EXPECT_EQ(style.removeAllPartStyleData(), Zkad::eOk);
     EXPECT_EQ(style.getPartStyleDataCount(), 0);
 }
+
+} // namespace flex_multisegmentstyle_test

@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace frame_copytargets_test {
+
 namespace {
 
 struct Sample {
@@ -117,3 +119,5 @@ TEST(CopyTargets, AWriteBlockOrCopyTargetReportsNoErrorAndOpensWithTheSourcesBox
     }
     fs::remove_all(dir);
 }
+
+} // namespace frame_copytargets_test

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace frame_drawing_lifetime_test {
+
 namespace {
 
 // The copy operations that bring members from one drawing into another and then destroy one
@@ -139,3 +141,5 @@ TEST_F(DrawingLifetime, PendingUpdatesIntoADrawingThatGoesAreDropped) {
     tevbRegenerationRequests().clear();
     data()->clearPendingSets();
 }
+
+} // namespace frame_drawing_lifetime_test

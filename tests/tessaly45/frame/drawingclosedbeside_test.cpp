@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace frame_drawingclosedbeside_test {
+
 namespace {
 
 // A drawing as the host makes one, with the module linked into this program: made the working
@@ -177,3 +179,5 @@ TEST(DrawingClosedBeside, TheDrawingThatKeptValuesFromItDrawsQueriesAndMovesAfte
         closeHostDrawing(host, working);
     }
 }
+
+} // namespace frame_drawingclosedbeside_test

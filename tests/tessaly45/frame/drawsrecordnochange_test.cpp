@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace frame_drawsrecordnochange_test {
+
 namespace {
 
 struct Sample {
@@ -139,3 +141,5 @@ TEST(DrawsRecordNoChange, RenderingAnOpenedDrawingChangesNothingOfIt) {
 }
 
 } // namespace
+
+} // namespace frame_drawsrecordnochange_test

@@ -17,6 +17,8 @@
 
 #include <iterator>
 
+namespace frame_entry_test {
+
 TEST(VersionInfo, DwgVersionWritesThroughAPointerAndAnswersTheRelease) {
     int version = 0;
     EXPECT_EQ(ZkadVersionInfo::getDwgVersion(&version), 39);
@@ -239,3 +241,5 @@ TEST(ResourceModule, CarriesTheRegistrationScript) {
                             "%INSTALLDIR%\\\\Tessaly%TEVMODMAJOR%%TEVMODMINOR%%DEBUG%.qmx"})
         EXPECT_NE(script.find(key), std::string::npos) << key;
 }
+
+} // namespace frame_entry_test

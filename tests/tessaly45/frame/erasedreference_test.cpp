@@ -36,6 +36,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace frame_erasedreference_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -351,3 +353,5 @@ TEST_F(ErasedReference, AReferenceShowingTheDrawingThroughABlockShowsTheReloaded
 }
 
 } // namespace
+
+} // namespace frame_erasedreference_test

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace frame_filedbytes_populated_test {
+
 namespace {
 
 // Objects holding values other than their defaults, each filed out by a copy filer and by a
@@ -239,3 +241,5 @@ TEST(TessalyFiledBytes, PopulatedObjectsKeepTheirStoredForm) {
 }
 
 } // namespace
+
+} // namespace frame_filedbytes_populated_test

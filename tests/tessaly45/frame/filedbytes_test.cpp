@@ -1,5 +1,7 @@
 #include "support/filedbytes.h"
 
+namespace frame_filedbytes_test {
+
 namespace {
 
 // The default DWG form of every class the module and its base libraries file.
@@ -341,3 +343,5 @@ TEST(TessalyFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {
 }
 
 } // namespace
+
+} // namespace frame_filedbytes_test

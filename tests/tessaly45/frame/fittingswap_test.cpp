@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace frame_fittingswap_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-7) {
@@ -173,3 +175,5 @@ TEST_F(FittingSwapTest, RunsAtAConnectionTheNewDefinitionLacksStay) {
     expectNear(end(left), ZkGePoint3d(-10, 0, 0));
     expectNear(start(left), ZkGePoint3d(-20, 0, 0));
 }
+
+} // namespace frame_fittingswap_test

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace frame_foreignimp_file_test {
+
 namespace fs = std::filesystem;
 
 // A drawing file whose style record holds the whole, readable data of another class's
@@ -72,3 +74,5 @@ TEST(ForeignImplementationFile, ARowHoldingAnotherClasssImplementationIsRefused)
     }
     fs::remove_all(dir);
 }
+
+} // namespace frame_foreignimp_file_test

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace frame_haloneighbours_test {
+
 namespace {
 
 class HaloNeighbourTest : public GraphDrawingTest {
@@ -231,3 +233,5 @@ TEST_F(HaloNeighbourTest, ViewDirectionFollowsTheCurrentView) {
 }
 
 } // namespace
+
+} // namespace frame_haloneighbours_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace frame_haloorder_test {
+
 namespace {
 
 // The first duct run among the members; null when there is none.
@@ -312,3 +314,5 @@ TEST(HaloedLineOrder, AReferenceInsertedOrMovedAcrossADrawnDuctCutsItsGapAtOnce)
 }
 
 } // namespace
+
+} // namespace frame_haloorder_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace frame_insertedreferences_test {
+
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;
@@ -264,3 +266,5 @@ TEST_F(InsertedReferencesTest, AMovedReferenceIsProcessedOnceWhilePlanCachesAreI
 }
 
 } // namespace
+
+} // namespace frame_insertedreferences_test

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+namespace frame_layerkeys_test {
+
 TEST(StandardLayerKeys, EveryTypeWordOfTheModulesEntitiesFindsItsLayer) {
     // Runs, fittings, flexible runs, custom fittings, parts, devices, panels, wires, schematic
     // lines, symbols, label curves, spaces and zones.
     EXPECT_GE(expectEveryTypeWordFindsAStandardLayer(), 20);
 }
+
+} // namespace frame_layerkeys_test

@@ -30,6 +30,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace frame_lifecycle_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -586,3 +588,5 @@ TEST_F(DrawingLifecycle, ADrawingOpenedToReadAndThenEditedBehavesAsOneOpenedPlai
         EXPECT_EQ(seen[0].foundUndone, (std::vector<uint64_t>{a, b, c}));
     }
 }
+
+} // namespace frame_lifecycle_test

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace frame_lifecycle_xref_test {
+
 namespace fs = std::filesystem;
 
 class DrawingXrefs : public GraphDrawingTest {
@@ -357,3 +359,5 @@ TEST_F(DrawingXrefs, RelinkingHandlesEveryNestedReferenceOfTheFirstIdThatHasOne)
     messages->setGraphTracking(true);
     messages->finishEvents();
 }
+
+} // namespace frame_lifecycle_xref_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace frame_memberdefaults_test {
+
 namespace {
 
 // The drawing's duct insulation of 2, switched on, and its lining of 0.5, switched on as asked.
@@ -135,3 +137,5 @@ TEST(MemberDefaults, ASchematicLineTakesTheSchematicConnectorStyle) {
     entity->close();
     EXPECT_EQ(tevbApplyDefaultConnectorStyles(nullptr, d.get()), Zkad::eNullObjectPointer);
 }
+
+} // namespace frame_memberdefaults_test

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace frame_memberedits_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -279,3 +281,5 @@ TEST(MemberEdits, SystemDisplayOverridesCopyByRepresentationName) {
                                              {TevbDbCableTray::desc()}, systemDef, db),
               Zkad::eInvalidInput);
 }
+
+} // namespace frame_memberedits_test

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace frame_mirroredconversion_test {
+
 namespace {
 
 const ZkGeVector3d kUp(0, 0, 1);
@@ -164,3 +166,5 @@ TEST(MirroredConversion, EveryStoredLengthScalesByTheSizeOfTheXFactor) {
         {"wire wiring elevation", wiringElevation},
     });
 }
+
+} // namespace frame_mirroredconversion_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace frame_names_test {
+
 namespace {
 
 // A duct system definition named `name` with a description and a layer key.
@@ -203,3 +205,5 @@ TEST(ApplyLayerKey, AMemberWithoutAKeyOrSystemIsRefusedOrTakesItsOwnKey) {
     EXPECT_EQ(tevbApplyLayerKey(member.object(), "PIPE"), Zkad::eOk);
     EXPECT_EQ(member->layer(), "P-Pipe");
 }
+
+} // namespace frame_names_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace frame_olddrawing_test {
+
 namespace {
 
 // tessaly45-populated.vdw was written by the module before its classes became operation tables,
@@ -171,3 +173,5 @@ TEST(TessalyOldDrawing, PathCurvesAndSweptPathsReadAndFileTheirRecordedBytes) {
 }
 
 } // namespace
+
+} // namespace frame_olddrawing_test

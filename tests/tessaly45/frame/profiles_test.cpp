@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace frame_profiles_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -423,3 +425,5 @@ TEST_F(TevbProfiles, PlanSweepsAreNormalToZAndNoteArcPaths) {
     EXPECT_TRUE(sweep->hasEndProfile());
     EXPECT_NEAR(sweep->getArcRadius(), 5.0, 1e-12);
 }
+
+} // namespace frame_profiles_test

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace frame_registeragain_test {
+
 namespace {
 
 std::unique_ptr<ZkDbDatabase> newHostDrawing(VhHost& host) {
@@ -89,3 +91,5 @@ TEST(RegisterAgain, MembersPlacedAndUnchangedAreNotMeasuredAgain) {
     zkrxEntryPoint(ZkRx::kUnloadDwgMsg, source.get());
     host.closeDrawing(source);
 }
+
+} // namespace frame_registeragain_test

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace frame_runfamilies_test {
+
 namespace {
 
 // Each family row names the classes of the class list it stands for, under the run's classes;
@@ -50,3 +52,5 @@ TEST(RunFamilyRegistration, ComponentDescriptionNamesTheFamilysRuns) {
 }
 
 } // namespace
+
+} // namespace frame_runfamilies_test

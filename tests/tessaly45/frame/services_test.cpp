@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace frame_services_test {
+
 namespace {
 
 // A working drawing for the test, with the services' current drawing and flags put back after.
@@ -243,3 +245,5 @@ TEST(ServicesShutdown, AccessAfterTheLastReleaseStopsTheProcess) {
         },
         "Attempt to access Tessaly after shutdown!");
 }
+
+} // namespace frame_services_test

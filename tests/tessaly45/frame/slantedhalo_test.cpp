@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace frame_slantedhalo_test {
+
 namespace {
 
 constexpr int kHaloedView = 13;
@@ -425,3 +427,5 @@ TEST(SlantedHalo, ViewPrismsApartOnTheViewPlaneAreDisjoint) {
 }
 
 } // namespace
+
+} // namespace frame_slantedhalo_test

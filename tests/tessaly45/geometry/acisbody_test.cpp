@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 
+namespace geometry_acisbody_test {
+
 namespace {
 
 void expectPoint(const ZkGePoint3d& p, const ZkGePoint3d& q, double tol = 1e-6) {
@@ -531,3 +533,5 @@ TEST(TevbStorage, CachesOwnTheirBodyAndLines) {
 }
 
 } // namespace
+
+} // namespace geometry_acisbody_test

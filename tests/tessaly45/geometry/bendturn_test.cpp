@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry_bendturn_test {
+
 namespace {
 
 constexpr double kPi = M_PI;
@@ -318,3 +320,5 @@ RC_GTEST_PROP(BendTurningRight, AMemberAlongTheReversedPathIsTheSameSolid, ()) {
     const Measured got = solidAlong(g.bend.reversed(), g.bend.normal, g.s.to, g.s.from);
     expectSameSolid(got, g.reference, g);
 }
+
+} // namespace geometry_bendturn_test

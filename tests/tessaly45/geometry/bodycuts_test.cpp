@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+namespace geometry_bodycuts_test {
+
 namespace {
 
 std::unique_ptr<TevProfile> circleProfile(double r) {
@@ -283,3 +285,5 @@ TEST(TevbProfileFromPieces, ChainsPiecesInAnyOrderAndDirectionIntoRings) {
 }
 
 } // namespace
+
+} // namespace geometry_bodycuts_test

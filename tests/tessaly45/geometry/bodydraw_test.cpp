@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geometry_bodydraw_test {
+
 namespace {
 
 TevbAcisBody* uprightCylinder() {
@@ -177,3 +179,5 @@ TEST(TevbSubtractDependentBodies, CutsTheRegisteredDependentsOfEitherQuery) {
 }
 
 } // namespace
+
+} // namespace geometry_bodydraw_test

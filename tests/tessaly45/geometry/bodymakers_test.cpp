@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace geometry_bodymakers_test {
+
 namespace {
 
 const double kPi = M_PI;
@@ -409,3 +411,5 @@ TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
 }
 
 } // namespace
+
+} // namespace geometry_bodymakers_test

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace geometry_bodyoutline_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -197,3 +199,5 @@ TEST(ViewPlaneFrame, TurnsPlusZOntoTheView) {
                     .isEqualTo(ZkGeMatrix3d::rotation(kPi, ZkGeVector3d::kXAxis)));
     EXPECT_TRUE(tevbViewPlaneFrame(ZkGeVector3d(0, 0, 0)).isEqualTo(ZkGeMatrix3d()));
 }
+
+} // namespace geometry_bodyoutline_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace geometry_bodyprojection_test {
+
 namespace {
 
 using Polylines = std::vector<std::unique_ptr<std::vector<ZkGePoint3d>>>;
@@ -83,3 +85,5 @@ TEST(TevbBodyProjection, DrawnThroughTurnedReferencesAsThePlacedBody) {
 }
 
 } // namespace
+
+} // namespace geometry_bodyprojection_test

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace geometry_bodyviews_test {
+
 namespace {
 
 struct PointLists {
@@ -181,3 +183,5 @@ TEST(TevbAcisBodyViews, SilhouettesThroughTurnedReferencesAreThoseOfThePlacedBod
         cylinder, [](TevbAcisBody& b, TevDrawContext* ctx) { b.getSilhouetteCurves(ctx, true); },
         true);
 }
+
+} // namespace geometry_bodyviews_test

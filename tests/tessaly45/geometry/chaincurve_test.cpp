@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace geometry_chaincurve_test {
+
 namespace {
 
 // A line 10 long along +X, then a quarter arc of radius 5 turning up to (15, 5): the same chain
@@ -103,3 +105,5 @@ TEST(ChainCurve, PlacesOfABrokenChainAreEmpty) {
     EXPECT_EQ(tevbChainPlaces(Broken(), places), Zkad::eInvalidInput);
     EXPECT_TRUE(places.empty());
 }
+
+} // namespace geometry_chaincurve_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace geometry_connectionmarker_test {
+
 namespace {
 
 TEST(TevbDrawConnectionMarker, ACircleOfTheSizeAndASlashThroughItInRed) {
@@ -51,3 +53,5 @@ TEST(TevbDrawConnectionMarker, NothingWithoutAContextOrASize) {
 }
 
 } // namespace
+
+} // namespace geometry_connectionmarker_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace geometry_convexlines_test {
+
 namespace {
 
 // The two sets hold the same lines in the same order: points, depths and flags.
@@ -102,3 +104,5 @@ TEST(ConvexBodyLines, CurvedOrHollowBodiesAreRefused) {
         EXPECT_EQ(lines.otherLineCount(), 0);
     }
 }
+
+} // namespace geometry_convexlines_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry_crossingcleanup_test {
+
 namespace {
 
 TevbCurveList lines(const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& ends) {
@@ -206,3 +208,5 @@ TEST(CrossingCuts, AHopOnAnEdgeOfTheFlipWindowBulgesAsTheLineLaidWhereItIsShown)
     const ZkGeMatrix3d m = turnedReferenceTransform(outer) * turnedReferenceTransform(inner);
     expectHopsAsLaid(m, {0.0, 90.0, 180.0, 270.0});
 }
+
+} // namespace geometry_crossingcleanup_test

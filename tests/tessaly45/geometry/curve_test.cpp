@@ -21,6 +21,8 @@
 #include <functional>
 #include <limits>
 
+namespace geometry_curve_test {
+
 namespace {
 
 constexpr double kHalfPi = M_PI / 2;
@@ -558,3 +560,5 @@ TEST(TevbExtents, AddingAndOverlapWorkPerAxisWithinThePointTolerance) {
     EXPECT_EQ(grown.minPoint, ZkGePoint3d(-1, 5, 0));
     EXPECT_EQ(grown.maxPoint, ZkGePoint3d(1, 8, 3));
 }
+
+} // namespace geometry_curve_test

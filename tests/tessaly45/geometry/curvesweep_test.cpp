@@ -16,6 +16,8 @@
 #include <cmath>
 #include <limits>
 
+namespace geometry_curvesweep_test {
+
 namespace {
 
 const ZkGeVector3d kUp(0, 0, 1);
@@ -782,3 +784,5 @@ TEST(TevbGeCurveSweep, ListingGivesDistancesAndAnglesInTheBaseForms) {
     EXPECT_EQ(out.lines()[3], tevbText(585) + ": 6.2832");
     EXPECT_EQ(out.lines()[4], tevbText(586) + ": 28.65");
 }
+
+} // namespace geometry_curvesweep_test

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <vector>
 
+namespace geometry_displaygeom_test {
+
 TEST(DisplayGeometry, ProjectionsKeepWhatShowsAndDropWhatCollapses) {
     const double pi = 3.14159265358979323846;
     // A vertical line seen from above is a point.
@@ -155,3 +157,5 @@ TEST(DisplayGeometry, AProfilesExtentLineIsTheDiagonalOfItsTurnedExtents) {
     EXPECT_EQ(tevbDrawProfileExtentLine(&ctx, nullptr, nullptr, ZkGeMatrix3d()),
               Zkad::eInvalidInput);
 }
+
+} // namespace geometry_displaygeom_test

@@ -18,6 +18,8 @@
 
 #include <vector>
 
+namespace geometry_displayorder_test {
+
 namespace {
 
 struct Scene {
@@ -185,3 +187,5 @@ TEST(DisplayOrder, MovesOrderTheEntitiesOwnDrawingWhicheverDrawingIsWorking) {
             EXPECT_TRUE(space->extensionDictionary().isNull());
         }
 }
+
+} // namespace geometry_displayorder_test

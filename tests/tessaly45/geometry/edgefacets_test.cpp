@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+namespace geometry_edgefacets_test {
+
 namespace {
 
 struct EdgeDeleter {
@@ -220,3 +222,5 @@ TEST(TevbEdgeToOutlineCurves, ACircleSeenEdgeOnFarFromTheOriginIsOneStroke) {
             EXPECT_NEAR(static_cast<ZkGeLineSeg3d*>(c.lines[0])->length(), 14.0, 0.02);
         }
 }
+
+} // namespace geometry_edgefacets_test

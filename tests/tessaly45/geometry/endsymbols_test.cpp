@@ -15,6 +15,8 @@
 #include <cmath>
 #include <vector>
 
+namespace geometry_endsymbols_test {
+
 namespace {
 
 struct Counts {
@@ -291,3 +293,5 @@ TEST(FlexGraphics, AWaveSeenAlongASegmentBulgesAsTheSegmentsAroundIt) {
         }
     }
 }
+
+} // namespace geometry_endsymbols_test

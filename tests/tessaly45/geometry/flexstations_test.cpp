@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+namespace geometry_flexstations_test {
+
 namespace {
 
 // The stations of a straight run from the placed origin along the placed X, length long: the
@@ -113,3 +115,5 @@ RC_GTEST_PROP(FlexStations, CountsAndStationsAreTheSameWhereverTheRunIsPlaced, (
     for (size_t i = 0; i < placed.size(); ++i)
         RC_ASSERT(std::fabs(placed[i] - canonical[i]) < 1e-6 * std::max(1.0, length));
 }
+
+} // namespace geometry_flexstations_test

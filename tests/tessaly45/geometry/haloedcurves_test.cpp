@@ -22,6 +22,8 @@
 #include <cmath>
 #include <string>
 
+namespace geometry_haloedcurves_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -399,3 +401,5 @@ TEST(TevbFlexPatternLines, RefusedInputs) {
 }
 
 } // namespace
+
+} // namespace geometry_haloedcurves_test

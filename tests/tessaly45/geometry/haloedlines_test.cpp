@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 
+namespace geometry_haloedlines_test {
+
 namespace {
 
 TevbHaloedLine* makeLine(std::vector<ZkGePoint3d> points, std::vector<double> depths = {}) {
@@ -577,3 +579,5 @@ TEST(TevbHaloedLines, CopyOfOwnLinesDropsOnlyTheLinesNoCellHolds) {
     EXPECT_EQ(copy->lineAt(0)->pointCount(), 2);
     EXPECT_EQ(copy->database(), nullptr);
 }
+
+} // namespace geometry_haloedlines_test

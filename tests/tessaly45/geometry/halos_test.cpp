@@ -14,6 +14,8 @@
 #include <cmath>
 #include <fstream>
 
+namespace geometry_halos_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -673,3 +675,5 @@ TEST(TevbHaloOwnLines, BlockContentsDropDuplicatedPiecesAndRaiseTheTestDepth) {
 }
 
 } // namespace
+
+} // namespace geometry_halos_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace geometry_hiddenlines_test {
+
 namespace {
 
 // The polylines a body drew into a recording, as they were passed.
@@ -385,3 +387,5 @@ TEST(TevbAcisBodyViews, OutlinesLyingExactlyBehindANearerOneAreHidden) {
         EXPECT_EQ(alongTops, 1) << c.name;
     }
 }
+
+} // namespace geometry_hiddenlines_test

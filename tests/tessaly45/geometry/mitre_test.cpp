@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace geometry_mitre_test {
+
 namespace {
 
 // A line sweep from `from` to `to`, up +Z unless given, with a centred width x width square.
@@ -158,3 +160,5 @@ TEST(MitreNormal, AnArcReducerPlacedAnywhereCutsAsTheCanonicalOneCarriedThere) {
                                            << expected.x << " " << expected.y << " " << expected.z;
     }
 }
+
+} // namespace geometry_mitre_test

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <memory>
 
+namespace geometry_profilesweep_test {
+
 namespace {
 
 // A profile of one ring of line segments through the points (closed back to the first).
@@ -230,3 +232,5 @@ TEST(TevbBlockFromSolidView, RefusesAZeroViewOtherEntitiesAndEmptySolids) {
 }
 
 } // namespace
+
+} // namespace geometry_profilesweep_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry_segmentblocks_test {
+
 namespace {
 
 using Data = TevbCustomSegmentBlockData;
@@ -320,3 +322,5 @@ TEST_F(SegmentBlockTest, FittedCopiesCountTheSameWhereverThePathStands) {
     // The rounding the count must not hang on is there.
     EXPECT_GT(shortPaths, 0);
 }
+
+} // namespace geometry_segmentblocks_test

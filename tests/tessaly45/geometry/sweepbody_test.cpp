@@ -20,6 +20,8 @@
 #include <cmath>
 #include <functional>
 
+namespace geometry_sweepbody_test {
+
 namespace {
 
 const ZkGeVector3d kUp(0, 0, 1);
@@ -1003,3 +1005,5 @@ TEST(TevbGeCurveSweepConnectorBodies, EachEndForwardsItsIndexDrawingFlagAndOffse
 }
 
 } // namespace
+
+} // namespace geometry_sweepbody_test

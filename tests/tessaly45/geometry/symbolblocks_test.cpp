@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry_symbolblocks_test {
+
 namespace {
 
 using Ensure = Zkad::ErrorStatus (*)(ZkDbObjectId&, ZkDbDatabase*);
@@ -271,3 +273,5 @@ TEST(SymbolBlocks, TickMarkBlocksHoldTheirMarksOnLayerZeroByLayer) {
         EXPECT_NEAR(all.maxPoint.x, c.x1, 1e-9);
     }
 }
+
+} // namespace geometry_symbolblocks_test

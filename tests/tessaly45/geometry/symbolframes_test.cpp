@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace geometry_symbolframes_test {
+
 namespace {
 
 ZkGeVector3d axis(const ZkGeMatrix3d& m, int i) {
@@ -108,3 +110,5 @@ TEST(SymbolFrames, FrameAcrossASweepFacesTheViewerByPathKind) {
     EXPECT_EQ(tevbFrameAcrossSweep(&line, nullptr, ZkGeMatrix3d(), view, {0, 0, 0}, {}, &none, out),
               Zkad::eInvalidInput);
 }
+
+} // namespace geometry_symbolframes_test

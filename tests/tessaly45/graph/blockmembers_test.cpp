@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace graph_blockmembers_test {
+
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;
@@ -192,3 +194,5 @@ TEST_F(BlockMembersTest, AMemberOfABlockNothingShowsIsNoNeighbourOfAModelSpaceMe
 }
 
 } // namespace
+
+} // namespace graph_blockmembers_test

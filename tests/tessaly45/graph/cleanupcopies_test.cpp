@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace graph_cleanupcopies_test {
+
 namespace {
 
 // A sample's lines that cross, and the move that takes a copy of each across other lines.
@@ -148,3 +150,5 @@ TEST(CleanupCopies, CopiedLinesDrawAsTheDrawingSavedAndOpenedAgain) {
         }
     }
 }
+
+} // namespace graph_cleanupcopies_test

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+namespace graph_connectorstyle_test {
+
 namespace {
 
 const std::string kStandard = TevDict::standardName();
@@ -740,3 +742,5 @@ TEST(TevbStringArrayAt, AnIndexOutsideTheListGivesTheSharedEmptyString) {
         EXPECT_EQ(tevbStringArrayAt(list, c.index), c.want) << c.index;
     EXPECT_EQ(&tevbStringArrayAt(list, 5), &tevbStringArrayAt({}, 0));
 }
+
+} // namespace graph_connectorstyle_test

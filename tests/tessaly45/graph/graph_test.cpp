@@ -8,6 +8,8 @@
 #include <memory>
 #include <random>
 
+namespace graph_graph_test {
+
 namespace {
 
 // Nodes numbered by the handle of their id, for readable expectations.
@@ -455,3 +457,5 @@ TEST(GraphLink, SettersRefuseNull) {
     EXPECT_EQ(link.getWeight(), 2.5);
     EXPECT_EQ(TevbRgLink().getWeight(), 0.0);
 }
+
+} // namespace graph_graph_test

@@ -11,6 +11,8 @@
 #include "zk/db/blockreference.h"
 #include "zk/ge/line3d.h"
 
+namespace graph_graphdrawing_test {
+
 TEST_F(GraphDrawingTest, TwoPipesDrawnEndToEndConnectBothWays) {
     ZkDbObjectId a = addPipe(0, 10);
     ZkDbObjectId b = addPipe(10, 20);
@@ -677,3 +679,5 @@ TEST_F(GraphReopenTest, AnOpenBuildsInBulkTheGraphOfMemberByMemberAndOfEditing) 
     services->setCurrentDatabase(nullptr);
     oneByOne.reset();
 }
+
+} // namespace graph_graphdrawing_test

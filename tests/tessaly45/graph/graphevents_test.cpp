@@ -5,6 +5,8 @@
 #include "tevbase/drawingsetup.h"
 #include "zk/db/blockreference.h"
 
+namespace graph_graphevents_test {
+
 TEST_F(GraphDrawingTest, BlockReferenceEventsKeepTheStrongestPerReference) {
     struct Case {
         std::vector<int> events;
@@ -118,3 +120,5 @@ TEST_F(GraphDrawingTest, TheMessageObjectLeavesTheRecordWhenStopped) {
     EXPECT_FALSE(record->hasReceiver(msg));
     EXPECT_FALSE(msg->isRegistered());
 }
+
+} // namespace graph_graphevents_test

@@ -2,6 +2,8 @@
 
 #include "tessaly45/graph/graphiterator.h"
 
+namespace graph_graphiterator_test {
+
 namespace {
 
 std::vector<ZkDbObjectId> walkFrom(const ZkDbObjectId& id) {
@@ -158,3 +160,5 @@ TEST_F(GraphDrawingTest, SettingTheSystemReachesEveryConnectedMember) {
     EXPECT_FALSE(manager()->getSuspendFlag());
     EXPECT_TRUE(joined(a, b));
 }
+
+} // namespace graph_graphiterator_test

@@ -3,6 +3,8 @@
 #include "tessaly45/geometry/indexquery.h"
 #include "zk/db/blockreference.h"
 
+namespace graph_indexquery_test {
+
 namespace {
 
 // A block holding one member, shown twice in model space.
@@ -56,3 +58,5 @@ TEST_F(IndexQueryTest, QueuedReferenceChangesAreTakenUpBeforeTheQuery) {
 }
 
 } // namespace
+
+} // namespace graph_indexquery_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace graph_referrers_test {
+
 namespace {
 
 class ReferrersTest : public GraphDrawingTest {
@@ -91,3 +93,5 @@ TEST(ModuleReferrers, TheIndexAnswersAsTheScanOnEveryDrawingOfTheTestData) {
 }
 
 } // namespace
+
+} // namespace graph_referrers_test

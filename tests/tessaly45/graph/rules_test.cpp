@@ -23,6 +23,8 @@
 #include <map>
 #include <memory>
 
+namespace graph_rules_test {
+
 namespace {
 
 // A member whose bound curves and connector profiles the test chooses.
@@ -674,3 +676,5 @@ TEST_F(TevbRulesTest, DxfFilingHasAMarkerPerLevelAndTheBaseLevelStopsAtTheRuleCl
     TevbRlDirection r;
     EXPECT_EQ(r.dxfInFields(&noMarker), Zkad::eWrongSubclassMarker);
 }
+
+} // namespace graph_rules_test

@@ -27,6 +27,8 @@
 #include <limits>
 #include <memory>
 
+namespace member_audit_test {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -388,3 +390,5 @@ TEST(Audit, EveryConnectorIsAuditedAfterOneThatFails) {
     }
     member->close();
 }
+
+} // namespace member_audit_test

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace member_connectionaudit_test {
+
 namespace {
 
 // The audit of the member's connectors alone (the member's own checks left out), fixing or
@@ -80,3 +82,5 @@ TEST_F(ConnectionAuditTest, AJoinedNeighbourErasedSinceTheOpenIsNoDamage) {
     }
     EXPECT_EQ(keptConnections(a, 2), std::vector<ZkDbObjectId>{b});
 }
+
+} // namespace member_connectionaudit_test

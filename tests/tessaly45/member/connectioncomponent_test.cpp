@@ -17,6 +17,8 @@
 #include <limits>
 #include <map>
 
+namespace member_connectioncomponent_test {
+
 namespace {
 
 // The graph as a test sets it up: neighbours per component, and the node links the member and
@@ -603,3 +605,5 @@ TEST(ConnectionComponent, ADestroyedComponentLetsItsNodesGo) {
 }
 
 } // namespace
+
+} // namespace member_connectioncomponent_test

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+namespace member_dynamicproperties_test {
+
 namespace {
 
 using Field = TevbPartCatalogDataField;
@@ -570,3 +572,5 @@ TEST_F(DynamicPropertiesTest, AnIdThatDoesNotOpenIsRefusedByTheField) {
     member.close();
     EXPECT_EQ(memberFieldCount(), 0);
 }
+
+} // namespace member_dynamicproperties_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace member_filedgraphics_test {
+
 namespace {
 
 std::vector<TevObjectPath> gPending;
@@ -119,3 +121,5 @@ TEST(TevbFiledGraphics, ASaveOfADrawingWithoutSettingsAddsNone) {
     zkdbSetWorkingDatabase(d.get());
     std::remove(path.c_str());
 }
+
+} // namespace member_filedgraphics_test

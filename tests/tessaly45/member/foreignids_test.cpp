@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+namespace member_foreignids_test {
+
 namespace {
 
 // What a setter holds in a drawing, and the setter itself.
@@ -299,3 +301,5 @@ TEST(ForeignIds, ComponentsForAStyleAndACopyRefuseAnotherDrawingsObjects) {
     EXPECT_EQ(loose.copyFrom(source.object()), Zkad::eOk);
     EXPECT_EQ(loose.getStyleId(), foreignStyle);
 }
+
+} // namespace member_foreignids_test

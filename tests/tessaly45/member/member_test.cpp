@@ -22,6 +22,8 @@
 #include <cmath>
 #include <map>
 
+namespace member_member_test {
+
 // The host's regeneration queue as the services record it.
 std::vector<ZkDbObjectId>& tevbRegenerationRequests();
 
@@ -649,3 +651,5 @@ TEST(BuildingServiceMember, AppliedPendingSetsUpdateAndResetPlanCaches) {
 }
 
 } // namespace
+
+} // namespace member_member_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace member_memberdraw_test {
+
 // The triangle's base is a quarter of the scale; a path shorter than three bases gets none.
 // The annotation scale (40) and the display scale (8) are set apart, so the size tells which
 // one the arrow read.
@@ -51,3 +53,5 @@ TEST(FlowArrow, SizedByTheScaleGivenElseByTheDisplayScale) {
         EXPECT_NEAR(p[2].x, c.length / 2 + c.base / 2, 1e-9);
     }
 }
+
+} // namespace member_memberdraw_test

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+namespace member_reportingaudit_test {
+
 namespace {
 
 // A member and the dictionaries whose default entry fixes its style and its system definition.
@@ -103,3 +105,5 @@ TEST(ReportingAudit, AddsNoDefaultEntryToTheDrawing) {
         EXPECT_EQ(open->getStyleId(), standard);
     }
 }
+
+} // namespace member_reportingaudit_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace mvpart_device_test {
+
 namespace {
 
 constexpr int32_t kPower = 102;
@@ -419,3 +421,5 @@ TEST(TevbDbDevice, ConnectorPointsFollowTheDevicesOwnDrawingsAnnotationScale) {
         EXPECT_TRUE(p.isEqualTo(ZkGePoint3d(2, 0, 0))) << p.x;
     }
 }
+
+} // namespace mvpart_device_test

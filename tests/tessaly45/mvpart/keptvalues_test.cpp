@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 
+namespace mvpart_keptvalues_test {
+
 namespace {
 
 // A class of block-based part, made with a style of its own kind.
@@ -273,3 +275,5 @@ TEST(KeptPartValues, FiledPlanLinesFollowAnEditAfterTheReopen) {
         zkdbSetWorkingDatabase(d.get());
     }
 }
+
+} // namespace mvpart_keptvalues_test

@@ -38,6 +38,8 @@
 #include <memory>
 #include <vector>
 
+namespace mvpart_mvpartbase_test {
+
 namespace {
 
 struct ViewRow {
@@ -895,3 +897,5 @@ TEST(TevbImpMvPartBase, TheBoxFollowsItsStyleAndViewBlockEditedInTheirOwnObjects
     }
     EXPECT_EQ(extentsMax(id), ZkGePoint3d(3, 1.5, 1));
 }
+
+} // namespace mvpart_mvpartbase_test

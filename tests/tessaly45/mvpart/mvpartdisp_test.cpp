@@ -69,6 +69,8 @@
 #include <tuple>
 #include <vector>
 
+namespace mvpart_mvpartdisp_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1684,3 +1686,5 @@ TEST_F(MvPartDisplayTest, APlanOverrideListsThePlanViewsWithTheirComponentsBefor
     check(TypeTag<TevbDbPanelStyle>(), TypeTag<TevbDbPanel>(), TypeTag<TevbDbDispPropsPanel>(),
           TevbDbDispRepPanelPlan::desc(), "TevbDbPanel");
 }
+
+} // namespace mvpart_mvpartdisp_test

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace mvpart_partbodies_test {
+
 namespace {
 
 ZkDb3dSolid* boxSolid(const ZkGePoint3d& a, const ZkGePoint3d& b) {
@@ -83,3 +85,5 @@ TEST(PartBodies, StoredExtentsGiveABoxAndAFlatOneNone) {
 }
 
 } // namespace
+
+} // namespace mvpart_partbodies_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace mvpart_partofstyle_test {
+
 namespace {
 
 // Adds a style of class Style with two connectors to its dictionary in db, whose catalog names
@@ -125,3 +127,5 @@ TEST(PartOfStyle, APartMadeFromAStyleTakesTheStylesDrawing) {
 }
 
 } // namespace
+
+} // namespace mvpart_partofstyle_test

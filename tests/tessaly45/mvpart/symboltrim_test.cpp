@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace mvpart_symboltrim_test {
+
 namespace {
 
 using Trimmer = Zkad::ErrorStatus (*)(ZkGeCurve3d*, const double*, const ZkGeMatrix3d&,
@@ -377,3 +379,5 @@ TEST_F(SymbolTrimTest, PlainBlockIsDrawnCutAndCrossedWithItsBasePointOnThePlacem
                 << " where " << reference.across[i].x << ", " << reference.across[i].y;
     }
 }
+
+} // namespace mvpart_symboltrim_test

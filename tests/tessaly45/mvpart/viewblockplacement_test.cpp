@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+namespace mvpart_viewblockplacement_test {
+
 namespace {
 
 // The annotation scale every drawing answers while a test sets it (0: the host's own).
@@ -779,3 +781,5 @@ RC_GTEST_PROP(ViewBlockPlacement, ThePartsSolidAndFacetBodyFillItsBox, ()) {
     RC_ASSERT(facets.extents(low, high));
     same("facet body", low, high);
 }
+
+} // namespace mvpart_viewblockplacement_test

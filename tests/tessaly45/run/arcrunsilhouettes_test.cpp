@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace run_arcrunsilhouettes_test {
+
 namespace {
 
 // A duct style "Round150" on a round profile 150 across.
@@ -206,3 +208,5 @@ TEST_F(ArcRunSilhouettes, AnInsulatedRunsBoxHoldsItsInsulationDrawnInTheModel) {
                 EXPECT_TRUE(inside(box, p, 0)) << "(" << p.x << ", " << p.y << ", " << p.z << ")";
         }
 }
+
+} // namespace run_arcrunsilhouettes_test

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace run_dbsegment_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b) {
@@ -507,3 +509,5 @@ TEST(TevbDbSegment, NumbersOutOfTheUsableRangeAreRefusedAndChangeNothing) {
     ASSERT_EQ(run->getStartPoint(s), Zkad::eOk);
     EXPECT_EQ(s.x, 9e99);
 }
+
+} // namespace run_dbsegment_test

@@ -29,6 +29,8 @@
 #include <fstream>
 #include <map>
 
+namespace run_endgraphics_test {
+
 namespace {
 
 // Stand-in fitting definitions: the profile definition of connection 2 of each.
@@ -842,3 +844,5 @@ TEST_F(RunEndGraphicsTest, JoinedRunSymbolsThroughATiltedReferenceAreThoseOfItsP
         if (kind) tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previous);
     }
 }
+
+} // namespace run_endgraphics_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <utility>
 
+namespace run_haloedchoice_test {
+
 namespace {
 
 enum Visible { kBody = 1, kEnd = 2, kInsulation = 4 };
@@ -256,3 +258,5 @@ TEST(RunHaloedLines, ARunInNoDrawingChoosesInTheCurrentOrTheWorkingDrawingByFami
 }
 
 } // namespace
+
+} // namespace run_haloedchoice_test

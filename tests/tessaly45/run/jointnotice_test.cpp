@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace run_jointnotice_test {
+
 namespace {
 
 // The member that follows: drawn from the origin so that its end lies on b's start (10,0,0),
@@ -163,3 +165,5 @@ TEST(JointNotice, AJoinedMemberFollowsAMovedDuctInEveryDrawing) {
         }
     }
 }
+
+} // namespace run_jointnotice_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace run_runblockrefs_test {
+
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;
@@ -207,3 +209,5 @@ TEST_F(RunBlockReferenceTest, SavedWithCachedGraphicsARunThroughAReferenceReopen
 }
 
 } // namespace
+
+} // namespace run_runblockrefs_test

@@ -44,6 +44,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace run_runbody_test {
+
 namespace {
 
 constexpr double kVolumeTol = 1e-6;
@@ -1005,3 +1007,5 @@ TEST_F(RunBodyTest, TheFacetBodyReportsAnEndDefinitionThatDoesNotOpen) {
 }
 
 } // namespace
+
+} // namespace run_runbody_test

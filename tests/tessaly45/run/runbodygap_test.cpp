@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 
+namespace run_runbodygap_test {
+
 namespace {
 
 // Stand-in fittings: the members listed here are takeoff fittings with a gap.
@@ -368,3 +370,5 @@ TEST_F(RunBodyGapTest, TheRunsOwnSplitTakesTheTakeoffGapOff) {
     std::vector<std::unique_ptr<ZkGeCurve3d>> none;
     EXPECT_EQ(run->splitCurveAtPoints({}, none), Zkad::eInvalidInput);
 }
+
+} // namespace run_runbodygap_test

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace run_runboxholds_test {
+
 namespace {
 
 // A straight run as a user draws one: the drawing's defaults, a w x h rectangle or a circle w
@@ -221,3 +223,5 @@ RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyStraightRunsBoxHoldsWhatItDrawsWhereverItS
     const ::testing::AssertionResult held = boxHoldsWhatItDraws(r, m, {view});
     if (!held) RC_FAIL(held.message());
 }
+
+} // namespace run_runboxholds_test

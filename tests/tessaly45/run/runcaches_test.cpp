@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace run_runcaches_test {
+
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;
@@ -1039,3 +1041,5 @@ TEST_F(RunCacheTest, AReloadedOrUnloadedReferenceEndsWhatWasKeptFromItsDrawing) 
     }
     std::remove(file.c_str());
 }
+
+} // namespace run_runcaches_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace run_runcreators_test {
+
 namespace {
 
 using StyleCreator = Zkad::ErrorStatus (*)(ZkDbObjectId&, const std::string&, const std::string&,
@@ -166,3 +168,5 @@ TEST(RunStyleCreators, PlainDuctAndPipePreferenceCreatorsAnswerTheAddsStatus) {
         EXPECT_FALSE(dict->has("P"));
     }
 }
+
+} // namespace run_runcreators_test

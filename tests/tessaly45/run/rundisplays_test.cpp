@@ -57,6 +57,8 @@
 #include <string>
 #include <vector>
 
+namespace run_rundisplays_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -948,3 +950,5 @@ TEST_F(RunDisplayTest, SamplePlanPaintsFilledAreasBehindTheLines) {
     EXPECT_GT(lines, 20u);
     EXPECT_EQ(filledAfterLines, 0u);
 }
+
+} // namespace run_rundisplays_test

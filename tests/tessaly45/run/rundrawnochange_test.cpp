@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace run_rundrawnochange_test {
+
 namespace {
 
 const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
@@ -129,3 +131,5 @@ TEST_F(RunDrawNoChangeTest, RisersDrawnBetweenUndoAndRedoKeepTheRedo) {
 }
 
 } // namespace
+
+} // namespace run_rundrawnochange_test

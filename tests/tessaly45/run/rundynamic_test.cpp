@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace run_rundynamic_test {
+
 namespace {
 
 using Field = TevbPartCatalogDataField;
@@ -77,3 +79,5 @@ TEST(RunDynamicProperties, ReadTheCatalogDataOfTheRunsStyle) {
         EXPECT_EQ(value, 7.5);
     }
 }
+
+} // namespace run_rundynamic_test

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace run_runedits_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
@@ -281,3 +283,5 @@ TEST(TevbRunBreak, OnALockedLayerNothingChanges) {
     EXPECT_EQ(cid, endObject);
     EXPECT_EQ(index, 2u);
 }
+
+} // namespace run_runedits_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace run_runerase_test {
+
 namespace {
 
 // Counts the notices of a change told to dependants (code 3, which an un-erase shares) it
@@ -39,3 +41,5 @@ TEST(RunClose, ErasingARunSendsTheChangeNotice) {
     EXPECT_GE(listener.changes, 1);
     EXPECT_EQ(record->removeReceiver(&listener), Zkad::eOk);
 }
+
+} // namespace run_runerase_test

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace run_runfreshness_test {
+
 namespace {
 
 using Points = std::vector<std::vector<ZkGePoint3d>>;
@@ -1011,3 +1013,5 @@ TEST_F(RunAlternativeEndTest, OnAnArcTheClashBodiesAreTheSolids) {
 }
 
 } // namespace
+
+} // namespace run_runfreshness_test

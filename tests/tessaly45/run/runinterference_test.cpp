@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace run_runinterference_test {
+
 namespace {
 
 // Round runs of radius 1 from their location along x for 10 units.
@@ -113,3 +115,5 @@ TEST_F(RunInterferenceTest, TheFacetBodiesOfOverlappingRunsMeet) {
 }
 
 } // namespace
+
+} // namespace run_runinterference_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
+namespace run_runnetwork_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(BoxFaceSearch, FindsTheNearestFaceAndFailsWithoutADirection) {
 }
 
 } // namespace
+
+} // namespace run_runnetwork_test

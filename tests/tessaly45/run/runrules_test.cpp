@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace run_runrules_test {
+
 namespace {
 
 // A run of the family's class along +X from start, 10 long, or turned a quarter about Z, with
@@ -99,3 +101,5 @@ TEST(RunGeometryRule, AnEndJoinsAnotherRunsSideInsideItsBoxOnly) {
         }
     }
 }
+
+} // namespace run_runrules_test

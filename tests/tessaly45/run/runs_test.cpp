@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+namespace run_runs_test {
+
 namespace {
 
 // What a test needs of each family, in the order of the family table.
@@ -494,3 +496,5 @@ TEST(RunFamilies, ATrayWithoutSpacingListsTheAnnotationScale) {
 }
 
 } // namespace
+
+} // namespace run_runs_test

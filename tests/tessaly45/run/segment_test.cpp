@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace run_segment_test {
+
 namespace {
 
 const ZkGeTol kTol(1e-9, 1e-9);
@@ -876,3 +878,5 @@ TEST(TevbImpSegment, ConversionScalesThicknessesAndOwnProfileOnlyWhenItCarriesAS
         EXPECT_NEAR(run.getOwnProfile()->height(), c.height, 1e-9);
     }
 }
+
+} // namespace run_segment_test

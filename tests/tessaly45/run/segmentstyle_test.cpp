@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace run_segmentstyle_test {
+
 namespace {
 
 ZkRxClass* cableTrayStyleClass() {
@@ -172,3 +174,5 @@ TEST(TevbImpSegmentStyle, BrokenProfileReferenceIsFoundAndFixed) {
     imp->collectReferences(refs);
     EXPECT_EQ(std::count(refs.begin(), refs.end(), notAProfile), 1);
 }
+
+} // namespace run_segmentstyle_test

@@ -21,6 +21,8 @@
 #include <fstream>
 #include <memory>
 
+namespace run_traypattern_test {
+
 namespace {
 
 // A tray from (0, 0, 0) along +X, 12 wide and 6 high, drawn in plan.
@@ -230,3 +232,5 @@ TEST_F(TrayPatternTest, AHalfStepOverRoundsDownWhereverTheTrayIsPlaced) {
         }
     }
 }
+
+} // namespace run_traypattern_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_devicecircuit_test {
+
 namespace {
 
 // A drawing with a panel, circuits fed from it and devices whose first connector names a
@@ -377,3 +379,5 @@ TEST_F(DeviceCircuitTest, WireCircuitTrace) {
         EXPECT_EQ(v, c.value) << c.id;
     }
 }
+
+} // namespace schedule_devicecircuit_test

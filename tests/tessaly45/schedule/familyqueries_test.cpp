@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace schedule_familyqueries_test {
+
 // Every getter of the run and fitting queries, asked of real runs and fittings of the four
 // families: one row per getter, with the answer a schedule shows.
 
@@ -259,3 +261,5 @@ TEST_F(FamilyQueryTest, AWalkAnswersEveryCellAsTheGetterAnswersAlone) {
     }
     EXPECT_GT(cells, 300u);
 }
+
+} // namespace schedule_familyqueries_test

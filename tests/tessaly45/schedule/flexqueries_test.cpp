@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_flexqueries_test {
+
 namespace {
 
 // A run of the class in model space whose chain is lines of the given lengths along X, with
@@ -196,3 +198,5 @@ TEST(FlexQueries, ThePipeCustomFittingsConnectionWidthsHaveTheirOwnGetter) {
     EXPECT_EQ(askQuery(query, duct, 1250, v), Zkad::eWrongObjectType);
     EXPECT_EQ(query.calls, 2);
 }
+
+} // namespace schedule_flexqueries_test

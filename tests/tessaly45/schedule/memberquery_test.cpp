@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_memberquery_test {
+
 namespace {
 
 using Field = TevbPartCatalogDataField;
@@ -509,3 +511,5 @@ TEST_F(MemberQueryTest, ConnectionWidthsOfTheFreeConnections) {
     EXPECT_EQ(kept.real(), 1.0);
     EXPECT_EQ(tevbScheduleConnectionWidths(nullptr, kept), Zkad::eWrongObjectType);
 }
+
+} // namespace schedule_memberquery_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_mvpartqueries_test {
+
 namespace {
 
 template <class Q>
@@ -115,3 +117,5 @@ TEST(PartQueries, TheirQueriesAndComponentDescriptionsAreRegistered) {
     for (const char* name : {"TevbCompSpecMvPart", "TevbCompSpecDevice", "TevbCompSpecPanel"})
         EXPECT_NE(std::find(specs.begin(), specs.end(), name), specs.end()) << name;
 }
+
+} // namespace schedule_mvpartqueries_test

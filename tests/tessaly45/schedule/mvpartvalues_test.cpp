@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace schedule_mvpartvalues_test {
+
 namespace {
 
 void addReal(const ZkDbObjectId& id, int32_t property, int32_t instance, double value) {
@@ -178,3 +180,5 @@ TEST_F(MvPartValuesTest, FixtureTextsAndFailingReads) {
     EXPECT_EQ(tevbScheduleFlowRate(other.object(), v), Zkad::eWrongObjectType);
     EXPECT_EQ(tevbDeviceConnectedLoad(other.object(), v), Zkad::eWrongObjectType);
 }
+
+} // namespace schedule_mvpartvalues_test

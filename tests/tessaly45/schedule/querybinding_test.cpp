@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_querybinding_test {
+
 // A query of another module derives from the exported part-query base the way the plumbing
 // module's fitting query does: this test program binds to the module's exported base just as
 // that module does.
@@ -86,3 +88,5 @@ TEST(QueryBinding, DerivedQueryRegistersAfterTheBaseAndHandsOtherIdsOn) {
     ASSERT_EQ(asLibrarySeesIt.getPropertyValue(obj.object(), 202, v), Zkad::eOk);
     EXPECT_DOUBLE_EQ(v.real(), 0.05);
 }
+
+} // namespace schedule_querybinding_test

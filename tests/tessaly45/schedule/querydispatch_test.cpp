@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace schedule_querydispatch_test {
+
 // The member queries answer ids from their row tables: each query's catalog threshold first,
 // then its rows (a getter, or a catalog field of the member's style), then its parent query's
 // dispatch down to the library's. The getters are the query's virtual functions, so a query
@@ -67,3 +69,5 @@ TEST(QueryDispatch, EachIdReachesItsAnswerThroughTheQueryChain) {
     TevScheduleValue value;
     EXPECT_EQ(query.getPropertyValue(nullptr, 999, value), Zkad::eNullObjectPointer);
 }
+
+} // namespace schedule_querydispatch_test

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_schedulehost_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -435,3 +437,5 @@ TEST(ScheduleHost, ADrawingOpenedToReadSchedulesAsOneOpenedPlainlyWithoutItsGrap
     EXPECT_NE(texts[0].find("TevbQueryTevbDbDuct (6 objects)"), std::string::npos) << texts[0];
     EXPECT_EQ(texts[1], texts[0]);
 }
+
+} // namespace schedule_schedulehost_test

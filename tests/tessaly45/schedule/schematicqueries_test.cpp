@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_schematicqueries_test {
+
 namespace {
 
 struct SchematicQueryTest : ::testing::Test {
@@ -219,3 +221,5 @@ TEST_F(SchematicQueryTest, ComponentDescriptionsAndRegistries) {
     EXPECT_LT(at(specs, "TevbCompSpecLabelCurve"), specCount);
     EXPECT_EQ(at(specs, "TevbCompSpecESpace"), at(specs, "TevbCompSpecLabelCurve") + 1);
 }
+
+} // namespace schedule_schematicqueries_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_spacequeries_test {
+
 namespace {
 
 // A drawing with an optional unit setup, a 120 x 144 space 96 high (in inches: 120 sq ft of
@@ -259,3 +261,5 @@ TEST_F(SpaceQueryTest, TheZoneFinderSkipsErasedMembers) {
     EXPECT_TRUE(finder.findLocation(zone, {30, 30, 12}, best));
     EXPECT_DOUBLE_EQ(best, 12.0);
 }
+
+} // namespace schedule_spacequeries_test

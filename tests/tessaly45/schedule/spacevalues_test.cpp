@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+namespace schedule_spacevalues_test {
+
 namespace {
 
 // Stand-ins with the space's and the zone's operations.
@@ -148,3 +150,5 @@ TEST(SpaceValues, RegistrationTables) {
     EXPECT_EQ(*zone.begin(), 500);
     EXPECT_EQ(*zone.rbegin(), 525);
 }
+
+} // namespace schedule_spacevalues_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace schedule_symbolquery_test {
+
 namespace {
 
 struct SymbolQueryTest : ::testing::Test {
@@ -231,3 +233,5 @@ TEST_F(SymbolQueryTest, ComponentDescriptionAndRegistries) {
     EXPECT_EQ(at(specs, "TevbCompSpecSchematicSymbol"), at(specs, "TevbCompSpecPanel") + 1);
     EXPECT_EQ(at(specs, "TevbCompSpecLabelCurve"), at(specs, "TevbCompSpecSchematicSymbol") + 1);
 }
+
+} // namespace schedule_symbolquery_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace schedule_wirevalues_test {
+
 namespace {
 
 // Stand-ins with the wire style's and the wire's accessors.
@@ -82,3 +84,5 @@ TEST(WireValues, WireGroupTexts) {
         }
     }
 }
+
+} // namespace schedule_wirevalues_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace schematic_blockeraseundo_test {
+
 namespace {
 
 struct Sample {
@@ -152,3 +154,5 @@ TEST(SchematicBlockUndo, MembersOfABlockComeBackJoinedByTheUndoItself) {
             zkdbSetWorkingDatabase(source.get());
         }
 }
+
+} // namespace schematic_blockeraseundo_test

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+namespace schematic_chainfamilies_test {
+
 namespace {
 
 using Curves = std::vector<std::unique_ptr<ZkGeCurve3d>>;
@@ -263,3 +265,5 @@ TEST(ChainFamilies, ExtendingTheStartBehindTheEndIsRefused) {
         expectNear(f.ends(*c)[0].second, {10, 0, 0});
     }
 }
+
+} // namespace schematic_chainfamilies_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace schematic_closestalong_test {
+
 TEST(SchematicLine, TheClosestPointAlongADirectionIsThePieceSeenNearest) {
     TestDrawing d;
     TevbDbSchematic line;
@@ -16,3 +18,5 @@ TEST(SchematicLine, TheClosestPointAlongADirectionIsThePieceSeenNearest) {
     ASSERT_EQ(line.getImpForRead()->getPieceCount(), 3);
     expectClosestPointAlongRule(line);
 }
+
+} // namespace schematic_closestalong_test

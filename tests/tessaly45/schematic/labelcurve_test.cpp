@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace schematic_labelcurve_test {
+
 namespace {
 
 // A drawing with a line 10 long along X, a label-curve style of the drawing's defaults and
@@ -894,3 +896,5 @@ TEST_F(LabelCurveTest, ACurveOfAnotherDrawingIsRefusedInTheDrawingAndAtTheAppend
     ASSERT_EQ(space->appendZkDbEntity(id, unplaced.get()), Zkad::eOk);
     unplaced.release()->close();
 }
+
+} // namespace schematic_labelcurve_test

@@ -49,6 +49,8 @@
 #include <string>
 #include <vector>
 
+namespace schematic_labelcurvedisp_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -865,3 +867,5 @@ TEST_F(LabelCurveDisplayTest, ADuctOfAnExternalReferenceIsRefusedAsTheCurve) {
     EXPECT_TRUE(end.clean()) << "the child " << end;
     std::filesystem::remove(file);
 }
+
+} // namespace schematic_labelcurvedisp_test

@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace schematic_schematic_test {
+
 namespace {
 
 void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-6) {
@@ -905,3 +907,5 @@ TEST(SchematicLine, ALineInNoDrawingTakesTheDefaultStyleOfTheDrawingGiven) {
         EXPECT_EQ(loose->getStyleId(), given ? standard : ZkDbObjectId());
     }
 }
+
+} // namespace schematic_schematic_test

@@ -51,6 +51,8 @@
 
 #include <rapidcheck/gtest.h>
 
+namespace schematic_schematicdisp_test {
+
 namespace {
 
 struct LineStyle {
@@ -1430,3 +1432,5 @@ TEST_F(SchematicDisplayTest, AMovedLineDrawsAsTheDrawingSavedAndOpenedAgain) {
     std::remove(file.c_str());
     zkdbSetWorkingDatabase(db.get());
 }
+
+} // namespace schematic_schematicdisp_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace schematic_schematicstyle_test {
+
 namespace {
 
 ZkDbObjectId placeStyle(TestDrawing& d, const std::string& key = "Risers") {
@@ -234,3 +236,5 @@ TEST(SchematicStyle, ASampleLineOfAnotherDrawingsStyleKeepsToThatDrawing) {
     EXPECT_NE(line->layer(), "0");
     EXPECT_TRUE(layers->has(line->layer()));
 }
+
+} // namespace schematic_schematicstyle_test

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace schematic_schematicsymbol_test {
+
 namespace {
 
 struct ViewEntry {
@@ -515,3 +517,5 @@ TEST_F(SchematicSymbolTest, TheKeptBoxFollowsItsStyleAndTheAnnotationScale) {
         expectLikeAFreshSymbol();
     }
 }
+
+} // namespace schematic_schematicsymbol_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace schematic_schematicsymboldisp_test {
+
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -463,3 +465,5 @@ TEST_F(SchematicSymbolDisplayTest, ASymbolThroughTurnedReferencesDrawsAsPlacedIn
     expectTurnedReferencesDrawAsPlacedCopies(db.get(), block,
                                              DrawOptions().viewKind(kTevViewKindPlan));
 }
+
+} // namespace schematic_schematicsymboldisp_test

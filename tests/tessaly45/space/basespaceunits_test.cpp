@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace space_basespaceunits_test {
+
 // A space's boundary and heights and a space style's sizes and areas follow every conversion,
 // whether it carries a scale or not, as the engineering space's surfaces and openings and the
 // zone's boundary offset do: a space and its openings keep one size.
@@ -46,3 +48,5 @@ TEST(BaseSpaceUnits, SizesFollowEveryConversion) {
         EXPECT_DOUBLE_EQ(style.getValue(TevImpSpaceStyle::kTargetArea), 9.0 * ratio * ratio);
     }
 }
+
+} // namespace space_basespaceunits_test

@@ -21,6 +21,8 @@
 #include <map>
 #include <limits>
 
+namespace space_espace_test {
+
 namespace {
 
 // Profiles are records owned where they live: handed out on the heap.
@@ -553,3 +555,5 @@ TEST(TevbDbESpace, ItsZoneConnectionPointIsTheCanonicalPointCarriedWhereverPlace
             << want.y << "," << want.z << ")";
     }
 }
+
+} // namespace space_espace_test

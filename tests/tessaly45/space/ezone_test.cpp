@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace space_ezone_test {
+
 namespace {
 
 ZkDbObjectId addSpace(TestDrawing& drawing, double x0, double changeRate, int32_t shares = 1) {
@@ -413,3 +415,5 @@ TEST(TevbDbEZone, ItsTypeWordIsItsDefaultLayerKey) {
     EXPECT_EQ(tevbApplyLayerKey(zone.object(), nullptr), Zkad::eOk);
     EXPECT_EQ(zone->layer(), "M-Zone");
 }
+
+} // namespace space_ezone_test

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace space_spaceblockviews_test {
+
 namespace {
 
 bool readsAlongWorldX(const ZkGiPrimitive& p) {
@@ -156,3 +158,5 @@ TEST(SpaceBlockViews, AnUndoneEditDrawsAsBeforeAndAnEditAsMadeAnew) {
     EXPECT_TRUE(placedBy(edited, ZkGeMatrix3d::kIdentity, drawnAll(db))) << "after the redo";
     db->setUndoRecording(false);
 }
+
+} // namespace space_spaceblockviews_test

@@ -43,6 +43,8 @@
 #include <utility>
 #include <vector>
 
+namespace space_spacedisp_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -815,3 +817,5 @@ TEST(SpaceDisplayDefaults, TheZoneMarkerSizeReadsTheZonesObjectDefaults) {
     }
     clear();
 }
+
+} // namespace space_spacedisp_test

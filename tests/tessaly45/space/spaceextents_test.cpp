@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace space_spaceextents_test {
+
 namespace {
 
 constexpr int kPlanKind = kTevViewKindPlan;
@@ -193,3 +195,5 @@ RC_GTEST_PROP(SpaceExtents, ASpacesBoxHoldsEverythingItDraws, ()) {
     if (!outside.empty()) RC_FAIL(outside);
     RC_ASSERT(drawn > 0);
 }
+
+} // namespace space_spaceextents_test

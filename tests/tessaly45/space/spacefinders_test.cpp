@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace space_spacefinders_test {
+
 namespace {
 
 // A 4 x 4 space with its floor at the given elevation.
@@ -86,3 +88,5 @@ TEST(SpaceLocationFinders, AnAppendedSpaceWithPlainSegmentsGetsNamedSurfaces) {
     EXPECT_TRUE(open->checkSurfaces(*open->getImpForRead()->getProfile()));
     EXPECT_EQ(open->getImpForRead()->getSurfaceAt(2)->getName(), "Surface 3");
 }
+
+} // namespace space_spacefinders_test

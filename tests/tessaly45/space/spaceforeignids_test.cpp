@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace space_spaceforeignids_test {
+
 namespace {
 
 ZkDbObjectId addSpace(TestDrawing& drawing, double x0) {
@@ -68,3 +70,5 @@ TEST(SpaceForeignIds, ZoneSurfaceOpeningAndBaseItemsRefuseAnotherDrawingsObject)
     EXPECT_EQ(imp->addBaseItem(ownStyle), Zkad::eOk);
     EXPECT_EQ(imp->getBaseItems(), std::vector<ZkDbObjectId>{ownStyle});
 }
+
+} // namespace space_spaceforeignids_test

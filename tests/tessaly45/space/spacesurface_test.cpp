@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace space_spacesurface_test {
+
 namespace {
 
 // Adds an opening of the given place and width to a surface.
@@ -368,3 +370,5 @@ TEST(TevbESpaceSurface, TheSurfaceIdFieldIsMadeWithItsAttributeValues) {
     EXPECT_EQ(field->getIndex(), 2);
     EXPECT_FALSE(field->isFlagB());
 }
+
+} // namespace space_spacesurface_test

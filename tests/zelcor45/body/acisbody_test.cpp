@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+namespace body_acisbody_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -1109,3 +1111,5 @@ TEST_F(ZelcorAcisBodyTest, SilhouettesThroughTurnedReferencesAreThoseOfThePlaced
         }
     }
 }
+
+} // namespace body_acisbody_test

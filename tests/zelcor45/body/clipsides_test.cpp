@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace body_clipsides_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -90,3 +92,5 @@ RC_GTEST_PROP(ClipSides, TheTwoSidesOfACutAddUpToTheWhole, ()) {
     if (lowest >= 0.0) RC_ASSERT(std::fabs(up - whole) <= tol);
     if (highest <= 0.0) RC_ASSERT(std::fabs(down - whole) <= tol);
 }
+
+} // namespace body_clipsides_test

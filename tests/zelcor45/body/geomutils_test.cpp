@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace body_geomutils_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -285,3 +287,5 @@ TEST(GeometryUtilities, ArcHullsKeepEveryCornerFarFromTheOrigin) {
                 << c.centre.x << " n " << c.n << " corner " << i;
     }
 }
+
+} // namespace body_geomutils_test

@@ -2,9 +2,13 @@
 // 0, 3, 6, ... of the class list, counted from 0.
 #include "zelcor45/conformance/classes.h"
 
+namespace conformance_slice0_test {
+
 void conformanceModuleReady() {
     zelcorLoadedApp();
 }
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Zelcor45, PersistentClassConformance, ZelcorConformanceSlice<0>,
                                ClassListNames);
+
+} // namespace conformance_slice0_test

@@ -2,5 +2,9 @@
 // 1, 4, 7, ... of the class list, counted from 0.
 #include "zelcor45/conformance/classes.h"
 
+namespace conformance_slice1_test {
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Zelcor45, PersistentClassConformance, ZelcorConformanceSlice<1>,
                                ClassListNames);
+
+} // namespace conformance_slice1_test

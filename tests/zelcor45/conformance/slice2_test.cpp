@@ -2,5 +2,9 @@
 // 2, 5, 8, ... of the class list, counted from 0.
 #include "zelcor45/conformance/classes.h"
 
+namespace conformance_slice2_test {
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Zelcor45, PersistentClassConformance, ZelcorConformanceSlice<2>,
                                ClassListNames);
+
+} // namespace conformance_slice2_test

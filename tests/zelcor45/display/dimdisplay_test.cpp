@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace display_dimdisplay_test {
+
 namespace {
 
 struct DimDisplay : ParametricDrawing {
@@ -290,3 +292,5 @@ TEST(DimensionDisplay, GripsMoveADimensionOnATurnedPlaneWhereItIsDragged) {
 }
 
 } // namespace
+
+} // namespace display_dimdisplay_test

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace display_modeldisplay_test {
+
 namespace {
 
 std::string renderOf(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction) {
@@ -263,3 +265,5 @@ TEST(ModelDisplay, EachParametricClassIsDrawnByItsOwnRepresentation) {
 }
 
 } // namespace
+
+} // namespace display_modeldisplay_test

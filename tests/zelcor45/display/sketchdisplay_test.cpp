@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace display_sketchdisplay_test {
+
 namespace {
 
 struct SketchDisplay : ParametricDrawing {
@@ -371,3 +373,5 @@ TEST(SketchDisplay, TheDraggedObjectsDrawDrawsTheSessionsCopiesOnce) {
 }
 
 } // namespace
+
+} // namespace display_sketchdisplay_test

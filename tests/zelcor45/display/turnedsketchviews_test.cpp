@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace display_turnedsketchviews_test {
+
 namespace {
 
 // The objects of model space.
@@ -73,3 +75,5 @@ TEST(TurnedSketchViews, ASolvedSketchAndItsSolidDrawThroughTurnedReferencesAsThe
         }
     }
 }
+
+} // namespace display_turnedsketchviews_test

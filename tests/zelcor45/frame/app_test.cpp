@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace frame_app_test {
+
 namespace {
 
 ZkRxClass* classNamed(const char* name) {
@@ -283,3 +285,5 @@ TEST(ZelcorApp, DrawingMessagesSucceedWithAndWithoutAWorkingDrawing) {
     EXPECT_EQ(app->onDatabaseLoaded(), Zkad::eOk) << "no working drawing: nothing to set up";
     zkdbSetWorkingDatabase(previous);
 }
+
+} // namespace frame_app_test

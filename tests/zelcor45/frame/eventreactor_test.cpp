@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace frame_eventreactor_test {
+
 namespace {
 
 constexpr const char* kParameterClass = "TevbDbColParameter";
@@ -305,3 +307,5 @@ TEST(ZelcorCloneWithoutParametricClasses, CollectsNothing) {
     EXPECT_TRUE(spy.atBegin.cloneIds.empty());
     EXPECT_TRUE(hasKey(to, "PLAIN"));
 }
+
+} // namespace frame_eventreactor_test

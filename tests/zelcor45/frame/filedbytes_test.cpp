@@ -1,6 +1,8 @@
 #include "loaded_module.h"
 #include "support/filedbytes.h"
 
+namespace frame_filedbytes_test {
+
 namespace {
 
 // The default DWG form of every class Zelcor45 and its base libraries file.
@@ -155,3 +157,5 @@ TEST(ZelcorFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {
 }
 
 } // namespace
+
+} // namespace frame_filedbytes_test

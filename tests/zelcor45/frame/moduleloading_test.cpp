@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace frame_moduleloading_test {
+
 // The module is linked into this program and stays mapped after the host lets it go, so each
 // order of loading and unloading runs in a fresh process of its own, in which the module has
 // never been initialised. The child reports what went wrong on its error output and exits with
@@ -81,3 +83,5 @@ TEST(ZelcorModuleLoading, BothModulesLoadAndUnloadTessalyFirst) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(loadBothAndUnload("tessaly45", "zelcor45"), ::testing::ExitedWithCode(0), "^$");
 }
+
+} // namespace frame_moduleloading_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace frame_olddrawing_test {
+
 namespace {
 
 // zelcor45-vars.vdw was written by the module before its classes became operation tables, with
@@ -72,3 +74,5 @@ TEST(ZelcorOldDrawing, TheDependenciesReadBack) {
 }
 
 } // namespace
+
+} // namespace frame_olddrawing_test

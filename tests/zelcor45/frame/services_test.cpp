@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace frame_services_test {
+
 TEST(ZelcorServices, AreSharedThroughTheServiceDictionaryWithOneDependency) {
     zelcorLoadedApp();
     ZelcorServices* services = ZelcorServices::instance();
@@ -91,3 +93,5 @@ TEST(ZelcorServicesShutdown, AccessBeforeCreationStopsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ZelcorServices::instance(), "ZelcorServices::m_instance == NULL!");
 }
+
+} // namespace frame_services_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace frame_solver_test {
+
 TEST(SolverConstants, AreTheResolutionTheSizeAndTheirQuotient) {
     EXPECT_EQ(tevbSolverResolution(), 1e-8);
     EXPECT_EQ(tevbSolverSize(), 1000.0);
@@ -90,3 +92,5 @@ TEST_F(SolverNodes, IdsOfTwoDrawingsAndRawKeysAreKeptApart) {
             tevbSetSolverNodeForKey(c.key, nullptr);
     }
 }
+
+} // namespace frame_solver_test

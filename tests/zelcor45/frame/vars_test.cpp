@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace frame_vars_test {
+
 namespace {
 
 using IdList = std::vector<ZkDbObjectId>;
@@ -638,3 +640,5 @@ TEST(DependencyStore, RefusesAPairNamingAnotherDrawingsObject) {
     EXPECT_EQ(out, std::vector<ZkDbObjectId>{b});
     vars->close();
 }
+
+} // namespace frame_vars_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace objects_arcs_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -328,3 +330,5 @@ TEST_F(Arcs, AFailedProjectionLeavesTheArcAsItWas) {
     EXPECT_FALSE(w->isProjected());
     EXPECT_TRUE(sameDwgBytes(before, dwgBytes(*w.object())));
 }
+
+} // namespace objects_arcs_test

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <vector>
 
+namespace objects_autoconstrain_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -124,3 +126,5 @@ TEST_F(AutoConstraints, AClassOfARelationThatDoesNotPassOnMakesNothing) {
     cb.DCM_automatic_class(DCM_EQUAL_RADIUS, 2, nodes + 1);
     EXPECT_EQ(found<TevbDbColConEqualRadius>().size(), 1u);
 }
+
+} // namespace objects_autoconstrain_test

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace objects_bodycache_test {
+
 using namespace structure;
 
 namespace {
@@ -180,3 +182,5 @@ TEST_F(KeptBodies, AChangeStillOpenForWriteIsSeen) {
     std::unique_ptr<ZelcorAcisBody> body = e->body();
     EXPECT_NEAR(measure(body.get()).volume, 40.0, 1e-6);
 }
+
+} // namespace objects_bodycache_test

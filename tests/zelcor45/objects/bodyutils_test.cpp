@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace objects_bodyutils_test {
+
 namespace {
 
 ZkGeBoundBlock3d boxOf(const ZelcorAcisBody& body) {
@@ -67,3 +69,5 @@ TEST(ModifierSilhouette, ANullOrAForeignIdGivesNoSilhouette) {
     EXPECT_EQ(tevbModifierSilhouette(d.add(), ZkGePlane(), out), Zkad::eNullObjectPointer);
     EXPECT_TRUE(out.lines.empty());
 }
+
+} // namespace objects_bodyutils_test

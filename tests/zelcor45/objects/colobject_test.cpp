@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace objects_colobject_test {
+
 namespace {
 struct ColObject : ::testing::Test, ParametricDrawing {};
 } // namespace
@@ -98,3 +100,5 @@ TEST_F(ColObject, OpensRefuseOtherClassesAndTheTransactionFormNeedsAManager) {
     ZkDbObjectPointer<TevbDbColObject> again(id, ZkDb::kForWrite);
     EXPECT_TRUE(again);
 }
+
+} // namespace objects_colobject_test

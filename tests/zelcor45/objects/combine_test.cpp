@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace objects_combine_test {
+
 using namespace structure;
 
 namespace {
@@ -285,3 +287,5 @@ TEST_F(Runs, TheGroupBodyOfASetLeavesTheDrawingsVisibilityAsItWas) {
     EXPECT_EQ(visibilityOf(hidden), ZkDb::kInvisible);
     EXPECT_EQ(tevbGroupBody({hidden, line}), nullptr);
 }
+
+} // namespace objects_combine_test

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace objects_ellipsesketch_test {
+
 namespace {
 
 struct EllipseSketch : ::testing::Test, ParametricDrawing {
@@ -188,3 +190,5 @@ TEST_F(EllipseSketch, ASymmetricEllipseIsTheMirrorImage) {
         EXPECT_EQ(limit->solverStatus(), D_SOLVED) << id.handle();
     }
 }
+
+} // namespace objects_ellipsesketch_test

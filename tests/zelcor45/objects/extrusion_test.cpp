@@ -28,6 +28,8 @@
 #include <cmath>
 #include <memory>
 
+namespace objects_extrusion_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -614,3 +616,5 @@ TEST(ExtrusionFarOut, TheSolidStandsOnTheProfileAsDrawn) {
             << "placement " << i;
     }
 }
+
+} // namespace objects_extrusion_test

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace objects_foreignids_test {
+
 TEST(ZelcorForeignIds, EndPointsAndSourcesRefuseAnotherDrawingsObject) {
     ZelcorModuleReady ready;
     TestDrawing here;
@@ -77,3 +79,5 @@ TEST(ZelcorForeignIds, EndPointsAndSourcesRefuseAnotherDrawingsObject) {
     EXPECT_EQ(l->setStartPointId(own), Zkad::eOk);
     EXPECT_EQ(l->startPointId(), own);
 }
+
+} // namespace objects_foreignids_test

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace objects_graphmanager_test {
+
 namespace {
 
 using Ids = std::vector<ZkDbObjectId>;
@@ -248,3 +250,5 @@ TEST(ZelcorMsgObject, ListensByIdToTheDrawingsObjectsAndLeavesEverything) {
     idle.onMessage(obj.object(), kTevMsgErased);
     EXPECT_FALSE(s.isErased(s.b));
 }
+
+} // namespace objects_graphmanager_test

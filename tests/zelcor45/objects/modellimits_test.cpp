@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace objects_modellimits_test {
+
 using namespace structure;
 
 namespace {
@@ -175,3 +177,5 @@ TEST_F(ModelLimits, TheGraphsWalksMeetTheStructuresClasses) {
     graph->collectConnectedProfilesOnPlane(extrusion, addPlane(drawing), elsewhere);
     EXPECT_TRUE(elsewhere.empty());
 }
+
+} // namespace objects_modellimits_test

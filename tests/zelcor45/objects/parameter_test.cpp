@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace objects_parameter_test {
+
 namespace {
 
 // A parameter added to the drawing's dictionary under its name; the expression is set later.
@@ -430,3 +432,5 @@ TEST_F(NamedParameters, UndoAndRedoTakeAParameterOutOfTheSystemAndPutItBack) {
         if (c.cIn) EXPECT_NEAR(valueOf(added), 8.0, 1e-9);
     }
 }
+
+} // namespace objects_parameter_test

@@ -13,6 +13,8 @@
 
 #include <map>
 
+namespace objects_parametermanager_test {
+
 namespace {
 
 using Ids = std::vector<ZkDbObjectId>;
@@ -161,3 +163,5 @@ TEST_F(Parameters, ParametersReadFromAFileAreRegisteredWhenTheDrawingIsSetUp) {
     EXPECT_EQ(manager->registeredIds(), Ids{a});
     EXPECT_FALSE(manager->needsRebuild());
 }
+
+} // namespace objects_parametermanager_test

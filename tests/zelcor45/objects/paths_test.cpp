@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace objects_paths_test {
+
 using namespace structure;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(Paths, SettersStoreOnlyChangesAndCopiesTakeEveryField) {
     TevbImpColModTransition other;
     EXPECT_EQ(other.copyFrom(p->getImpForRead()), Zkad::eInvalidInput);
 }
+
+} // namespace objects_paths_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 
+namespace objects_placedmodifiers_test {
+
 using namespace structure;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(PlacedModifiers, AddedAndSubtractedRunsAreTheCanonicalOnesCarriedToTheirP
         expectCarried(sketch, canonical);
     }
 }
+
+} // namespace objects_placedmodifiers_test

@@ -23,6 +23,8 @@
 #include <cstring>
 #include <memory>
 
+namespace objects_placement_test {
+
 using namespace structure;
 
 namespace {
@@ -609,3 +611,5 @@ TEST_F(TurnedPlacement, AFiledFrameThatIsNoRigidMotionIsRefused) {
             << c.what;
     }
 }
+
+} // namespace objects_placement_test

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace objects_profile_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -256,3 +258,5 @@ TEST_F(Profiles, ItsDimensionsAreThoseOnWhatItIsMadeOf) {
     EXPECT_EQ(dims, std::vector<ZkDbObjectId>{onProfile});
     EXPECT_EQ(tevbProfileDimensions(ZkDbObjectId(), dims), Zkad::eNullObjectId);
 }
+
+} // namespace objects_profile_test

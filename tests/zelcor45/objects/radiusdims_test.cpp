@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace objects_radiusdims_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -215,3 +217,5 @@ TEST_F(RadiusDimensions, APlacementStandsOffTheMiddleOfTheArc) {
               Zkad::eWrongObjectType);
     EXPECT_EQ(at.x, 7.0);
 }
+
+} // namespace objects_radiusdims_test

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace objects_reopen_test {
+
 // A drawing saved with parametric objects and a stored dependency opens with its graph rebuilt:
 // every object has its node, the stored edge is back, and a change propagates along it.
 TEST(ZelcorReopen, TheGraphIsRebuiltFromTheObjectsAndTheStore) {
@@ -55,3 +57,5 @@ TEST(ZelcorReopen, TheGraphIsRebuiltFromTheObjectsAndTheStore) {
     }
     EXPECT_TRUE(rb.isErased());
 }
+
+} // namespace objects_reopen_test

@@ -21,6 +21,8 @@
 #include <sstream>
 #include <vector>
 
+namespace objects_runsections_property_test {
+
 using namespace structure;
 
 namespace {
@@ -324,3 +326,5 @@ RC_GTEST_PROP(RunSectionsProperty, ATransitionsEndsLieAgainstTheirProfiles, ()) 
         RC_ASSERT(std::fabs(hi.y - drawn.hi().y) <= tol);
     }
 }
+
+} // namespace objects_runsections_property_test

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace objects_runsections_test {
+
 using namespace structure;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(RunSections, ATransitionLaysItsEndShapeInItsEndPlanesAxes) {
         EXPECT_TRUE(boxIs(m, {xlo, ylo, 0}, {xhi, yhi, 10}, 1e-3));
     }
 }
+
+} // namespace objects_runsections_test

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace objects_session_test {
+
 namespace {
 struct Session : ::testing::Test, ParametricDrawing {};
 
@@ -125,3 +127,5 @@ TEST_F(Session, WhileDeferringTheDragObjectAndTheCopiesAnswer) {
     EXPECT_EQ(session.discardCopies(), Zkad::eOk);
     EXPECT_EQ(session.numCopies(), 0u);
 }
+
+} // namespace objects_session_test

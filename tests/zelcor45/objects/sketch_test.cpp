@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace objects_sketch_test {
+
 namespace {
 
 ZkGePoint2d pointOf(const ZkDbObjectId& id) {
@@ -1243,3 +1245,5 @@ TEST_F(Sketch, EveryLimitKindErasedWhileItsPlaneIsOpenLeavesTheSolverAtTheNextSo
                   before - 1);
     }
 }
+
+} // namespace objects_sketch_test

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <string>
 
+namespace objects_sketchutils_test {
+
 namespace {
 
 ZkDbObjectId addPoint(TestDrawing& d, const ZkGePoint2d& at, bool fixed = false) {
@@ -497,3 +499,5 @@ TEST_F(SketchUtils, TheSolverReadsAnObjectAnUndoRestores) {
     ASSERT_TRUE(reactor.ran);
     expectAt(pointOf(free), 3, 4);
 }
+
+} // namespace objects_sketchutils_test

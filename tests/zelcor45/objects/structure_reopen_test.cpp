@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace objects_structure_reopen_test {
+
 using namespace structure;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(StructureReopen, ADrawingOfEveryModifierBuildsTheSameAfterReopening) {
     ZkDbObjectPointer<TevbDbColWorkPlaneRef> r(reopened.idOf(ids.reference), ZkDb::kForRead);
     EXPECT_NEAR(r->plane().pointOnPlane().z, 15.0, 1e-9);
 }
+
+} // namespace objects_structure_reopen_test

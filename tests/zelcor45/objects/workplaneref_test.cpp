@@ -16,6 +16,8 @@
 #include <ostream>
 #include <vector>
 
+namespace objects_workplaneref_test {
+
 using namespace structure;
 
 namespace {
@@ -162,3 +164,5 @@ RC_GTEST_PROP(WorkPlaneRefFaceProperty, TheOutlineIsTheFace, ()) {
     RC_LOG() << "outline " << o.outline << ", face " << o.face << "\n";
     RC_ASSERT(o.outline.distanceTo(o.face) <= toleranceOf(c));
 }
+
+} // namespace objects_workplaneref_test

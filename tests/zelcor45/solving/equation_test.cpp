@@ -12,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+namespace solving_equation_test {
+
 namespace {
 
 using Term = TevbEquationTerm;
@@ -514,3 +516,5 @@ TEST_F(EquationDerivative, JumpsKinksComparisonsAndFailuresGiveNoDerivative) {
     unreadable.appendTerm(Term(Term::kConstant, 2.0));
     EXPECT_EQ(unreadable.derivative(nobody, true, value), Zkad::eNotApplicable);
 }
+
+} // namespace solving_equation_test

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace solving_equationfiling_test {
+
 namespace {
 
 using Term = TevbEquationTerm;
@@ -142,3 +144,5 @@ TEST(EquationFiling, ATermListTooLongForItsCountIsRefused) {
 }
 
 } // namespace
+
+} // namespace solving_equationfiling_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace solving_equationparser_test {
+
 namespace {
 
 using Term = TevbEquationTerm;
@@ -445,3 +447,5 @@ TEST_F(EquationParser, EveryTextKeepsItsAnswer) {
 }
 
 } // namespace
+
+} // namespace solving_equationparser_test

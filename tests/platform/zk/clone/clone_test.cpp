@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace clone_clone_test {
+
 namespace {
 
 // An object with a label, one object it owns, a hard pointer and a soft pointer. Reading
@@ -692,3 +694,5 @@ TEST(Insert, AWholeDrawingMergesItsRecordsAndDictionariesByName) {
 }
 
 } // namespace
+
+} // namespace clone_clone_test

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace clone_xref_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(Xref, OnlyExternalReferenceBlocksReloadOrUnload) {
 }
 
 } // namespace
+
+} // namespace clone_xref_test

@@ -17,6 +17,8 @@
 #include <csignal>
 #include <memory>
 
+namespace db_appendcheck_test {
+
 namespace {
 
 // Appends entity to the model space of db; entity stays the caller's unless it was appended
@@ -121,3 +123,5 @@ TEST(ChildProcess, TellsHowTheChildEnded) {
     EXPECT_EQ(killed.signal, SIGKILL) << killed;
     EXPECT_FALSE(killed.clean());
 }
+
+} // namespace db_appendcheck_test

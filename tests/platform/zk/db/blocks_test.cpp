@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace db_blocks_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -313,3 +315,5 @@ TEST(BlockReferences, MovingAReferenceMovesWhatItShows) {
     EXPECT_EQ(r->transformBy(squash), Zkad::eTransformRefused);
     EXPECT_EQ(r->position(), ZkGePoint3d(0, 0, 0));
 }
+
+} // namespace db_blocks_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace db_curveprojected_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -320,3 +322,5 @@ TEST(ZkDbCurveProjected, TheClosestPointRefusesWhatItCannotSee) {
         EXPECT_TRUE(got.isEqualTo(ZkGePoint3d(99, 99, 99)));
     }
 }
+
+} // namespace db_curveprojected_test

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace db_dxfreaders_test {
+
 namespace {
 
 struct Kind {
@@ -147,3 +149,5 @@ TEST(DxfReaders, AReadThroughAKeptPointerLeavesTheObjectAsTheFileHasIt) {
     EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(file.string(), d.db()));
     std::filesystem::remove(file);
 }
+
+} // namespace db_dxfreaders_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace db_entitydraw_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -438,3 +440,5 @@ TEST(EntityDraw, EmptyEntitiesDrawNothing) {
     EXPECT_FALSE(ZkDbLine().worldDraw(nullptr));
     EXPECT_TRUE(rec.primitives().empty());
 }
+
+} // namespace db_entitydraw_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace db_entityfiling_test {
+
 namespace {
 
 // Traits away from their defaults.
@@ -472,3 +474,5 @@ TEST(DrawingSettings, ADrawingOfTheFirstFormatOpensWithNewDrawingsSettings) {
     ASSERT_EQ(again.status, Zkad::eOk);
     EXPECT_EQ(describeDrawing(*again.db), describeDrawing(*db));
 }
+
+} // namespace db_entityfiling_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace db_graph_test {
+
 TEST(Graph, EdgesAreKeptBothWaysAndOnce) {
     ZkDbGraph graph;
     auto* a = new ZkDbGraphNode(1);
@@ -51,3 +53,5 @@ TEST(Graph, DeletingANodeLeavesNoEdgeToIt) {
     graph.reset();
     EXPECT_EQ(graph.numNodes(), 0);
 }
+
+} // namespace db_graph_test

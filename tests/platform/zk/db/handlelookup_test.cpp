@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+namespace db_handlelookup_test {
+
 // A drawing finds its objects by handle through a list beside its table for the handles it can
 // reach; these cases pin that every handle answers what the table holds, wherever it lies.
 
@@ -108,3 +110,5 @@ TEST(HandleLookup, WalksInHandleOrderAnswerEveryObjectOnceWhereverTheHandlesLie)
         EXPECT_EQ(db.objectIds(), ids) << c.name;
     }
 }
+
+} // namespace db_handlelookup_test

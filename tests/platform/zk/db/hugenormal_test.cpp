@@ -22,6 +22,8 @@
 #include <functional>
 #include <unistd.h>
 
+namespace db_hugenormal_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -161,3 +163,5 @@ TEST(HugeNormals, ACircleOrArcReadWithAHugeNormalOpensAndSavesToAFileThatOpensAg
         fs::remove(resaved);
     }
 }
+
+} // namespace db_hugenormal_test

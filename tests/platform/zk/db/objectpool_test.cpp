@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace db_objectpool_test {
+
 TEST(ObjectPool, BlocksAreAlignedApartAndReusedBySize) {
     struct Case {
         size_t size;
@@ -165,3 +167,5 @@ TEST(ObjectOpens, OpensNestedDeeperThanTheObjectKeepsInlineCloseInTurn) {
     EXPECT_EQ(obj->close(), Zkad::eOk);
     EXPECT_FALSE(obj->isReadEnabled());
 }
+
+} // namespace db_objectpool_test

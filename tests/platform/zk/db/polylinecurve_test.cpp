@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace db_polylinecurve_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -177,3 +179,5 @@ TEST(PolylineCurve, EmptyAndSingleVertexPolylines) {
     ASSERT_EQ(one.getDistAtParam(0.0, dist), Zkad::eOk);
     EXPECT_EQ(dist, 0.0);
 }
+
+} // namespace db_polylinecurve_test

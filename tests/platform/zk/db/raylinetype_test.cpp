@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace db_raylinetype_test {
+
 namespace {
 
 bool hasPoint(const std::vector<ZkGePoint3d>& pts, const ZkGePoint3d& p) {
@@ -202,3 +204,5 @@ TEST(Linetypes, RecordsFileAndRefuseTooManyDashes) {
     ASSERT_EQ(zkdbLinetypeIdByName(drawing.get(), "HIDDEN", id), Zkad::eOk);
     EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), dwgBytesOf(id)));
 }
+
+} // namespace db_raylinetype_test

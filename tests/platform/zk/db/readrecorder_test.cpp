@@ -12,6 +12,8 @@
 #include <memory>
 #include <new>
 
+namespace db_readrecorder_test {
+
 namespace {
 
 struct ReadRecorder : ::testing::Test {
@@ -243,3 +245,5 @@ TEST(ReadRecorderDrawings, AReadOfNothingStandsOnlyInTheDrawingItWasMadeIn) {
     second->~ZkDbDatabase();
     EXPECT_EQ(zkdbChangeStamp(ZkDbObjectId()), kZkDbNoObjectStamp) << "a null id";
 }
+
+} // namespace db_readrecorder_test

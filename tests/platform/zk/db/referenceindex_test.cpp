@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+namespace db_referenceindex_test {
+
 namespace {
 
 // An entity that refers to other objects through ids of every kind, registered as a module
@@ -542,3 +544,5 @@ TEST(ReferenceIndex, NullAndLooseIdsAnswerTheirStatuses) {
 }
 
 } // namespace
+
+} // namespace db_referenceindex_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace db_solidfiling_test {
+
 namespace {
 
 // The entity part of a solid on layer "Solids", then the stored form when one is given.
@@ -170,3 +172,5 @@ TEST(ZkDb3dSolidWithoutKernel, OversizedAndDamagedStoredFormsAreRefused) {
         EXPECT_EQ(dwgOf(target), dwgOf(solid)); // what it held before
     }
 }
+
+} // namespace db_solidfiling_test

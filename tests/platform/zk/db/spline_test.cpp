@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace db_spline_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -185,3 +187,5 @@ TEST(ZkDbSplineTest, DxfListsPastTheBoundAreRefused) {
     EXPECT_EQ(read.dxfInFields(&dxf), Zkad::eInvalidInput);
     EXPECT_EQ(read.numFitPoints(), 2);
 }
+
+} // namespace db_spline_test

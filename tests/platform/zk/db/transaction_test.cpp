@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace db_transaction_test {
+
 namespace {
 
 ZkDbObjectId addEntity(ZkDbDatabase& db, const char* layer) {
@@ -160,3 +162,5 @@ TEST(ObjectClone, AClassWithoutCreationFunctionGivesNoClone) {
     ZkDbObject plain;
     EXPECT_EQ(plain.clone(), nullptr);
 }
+
+} // namespace db_transaction_test

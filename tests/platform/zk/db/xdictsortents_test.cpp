@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace db_xdictsortents_test {
+
 namespace {
 
 std::string tempPath(const char* tag) {
@@ -253,3 +255,5 @@ TEST(SortentsTable, RefusesMovesItCannotMakeAndFilesWithinItsBounds) {
     ZkDbSortentsTable read;
     EXPECT_EQ(read.dwgInFields(&filer), Zkad::eFilerError);
 }
+
+} // namespace db_xdictsortents_test

@@ -28,6 +28,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace drawingfile_damaged_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -367,3 +369,5 @@ TEST(SymbolTableReading, ARecordUnderTwoNamesIsRefusedInDwgAndInDxf) {
     EXPECT_EQ(fromDxf.dxfInFields(&dxf), Zkad::eDuplicateKey);
     EXPECT_TRUE(fromDxf.recordIds().empty());
 }
+
+} // namespace drawingfile_damaged_test

@@ -23,6 +23,8 @@
 #include <set>
 #include <sstream>
 
+namespace drawingfile_drawingfile_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -631,3 +633,5 @@ TEST_F(DrawingFile, AnEmptyDatabaseRoundTrips) {
     EXPECT_EQ(read->numObjects(), 0u);
     EXPECT_TRUE(read->namedObjectsDictionaryId().isNull());
 }
+
+} // namespace drawingfile_drawingfile_test

@@ -20,6 +20,8 @@
 #include <limits>
 #include <unistd.h>
 
+namespace drawingfile_keptsettings_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -398,3 +400,5 @@ TEST(ProxyObjects, AProxyFilesTheFormatOfItsBytesThroughOtherFilers) {
     EXPECT_EQ(copy.originalClassName(), "SomeClass");
     EXPECT_EQ(copy.originalData(), (std::vector<uint8_t>{1, 2, 3}));
 }
+
+} // namespace drawingfile_keptsettings_test

@@ -18,6 +18,8 @@
 
 extern char** environ;
 
+namespace drawingfile_registration_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(RuntimeClasses, ADamagedRowIsRefusedInAFreshProcessAsLater) {
     expectEveryDrawingRefused(folder);
     fs::remove_all(folder);
 }
+
+} // namespace drawingfile_registration_test

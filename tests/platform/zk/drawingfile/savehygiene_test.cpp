@@ -29,6 +29,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace drawingfile_savehygiene_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -913,3 +915,5 @@ TEST(DwgFilerForDrawings, BorrowedBytesAreReadInPlaceAndCheckedItemByItem) {
     scanned.clear();
     EXPECT_FALSE(zkdbDwgOwnershipHandles(bytes.data(), 12, scanned));
 }
+
+} // namespace drawingfile_savehygiene_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace drawingfile_undo_test {
+
 TEST(UndoRecording, UndoRestoresTheStateFiledAtTheFirstOpenForWriteAndErasesWhatWasAdded) {
     ZkDbDatabase db;
     ZkDbObjectId layer0;
@@ -286,3 +288,5 @@ TEST(UndoRecording, AnOpenRaisedToWriteIsRecordedAsAnOpenForWrite) {
         EXPECT_EQ(layer(), std::make_pair(false, std::string("0")));
     }
 }
+
+} // namespace drawingfile_undo_test

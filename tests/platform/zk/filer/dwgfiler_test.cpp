@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+namespace filer_dwgfiler_test {
+
 namespace {
 
 // Writes one item of every kind.
@@ -1014,3 +1016,5 @@ TEST(DwgFiler, ATruncatedObjectStreamYieldsAnErrorStatus) {
     EXPECT_EQ(readShort.dwgInFields(&cutBetween), Zkad::eFilerError);
     EXPECT_EQ(cutBetween.filerStatus(), Zkad::eFilerError);
 }
+
+} // namespace filer_dwgfiler_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace filer_dxffiler_test {
+
 namespace {
 
 ZkDbDxfItem stringItem(int code, const std::string& text) {
@@ -282,3 +284,5 @@ TEST(DxfFiler, DatabaseObjectsRoundTripThroughACopyFiler) {
     ZkDbDictionary none;
     EXPECT_EQ(none.dxfInFields(&bad), Zkad::eWrongSubclassMarker);
 }
+
+} // namespace filer_dxffiler_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace filer_filing_support_test {
+
 namespace {
 
 std::vector<uint8_t> sampleStream() {
@@ -92,3 +94,5 @@ TEST(FilingSupport, TheWorkingDrawingIsRestoredAfterTheFixture) {
     }
     EXPECT_EQ(zkdbWorkingDatabase(), before);
 }
+
+} // namespace filer_filing_support_test

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace ge_curve_test {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -641,3 +643,5 @@ TEST(ZkGeCurve3dSampling, SamplesAtAToleranceStayWithinItOfTheCurve) {
         }
     }
 }
+
+} // namespace ge_curve_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace ge_matrix_test {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -187,3 +189,5 @@ TEST(ZkGeMatrix3d, WorldToPlaneAndBackAreInverse) {
     EXPECT_NEAR((ZkGeMatrix3d::worldToPlane(ZkGeVector3d(1, 0, 0)) * ZkGePoint3d(4, 1, 1)).z, 4.0,
                 1e-12);
 }
+
+} // namespace ge_matrix_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace ge_plane_boundblock_test {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -179,3 +181,5 @@ TEST(GeBoundBlock3d, TransformKeepsABoxOnlyWhileItsEdgesStayOnTheAxes) {
     EXPECT_TRUE(turned.isBox());
     EXPECT_TRUE(turned.contains({-r, 0, 0.5}));
 }
+
+} // namespace ge_plane_boundblock_test

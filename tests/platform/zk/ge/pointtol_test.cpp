@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ge_pointtol_test {
+
 TEST(ZkGePointTol, GrowsWithTheCoordinatesBeyondTheBaseTolerance) {
     const ZkGeTol base = ZkGeContext::gTol;
     struct Case {
@@ -55,3 +57,5 @@ TEST(ZkGePointTol, AHostCurveFindsTheParameterOfARoundedPointFarOut) {
         EXPECT_NE(line.getParamAtPoint(mid + ZkGeVector3d(0, 1e-6, 0), param), Zkad::eOk);
     }
 }
+
+} // namespace ge_pointtol_test

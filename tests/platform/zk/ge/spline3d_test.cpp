@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace ge_spline3d_test {
+
 namespace {
 
 const std::vector<ZkGePoint3d> kFit = {{0, 0, 0}, {3, 4, 0}, {8, 4, 0}, {10, 0, 1}};
@@ -161,3 +163,5 @@ TEST(ZkGeSpline, APolylineRunsStraightThroughItsPoints) {
     EXPECT_NEAR(poly->length(0.0, 2.0), 6.0, 1e-5);
     EXPECT_EQ(ZkGeNurbCurve3d::polyline({{1, 1, 1}})->numControlPoints(), 0);
 }
+
+} // namespace ge_spline3d_test

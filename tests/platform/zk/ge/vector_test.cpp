@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ge_vector_test {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -179,3 +181,5 @@ TEST(GeScale3d, FactorsComeFromTheAxisColumnsAndAMirrorNegatesX) {
     EXPECT_TRUE(s.isProportional(ZkGeTol(1e-12, 1e-12)));
     EXPECT_FALSE(ZkGeScale3d(1, 2, 1).isProportional());
 }
+
+} // namespace ge_vector_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace gi_recorder_test {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -124,3 +126,5 @@ TEST(GiRecorder, SetTraitsReplacesTheWholeSet) {
     EXPECT_EQ(rec.subEntityTraits().traits(), saved);
     EXPECT_EQ(rec.subEntityTraits().traits().color, 7);
 }
+
+} // namespace gi_recorder_test

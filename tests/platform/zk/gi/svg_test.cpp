@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace gi_svg_test {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -866,3 +868,5 @@ TEST(GiSvg, RegionOutlinesAreOnePathWithTheirHoles) {
     EXPECT_FALSE(none.geometry().region({{{0, 0, 0}, {1, 0, 0}}}));
     EXPECT_TRUE(none.primitives().empty());
 }
+
+} // namespace gi_svg_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ui_output_test {
+
 namespace {
 
 class UiOutput : public ::testing::Test {
@@ -61,3 +63,5 @@ TEST_F(UiOutput, TheMessageDisplayAndTheCommandLineAreCapturedApart) {
 }
 
 } // namespace
+
+} // namespace ui_output_test
