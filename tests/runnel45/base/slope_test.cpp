@@ -1,16 +1,16 @@
 #include "runnel45/base/slope.h"
 #include "runnel45/base/units.h"
-
-#include "support/drawing.h"
-#include "tevbase/drawingsetup.h"
-#include "tevbase/units.h"
-#include "zk/db/database.h"
 #include "runnel45/base/strings.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
 #include "runnel45/tables/fixtureunittable.h"
 #include "runnel45/tables/sanitarytable.h"
 #include "runnel45/tables/supplytable.h"
+
+#include "support/drawing.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
+#include "zk/db/database.h"
 
 #include <gtest/gtest.h>
 

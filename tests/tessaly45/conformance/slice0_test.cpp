@@ -2,10 +2,11 @@
 // 0, 8, 16, ... of the class list, counted from 0.
 #include "tessaly45/conformance/classes.h"
 
-namespace conformance_slice0_test {
-
-// The test program's environment has initialised the module already.
+// Declared by the conformance header, so outside this file's namespace. The test program's
+// environment has initialised the module already.
 void conformanceModuleReady() {}
+
+namespace conformance_slice0_test {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, TessalyConformanceSlice<0>,
                                ClassListNames);

@@ -22,10 +22,11 @@
 #include <cmath>
 #include <map>
 
-namespace member_member_test {
-
-// The host's regeneration queue as the services record it.
+// The host's regeneration queue as the services record it (the graph's, declared here outside
+// this file's namespace).
 std::vector<ZkDbObjectId>& tevbRegenerationRequests();
+
+namespace member_member_test {
 
 namespace {
 
