@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 ZkRxClass* tevbRepClassNamed(const char* name) {
@@ -388,9 +389,9 @@ outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol)
     std::vector<std::vector<ZkGePoint3d>> loops;
     if (segments.size() > kMaxTracedSegments) return loops;
     auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
-    // Where the segments meet one another, as parameters along each.
-    for (size_t i = 0; i < segments.size(); ++i)
-        for (size_t j = i + 1; j < segments.size(); ++j) {
+    // Where segments i < j meet, as parameters along each.
+    auto meet = [&](size_t i, size_t j) {
+        {
             Segment& s = segments[i];
             Segment& t = segments[j];
             const double rx = s.b.x - s.a.x, ry = s.b.y - s.a.y;
@@ -402,13 +403,13 @@ outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol)
                 const double u = cross(cx, cy, qx, qy) / denom;
                 const double v = cross(cx, cy, rx, ry) / denom;
                 const double eu = tol / lr, ev = tol / lq;
-                if (u < -eu || u > 1 + eu || v < -ev || v > 1 + ev) continue;
+                if (u < -eu || u > 1 + eu || v < -ev || v > 1 + ev) return;
                 s.cuts.push_back(std::min(1.0, std::max(0.0, u)));
                 t.cuts.push_back(std::min(1.0, std::max(0.0, v)));
-                continue;
+                return;
             }
             // Parallel: only segments on one line meet, where one's end lies on the other.
-            if (std::fabs(cross(cx, cy, rx, ry)) > tol * lr) continue;
+            if (std::fabs(cross(cx, cy, rx, ry)) > tol * lr) return;
             for (const ZkGePoint3d& p : {t.a, t.b}) {
                 const double u = ((p.x - s.a.x) * rx + (p.y - s.a.y) * ry) / (lr * lr);
                 if (u > 0.0 && u < 1.0) s.cuts.push_back(u);
@@ -418,12 +419,82 @@ outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol)
                 if (v > 0.0 && v < 1.0) t.cuts.push_back(v);
             }
         }
-    // The vertices, merged within tol, and the edges between them.
+    };
+    // Two segments meet only where each comes within tol of the point they share, so only pairs
+    // whose boxes come within 2 tol of each other are tried: swept along x in order of the
+    // boxes' left sides. The margin is wider, 4 tol and a millionth of the line work's size, so
+    // that rounding in the meeting point of nearly parallel segments (up to about 1e-7 of their
+    // distance apart) never leaves out a pair that meets. Each segment's cuts are sorted before
+    // use, so the order the pairs are tried in changes nothing. Line work holding a coordinate
+    // that is not finite has every pair tried.
+    bool finite = true;
+    for (const Segment& s : segments)
+        finite = finite && std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.b.x) &&
+                 std::isfinite(s.b.y);
+    if (!finite) {
+        for (size_t i = 0; i < segments.size(); ++i)
+            for (size_t j = i + 1; j < segments.size(); ++j)
+                meet(i, j);
+    } else {
+        struct Box {
+            double x0, x1, y0, y1;
+            size_t index;
+        };
+        std::vector<Box> boxes;
+        boxes.reserve(segments.size());
+        double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+        for (size_t i = 0; i < segments.size(); ++i) {
+            const Segment& s = segments[i];
+            boxes.push_back({std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+                             std::max(s.a.y, s.b.y), i});
+            const Box& b = boxes.back();
+            x0 = i == 0 ? b.x0 : std::min(x0, b.x0);
+            x1 = i == 0 ? b.x1 : std::max(x1, b.x1);
+            y0 = i == 0 ? b.y0 : std::min(y0, b.y0);
+            y1 = i == 0 ? b.y1 : std::max(y1, b.y1);
+        }
+        const double margin = 4.0 * tol + 1e-6 * std::max(x1 - x0, y1 - y0);
+        std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+            return a.x0 < b.x0 || (a.x0 == b.x0 && a.index < b.index);
+        });
+        for (size_t k = 0; k < boxes.size(); ++k)
+            for (size_t l = k + 1; l < boxes.size() && boxes[l].x0 <= boxes[k].x1 + margin; ++l) {
+                if (boxes[l].y0 > boxes[k].y1 + margin || boxes[k].y0 > boxes[l].y1 + margin)
+                    continue;
+                meet(std::min(boxes[k].index, boxes[l].index),
+                     std::max(boxes[k].index, boxes[l].index));
+            }
+    }
+    // The vertices, merged within tol: a point takes the first vertex made within tol of it.
+    // The vertices are kept in a grid of cells 4 tol wide, so that those within tol of a point
+    // lie in its cell or the eight around it (the cells far out of the line work's reach share
+    // the edge cells; a point that is not finite merges with none).
     std::vector<ZkGePoint3d> vertices;
+    const double cell = 4.0 * tol;
+    auto cellOf = [cell](double x) {
+        const double c = std::floor(x / cell);
+        return static_cast<long long>(std::max(-1e15, std::min(1e15, c)));
+    };
+    std::map<std::pair<long long, long long>, std::vector<size_t>> grid;
     auto vertexOf = [&](const ZkGePoint3d& p) {
-        for (size_t k = 0; k < vertices.size(); ++k)
-            if (vertices[k].distanceTo(p) <= tol) return k;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !(cell > 0.0)) {
+            for (size_t k = 0; k < vertices.size(); ++k)
+                if (vertices[k].distanceTo(p) <= tol) return k;
+            vertices.push_back(p);
+            return vertices.size() - 1;
+        }
+        const long long cx = cellOf(p.x), cy = cellOf(p.y);
+        size_t found = vertices.size();
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const auto at = grid.find({cx + dx, cy + dy});
+                if (at == grid.end()) continue;
+                for (size_t k : at->second)
+                    if (k < found && vertices[k].distanceTo(p) <= tol) found = k;
+            }
+        if (found < vertices.size()) return found;
         vertices.push_back(p);
+        grid[{cx, cy}].push_back(vertices.size() - 1);
         return vertices.size() - 1;
     };
     std::vector<std::pair<size_t, size_t>> edges;

@@ -1189,23 +1189,29 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         std::printf("known: %s\n", k.c_str());
 }
 
-// The samples the classes name, each checked in one part, but the slowest in several.
+// The samples the classes name, each checked in one part, but the slowest in several, dearest
+// first.
 const struct {
     const char* sample;
     int slices;
 } kSampleParts[] = {{"flexruns", 4}, {"network", 2}, {"fittings", 2}};
 
+// The parts of the slowest samples come first, dearest first, then the others in the order of
+// the classes: GoogleTest's shard i of n runs every n-th case, so that the slow parts, next to
+// each other, fall in shards of their own instead of two in one shard.
 std::vector<CheckedPart> checkedParts() {
     std::vector<CheckedPart> parts;
+    for (const auto& part : kSampleParts)
+        if (std::any_of(kClasses.begin(), kClasses.end(), [&](const ClassRow& row) {
+                return std::string(row.sample) == part.sample;
+            }))
+            for (int i = 0; i < part.slices; ++i)
+                parts.push_back({part.sample, i, part.slices});
     for (const ClassRow& row : kClasses) {
         if (std::any_of(parts.begin(), parts.end(),
                         [&](const CheckedPart& p) { return p.sample == row.sample; }))
             continue;
-        int slices = 1;
-        for (const auto& part : kSampleParts)
-            if (std::string(part.sample) == row.sample) slices = part.slices;
-        for (int i = 0; i < slices; ++i)
-            parts.push_back({row.sample, i, slices});
+        parts.push_back({row.sample, 0, 1});
     }
     return parts;
 }
