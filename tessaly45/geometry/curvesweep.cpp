@@ -544,11 +544,36 @@ ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
     return path_.lineBox(getLength(), false);
 }
 
+// The box of a straight path's two end sections where the body lays them (tevbBuildSweepBody):
+// each justified and moved by its offset in its own axes, then turned, the start by the start
+// rotation and the end (the end profile, or the start profile again) by the end rotation; the
+// skin between them stays within the box of the two. A section turned before it is justified,
+// moved against its offset, or an end section left out, would box a section the body does not
+// draw.
+Zkad::ErrorStatus TevbGeCurveSweep::laidSectionsBox(ZkGeBoundBlock3d& block) const {
+    std::unique_ptr<TevProfile> start, end;
+    if (buildStartProfile(start) != Zkad::eOk || buildEndProfile(end) != Zkad::eOk) {
+        block = pathOnlyBox(false);
+        return Zkad::eOk;
+    }
+    ZkGePoint2d lo, hi, endLo, endHi;
+    rotatedCopy(*start, startRotation_)->getExtents(lo, hi);
+    rotatedCopy(*end, getEndRotation())->getExtents(endLo, endHi);
+    lo = ZkGePoint2d(std::min(lo.x, endLo.x), std::min(lo.y, endLo.y));
+    hi = ZkGePoint2d(std::max(hi.x, endHi.x), std::max(hi.y, endHi.y));
+    block.set(ZkGePoint3d(0.0, lo.x, lo.y), ZkGeVector3d::kXAxis * getLength(),
+              ZkGeVector3d::kYAxis * (hi.x - lo.x), ZkGeVector3d::kZAxis * (hi.y - lo.y));
+    block.transformBy(straightSectionFrame(path_));
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const {
     if (!startProfile_ || isFlagBit6()) {
         block = pathOnlyBox(true);
         return Zkad::eOk;
     }
+    if (!isExplicitPlacement() && !isFlagBit9() && path_.kind != kTevbPathArc)
+        return laidSectionsBox(block);
     // The start profile as placed across the path.
     std::unique_ptr<TevProfile> p = rotatedCopy(*startProfile_, startRotation_);
     if (isExplicitPlacement()) {

@@ -191,7 +191,9 @@ bool isUprightSheetKind(int kind) {
 }
 
 // Ring of straight sides moved out by d and mitred at the corners; false for a ring with a
-// curve or a corner it cannot mitre.
+// curve or a corner it cannot mitre, and for an inward move that closes the ring up: a side
+// that would run backwards (a lining thicker than half the section turned it inside out, wider
+// than the section it lines).
 bool offsetStraightRing(const TevProfileLoop& ring, double d, TevProfileLoop& out) {
     std::vector<ZkGePoint2d> corners;
     for (size_t i = 0; i < ring.numCurves(); ++i) {
@@ -217,6 +219,11 @@ bool offsetStraightRing(const TevProfileLoop& ring, double d, TevProfileLoop& ou
         const double c = bis.x * na.x + bis.y * na.y; // |bis| cos(half angle) relation
         if (c <= kTevbTolerance) return false;
         moved[i] = here + bis * (d / c);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const ZkGeVector2d side = corners[(i + 1) % n] - corners[i];
+        const ZkGeVector2d kept = moved[(i + 1) % n] - moved[i];
+        if (!(side.x * kept.x + side.y * kept.y > 0.0)) return false;
     }
     TevProfileLoop result;
     for (size_t i = 0; i < n; ++i)
