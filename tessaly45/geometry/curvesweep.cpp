@@ -544,6 +544,31 @@ ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
     return path_.lineBox(getLength(), false);
 }
 
+Zkad::ErrorStatus tevbLaidSectionsBox(const TevbGeCurveSweep& sweep, double offset,
+                                      ZkGeBoundBlock3d& block) {
+    if (!sweep.getStartProfile() || sweep.isFlagBit6() || sweep.isExplicitPlacement() ||
+        sweep.isFlagBit9() || sweep.getPathType() == kTevbPathArc)
+        return Zkad::eNotApplicable;
+    std::unique_ptr<TevProfile> start, end;
+    Zkad::ErrorStatus es = tevbPlacedSweepSections(sweep, offset, start, end);
+    if (es != Zkad::eOk) return es;
+    // The path runs through the sections' origin: a section set off it by its offset leaves the
+    // path (drawn as the run's centre line) outside the section.
+    ZkGePoint2d lo = ZkGePoint2d::kOrigin, hi = ZkGePoint2d::kOrigin;
+    auto take = [&lo, &hi](const TevProfile& section, double rotation) {
+        ZkGePoint2d a, b;
+        if (!rotatedCopy(section, rotation)->getExtents(a, b)) return;
+        lo = ZkGePoint2d(std::min(lo.x, a.x), std::min(lo.y, a.y));
+        hi = ZkGePoint2d(std::max(hi.x, b.x), std::max(hi.y, b.y));
+    };
+    take(*start, sweep.getStartRotation());
+    take(*end, sweep.getEndRotation());
+    block.set(ZkGePoint3d(0.0, lo.x, lo.y), ZkGeVector3d::kXAxis * sweep.getLength(),
+              ZkGeVector3d::kYAxis * (hi.x - lo.x), ZkGeVector3d::kZAxis * (hi.y - lo.y));
+    block.transformBy(straightSectionFrame(sweep.path()));
+    return Zkad::eOk;
+}
+
 // The box of a straight path's two end sections where the body lays them (tevbBuildSweepBody):
 // each justified and moved by its offset in its own axes, then turned, the start by the start
 // rotation and the end (the end profile, or the start profile again) by the end rotation; the
@@ -551,19 +576,7 @@ ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
 // moved against its offset, or an end section left out, would box a section the body does not
 // draw.
 Zkad::ErrorStatus TevbGeCurveSweep::laidSectionsBox(ZkGeBoundBlock3d& block) const {
-    std::unique_ptr<TevProfile> start, end;
-    if (buildStartProfile(start) != Zkad::eOk || buildEndProfile(end) != Zkad::eOk) {
-        block = pathOnlyBox(false);
-        return Zkad::eOk;
-    }
-    ZkGePoint2d lo, hi, endLo, endHi;
-    rotatedCopy(*start, startRotation_)->getExtents(lo, hi);
-    rotatedCopy(*end, getEndRotation())->getExtents(endLo, endHi);
-    lo = ZkGePoint2d(std::min(lo.x, endLo.x), std::min(lo.y, endLo.y));
-    hi = ZkGePoint2d(std::max(hi.x, endHi.x), std::max(hi.y, endHi.y));
-    block.set(ZkGePoint3d(0.0, lo.x, lo.y), ZkGeVector3d::kXAxis * getLength(),
-              ZkGeVector3d::kYAxis * (hi.x - lo.x), ZkGeVector3d::kZAxis * (hi.y - lo.y));
-    block.transformBy(straightSectionFrame(path_));
+    if (tevbLaidSectionsBox(*this, 0.0, block) != Zkad::eOk) block = pathOnlyBox(false);
     return Zkad::eOk;
 }
 

@@ -472,6 +472,37 @@ Zkad::ErrorStatus tevbSweepBetweenProfiles(ZkDbDatabase*, Facetmodeler::Body& bo
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus tevbPlacedSweepSections(const TevbGeCurveSweep& sweep, double offset,
+                                          std::unique_ptr<TevProfile>& start,
+                                          std::unique_ptr<TevProfile>& end) {
+    start.reset();
+    end.reset();
+    Zkad::ErrorStatus es = sweep.buildStartProfile(start);
+    if (es != Zkad::eOk) return es;
+    es = sweep.buildEndProfile(end);
+    if (es != Zkad::eOk) return es;
+    if (nearZero(offset)) return Zkad::eOk;
+    const TevProfile* rawStart = sweep.getStartProfile();
+    const TevProfile* rawEnd = sweep.getEndProfile();
+    if (!rawStart || !rawEnd) return Zkad::eInvalidInput;
+    start = tevbOffsetCircularProfile(*rawStart, offset);
+    end = tevbOffsetCircularProfile(*rawEnd, offset);
+    if (!start || !end) return Zkad::eInvalidInput;
+    // The grown (or shrunk) sections are placed round the run's own sections: centred on them (a
+    // grown circle comes with its extents at the origin), then moved by the run's justification
+    // offsets and 2D offsets. Justified by their own extents they would sit off the run (an
+    // insulation 1 thick round a section justified at its corner moved 1 further out along both
+    // sides).
+    ZkGeVector2d startJust, endJust;
+    if (sweep.getStartJustificationOffset(startJust) != Zkad::eOk ||
+        sweep.getEndJustificationOffset(endJust) != Zkad::eOk || !centreOn(*start, *rawStart) ||
+        !centreOn(*end, *rawEnd))
+        return Zkad::eInvalidInput;
+    start->move(startJust + sweep.getStartOffset());
+    end->move(endJust + (sweep.hasEndProfile() ? sweep.getEndOffset() : sweep.getStartOffset()));
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
                                      const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
                                      double offset) {
@@ -482,31 +513,8 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
     const bool local = sweep.isFlagBit9();
 
     Ends ends;
-    Zkad::ErrorStatus es = sweep.buildStartProfile(ends.start);
+    Zkad::ErrorStatus es = tevbPlacedSweepSections(sweep, offset, ends.start, ends.end);
     if (es != Zkad::eOk) return es;
-    es = sweep.buildEndProfile(ends.end);
-    if (es != Zkad::eOk) return es;
-    if (!nearZero(offset)) {
-        const TevProfile* rawStart = sweep.getStartProfile();
-        const TevProfile* rawEnd = sweep.getEndProfile();
-        if (!rawStart || !rawEnd) return Zkad::eInvalidInput;
-        ends.start = tevbOffsetCircularProfile(*rawStart, offset);
-        ends.end = tevbOffsetCircularProfile(*rawEnd, offset);
-        if (!ends.start || !ends.end) return Zkad::eInvalidInput;
-        // The grown (or shrunk) sections are placed round the run's own sections: centred on
-        // them (a grown circle comes with its extents at the origin), then moved by the run's
-        // justification offsets and 2D offsets. Justified by their own extents they would sit
-        // off the run (an insulation 1 thick round a section justified at its corner moved 1
-        // further out along both sides).
-        ZkGeVector2d startJust, endJust;
-        if (sweep.getStartJustificationOffset(startJust) != Zkad::eOk ||
-            sweep.getEndJustificationOffset(endJust) != Zkad::eOk ||
-            !centreOn(*ends.start, *rawStart) || !centreOn(*ends.end, *rawEnd))
-            return Zkad::eInvalidInput;
-        ends.start->move(startJust + sweep.getStartOffset());
-        ends.end->move(endJust +
-                       (sweep.hasEndProfile() ? sweep.getEndOffset() : sweep.getStartOffset()));
-    }
     ends.rs = sweep.getStartRotation();
     ends.re = sweep.getEndRotation();
     double ws = 0, hs = 0, we = 0, he = 0;

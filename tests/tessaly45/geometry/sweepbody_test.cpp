@@ -12,6 +12,7 @@
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/recorder.h"
 
