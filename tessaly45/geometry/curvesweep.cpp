@@ -544,11 +544,49 @@ ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
     return path_.lineBox(getLength(), false);
 }
 
+Zkad::ErrorStatus tevbLaidSectionsBox(const TevbGeCurveSweep& sweep, double offset,
+                                      ZkGeBoundBlock3d& block) {
+    if (!sweep.getStartProfile() || sweep.isFlagBit6() || sweep.isExplicitPlacement() ||
+        sweep.isFlagBit9() || sweep.getPathType() == kTevbPathArc)
+        return Zkad::eNotApplicable;
+    std::unique_ptr<TevProfile> start, end;
+    Zkad::ErrorStatus es = tevbPlacedSweepSections(sweep, offset, start, end);
+    if (es != Zkad::eOk) return es;
+    // The path runs through the sections' origin: a section set off it by its offset leaves the
+    // path (drawn as the run's centre line) outside the section.
+    ZkGePoint2d lo = ZkGePoint2d::kOrigin, hi = ZkGePoint2d::kOrigin;
+    auto take = [&lo, &hi](const TevProfile& section, double rotation) {
+        ZkGePoint2d a, b;
+        if (!rotatedCopy(section, rotation)->getExtents(a, b)) return;
+        lo = ZkGePoint2d(std::min(lo.x, a.x), std::min(lo.y, a.y));
+        hi = ZkGePoint2d(std::max(hi.x, b.x), std::max(hi.y, b.y));
+    };
+    take(*start, sweep.getStartRotation());
+    take(*end, sweep.getEndRotation());
+    block.set(ZkGePoint3d(0.0, lo.x, lo.y), ZkGeVector3d::kXAxis * sweep.getLength(),
+              ZkGeVector3d::kYAxis * (hi.x - lo.x), ZkGeVector3d::kZAxis * (hi.y - lo.y));
+    block.transformBy(straightSectionFrame(sweep.path()));
+    return Zkad::eOk;
+}
+
+// The box of a straight path's two end sections where the body lays them (tevbBuildSweepBody):
+// each justified and moved by its offset in its own axes, then turned, the start by the start
+// rotation and the end (the end profile, or the start profile again) by the end rotation; the
+// skin between them stays within the box of the two. A section turned before it is justified,
+// moved against its offset, or an end section left out, would box a section the body does not
+// draw.
+Zkad::ErrorStatus TevbGeCurveSweep::laidSectionsBox(ZkGeBoundBlock3d& block) const {
+    if (tevbLaidSectionsBox(*this, 0.0, block) != Zkad::eOk) block = pathOnlyBox(false);
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const {
     if (!startProfile_ || isFlagBit6()) {
         block = pathOnlyBox(true);
         return Zkad::eOk;
     }
+    if (!isExplicitPlacement() && !isFlagBit9() && path_.kind != kTevbPathArc)
+        return laidSectionsBox(block);
     // The start profile as placed across the path.
     std::unique_ptr<TevProfile> p = rotatedCopy(*startProfile_, startRotation_);
     if (isExplicitPlacement()) {

@@ -266,6 +266,8 @@ private:
     Zkad::ErrorStatus setProfileFromDef(std::unique_ptr<TevProfile>& slot, const ZkDbObjectId& id);
     // The box of the path alone, for a sweep without profile volume or whose placement failed.
     ZkGeBoundBlock3d pathOnlyBox(bool arcForm) const;
+    // The box of a straight path's end sections as the body lays them.
+    Zkad::ErrorStatus laidSectionsBox(ZkGeBoundBlock3d& block) const;
 
     std::unique_ptr<TevProfile> startProfile_;
     double startRotation_ = 0.0;

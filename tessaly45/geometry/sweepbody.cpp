@@ -191,7 +191,9 @@ bool isUprightSheetKind(int kind) {
 }
 
 // Ring of straight sides moved out by d and mitred at the corners; false for a ring with a
-// curve or a corner it cannot mitre.
+// curve or a corner it cannot mitre, and for an inward move that closes the ring up: a side
+// that would run backwards (a lining thicker than half the section turned it inside out, wider
+// than the section it lines).
 bool offsetStraightRing(const TevProfileLoop& ring, double d, TevProfileLoop& out) {
     std::vector<ZkGePoint2d> corners;
     for (size_t i = 0; i < ring.numCurves(); ++i) {
@@ -217,6 +219,11 @@ bool offsetStraightRing(const TevProfileLoop& ring, double d, TevProfileLoop& ou
         const double c = bis.x * na.x + bis.y * na.y; // |bis| cos(half angle) relation
         if (c <= kTevbTolerance) return false;
         moved[i] = here + bis * (d / c);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const ZkGeVector2d side = corners[(i + 1) % n] - corners[i];
+        const ZkGeVector2d kept = moved[(i + 1) % n] - moved[i];
+        if (!(side.x * kept.x + side.y * kept.y > 0.0)) return false;
     }
     TevProfileLoop result;
     for (size_t i = 0; i < n; ++i)
@@ -465,6 +472,37 @@ Zkad::ErrorStatus tevbSweepBetweenProfiles(ZkDbDatabase*, Facetmodeler::Body& bo
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus tevbPlacedSweepSections(const TevbGeCurveSweep& sweep, double offset,
+                                          std::unique_ptr<TevProfile>& start,
+                                          std::unique_ptr<TevProfile>& end) {
+    start.reset();
+    end.reset();
+    Zkad::ErrorStatus es = sweep.buildStartProfile(start);
+    if (es != Zkad::eOk) return es;
+    es = sweep.buildEndProfile(end);
+    if (es != Zkad::eOk) return es;
+    if (nearZero(offset)) return Zkad::eOk;
+    const TevProfile* rawStart = sweep.getStartProfile();
+    const TevProfile* rawEnd = sweep.getEndProfile();
+    if (!rawStart || !rawEnd) return Zkad::eInvalidInput;
+    start = tevbOffsetCircularProfile(*rawStart, offset);
+    end = tevbOffsetCircularProfile(*rawEnd, offset);
+    if (!start || !end) return Zkad::eInvalidInput;
+    // The grown (or shrunk) sections are placed round the run's own sections: centred on them (a
+    // grown circle comes with its extents at the origin), then moved by the run's justification
+    // offsets and 2D offsets. Justified by their own extents they would sit off the run (an
+    // insulation 1 thick round a section justified at its corner moved 1 further out along both
+    // sides).
+    ZkGeVector2d startJust, endJust;
+    if (sweep.getStartJustificationOffset(startJust) != Zkad::eOk ||
+        sweep.getEndJustificationOffset(endJust) != Zkad::eOk || !centreOn(*start, *rawStart) ||
+        !centreOn(*end, *rawEnd))
+        return Zkad::eInvalidInput;
+    start->move(startJust + sweep.getStartOffset());
+    end->move(endJust + (sweep.hasEndProfile() ? sweep.getEndOffset() : sweep.getStartOffset()));
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
                                      const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
                                      double offset) {
@@ -475,31 +513,8 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
     const bool local = sweep.isFlagBit9();
 
     Ends ends;
-    Zkad::ErrorStatus es = sweep.buildStartProfile(ends.start);
+    Zkad::ErrorStatus es = tevbPlacedSweepSections(sweep, offset, ends.start, ends.end);
     if (es != Zkad::eOk) return es;
-    es = sweep.buildEndProfile(ends.end);
-    if (es != Zkad::eOk) return es;
-    if (!nearZero(offset)) {
-        const TevProfile* rawStart = sweep.getStartProfile();
-        const TevProfile* rawEnd = sweep.getEndProfile();
-        if (!rawStart || !rawEnd) return Zkad::eInvalidInput;
-        ends.start = tevbOffsetCircularProfile(*rawStart, offset);
-        ends.end = tevbOffsetCircularProfile(*rawEnd, offset);
-        if (!ends.start || !ends.end) return Zkad::eInvalidInput;
-        // The grown (or shrunk) sections are placed round the run's own sections: centred on
-        // them (a grown circle comes with its extents at the origin), then moved by the run's
-        // justification offsets and 2D offsets. Justified by their own extents they would sit
-        // off the run (an insulation 1 thick round a section justified at its corner moved 1
-        // further out along both sides).
-        ZkGeVector2d startJust, endJust;
-        if (sweep.getStartJustificationOffset(startJust) != Zkad::eOk ||
-            sweep.getEndJustificationOffset(endJust) != Zkad::eOk ||
-            !centreOn(*ends.start, *rawStart) || !centreOn(*ends.end, *rawEnd))
-            return Zkad::eInvalidInput;
-        ends.start->move(startJust + sweep.getStartOffset());
-        ends.end->move(endJust +
-                       (sweep.hasEndProfile() ? sweep.getEndOffset() : sweep.getStartOffset()));
-    }
     ends.rs = sweep.getStartRotation();
     ends.re = sweep.getEndRotation();
     double ws = 0, hs = 0, we = 0, he = 0;

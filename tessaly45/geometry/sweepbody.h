@@ -10,6 +10,7 @@ class TevbGeCurveSweep;
 class ZkDbDatabase;
 class ZkGeCurve3d;
 class ZkGeMatrix3d;
+class ZkGeBoundBlock3d;
 struct ZkGeVector3d;
 namespace Facetmodeler {
 class Body;
@@ -45,6 +46,21 @@ constexpr double kTevbCutExtension = 10000.0;
 Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
                                      const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
                                      double offset);
+// The two end sections of a sweep placed across its path as its body lays them, before they
+// are turned by the start and end rotations: each justified and moved by its 2D offset; with a
+// non-zero offset, the section grown outward by it (inward for a negative one) and placed round
+// the section. Answers 0, 3 for a missing profile or one the offset removes, or the placing's
+// failure.
+Zkad::ErrorStatus tevbPlacedSweepSections(const TevbGeCurveSweep& sweep, double offset,
+                                          std::unique_ptr<TevProfile>& start,
+                                          std::unique_ptr<TevProfile>& end);
+// The box, in the sweep's own coordinates, of a straight sweep's body grown by the offset (0:
+// the bare body, a positive offset: its insulation shell): the two end sections placed and
+// turned as the body lays them, the path between them included. 0; eNotApplicable for a sweep
+// without a start profile or profile volume, with explicit placement or a part-local path, or
+// along an arc.
+Zkad::ErrorStatus tevbLaidSectionsBox(const TevbGeCurveSweep& sweep, double offset,
+                                      ZkGeBoundBlock3d& block);
 // The same for a sweep with explicit placement: the start profile extruded along a vertical
 // line of the start justification size through the sweep's start point. 0 and no body for a
 // justification size of 0.
@@ -109,7 +125,8 @@ Zkad::ErrorStatus tevbAddConnectorBody(TevbAcisBody* body, int end, ZkDbDatabase
 
 // Hands a finished solid to a target the way the body kinds of tevbBuildSweepBody say: united
 // or combined into a solid, as a facet body, or drawn. The solid is used up.
-Zkad::ErrorStatus tevbDeliverSweepSolid(void* target, int kind, std::unique_ptr<TevbAcisBody> solid);
+Zkad::ErrorStatus tevbDeliverSweepSolid(void* target, int kind,
+                                        std::unique_ptr<TevbAcisBody> solid);
 
 // Chooses the body kind of one segment from how it is seen along the view vector v (a is the
 // reference vector of the view) and adds its body: a flat sheet when a is along v, an upright

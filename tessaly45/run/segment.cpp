@@ -11,6 +11,7 @@
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/connectivity.h"
@@ -722,6 +723,17 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
+    // An insulated straight run: the box of its insulation as the body lays it, its sections
+    // grown by the thickness, placed and turned as the run's own; grown across a turned
+    // section's box instead, a mitred corner of the insulation would reach past it.
+    if (!tevbIsZero(insulation_) && sweep_->getPathType() != kArcPath) {
+        ZkGeBoundBlock3d laid;
+        if (tevbLaidSectionsBox(*sweep_, insulation_, laid) == Zkad::eOk) {
+            laid.transformBy(placement());
+            extents = ZkDbExtents(laid.getMinPoint(), laid.getMaxPoint());
+            return Zkad::eOk;
+        }
+    }
     // The outer extents grow the insulation across the block's first direction only, the run's
     // own x, along which a straight run lies. A straight path that runs another way in the
     // run's coordinates (set by its direction) has its sections askew to that block: its box is

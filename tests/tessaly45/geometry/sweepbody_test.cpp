@@ -12,6 +12,7 @@
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/recorder.h"
 
@@ -409,6 +410,32 @@ TEST(TevbOffsetCircularProfile, GrowsCirclesAndStraightRings) {
     std::unique_ptr<TevProfile> shrunk = tevbOffsetCircularProfile(*rect, -0.5);
     ASSERT_TRUE(shrunk);
     EXPECT_NEAR(shrunk->width(), 3, 1e-9);
+}
+
+// A lining as thick as half the section's narrower side, or thicker, leaves nothing inside it: no
+// ring. The mitred corners of a rectangle lined deeper than that crossed over and gave a ring
+// turned inside out, wider than the section (a duct 2.5 wide lined 11.19 drew its lining 8.69
+// outside each side).
+TEST(TevbOffsetCircularProfile, AStraightRingLinedPastItsMiddleLeavesNothing) {
+    auto thin = rectangle(2.5, 139.72245531313999);
+    std::unique_ptr<TevProfile> lined = tevbOffsetCircularProfile(*thin, -1.0);
+    ASSERT_TRUE(lined);
+    EXPECT_NEAR(lined->width(), 0.5, 1e-9);
+    EXPECT_NEAR(lined->height(), 137.72245531313999, 1e-9);
+    for (const double d : {-1.25, -11.191767238876764, -100.0}) {
+        SCOPED_TRACE(d);
+        std::unique_ptr<TevProfile> none = tevbOffsetCircularProfile(*thin, d);
+        EXPECT_EQ(none, nullptr) << "a ring " << none->width() << " x " << none->height();
+    }
+    // A triangle lined past its inner circle's radius (1 for sides 3, 4, 5).
+    auto triangle = std::make_unique<TevProfile>();
+    TevProfileLoop ring;
+    ring.appendCurve(std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(0, 0), ZkGePoint2d(4, 0)));
+    ring.appendCurve(std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(4, 0), ZkGePoint2d(0, 3)));
+    ring.appendCurve(std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(0, 3), ZkGePoint2d(0, 0)));
+    triangle->addLoop(std::move(ring));
+    EXPECT_TRUE(tevbOffsetCircularProfile(*triangle, -0.9));
+    EXPECT_EQ(tevbOffsetCircularProfile(*triangle, -1.1), nullptr);
 }
 
 // Only a ring of one circular edge is rebuilt as a circle; an oval (one ellipse edge) and the

@@ -1,6 +1,7 @@
 // A straight run's box (getGeomExtents, as the member index takes it) holds everything the run
 // draws in the model view, whatever way it runs and wherever it stands: a run along a slanted
-// direction, thin or wide, bare or insulated, near the origin and 1e7 away.
+// direction, thin or wide, bare or insulated, its section turned or offset, tapering to an end
+// section of another size or justification, near the origin and 1e7 away.
 
 #include "familydisplayfixture.h"
 #include "support/carried.h"
@@ -41,6 +42,16 @@ struct StraightRun {
     double length = 10.0;
     double insulation = 0.0, lining = 0.0;
     int justification = 0;
+    // The start section's turn and 2D offset.
+    double rotation = 0.0;
+    ZkGeVector2d offset;
+    // An end section of its own (of the start's kind, endWidth x endHeight), with its own
+    // justification (0: the sweep's default) and offset; the end's turn (unset: the start's).
+    bool hasEnd = false;
+    double endWidth = 1.0, endHeight = 1.0;
+    int endJustification = 0;
+    ZkGeVector2d endOffset;
+    double endRotation = kTevbSweepUnsetRotation;
 };
 
 std::string describe(const StraightRun& r) {
@@ -49,7 +60,12 @@ std::string describe(const StraightRun& r) {
     out << r.cls << (r.round ? " round " : " ") << r.width << " x " << r.height << " along ("
         << r.direction.x << ", " << r.direction.y << ", " << r.direction.z << ") " << r.length
         << ", insulation " << r.insulation << ", lining " << r.lining << ", justification "
-        << r.justification;
+        << r.justification << ", turned " << r.rotation << ", offset (" << r.offset.x << ", "
+        << r.offset.y << ")";
+    if (r.hasEnd)
+        out << ", to an end " << r.endWidth << " x " << r.endHeight << " justified "
+            << r.endJustification << " offset (" << r.endOffset.x << ", " << r.endOffset.y << ")";
+    if (r.endRotation != kTevbSweepUnsetRotation) out << ", the end turned " << r.endRotation;
     return out.str();
 }
 
@@ -72,11 +88,13 @@ protected:
         EXPECT_EQ(run->setDatabaseDefaults(db.get()), Zkad::eOk);
         tevSetDefaultsIfWritable(run, db.get());
         TevbImpSegment* imp = run->getImpForWrite();
-        auto profile = std::make_unique<TevProfile>();
-        EXPECT_EQ(r.round ? profile->makeCircle(r.width / 2)
-                          : profile->makeRectangle(r.width, r.height),
-                  Zkad::eOk);
-        EXPECT_EQ(imp->setStartProfile(std::move(profile)), Zkad::eOk);
+        auto section = [&r](double w, double h) {
+            auto profile = std::make_unique<TevProfile>();
+            EXPECT_EQ(r.round ? profile->makeCircle(w / 2) : profile->makeRectangle(w, h),
+                      Zkad::eOk);
+            return profile;
+        };
+        EXPECT_EQ(imp->setStartProfile(section(r.width, r.height)), Zkad::eOk);
         EXPECT_EQ(imp->setPathDirection(r.direction), Zkad::eOk);
         if (r.direction.isParallelTo(ZkGeVector3d::kZAxis))
             EXPECT_EQ(imp->setPathNormal(ZkGeVector3d::kXAxis), Zkad::eOk);
@@ -84,10 +102,21 @@ protected:
         EXPECT_EQ(imp->setInsulationThickness(r.insulation), Zkad::eOk);
         EXPECT_EQ(imp->setLiningThickness(r.lining), Zkad::eOk);
         // Justified alike at both ends, the path at the same point of the section all along.
+        TevbGeCurveSweep* sweep = imp->getCurveSweep();
         if (r.justification != 0) {
-            EXPECT_EQ(imp->getCurveSweep()->setStartJustification(r.justification), Zkad::eOk);
-            EXPECT_EQ(imp->getCurveSweep()->setEndJustification(r.justification), Zkad::eOk);
+            EXPECT_EQ(sweep->setStartJustification(r.justification), Zkad::eOk);
+            EXPECT_EQ(sweep->setEndJustification(r.justification), Zkad::eOk);
         }
+        if (r.rotation != 0.0) EXPECT_EQ(imp->setStartRotation(r.rotation), Zkad::eOk);
+        if (!r.offset.isZeroLength()) EXPECT_EQ(sweep->setStartOffset(r.offset), Zkad::eOk);
+        if (r.hasEnd) {
+            EXPECT_EQ(sweep->setEndProfile(section(r.endWidth, r.endHeight)), Zkad::eOk);
+            if (r.endJustification != 0)
+                EXPECT_EQ(sweep->setEndJustification(r.endJustification), Zkad::eOk);
+            EXPECT_EQ(sweep->setEndOffset(r.endOffset), Zkad::eOk);
+        }
+        if (r.endRotation != kTevbSweepUnsetRotation)
+            EXPECT_EQ(sweep->setEndRotation(r.endRotation), Zkad::eOk);
         run->syncConnectionComponents(run->getStyleId(), 0);
         ZkDbObjectId id;
         {
@@ -193,9 +222,88 @@ TEST_F(RunBoxHolds, AJustifiedRunsBoxHoldsWhatItDraws) {
                 }
 }
 
+// A section turned about the path or set off it by a 2D offset: the body justifies the section,
+// moves it by the offset and then turns it. The box turned the section before justifying it and
+// moved it against the offset (twice the offset away from the body).
+TEST_F(RunBoxHolds, ATurnedOrOffsetSectionIsBoxedWhereTheBodyLaysIt) {
+    auto run = [](const char* cls, bool round, double w, double h, const ZkGeVector3d& d,
+                  double insulation, int code, double turn, const ZkGeVector2d& offset) {
+        StraightRun r{cls, round, w, h, d, 20, insulation, 0.0, code};
+        r.rotation = turn;
+        r.offset = offset;
+        return r;
+    };
+    const struct {
+        StraightRun run;
+        ZkGeMatrix3d xform;
+    } cases[] = {
+        // Turned, justified at a corner.
+        {run("TevbDbDuct", false, 10, 4, ZkGeVector3d::kXAxis, 0.0, 1, M_PI / 6, {}),
+         ZkGeMatrix3d::kIdentity},
+        // Offset, centred; a round pipe offset along a slanted run.
+        {run("TevbDbDuct", false, 10, 4, ZkGeVector3d::kXAxis, 0.0, 0, 0.0, {3, -2}),
+         ZkGeMatrix3d::kIdentity},
+        {run("TevbDbPipe", true, 4, 4, kDown, 0.0, 0, 0.0, {-5, 1}), ZkGeMatrix3d::kIdentity},
+        // Turned and offset, justified at the other corner, insulated, slanted and far out.
+        {run("TevbDbDuct", false, 10, 4, kDown, 1.0, 9, 0.5, {2, 3}),
+         ZkGeMatrix3d::translation({-1e7, -1e7, -1e7})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(describe(c.run));
+        EXPECT_TRUE(boxHoldsWhatItDraws(c.run, c.xform));
+    }
+}
+
+// A run skinned between two different end sections: justified differently, of another size,
+// offset or turned at the end. The box took the widest width from the lowest corner of either
+// end, which misses an end standing further out than the other, moved the end against its
+// offset, and without an end section of its own left the end's turn out.
+TEST_F(RunBoxHolds, ASkinBetweenDifferentEndsIsBoxedWithBoth) {
+    auto run = [](bool round, double w, double h, int code, bool hasEnd, double ew, double eh,
+                  int endCode, const ZkGeVector2d& endOffset, double endTurn) {
+        StraightRun r{"TevbDbDuct", round, w, h, ZkGeVector3d::kXAxis, 20, 0.0, 0.0, code};
+        r.hasEnd = hasEnd;
+        r.endWidth = ew;
+        r.endHeight = eh;
+        r.endJustification = endCode;
+        r.endOffset = endOffset;
+        r.endRotation = endTurn;
+        return r;
+    };
+    const StraightRun cases[] = {
+        // Justified at opposite corners, each end standing out past the other on one side.
+        run(false, 10, 4, 3, true, 4, 8, 7, {}, kTevbSweepUnsetRotation),
+        run(true, 4, 4, 1, true, 8, 8, 9, {}, kTevbSweepUnsetRotation),
+        // A smaller end set off the path.
+        run(false, 10, 4, 0, true, 6, 2, 0, {4, 3}, kTevbSweepUnsetRotation),
+        // The section turned upright at the end.
+        run(false, 10, 1, 0, false, 0, 0, 0, {}, M_PI / 2),
+    };
+    for (const StraightRun& r : cases) {
+        SCOPED_TRACE(describe(r));
+        EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity));
+    }
+}
+
+// A duct lined deeper than half its narrower side has nothing left inside the lining: it draws
+// none. Its lining's corners crossed over and the lining stood 8.69 outside each side (a property
+// of the generated members found it 3.2e6 out, seen from plan in the model).
+TEST_F(RunBoxHolds, ALiningPastTheSectionsMiddleDrawsNothingOutsideIt) {
+    const StraightRun r{"TevbDbDuct",         false, 2.5, 139.72245531313999,
+                        ZkGeVector3d::kXAxis, 0.1,   0.0, 11.191767238876764};
+    const ZkGeMatrix3d far =
+        ZkGeMatrix3d::translation({3200335.5026245117, 0, -8346302.2485375404});
+    for (const ZkGeMatrix3d& xform : {ZkGeMatrix3d::kIdentity, far}) {
+        SCOPED_TRACE(describeMatrix(xform));
+        EXPECT_TRUE(boxHoldsWhatItDraws(r, xform, {ZkGeVector3d::kZAxis}));
+    }
+}
+
 // Any straight run: each class, round or rectangular, along any direction (the axes, round
 // slants or any), bare or insulated and lined, its section justified at any of its points,
-// turned about any axis and moved out to 1e7: its box holds what it draws in the model.
+// turned about the path and offset, perhaps tapering to an end section of its own (another
+// size, justification, offset or turn), turned about any axis and moved out to 1e7: its box
+// holds what it draws in the model.
 RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyStraightRunsBoxHoldsWhatItDrawsWhereverItStands, ()) {
     StraightRun r;
     r.cls = *rc::gen::element<std::string>("TevbDbDuct", "TevbDbPipe", "TevbDbConduit",
@@ -206,13 +314,34 @@ RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyStraightRunsBoxHoldsWhatItDrawsWhereverItS
     r.direction = *anyAxis();
     if (*rc::gen::arbitrary<bool>()) r.direction = -r.direction;
     r.length = *roundOr({0.1, 0.25, 10.0, 1e4}, between(0.1, 1e4, true));
-    const double across = std::max(r.width, r.height);
-    r.insulation = *roundOr({0.0, 0.05 * across, 0.1 * across}, between(0.0, 0.2 * across));
-    // A lining stays well inside the section's narrower side (one past its half would turn the
-    // lined section inside out).
-    const double narrow = std::min(r.width, r.height);
-    r.lining = *roundOr({0.0, 0.05 * narrow}, between(0.0, 0.1 * narrow));
     r.justification = *rc::gen::inRange(0, 10);
+    const double q = M_PI / 2;
+    auto turn = roundOr({0.0, q, -q, 2 * q, M_PI / 6}, between(-M_PI, M_PI));
+    auto offset = [](double reach) {
+        auto v = roundOr({0.0, 0.5 * reach, -reach}, between(-reach, reach));
+        return rc::gen::oneOf(
+            rc::gen::just(ZkGeVector2d()),
+            rc::gen::apply([](double x, double y) { return ZkGeVector2d(x, y); }, v, v));
+    };
+    r.rotation = *turn;
+    r.offset = *offset(std::max(r.width, r.height));
+    r.hasEnd = *rc::gen::arbitrary<bool>();
+    if (r.hasEnd) {
+        r.endWidth = r.width * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
+        r.endHeight =
+            r.round ? r.endWidth : r.height * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
+        r.endJustification = *rc::gen::inRange(0, 10);
+        r.endOffset = *offset(std::max(r.endWidth, r.endHeight));
+    }
+    if (*rc::gen::arbitrary<bool>()) r.endRotation = *turn;
+    const double across =
+        std::max({r.width, r.height, r.hasEnd ? r.endWidth : 0.0, r.hasEnd ? r.endHeight : 0.0});
+    r.insulation = *roundOr({0.0, 0.05 * across, 0.1 * across}, between(0.0, 0.2 * across));
+    // A lining stays well inside the narrower side of either section (one past its half would
+    // turn the lined section inside out).
+    const double narrow = std::min(
+        {r.width, r.height, r.hasEnd ? r.endWidth : r.width, r.hasEnd ? r.endHeight : r.height});
+    r.lining = *roundOr({0.0, 0.05 * narrow}, between(0.0, 0.1 * narrow));
     const ZkGeMatrix3d far =
         *rc::gen::element(ZkGeMatrix3d::kIdentity, ZkGeMatrix3d::translation({0, -1e7, 0}),
                           ZkGeMatrix3d::translation({-1e7, -1e7, -1e7}));
