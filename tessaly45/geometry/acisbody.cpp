@@ -476,11 +476,13 @@ Zkad::ErrorStatus TevbAcisBody::rotateAboutAxis(const ZkGeLineSeg3d& axis, doubl
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbAcisBody::clipByPlane(const ZkGePlane& plane) {
-    if (!body_) return Zkad::eNullObjectPointer;
+namespace {
+
+// The clip of clipByPlane, made where it stands.
+Zkad::ErrorStatus clipWhereItStands(TevbAcisBody& self, const ZkGePlane& plane) {
     TevbKernelCallGuard guard;
     box bodyBox;
-    if (!api_guarded([&] { bodyBox = get_body_box(body_); }).ok() || bodyBox.empty())
+    if (!api_guarded([&] { bodyBox = get_body_box(self.body()); }).ok() || bodyBox.empty())
         return Zkad::eInvalidInput;
     const box big = bodyBox.scaled(10.0);
     const ZkGePoint3d lo = big.low(), hi = big.high();
@@ -514,7 +516,28 @@ Zkad::ErrorStatus TevbAcisBody::clipByPlane(const ZkGePlane& plane) {
         return Zkad::eInvalidInput;
     Zkad::ErrorStatus es = cutter.transformBy(align);
     if (es != Zkad::eOk) return es;
-    return intersect(&cutter);
+    return self.intersect(&cutter);
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbAcisBody::clipByPlane(const ZkGePlane& plane) {
+    if (!body_) return Zkad::eNullObjectPointer;
+    box bodyBox;
+    {
+        TevbKernelCallGuard guard;
+        if (!api_guarded([&] { bodyBox = get_body_box(body_); }).ok() || bodyBox.empty())
+            return Zkad::eInvalidInput;
+    }
+    // The clip is made about the middle of the body's box and moved back: far from the origin
+    // the kernel's boolean of a small body with the large cutting block loses the body (both
+    // sides of a plane came back empty 4e6 out).
+    const ZkGeVector3d middle = (bodyBox.low().asVector() + bodyBox.high().asVector()) / 2;
+    if (translateBy(-middle) != Zkad::eOk) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es =
+        clipWhereItStands(*this, ZkGePlane(plane.pointOnPlane() - middle, plane.normal()));
+    if (!isNull() && translateBy(middle) != Zkad::eOk) return Zkad::eInvalidInput;
+    return es;
 }
 
 // --- queries -----------------------------------------------------------------------------------

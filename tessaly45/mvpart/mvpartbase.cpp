@@ -613,6 +613,9 @@ std::vector<ZkGePoint3d> tevbPartConnectorProfileOutline(const TevbMvPartConnect
     }
     ZkGePoint2d lo, hi;
     if (!profile || !profile->getExtents(lo, hi)) return points;
+    // The centre of the extents on the connector point, the point a run joined there passes
+    // through: a shift by half the profile's size alone would lay a profile made about its
+    // insertion point (a rectangle from -w/2 to w/2) beside the connector, on one of its corners.
     ZkGeMatrix2d centre;
     centre.setToTranslation(ZkGeVector2d(-(lo.x + hi.x) / 2.0, -(lo.y + hi.y) / 2.0));
     profile->transformBy(centre);

@@ -207,4 +207,41 @@ TEST_P(Cuts, TheTwoSidesOfACutAddUpToTheWholeAndAMissKeepsItWhole) {
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, Cuts, ::testing::ValuesIn(propGeneratedClasses()), caseName);
 
+// A duct elbow 0.149 x 0.104 with a takeoff, on a half turn of radius 205.7 run backwards, turned
+// a half turn about a near-Y axis and moved to (-4.4e6, 0, -1.1e6), its body 0.2 across: a steep
+// plane beside it (its normal 0.22 up) keeps the whole body on one side and nothing on the other.
+TEST(CutsFound, APlaneBesideAFittingFarFromTheOriginKeepsItWholeOnOneSide) {
+    PropArc arc;
+    arc.startAngle = 1.5707963267948966;
+    arc.radius = 205.74235901554823;
+    arc.angle = M_PI;
+    arc.reversed = true;
+    const PropMember member = propDuctElbowWithATakeoff(0.14854567299482033, 0.10378281897842696,
+                                                        arc, 0.83266230795592577);
+    const PropPlacement at{
+        M_PI, ZkGeVector3d(0.046217625108838783, 0.99764341610357044, -0.050710407556012548),
+        ZkGeVector3d(-4385584, 0, -1081492.8263425827)};
+    Drawing d;
+    member.build(d.db.get(), at.matrix());
+    const std::vector<ZkDbObjectId> ids = membersOf(d.db.get(), member.cls);
+    ASSERT_FALSE(ids.empty());
+    Solid whole;
+    ASSERT_TRUE(solidOf(d.db.get(), ids.front(), whole));
+    const ZkGePoint3d through(-4385404.240391, 298.998260, -1081476.749529);
+    const ZkGeVector3d normal = ZkGeVector3d(0.300668, 0.928183, 0.219261).normal();
+    // The plane misses the body's box: every corner lies on the normal's far side.
+    for (int c = 0; c < 8; ++c) {
+        const ZkGePoint3d lo = whole.box.getMinPoint(), hi = whole.box.getMaxPoint();
+        const ZkGePoint3d corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y,
+                                 (c & 4) ? hi.z : lo.z);
+        ASSERT_LT((corner - through).dotProduct(normal), 0.0);
+    }
+    const ZkGePlane plane(through, normal), opposite(through, -normal);
+    const Cut kept = cutOf(whole, &plane);
+    const Cut other = cutOf(whole, &opposite);
+    EXPECT_EQ(kept.status, Zkad::eOk);
+    EXPECT_EQ(other.status, Zkad::eOk);
+    EXPECT_NEAR(kept.volume, 0.0, 1e-5 * whole.volume);
+    EXPECT_NEAR(other.volume, whole.volume, 1e-5 * whole.volume);
+}
 } // namespace cuts_test

@@ -196,4 +196,22 @@ TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMoved
     tiltedFarChainMovedByZero("TevbDbDuctFlex");
 }
 
+// The spaces sample's zones standing upright (turned a quarter turn about X) at (-1e7,-1e7,0),
+// moved away (turned 0.113 about a slanted axis, moved to (0,-1e7,-1e7)) and back, undone and
+// redone and moved back again: the mirrored zone comes back plain, its name text drawn 0.5 (its
+// height) higher than before. A zone keeps whether it is mirrored only in the sign of its
+// normal's z (tevbZoneTransform: a normal pointing down is a mirrored zone seen from above), and
+// in an upright plane that z is round-off: here the mirrored zone's normal (0,1,-6e-17) is
+// carried back with a z of exactly 0, which reads as pointing up, and the zone is kept plain with
+// its normal turned round, (1e-17,-1,0). Not mended: an upright zone needs a rule of its own for
+// which side is up and whether it is mirrored (and with it a reading of the zones already filed).
+TEST(PropertiesFound, DISABLED_ZoneStandingUprightMovedAwayAndBackKeepsItsText) {
+    const PropPlacement at{1.5707963267948966, ZkGeVector3d::kXAxis,
+                           ZkGeVector3d(-10000000, -10000000, 0)};
+    const PropPlacement away{
+        0.1126346857439091,
+        ZkGeVector3d(-0.75522792444185416, 0.55841062930923302, -0.34323221180086722),
+        ZkGeVector3d(0, -10000000, -10000000)};
+    EXPECT_TRUE(holds([&] { propCheckUnchangedOf(propSampleMember("TevbDbEZone"), at, away); }));
+}
 } // namespace foundcases_test
