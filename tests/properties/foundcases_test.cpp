@@ -134,11 +134,9 @@ TEST(PropertiesFound, CustomFittingFarFromTheOriginHasItsBodyEndsAtItsConnection
 
 // A flexible duct and a custom duct fitting 0.1 round along (0,0,0)-(1,0,0), placed turned about
 // Z out to 1e7: each draws the canonical member carried, seen from plan and from (1,-1,1).
-// Disabled: turned 0.7 at (1e6,-7e5,30) the plan kind draws the end line across the far end
-// half as long as the canonical one (its lines seen straight down are found on the solid placed
-// in the world, multisegmentcaches.cpp).
-TEST(PropertiesFound,
-     DISABLED_ThinFlexibleDuctAndCustomFittingFarFromTheOriginAreTheCanonicalOnesCarried) {
+// Turned 0.7 at (1e6,-7e5,30) the plan kind drew the end line across the far end half as long
+// as the canonical one, while its lines seen straight down were found on the solid placed there.
+TEST(PropertiesFound, ThinFlexibleDuctAndCustomFittingFarFromTheOriginAreTheCanonicalOnesCarried) {
     const PropPlacement placements[] = {
         {0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(1e6, -7e5, 30)},
         {2.5061618856448917, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)},
@@ -188,8 +186,8 @@ TEST(PropertiesFound, CustomFittingTiltedFarFromTheOriginDrawsAlikeMovedByZero) 
     tiltedFarChainMovedByZero("TevbDbDuctCustomFitting");
 }
 
-// Disabled: the flexible duct still draws 2 of 90 lines otherwise after the move by zero (its
-// silhouettes are found on the solid placed in the world).
+// Disabled: the flexible duct still draws 2 of 90 lines otherwise after the move by zero (a
+// curve of 9 points drawn with 17 where it was, its silhouettes now found in its own frame).
 TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
     tiltedFarChainMovedByZero("TevbDbDuctFlex");
 }
