@@ -297,15 +297,15 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
         else
             es = Zkad::eInvalidInput;
         if (es == Zkad::eOk && solid.isNull()) es = Zkad::eInvalidInput;
-        ZkGeVector3d ownView = view;
+        ZkGeVector3d ownView;
         if (es == Zkad::eOk && ownFrame) {
-            ownView.transformBy(toView.inverse());
+            ownView = tevbViewInFrame(view, toView);
             if (ownView.isZeroLength()) es = Zkad::eInvalidInput;
         }
         if (es == Zkad::eOk) {
             if (ownFrame) {
-                solid.getHaloedLines(lines.get(), ownView.normal(), db, true, true, false);
-                carryHaloedLines(*lines, toView, ownView.normal(), view);
+                solid.getHaloedLines(lines.get(), ownView, db, true, true, false);
+                carryHaloedLines(*lines, toView, ownView, view);
             } else {
                 solid.transformBy(toView);
                 solid.getHaloedLines(lines.get(), view, db, true, true, false);

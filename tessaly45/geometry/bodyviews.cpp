@@ -4,6 +4,7 @@
 #include "tessaly45/geometry/acisbody.h"
 
 #include "solidkernel/api.h"
+#include "tessaly45/geometry/convexlines.h"
 #include "tessaly45/geometry/edgefacets.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/ge/curve3d.h"
@@ -127,10 +128,9 @@ void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d,
     // taken into that frame, and their points carried into the context's frame: found on the
     // body carried far from the origin, they would turn on the round-off of its coordinates.
     const ZkGeVector3d view = context->viewDirectionInModel();
-    ZkGeVector3d ownView = view;
-    ownView.transformBy(toContext.inverse());
+    const ZkGeVector3d ownView = tevbViewInFrame(view, toContext);
     if (ownView.isZeroLength()) return;
-    const ZkGePoint3d target = ZkGePoint3d::kOrigin - ownView.normal();
+    const ZkGePoint3d target = ZkGePoint3d::kOrigin - ownView;
     const double tolerance =
         context->isCoarse() ? 0.5 : tevbUnitFacetTolerance(context->database());
     if (isPlanView(view)) keep3d = false;

@@ -21,13 +21,7 @@ struct Found {
     const char* property;
     const char* cause;
 };
-const std::vector<Found> kFound = {
-    // Found by ctest's seed (PropertiesFound.DISABLED_FlexibleDuctTiltedFarFromTheOrigin...):
-    // failing, its case was shrunk for longer than ctest's time limit under the sanitizers.
-    {"TevbDbDuctFlex", "NothingChanges",
-     "tilted far from the origin and moved by zero, its view kind 1 from plan draws a curve of "
-     "9 points with 17 (2 of 90 lines not carried)"},
-};
+const std::vector<Found> kFound = {};
 
 class Generated : public ::testing::TestWithParam<std::string> {
 protected:

@@ -1,6 +1,5 @@
 // Fixed cases of what the properties over generated members found (properties_tests), each the
-// case a property printed, checked as the property checks it. Those still disabled wait for their
-// causes to be mended (run them with --gtest_also_run_disabled_tests): each fails today.
+// case a property printed, checked as the property checks it.
 
 #include "properties/properties.h"
 
@@ -186,8 +185,10 @@ TEST(PropertiesFound, CustomFittingTiltedFarFromTheOriginDrawsAlikeMovedByZero) 
     tiltedFarChainMovedByZero("TevbDbDuctCustomFitting");
 }
 
-// Disabled: the flexible duct still draws 2 of 90 lines otherwise after the move by zero (a
-// curve of 9 points drawn with 17 where it was, its silhouettes now found in its own frame).
-TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
+// The flexible duct drew 2 of its 90 lines otherwise after the move by zero (a curve of 9
+// points with 17): the view, taken into its own frame, where it lies along the frame's Z, came
+// out a rounding off Z (1e-16), otherwise before and after the move, and the hidden-line pass
+// faceted what it saw along it otherwise.
+TEST(PropertiesFound, FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
     tiltedFarChainMovedByZero("TevbDbDuctFlex");
 }
