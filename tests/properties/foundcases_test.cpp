@@ -192,3 +192,21 @@ TEST(PropertiesFound, CustomFittingTiltedFarFromTheOriginDrawsAlikeMovedByZero) 
 TEST(PropertiesFound, FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
     tiltedFarChainMovedByZero("TevbDbDuctFlex");
 }
+
+// A smooth flexible duct round 0.25 through (0,0,0), (0.762,0.762,0) and (-0.554,2.350,0) with
+// insulation 0.0365, turned 0.844 about Z and moved to (5149205,-4020588,1357939.24): seen
+// from plan it draws the canonical duct carried (found at seed 2026, 20 cases).
+// Disabled: a filled polygon of 49 points in the canonical drawing is drawn with 65 there.
+TEST(PropertiesFound, DISABLED_SmoothInsulatedFlexibleDuctTurnedFarOutIsTheCanonicalOneCarried) {
+    const PropPlacement at{0.84357817549133818, ZkGeVector3d::kZAxis,
+                           ZkGeVector3d(5149205, -4020588, 1357939.2433166504)};
+    EXPECT_TRUE(holds([&] {
+        propCheckPlacementOf(
+            propChainMember("TevbDbDuctFlex",
+                            {ZkGePoint3d::kOrigin,
+                             ZkGePoint3d(0.76186939628335459, 0.76186939628335448, 0),
+                             ZkGePoint3d(-0.55383529788500618, 2.3498738564414725, 0)},
+                            true, 0.25, 0.03651800150983036, 0.0),
+            at);
+    }));
+}
