@@ -210,3 +210,20 @@ TEST(PropertiesFound, DISABLED_SmoothInsulatedFlexibleDuctTurnedFarOutIsTheCanon
             at);
     }));
 }
+
+// A smooth flexible pipe round 1.347 through (0,0,0), (10,0,0) and (16.740,7.387,0), moved to
+// (0,-6694348,0) unturned: seen from plan it draws the canonical pipe carried (found at seed
+// 2026, 20 cases). Disabled: it draws two lines of no length at (10,-6694348,0) more.
+TEST(PropertiesFound, DISABLED_SmoothFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
+    const PropPlacement at{
+        0.0, ZkGeVector3d(0.34493816746870454, 0.8250562544451101, -0.44754869860646179),
+        ZkGeVector3d(0, -6694348, 0)};
+    EXPECT_TRUE(holds([&] {
+        propCheckPlacementOf(
+            propChainMember("TevbDbPipeFlex",
+                            {ZkGePoint3d::kOrigin, ZkGePoint3d(10, 0, 0),
+                             ZkGePoint3d(16.73996836538722, 7.3873423119264956, 0)},
+                            true, 1.3469680810694058, 0.0, 0.0),
+            at);
+    }));
+}
