@@ -132,16 +132,41 @@ bool keepsVisibleLines3d(const TevbBodyDrawData& data) {
 
 } // namespace
 
+namespace {
+
+// Draw mode 3's body behind its silhouettes: set back along the view by twice the drawing
+// offset when asked, in colour 255.
+void drawBodyBehindSilhouettes(TevDrawContext* ctx, std::unique_ptr<TevbAcisBody> solid,
+                               bool setBack) {
+    if (setBack) {
+        ZkDbDatabase* db = ctx->database() ? ctx->database() : zkdbWorkingDatabase();
+        solid->translateBy(ctx->viewDirectionInModel() * (-2.0 * tevDrawingOffset(db)));
+    }
+    ctx->pushColor(255);
+    tevbDrawAcisBody(ctx, solid.release());
+    ctx->popColor();
+}
+
+} // namespace
+
 void tevbDrawOwnFrameSolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
                            bool silhouetteOnly, bool setBack) {
     TevDrawContext* ctx = data ? data->drawContext : nullptr;
     if (!ctx || !solid) return;
+    // Visible lines and silhouettes are found in the solid's own frame and carried by the
+    // placement, so that the member draws the same lines wherever it stands.
     if (drawnAsVisibleLines(*data, silhouetteOnly)) {
         solid->getVisibleLines(ctx, keepsVisibleLines3d(*data), data->placement);
         return;
     }
-    if (solid->transformBy(data->placement) != Zkad::eOk) return;
-    tevbDrawBodySolid(data, std::move(solid), silhouetteOnly, setBack);
+    if (data->drawMode == 1) {
+        if (solid->transformBy(data->placement) != Zkad::eOk) return;
+        tevbDrawBodySolid(data, std::move(solid), silhouetteOnly, setBack);
+        return;
+    }
+    solid->getSilhouetteCurves(ctx, true, data->placement);
+    if (data->drawMode != 3 || solid->transformBy(data->placement) != Zkad::eOk) return;
+    drawBodyBehindSilhouettes(ctx, std::move(solid), setBack);
 }
 
 void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
@@ -154,13 +179,7 @@ void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> sol
         return;
     case 3:
         solid->getSilhouetteCurves(ctx, true);
-        if (setBack) {
-            ZkDbDatabase* db = ctx->database() ? ctx->database() : zkdbWorkingDatabase();
-            solid->translateBy(ctx->viewDirectionInModel() * (-2.0 * tevDrawingOffset(db)));
-        }
-        ctx->pushColor(255);
-        tevbDrawAcisBody(ctx, solid.release());
-        ctx->popColor();
+        drawBodyBehindSilhouettes(ctx, std::move(solid), setBack);
         return;
     default:
         if (drawnAsVisibleLines(*data, silhouetteOnly))

@@ -206,7 +206,7 @@ void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> sol
 // carried out: the hidden-line pass sees the same body along the same direction wherever the
 // member stands and however it is turned, so that where edges lie over one another in the view
 // it keeps the same of them (it otherwise followed the last digits of the placed coordinates).
-// Any other way the solid is placed first.
+// Its silhouettes are found there alike. The solid is placed first only to be drawn as a body.
 void tevbDrawOwnFrameSolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
                            bool silhouetteOnly, bool setBack);
 

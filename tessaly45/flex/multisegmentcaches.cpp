@@ -11,6 +11,7 @@
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/convexlines.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedcurves.h"
 #include "tessaly45/geometry/haloedlines.h"
@@ -25,6 +26,7 @@
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
 #include "zk/ge/pointtol.h"
 
@@ -32,6 +34,44 @@
 #include <memory>
 
 namespace {
+
+// Lines found in a frame seen along ownView (points on the view plane through its origin, depths
+// along ownView) carried by toView into the frame seen along view: each point is lifted back to
+// its depth, carried, and laid on the view plane through the origin there with its depth.
+void carryHaloedLine(TevbHaloedLine& line, const ZkGeMatrix3d& toView, const ZkGeVector3d& ownView,
+                     const ZkGeVector3d& view) {
+    const ZkGePlane viewPlane(ZkGePoint3d::kOrigin, view);
+    std::vector<ZkGePoint3d> points = line.points();
+    std::vector<double> depths = line.depths();
+    for (size_t i = 0; i < points.size(); ++i) {
+        ZkGePoint3d p = points[i];
+        if (i < depths.size()) p += ownView * depths[i];
+        p.transformBy(toView);
+        double depth = 0.0;
+        tevbProjectWithDepth(viewPlane, view, p, points[i], depth);
+        if (i < depths.size()) depths[i] = depth;
+    }
+    line.setPoints(points);
+    line.setDepths(depths);
+    if (line.hasCentre()) {
+        // The centre lies on the view plane: its depth is the curve's, which the projection
+        // along the carried view does not change.
+        ZkGePoint3d centre = line.getReferencePoint();
+        centre.transformBy(toView);
+        ZkGePoint3d onPlane = centre;
+        double depth = 0.0;
+        tevbProjectWithDepth(viewPlane, view, centre, onPlane, depth);
+        line.setReferencePoint(onPlane);
+    }
+}
+
+void carryHaloedLines(TevbHaloedLines& lines, const ZkGeMatrix3d& toView,
+                      const ZkGeVector3d& ownView, const ZkGeVector3d& view) {
+    for (int i = 0; i < lines.lineCount(); ++i)
+        carryHaloedLine(*lines.lineAt(i), toView, ownView, view);
+    for (int i = 0; i < lines.otherLineCount(); ++i)
+        carryHaloedLine(*lines.otherLineAt(i), toView, ownView, view);
+}
 
 bool isPlanView(const ZkGeVector3d& view) {
     return !view.isZeroLength() && view.isCodirectionalTo(ZkGeVector3d::kZAxis);
@@ -234,24 +274,42 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
         }
     } else {
         // The outline comes from the kind's whole solid. (The united view body lays the
-        // pieces it sees flat as facet sheets, whose edges the solid's lines would miss.)
+        // pieces it sees flat as facet sheets, whose edges the solid's lines would miss.) The
+        // lines are found on the solid in the chain's own frame, seen along the view taken into
+        // that frame, and carried out: found on the solid placed far from the origin, which of
+        // its edges seen edge-on show, and how far, turned on the round-off of the coordinates.
+        // A placement that is no turn and move (a scaled or mirrored reference) places the
+        // solid first.
+        const ZkGeMatrix3d toView = placed ? m * placement() : placement();
+        const bool ownFrame = toView.isUniScaledOrtho() && toView.det() > 0.0;
         TevbAcisBody solid;
         if (kind == 1)
-            es = getSolidUnflagged(solid);
+            es = getSolidBodyInOwnFrame(solid, 1);
         else if (kind == 2)
-            es = getSolidFlagged(solid);
+            es = hasFlaggedSegments() ? getSolidBodyInOwnFrame(solid, 2) : Zkad::eInvalidInput;
         else if (kind == 0 && tevbIsZero(offset))
-            es = getSolid(solid);
+            es = getSolidBodyInOwnFrame(solid, 0);
         else if (kind == 0 && offset > 0.0)
-            es = tevbIsZero(insulation_) ? Zkad::eInvalidInput : getSolidInsulationBody(solid);
+            es = tevbIsZero(insulation_) ? Zkad::eInvalidInput
+                                         : getSolidInsulationBodyInOwnFrame(solid);
         else if (kind == 0)
-            es = tevbIsZero(lining_) ? Zkad::eInvalidInput : getSolidLiningBody(solid);
+            es = tevbIsZero(lining_) ? Zkad::eInvalidInput : getSolidLiningBodyInOwnFrame(solid);
         else
             es = Zkad::eInvalidInput;
         if (es == Zkad::eOk && solid.isNull()) es = Zkad::eInvalidInput;
+        ZkGeVector3d ownView;
+        if (es == Zkad::eOk && ownFrame) {
+            ownView = tevbViewInFrame(view, toView);
+            if (ownView.isZeroLength()) es = Zkad::eInvalidInput;
+        }
         if (es == Zkad::eOk) {
-            if (placed) solid.transformBy(m);
-            solid.getHaloedLines(lines.get(), view, db, true, true, false);
+            if (ownFrame) {
+                solid.getHaloedLines(lines.get(), ownView, db, true, true, false);
+                carryHaloedLines(*lines, toView, ownView, view);
+            } else {
+                solid.transformBy(toView);
+                solid.getHaloedLines(lines.get(), view, db, true, true, false);
+            }
             // The reference point: the chain's first vertex on the view plane.
             std::vector<ZkGePoint3d> vertices;
             if (getVertices(vertices, false) == Zkad::eOk && !vertices.empty()) {

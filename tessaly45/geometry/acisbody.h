@@ -141,6 +141,11 @@ public:
     // ends repeat an earlier edge's in x and y. Facets at 0.5 when coarse, else at the
     // drawing's unit tolerance.
     virtual void getSilhouetteCurves(TevDrawContext* context, bool keep3d);
+    // The same of a body that lies in another frame than the context's (toContext carries its
+    // coordinates into the context's, as for getVisibleLines below): the silhouettes are found
+    // in the body's frame and their points carried into the context's before they are
+    // flattened and drawn.
+    void getSilhouetteCurves(TevDrawContext* context, bool keep3d, const ZkGeMatrix3d& toContext);
     // The visible edges seen along the context's view direction (taken through its model
     // transform), drawn into the context as polylines; flattened to z = 0 unless keep3d.
     // Facets with tolerance 0.5 in a coarse context, else the drawing's unit tolerance.

@@ -4,10 +4,12 @@
 #include "tessaly45/geometry/acisbody.h"
 
 #include "solidkernel/api.h"
+#include "tessaly45/geometry/convexlines.h"
 #include "tessaly45/geometry/edgefacets.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <vector>
 
@@ -19,16 +21,51 @@ bool isPlanView(const ZkGeVector3d& v) {
     return (v - ZkGeVector3d(0, 0, 1)).lengthSqrd() < tol * tol;
 }
 
-// The shared walk: the body's edges (de-duplicated when asked), then each face's silhouette
-// edges seen from the origin towards `target`, each handed to `deliver` and the silhouette
-// edges deleted again.
+// The edges whose two ends, carried by toContext and flattened to z = 0, do not both coincide
+// with the ends of an edge kept before them (tevbRemoveCoincidentEdges in the frame the edges
+// are drawn in).
+std::vector<EDGE*> carriedDistinctEdges(const std::vector<EDGE*>& in,
+                                        const ZkGeMatrix3d& toContext) {
+    const auto coincide = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        const double tol = zkgePointTolAt(a, b);
+        return (a - b).lengthSqrd() < tol * tol;
+    };
+    std::vector<EDGE*> out;
+    std::vector<ZkGePoint3d> starts, ends;
+    for (EDGE* edge : in) {
+        ZkGePoint3d s, e;
+        api_guarded([&] {
+            if (!edge) return;
+            s = edge->start_pos();
+            e = edge->end_pos();
+        });
+        s.transformBy(toContext);
+        e.transformBy(toContext);
+        s.z = e.z = 0.0;
+        bool duplicate = false;
+        for (size_t j = 0; j < starts.size() && !duplicate; ++j)
+            duplicate = (coincide(s, starts[j]) || coincide(s, ends[j])) &&
+                        (coincide(e, starts[j]) || coincide(e, ends[j]));
+        if (duplicate) continue;
+        out.push_back(edge);
+        starts.push_back(s);
+        ends.push_back(e);
+    }
+    return out;
+}
+
+// The shared walk: the body's edges (de-duplicated when asked: where toContext carries them
+// when it is given), then each face's silhouette edges seen from the origin towards `target`,
+// each handed to `deliver` and the silhouette edges deleted again.
 template <class Deliver>
 void walkViewEdges(BODY* body, const ZkGePoint3d& target, bool dedupe, bool dedupeKeepZ,
-                   Deliver&& deliver) {
+                   Deliver&& deliver, const ZkGeMatrix3d* toContext = nullptr) {
     if (!body) return;
     std::vector<EDGE*> edges;
     if (tevbCollectEdges(body, edges, false) == Zkad::eOk) {
-        if (dedupe) {
+        if (dedupe && toContext) {
+            edges = carriedDistinctEdges(edges, *toContext);
+        } else if (dedupe) {
             std::vector<EDGE*> kept;
             tevbRemoveCoincidentEdges(edges, kept, dedupeKeepZ);
             edges.swap(kept);
@@ -81,6 +118,36 @@ void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d) {
         context->drawPolyline(points);
         points.clear();
     });
+}
+
+void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d,
+                                       const ZkGeMatrix3d& toContext) {
+    if (!context) return;
+    TevbKernelCallGuard guard;
+    // The silhouettes are found where the body stands in its own frame, seen along the view
+    // taken into that frame, and their points carried into the context's frame: found on the
+    // body carried far from the origin, they would turn on the round-off of its coordinates.
+    const ZkGeVector3d view = context->viewDirectionInModel();
+    const ZkGeVector3d ownView = tevbViewInFrame(view, toContext);
+    if (ownView.isZeroLength()) return;
+    const ZkGePoint3d target = ZkGePoint3d::kOrigin - ownView;
+    const double tolerance =
+        context->isCoarse() ? 0.5 : tevbUnitFacetTolerance(context->database());
+    if (isPlanView(view)) keep3d = false;
+    const bool dedupe = !keep3d && context->isCoarse();
+    std::vector<ZkGePoint3d> points;
+    walkViewEdges(
+        body_, target, dedupe, false,
+        [&](EDGE* edge) {
+            tevbFacetEdge(edge, points, tolerance, true, ZkGeVector3d());
+            for (ZkGePoint3d& p : points) {
+                p.transformBy(toContext);
+                if (!keep3d) p.z = 0.0;
+            }
+            context->drawPolyline(points);
+            points.clear();
+        },
+        &toContext);
 }
 
 void TevbAcisBody::getProjectedEdgeCurves(std::vector<std::vector<ZkGePoint3d>*>& out,

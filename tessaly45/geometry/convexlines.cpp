@@ -3,6 +3,7 @@
 #include "solidkernel/api.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
 #include <cmath>
@@ -23,6 +24,17 @@ struct SeenEdge {
 };
 
 } // namespace
+
+ZkGeVector3d tevbViewInFrame(const ZkGeVector3d& view, const ZkGeMatrix3d& toFrame) {
+    ZkGeVector3d v = view;
+    v.transformBy(toFrame.inverse());
+    if (v.isZeroLength()) return ZkGeVector3d();
+    v = v.normal();
+    double* parts[] = {&v.x, &v.y, &v.z};
+    for (double* part : parts)
+        if (std::fabs(*part) < 1e-12) *part = 0.0;
+    return v.isZeroLength() ? ZkGeVector3d() : v.normal();
+}
 
 void tevbProjectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view,
                           const ZkGePoint3d& p, ZkGePoint3d& q, double& depth) {

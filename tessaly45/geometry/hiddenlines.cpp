@@ -153,7 +153,10 @@ void drawVisibleLines(BODY* body, TevDrawContext* context, bool keep3d,
     if (!context || !body) return;
     const double tolerance = context->isCoarse() ? 0.5 : unitFacetTolerance(context->database());
     ZkGeVector3d view = context->viewDirectionInModel();
-    if (toContext) view = view.transformBy(toContext->inverse()).normal();
+    if (toContext) {
+        view = tevbViewInFrame(view, *toContext);
+        if (view.isZeroLength()) return;
+    }
     TevbHiddenLineWalk walk(tolerance);
     std::vector<ZkGePoint3d> flat;
     walk.run(body, view, false, false,

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace classes_test {
 
@@ -17,17 +18,12 @@ namespace {
 // What a property found that is not mended yet: the class and the property (the test's name)
 // with the cause. ctest skips them, naming the cause; scripts/properties runs them all
 // (PROPERTIES_ALL=1). Each has a fixed case in foundcases_test.cpp.
-const struct {
+struct Found {
     const char* cls;
     const char* property;
     const char* cause;
-} kFound[] = {
-    // Found by ctest's seed (PropertiesFound.DISABLED_FlexibleDuctTiltedFarFromTheOrigin...):
-    // failing, its case was shrunk for longer than ctest's time limit under the sanitizers.
-    {"TevbDbDuctFlex", "NothingChanges",
-     "tilted far from the origin and moved by zero, its view kind 1 from plan draws 81 lines "
-     "where 83 (2 of 90 not carried once its insulation and lining are drawn in its own frame)"},
 };
+const std::vector<Found> kFound = {};
 
 class Generated : public ::testing::TestWithParam<std::string> {
 protected:

@@ -1,6 +1,5 @@
 // Fixed cases of what the properties over generated members found (properties_tests), each the
-// case a property printed, checked as the property checks it. Those still disabled wait for their
-// causes to be mended (run them with --gtest_also_run_disabled_tests): each fails today.
+// case a property printed, checked as the property checks it.
 
 #include "properties/properties.h"
 
@@ -136,11 +135,9 @@ TEST(PropertiesFound, CustomFittingFarFromTheOriginHasItsBodyEndsAtItsConnection
 
 // A flexible duct and a custom duct fitting 0.1 round along (0,0,0)-(1,0,0), placed turned about
 // Z out to 1e7: each draws the canonical member carried, seen from plan and from (1,-1,1).
-// Disabled: turned 0.7 at (1e6,-7e5,30) the plan kind draws the end line across the far end
-// half as long as the canonical one (its lines seen straight down are found on the solid placed
-// in the world, multisegmentcaches.cpp).
-TEST(PropertiesFound,
-     DISABLED_ThinFlexibleDuctAndCustomFittingFarFromTheOriginAreTheCanonicalOnesCarried) {
+// Turned 0.7 at (1e6,-7e5,30) the plan kind drew the end line across the far end half as long
+// as the canonical one, while its lines seen straight down were found on the solid placed there.
+TEST(PropertiesFound, ThinFlexibleDuctAndCustomFittingFarFromTheOriginAreTheCanonicalOnesCarried) {
     const PropPlacement placements[] = {
         {0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(1e6, -7e5, 30)},
         {2.5061618856448917, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)},
@@ -190,9 +187,11 @@ TEST(PropertiesFound, CustomFittingTiltedFarFromTheOriginDrawsAlikeMovedByZero) 
     tiltedFarChainMovedByZero("TevbDbDuctCustomFitting");
 }
 
-// Disabled: the flexible duct still draws 2 of 90 lines otherwise after the move by zero (its
-// silhouettes are found on the solid placed in the world).
-TEST(PropertiesFound, DISABLED_FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
+// The flexible duct drew 2 of its 90 lines otherwise after the move by zero (a curve of 9
+// points with 17): the view, taken into its own frame, where it lies along the frame's Z, came
+// out a rounding off Z (1e-16), otherwise before and after the move, and the hidden-line pass
+// faceted what it saw along it otherwise.
+TEST(PropertiesFound, FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
     tiltedFarChainMovedByZero("TevbDbDuctFlex");
 }
 
@@ -213,5 +212,40 @@ TEST(PropertiesFound, DISABLED_ZoneStandingUprightMovedAwayAndBackKeepsItsText) 
         ZkGeVector3d(-0.75522792444185416, 0.55841062930923302, -0.34323221180086722),
         ZkGeVector3d(0, -10000000, -10000000)};
     EXPECT_TRUE(holds([&] { propCheckUnchangedOf(propSampleMember("TevbDbEZone"), at, away); }));
+}
+
+// A smooth flexible duct round 0.25 through (0,0,0), (0.762,0.762,0) and (-0.554,2.350,0) with
+// insulation 0.0365, turned 0.844 about Z and moved to (5149205,-4020588,1357939.24): seen
+// from plan it draws the canonical duct carried (found at seed 2026, 20 cases).
+// Disabled: a filled polygon of 49 points in the canonical drawing is drawn with 65 there.
+TEST(PropertiesFound, DISABLED_SmoothInsulatedFlexibleDuctTurnedFarOutIsTheCanonicalOneCarried) {
+    const PropPlacement at{0.84357817549133818, ZkGeVector3d::kZAxis,
+                           ZkGeVector3d(5149205, -4020588, 1357939.2433166504)};
+    EXPECT_TRUE(holds([&] {
+        propCheckPlacementOf(
+            propChainMember("TevbDbDuctFlex",
+                            {ZkGePoint3d::kOrigin,
+                             ZkGePoint3d(0.76186939628335459, 0.76186939628335448, 0),
+                             ZkGePoint3d(-0.55383529788500618, 2.3498738564414725, 0)},
+                            true, 0.25, 0.03651800150983036, 0.0),
+            at);
+    }));
+}
+
+// A smooth flexible pipe round 1.347 through (0,0,0), (10,0,0) and (16.740,7.387,0), moved to
+// (0,-6694348,0) unturned: seen from plan it draws the canonical pipe carried (found at seed
+// 2026, 20 cases). Disabled: it draws two lines of no length at (10,-6694348,0) more.
+TEST(PropertiesFound, DISABLED_SmoothFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
+    const PropPlacement at{
+        0.0, ZkGeVector3d(0.34493816746870454, 0.8250562544451101, -0.44754869860646179),
+        ZkGeVector3d(0, -6694348, 0)};
+    EXPECT_TRUE(holds([&] {
+        propCheckPlacementOf(
+            propChainMember("TevbDbPipeFlex",
+                            {ZkGePoint3d::kOrigin, ZkGePoint3d(10, 0, 0),
+                             ZkGePoint3d(16.73996836538722, 7.3873423119264956, 0)},
+                            true, 1.3469680810694058, 0.0, 0.0),
+            at);
+    }));
 }
 } // namespace foundcases_test

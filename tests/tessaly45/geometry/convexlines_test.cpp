@@ -5,7 +5,10 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 
+#include "support/rigidmotions.h"
+
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -105,4 +108,49 @@ TEST(ConvexBodyLines, CurvedOrHollowBodiesAreRefused) {
     }
 }
 
+// The view along an axis of a member's frame, taken into that frame, is that axis exactly: a
+// flexible duct tilted 2.506 about a slanted axis 7e6 out, seen along its own Z, found it
+// (5.6e-17, -2.4e-17, 1) before a move by zero and (1.5e-16, -5.6e-17, 1) after, and its
+// hidden-line pass faceted a curve with 9 points or 17.
+TEST(ViewInFrame, AViewAlongTheFramesAxisComesInAlongItExactly) {
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::translation(
+            ZkGeVector3d(-2819805.6295514107, 1384003.6652982235, -7150296.4943647385)) *
+        ZkGeMatrix3d::rotation(
+            2.5061618856448917,
+            ZkGeVector3d(0.69962131629122581, 0.29740363251011398, -0.64967768405627246));
+    ZkGeVector3d view = ZkGeVector3d::kZAxis;
+    view.transformBy(placed);
+    // The reference: carried in by the inverse alone, the view is off Z by a rounding.
+    ZkGeVector3d rounded = view;
+    rounded.transformBy(placed.inverse());
+    ASSERT_FALSE(rounded.x == 0.0 && rounded.y == 0.0);
+    const ZkGeVector3d in = tevbViewInFrame(view, placed);
+    EXPECT_EQ(in.x, 0.0);
+    EXPECT_EQ(in.y, 0.0);
+    EXPECT_EQ(in.z, 1.0);
+    // A view along no axis comes in as the inverse takes it, made a unit vector.
+    ZkGeVector3d slanted(1, -1, 1);
+    slanted.transformBy(placed);
+    const ZkGeVector3d back = tevbViewInFrame(slanted, placed);
+    EXPECT_NEAR(back.x, 1 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(back.y, -1 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(back.z, 1 / std::sqrt(3.0), 1e-12);
+    EXPECT_TRUE(tevbViewInFrame(ZkGeVector3d(), placed).isZeroLength());
+}
+
+RC_GTEST_PROP(ViewInFrame, AnyFramesAxisSeenAlongComesInAlongItExactly, ()) {
+    const ZkGeMatrix3d placed = *rigidMotionsOutToAMillion();
+    const std::vector<ZkGeVector3d> axes{ZkGeVector3d::kXAxis, -ZkGeVector3d::kXAxis,
+                                         ZkGeVector3d::kYAxis, -ZkGeVector3d::kYAxis,
+                                         ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis};
+    const ZkGeVector3d axis = *rc::gen::elementOf(axes);
+    ZkGeVector3d view = axis;
+    view.transformBy(placed);
+    RC_LOG() << describeMatrix(placed) << " axis " << axis.x << " " << axis.y << " " << axis.z;
+    const ZkGeVector3d in = tevbViewInFrame(view, placed);
+    RC_ASSERT(in.x == axis.x);
+    RC_ASSERT(in.y == axis.y);
+    RC_ASSERT(in.z == axis.z);
+}
 } // namespace geometry_convexlines_test
