@@ -27,10 +27,14 @@
 //   build-rel/bench/halo_bench 500 4000                 chosen sizes
 //   build-rel/bench/halo_bench --view 1,-1,1 [sizes]    one direction (beside plan)
 //   build-rel/bench/halo_bench --here 2000              in this process, for a heap profiler
+//   build-rel/bench/halo_bench --count 50               each draw's time and the members it
+//                                                       made, by class (the figures then
+//                                                       include the counting)
 #include "benchutil.h"
 #include "tests/support/haloedfield.h"
 #include "kit.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/member/haloroutines.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 
@@ -43,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -64,6 +69,37 @@ struct Figures {
     long builtKb = 0, drawnKb = 0; // resident before the first draw, and after the last
     bool ok = false;
 };
+
+// With --count: the members whose haloed lines each draw made against their neighbours (each
+// making passes through the halo routines once), printed by class after each draw with the
+// draw's time, so that an edit's redraw is seen to remake the members near it and no others.
+bool gCount = false;
+std::map<ZkDbObjectId, int> gMade;
+TevbMemberHaloRoutines gInstalled;
+Zkad::ErrorStatus countingHalo(TevbHaloedLines& lines, const ZkDbObjectId& id,
+                               const ZkGeVector3d& view, const ZkGeMatrix3d& xform) {
+    ++gMade[id];
+    return gInstalled.haloAgainstNeighbours(lines, id, view, xform);
+}
+
+void printMade(const char* what, double seconds) {
+    std::map<std::string, int> byClass;
+    for (const auto& made : gMade) {
+        ZkDbObject* object = nullptr;
+        std::string name = "?";
+        if (zkdbOpenObject(object, made.first, ZkDb::kForRead) == Zkad::eOk) {
+            name = object->isA()->name();
+            object->close();
+        }
+        ++byClass[name];
+    }
+    std::printf("    %-7s %8.2f ms  %3zu made:", what, 1e3 * seconds, gMade.size());
+    for (const auto& c : byClass)
+        std::printf(" %s %d", c.first.c_str(), c.second);
+    std::printf("\n");
+    std::fflush(stdout);
+    gMade.clear();
+}
 
 bool haloedDraw(ZkDbDatabase* db, const ZkGeVector3d& view) {
     std::ostringstream svg;
@@ -106,20 +142,32 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
     TessalyServices::instance()->processMemberUpdates(db, 0);
     endHaloedCommand();
     f.builtKb = bench::processStatusKb("VmRSS:");
+    TevbMemberHaloRoutines counting;
+    if (gCount) {
+        gInstalled = tevbMemberHaloRoutines();
+        counting = gInstalled;
+        counting.haloAgainstNeighbours = &countingHalo;
+        tevbSetMemberHaloRoutines(&counting);
+        std::printf("  view (%g,%g,%g), %lld members\n", view.x, view.y, view.z,
+                    static_cast<long long>(n));
+    }
     double t0 = bench::processCpuSeconds();
     bool ok = haloedDraw(db, view);
     f.first = bench::processCpuSeconds() - t0;
+    if (gCount) printMade("first", f.first);
     if (!ok) return f;
 
-    auto timedDraw = [&] {
+    auto timedDraw = [&](const char* what) {
         const double start = bench::processCpuSeconds();
         ok = haloedDraw(db, view) && ok;
-        return bench::processCpuSeconds() - start;
+        const double seconds = bench::processCpuSeconds() - start;
+        if (gCount) printMade(what, seconds);
+        return seconds;
     };
     std::vector<double> again, moved, appended, erased, undone;
     double dy = 1.0;
     for (int round = 0; round < 3; ++round) {
-        again.push_back(timedDraw());
+        again.push_back(timedDraw("again"));
         // A move, recorded for undo.
         db->setUndoRecording(true);
         {
@@ -128,22 +176,22 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
         }
         db->setUndoRecording(false);
         endHaloedCommand();
-        moved.push_back(timedDraw());
+        moved.push_back(timedDraw("move"));
         // The move undone.
         db->undo();
         endHaloedCommand();
-        undone.push_back(timedDraw());
+        undone.push_back(timedDraw("undo"));
         // A duct added inside the field, beside the corner cell, and erased again.
         const ZkDbObjectId added =
             addHaloedFieldDuct(db, {1030.0, 1030.0, 2.0}, ZkGeVector3d::kXAxis);
         endHaloedCommand();
-        appended.push_back(timedDraw());
+        appended.push_back(timedDraw("append"));
         {
             ZkDbObjectPointer<ZkDbEntity> duct(added, ZkDb::kForWrite);
             if (duct) duct->erase();
         }
         endHaloedCommand();
-        erased.push_back(timedDraw());
+        erased.push_back(timedDraw("erase"));
         dy = -dy;
     }
     f.drawnKb = bench::processStatusKb("VmRSS:");
@@ -219,6 +267,10 @@ int main(int argc, char** argv) {
     std::vector<View> views;
     bool here = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--count") == 0) {
+            gCount = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--here") == 0) {
             here = true;
             continue;

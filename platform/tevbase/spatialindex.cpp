@@ -399,7 +399,7 @@ bool TevSpatialIndex::regionRange(const ZkDbExtents& ext, int64_t lo[2], int64_t
 }
 
 double TevSpatialIndex::bandSize(int level) const {
-    double size = regionSize();
+    double size = cellSize_;
     for (int k = 0; k < level; ++k)
         size *= kBandScale;
     return size;

@@ -100,8 +100,8 @@ public:
                                  std::vector<TevObjectPath>& paths) const;
     // Notes what a queryBlock of the block read: the index's overall bounds
     // (ZkDbDrawingValue::kMemberBounds) when the clip to them narrowed the block, and the regions
-    // bounded in height (bands: a region's column cut into cubes) that the clipped block meets,
-    // at the finest of kBandLevels scales where they are no more than 256 (and the
+    // bounded in height (bands: cubes from a cell's side up, at a few scales) that the clipped
+    // block meets, at the finest of kBandLevels scales where they are no more than 256 (and the
     // bands of that scale as a whole); too many at every scale, the member-index value instead. A
     // block that misses the bounds notes the bounds alone. So a view box seen from the side,
     // which passes over a whole row of columns, stands while no member enters, moves in or
@@ -118,10 +118,12 @@ public:
     void noteRegionsRead(const ZkGePoint3d& minPt, const ZkGePoint3d& maxPt) const;
     static constexpr int kRegionCells = 4;
     static constexpr double kMaxRegionsNoted = 64.0;
-    // The bands: cubes of a region's side at the finest scale, each further scale kBandScale
+    // The bands: cubes of a cell's side at the finest scale (a quarter of a region's, so that a
+    // slanted view box, which passes through the bands beside a member as well as its own,
+    // stands on few more members than its projection meets), each further scale kBandScale
     // times as large. A member's changes note its bands at every scale (over kMaxBandsChanged
     // at one scale, the bands of that scale as a whole instead).
-    static constexpr int kBandLevels = 4;
+    static constexpr int kBandLevels = 5;
     static constexpr int kBandScale = 4;
     static constexpr double kMaxBandsChanged = 4096.0;
     // Appends the indexed paths of a leaf; 22 when it has none.

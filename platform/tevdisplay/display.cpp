@@ -8,6 +8,7 @@
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/disprep.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/changestamppause.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/entity.h"
@@ -391,6 +392,10 @@ namespace {
 // must not forget what redo puts back.
 ZkDbObjectId madeForADraw(ZkDbDatabase* db, const std::function<ZkDbObjectId()>& find) {
     ZkDbDatabase::UndoRecordingPause unrecorded(db);
+    // Nor does it change what anything read before it: what was made from the dictionaries
+    // that keep it (a member's haloed lines kept for a view, which looked for a representation
+    // not made yet and asked a free-standing one) stands after it.
+    ZkDbChangeStampPause unstamped(db);
     return find();
 }
 } // namespace

@@ -48,6 +48,9 @@ thread_local const TevbImpSegment* tMakingKeptOwnLines = nullptr;
 // The code of a run's own lines of a kind among the sets it keeps for other views, apart from
 // the codes of its haloed lines (the kinds themselves).
 constexpr long long kKeptOwnLinesCode = 300;
+// The code of a run's own lines of a kind with the outline of its whole solid (a run with end
+// parts, for its neighbours' halos) among those sets.
+constexpr long long kKeptOutlinedLinesCode = 310;
 
 // ---------------------------------------------------------------------------------------------
 // Cells
@@ -458,15 +461,24 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
                 // A cell's lines (never so away from the plan) are copied.
                 return tevbOwnedHaloedLines(own, held);
             };
-            TevbHaloedLines* lines = viewLines().copiedOrMade(
-                tevbViewLinesKey(*this, offset, kKeptOwnLinesCode + kind, placement, view),
-                ownerId(), made);
-            if (lines && neighbours) {
-                if (kind == kTevbRunBodyWhole && endParts)
-                    outlineFromWholeSolid(*lines);
-                else if (lines->otherLineCount() <= 1)
-                    lines->splitAtHalos();
+            const TevCacheKey ownKey =
+                tevbViewLinesKey(*this, offset, kKeptOwnLinesCode + kind, placement, view);
+            if (neighbours && kind == kTevbRunBodyWhole && endParts) {
+                // A neighbour's halo asks for the lines with the outline of the whole solid (end
+                // parts and all), which is built from that solid: they are kept apart, so that
+                // the solid is not built again at each ask.
+                auto outlined = [&]() -> std::unique_ptr<TevbHaloedLines> {
+                    std::unique_ptr<TevbHaloedLines> lines(
+                        viewLines().copiedOrMade(ownKey, ownerId(), made));
+                    if (lines) outlineFromWholeSolid(*lines);
+                    return lines;
+                };
+                return viewLines().copiedOrMade(
+                    tevbViewLinesKey(*this, offset, kKeptOutlinedLinesCode + kind, placement, view),
+                    ownerId(), outlined);
             }
+            TevbHaloedLines* lines = viewLines().copiedOrMade(ownKey, ownerId(), made);
+            if (lines && neighbours && lines->otherLineCount() <= 1) lines->splitAtHalos();
             return lines;
         }
     }

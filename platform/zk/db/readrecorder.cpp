@@ -1,5 +1,6 @@
 #include "zk/db/readrecorder.h"
 
+#include "zk/db/changestamppause.h"
 #include "zk/db/database.h"
 #include "zk/db/memberindexsettler.h"
 #include "zk/db/object.h"
@@ -41,6 +42,7 @@ struct DrawingStamps {
     uint64_t birth = 0;
     uint64_t nothing = 0;
     std::unordered_map<uint64_t, uint64_t> changed;
+    int paused = 0; // ZkDbChangeStampPause scopes alive
 };
 std::unordered_map<const ZkDbDatabase*, DrawingStamps>& stamps() {
     static std::unordered_map<const ZkDbDatabase*, DrawingStamps> all;
@@ -71,7 +73,7 @@ bool zkdbDrawingIsLive(const ZkDbDatabase* db) {
 
 void zkdbNoteChanged(const ZkDbObject* obj) {
     DrawingStamps* drawing = liveStamps(obj ? obj->database() : nullptr);
-    if (!drawing) return;
+    if (!drawing || drawing->paused > 0) return;
     drawing->changed[obj->objectId().handle()] = ++gLastStamp;
     drawing->changed[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
 }
@@ -104,6 +106,15 @@ void zkdbNoteDrawingRegionChanged(const ZkDbDatabase* db, uint64_t region) {
 
 void zkdbForgetChangeStamps(const ZkDbDatabase* db) {
     if (DrawingStamps* drawing = liveStamps(db)) drawing->changed.clear();
+}
+
+ZkDbChangeStampPause::ZkDbChangeStampPause(const ZkDbDatabase* db) : db_(db) {
+    if (DrawingStamps* drawing = liveStamps(db_)) ++drawing->paused;
+}
+
+ZkDbChangeStampPause::~ZkDbChangeStampPause() {
+    // The drawing may have gone meanwhile; a drawing born since at its address is not ours.
+    if (DrawingStamps* drawing = liveStamps(db_); drawing && drawing->paused > 0) --drawing->paused;
 }
 
 uint64_t zkdbChangeStamp(const ZkDbObjectId& id) {

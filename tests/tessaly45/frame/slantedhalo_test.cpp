@@ -261,14 +261,16 @@ TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
         EXPECT_EQ(counted.draw(d.db(), view), first);
         for (size_t i = 0; i < d.row.size(); ++i)
             EXPECT_EQ(gMade.count(d.row[i]), 0u) << i << " made again with nothing changed";
-        // Drawn once more, nothing at all (the building's runs beside the row are made again on
-        // the first redraw): its duct fitting keeps its lines too.
+        // Nor any other member: the building's runs and fittings beside the row keep their lines
+        // too, although the first draw made the display representations of classes their
+        // halos had asked of free-standing ones.
+        EXPECT_TRUE(gMade.empty()) << gMade.size() << " members made again with nothing changed";
         counted.draw(d.db(), view);
         EXPECT_TRUE(gMade.empty()) << gMade.size() << " members made at the third draw";
     }
     // A move of the row's middle duct across the row remakes it and a few ducts near it, none of
     // the ducts more than two before it (what a member's lines stand on is kept by the member
-    // index's regions its view box passes through, cubes 64 units on a side, or four times
+    // index's regions its view box passes through, cubes 16 units on a side, or four or more times
     // that where the box passes through too many of them), along the view drawn last.
     const ZkGeVector3d view(-1, 1, 1);
     const size_t middle = 5;
@@ -305,8 +307,8 @@ TEST(SlantedHalo, AMoveSeenFromTheSideRemakesOnlyTheHeightsItTouches) {
     moveAcross(d.row[0]);
     counted.draw(d.db(), view);
     EXPECT_GE(gMade[d.row[0]], 1);
-    // Few ducts are made again (the regions are cubes 64 units on a side, or four times that where
-    // a view box passes through too many of them), and the highest not at all.
+    // Few ducts are made again (the regions are cubes 16 units on a side, or four or more times
+    // that where a view box passes through too many of them), and the highest not at all.
     size_t remade = 0;
     for (const ZkDbObjectId& id : d.row)
         remade += gMade.count(id);
