@@ -4,10 +4,6 @@
 #include <sstream>
 #include <tuple>
 
-namespace {
-constexpr double kQuarter = 1.5707963267948966;
-}
-
 rc::Gen<int> propAnyIn(int lo, int hi) {
     return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi));
 }
@@ -46,8 +42,8 @@ rc::Gen<double> propSize(double lo, double hi) {
 }
 
 rc::Gen<double> propAngle() {
-    return propRoundOr({0.0, kQuarter, 2 * kQuarter, 3 * kQuarter, 0.5, 0.7},
-                       propBetween(0, 4 * kQuarter));
+    return propRoundOr({0.0, kPropQuarter, 2 * kPropQuarter, 3 * kPropQuarter, 0.5, 0.7},
+                       propBetween(0, 4 * kPropQuarter));
 }
 
 rc::Gen<ZkGeVector3d> propDirection() {
@@ -69,7 +65,7 @@ rc::Gen<ZkGeVector3d> propPlanDirection() {
                                            ZkGeVector3d::kYAxis,  -ZkGeVector3d::kYAxis,
                                            ZkGeVector3d(r, r, 0), ZkGeVector3d(r, -r, 0)};
     return rc::gen::oneOf(rc::gen::elementOf(rounds),
-                          rc::gen::map(propBetween(0, 4 * kQuarter), [](double a) {
+                          rc::gen::map(propBetween(0, 4 * kPropQuarter), [](double a) {
                               return ZkGeVector3d(std::cos(a), std::sin(a), 0);
                           }));
 }
@@ -131,8 +127,8 @@ rc::Gen<PropArc> propArc(double minRadius, double maxRadius, bool anyNormal) {
             return PropArc{normal, start, radius, angle, reversed};
         },
         anyNormal ? propDirection() : propUp(), propAngle(), propSize(minRadius, maxRadius),
-        propRoundOr({kQuarter / 2, kQuarter, 2 * kQuarter, 0.5, 1.0, 2.0},
-                    propBetween(0.1, 3 * kQuarter)),
+        propRoundOr({kPropQuarter / 2, kPropQuarter, 2 * kPropQuarter, 0.5, 1.0, 2.0},
+                    propBetween(0.1, 3 * kPropQuarter)),
         rc::gen::arbitrary<bool>());
 }
 

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// A quarter turn, in radians.
+constexpr double kPropQuarter = 1.5707963267948966;
+
 // An integer in [lo, hi), spread over the whole range whatever the generation size.
 rc::Gen<int> propAnyIn(int lo, int hi);
 // A double between lo and hi, evenly or evenly in its logarithm.

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr double kQuarter = 1.5707963267948966;
-
 // Every object of model space moved by m, as a user's move of everything: those that follow
 // another (a label on its curve, a sketch's objects on their plane) answer eNotApplicable.
 void moveEverything(ZkDbDatabase* db, const ZkGeMatrix3d& m) {
@@ -285,7 +283,7 @@ template <class Fitting> rc::Gen<PropMember> fittings(const char* cls) {
             // half turn and the arc's angle about the frame's origin (its centre). The mirrored
             // fitting is turned back by as much, whichever of the two arcs turns right.
             m.mirrored = [v](ZkDbDatabase* db) {
-                addFitting<Fitting>(db, v, true, v.rotation - 2 * kQuarter - v.path.angle);
+                addFitting<Fitting>(db, v, true, v.rotation - 2 * kPropQuarter - v.path.angle);
             };
             m.mirror = ZkGeVector3d(-std::sin(v.rotation), std::cos(v.rotation), 0);
         }
@@ -325,8 +323,8 @@ rc::Gen<ChainValues> chainValues(bool thicknesses) {
             auto legs = rc::gen::container<std::vector<std::pair<double, double>>>(
                 static_cast<std::size_t>(sized.second),
                 rc::gen::pair(propSize(4 * diameter, 20 * diameter),
-                              propRoundOr({0.0, 0.5, -0.5, kQuarter / 2, -kQuarter / 2},
-                                          propBetween(-kQuarter, kQuarter))));
+                              propRoundOr({0.0, 0.5, -0.5, kPropQuarter / 2, -kPropQuarter / 2},
+                                          propBetween(-kPropQuarter, kPropQuarter))));
             return rc::gen::apply(
                 [diameter, thicknesses](const std::vector<std::pair<double, double>>& l,
                                         bool smooth, double insulation, double lining) {
