@@ -425,13 +425,15 @@ outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol)
     // boxes' left sides. The margin is wider, 4 tol and a millionth of the line work's size, so
     // that rounding in the meeting point of nearly parallel segments (up to about 1e-7 of their
     // distance apart) never leaves out a pair that meets. Each segment's cuts are sorted before
-    // use, so the order the pairs are tried in changes nothing. Line work holding a coordinate
-    // that is not finite has every pair tried.
-    bool finite = true;
+    // use, so the order the pairs are tried in changes nothing. Line work of a few segments, or
+    // holding a coordinate that is not finite, has every pair tried and every vertex scanned
+    // (the sweep's and the grid's own allocations cost more there).
+    constexpr std::size_t kFewSegments = 64;
+    bool swept = segments.size() > kFewSegments;
     for (const Segment& s : segments)
-        finite = finite && std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.b.x) &&
-                 std::isfinite(s.b.y);
-    if (!finite) {
+        swept = swept && std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.b.x) &&
+                std::isfinite(s.b.y);
+    if (!swept) {
         for (size_t i = 0; i < segments.size(); ++i)
             for (size_t j = i + 1; j < segments.size(); ++j)
                 meet(i, j);
@@ -477,7 +479,7 @@ outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol)
     };
     std::map<std::pair<long long, long long>, std::vector<size_t>> grid;
     auto vertexOf = [&](const ZkGePoint3d& p) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !(cell > 0.0)) {
+        if (!swept || !std::isfinite(p.x) || !std::isfinite(p.y) || !(cell > 0.0)) {
             for (size_t k = 0; k < vertices.size(); ++k)
                 if (vertices[k].distanceTo(p) <= tol) return k;
             vertices.push_back(p);
