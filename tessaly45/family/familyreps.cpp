@@ -4,6 +4,7 @@
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
+#include "tessaly45/geometry/convexlines.h"
 #include "tessaly45/family/runprops.h"
 #include "tevdisplay/disprep.h"
 #include "tevdisplay/dispprops.h"
@@ -209,12 +210,7 @@ bool ownViewPlaneMap(const ZkGeMatrix3d& own, const ZkGeVector3d& view, ZkGeVect
     // Carried into the own frame, a view along one of its axes or planes comes out a round-off
     // off it: such components are taken as zero, so that the member is seen there exactly as
     // where it was made (a silhouette along a seam is found or not by the last bit).
-    ownView = (own.inverse() * view).normal();
-    constexpr double kRoundOff = 1e-12;
-    if (std::fabs(ownView.x) <= kRoundOff) ownView.x = 0.0;
-    if (std::fabs(ownView.y) <= kRoundOff) ownView.y = 0.0;
-    if (std::fabs(ownView.z) <= kRoundOff) ownView.z = 0.0;
-    ownView.normalize();
+    ownView = tevbViewInFrame(view, own);
     toViewPlane = tevbViewPlaneFrame(view).inverse() * own * tevbViewPlaneFrame(ownView);
     return true;
 }
