@@ -242,3 +242,36 @@ TEST(CutsFound, APlaneBesideAFittingFarFromTheOriginKeepsItWholeOnOneSide) {
     EXPECT_NEAR(kept.volume, 0.0, 1e-5 * whole.volume);
     EXPECT_NEAR(other.volume, whole.volume, 1e-5 * whole.volume);
 }
+
+// A flexible duct and a flexible pipe 0.5 across with insulation, smooth through three points,
+// turned a half turn about Y and moved to (5.8e6, 0, 8.5e6), its body four pieces that meet face
+// to face: a plane beside the run's far end (it cuts the body's box, not the body) keeps the
+// whole body on one side and nothing on the other (the kernel's clip kept three of the pieces,
+// 1.98 of 2.62, at the origin as well).
+TEST(CutsFound, APlaneBesideAThinFlexibleRunFarFromTheOriginKeepsItWholeOnOneSide) {
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbPipeFlex"}) {
+        SCOPED_TRACE(cls);
+        const PropMember member = propChainMember(
+            cls,
+            {ZkGePoint3d(0, 0, 0), ZkGePoint3d(3.1500743293894207, -1.0154841596473234, 0),
+             ZkGePoint3d(12.049631035924266, 3.544986257663882, 0)},
+            true, 0.5, 0.093881303071975716, 0.0);
+        const PropPlacement at{M_PI, ZkGeVector3d(0, 1, 0),
+                               ZkGeVector3d(5770842.5, 0, 8473068.1404471397)};
+        Drawing d;
+        member.build(d.db.get(), at.matrix());
+        const std::vector<ZkDbObjectId> ids = membersOf(d.db.get(), member.cls);
+        ASSERT_FALSE(ids.empty());
+        Solid whole;
+        ASSERT_TRUE(solidOf(d.db.get(), ids.front(), whole));
+        const ZkGePoint3d through(5770833.390085, -4.024733, 8473067.390447);
+        const ZkGeVector3d normal = ZkGeVector3d(-0.695790, -0.388835, 0.603890).normal();
+        const ZkGePlane plane(through, normal), opposite(through, -normal);
+        const Cut kept = cutOf(whole, &plane);
+        const Cut other = cutOf(whole, &opposite);
+        EXPECT_EQ(kept.status, Zkad::eOk);
+        EXPECT_EQ(other.status, Zkad::eOk);
+        EXPECT_NEAR(kept.volume, 0.0, 1e-5 * whole.volume);
+        EXPECT_NEAR(other.volume, whole.volume, 1e-5 * whole.volume);
+    }
+}
