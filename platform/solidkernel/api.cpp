@@ -453,7 +453,15 @@ outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
         est_rel_accy = 0.0;
         if (sk::isEmptyShape(body->rep().shape)) return outcome();
         GProp_GProps props;
-        BRepGProp::VolumeProperties(body->rep().shape, props, Standard_True);
+        if (req_rel_accy > 0.0 && req_rel_accy < kFixedRuleAccuracy) {
+            // The adaptive integration, refined until its estimate of the error is within the
+            // request: the fixed rule's answer for a long curved piece cut across (a round run
+            // 4 across on an arc of radius 1107, cut by a plane) is 1.3e-4 short of it.
+            est_rel_accy =
+                BRepGProp::VolumeProperties(body->rep().shape, props, req_rel_accy, Standard_True);
+        } else {
+            BRepGProp::VolumeProperties(body->rep().shape, props, Standard_True);
+        }
         volume = props.Mass();
         if (std::fabs(volume) > 0.0) centroid = sk::point(props.CentreOfMass());
         return outcome();
