@@ -267,6 +267,39 @@ namespace {
 
 enum class BooleanKind { unite, subtract, intersect };
 
+// The kernel's boolean of two non-empty shapes; false where it failed or warned of a failure.
+bool booleanOf(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind,
+               TopoDS_Shape& result) {
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    if (kind == BooleanKind::unite) op = std::make_unique<BRepAlgoAPI_Fuse>(a, b);
+    if (kind == BooleanKind::subtract) op = std::make_unique<BRepAlgoAPI_Cut>(a, b);
+    if (kind == BooleanKind::intersect) op = std::make_unique<BRepAlgoAPI_Common>(a, b);
+    if (!op->IsDone() || op->HasErrors()) return false;
+    // The kernel reports some failures only as warnings and answers a shape anyway: a pair of
+    // faces it could not intersect, or faces it could not place in any solid. That shape misses
+    // or keeps pieces it should not (a duct cut by a stretch of itself keeps most of it), so it
+    // is refused rather than passed on.
+    if (op->HasWarning(STANDARD_TYPE(BOPAlgo_AlertIntersectionOfPairOfShapesFailed)) ||
+        op->HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces)))
+        return false;
+    result = op->Shape();
+    return true;
+}
+
+// The solids of a shape that is nothing but two or more solids (in compounds at any depth);
+// empty for any other shape.
+std::vector<TopoDS_Shape> lumpsOf(const TopoDS_Shape& shape) {
+    TopoDS_Compound flat = makeCompound();
+    addFlat(flat, shape);
+    std::vector<TopoDS_Shape> lumps;
+    for (TopoDS_Iterator it(flat); it.More(); it.Next()) {
+        if (it.Value().ShapeType() != TopAbs_SOLID) return {};
+        lumps.push_back(it.Value());
+    }
+    if (lumps.size() < 2) return {};
+    return lumps;
+}
+
 outcome runBoolean(BODY* tool, BODY* blank, BooleanKind kind) {
     return api_guarded([&] {
         if (!tool || !blank || tool == blank) return kFailed;
@@ -274,26 +307,29 @@ outcome runBoolean(BODY* tool, BODY* blank, BooleanKind kind) {
         const TopoDS_Shape b = tool->rep().shape;
         const bool emptyA = sk::isEmptyShape(a), emptyB = sk::isEmptyShape(b);
         TopoDS_Shape result;
+        const std::vector<TopoDS_Shape> lumps =
+            kind == BooleanKind::intersect ? lumpsOf(a) : std::vector<TopoDS_Shape>();
         if (kind == BooleanKind::unite && (emptyA || emptyB)) {
             result = emptyA ? b : a;
         } else if (kind == BooleanKind::subtract && (emptyA || emptyB)) {
             result = a;
         } else if (kind == BooleanKind::intersect && (emptyA || emptyB)) {
             result = TopoDS_Shape();
+        } else if (!lumps.empty()) {
+            // A body of several solids is intersected a solid at a time: the lumps of a member
+            // built of pieces meet face to face, and the kernel's boolean of them all at once
+            // with a block that holds them drops a whole piece (a flexible run's smooth path of
+            // four pieces, clipped by a plane beside it, kept three), where each piece alone
+            // comes through.
+            TopoDS_Compound gathered = makeCompound();
+            for (const TopoDS_Shape& lump : lumps) {
+                TopoDS_Shape part;
+                if (!booleanOf(lump, b, kind, part)) return kFailed;
+                addFlat(gathered, part);
+            }
+            result = gathered;
         } else {
-            std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-            if (kind == BooleanKind::unite) op = std::make_unique<BRepAlgoAPI_Fuse>(a, b);
-            if (kind == BooleanKind::subtract) op = std::make_unique<BRepAlgoAPI_Cut>(a, b);
-            if (kind == BooleanKind::intersect) op = std::make_unique<BRepAlgoAPI_Common>(a, b);
-            if (!op->IsDone() || op->HasErrors()) return kFailed;
-            // The kernel reports some failures only as warnings and answers a shape anyway: a
-            // pair of faces it could not intersect, or faces it could not place in any solid.
-            // That shape misses or keeps pieces it should not (a duct cut by a stretch of itself
-            // keeps most of it), so it is refused rather than passed on.
-            if (op->HasWarning(STANDARD_TYPE(BOPAlgo_AlertIntersectionOfPairOfShapesFailed)) ||
-                op->HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces)))
-                return kFailed;
-            result = op->Shape();
+            if (!booleanOf(a, b, kind, result)) return kFailed;
             if (kind == BooleanKind::unite) {
                 // Keep the union as the kernel would: one face per surface.
                 ShapeUpgrade_UnifySameDomain unify(result, Standard_True, Standard_True,
@@ -417,7 +453,15 @@ outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
         est_rel_accy = 0.0;
         if (sk::isEmptyShape(body->rep().shape)) return outcome();
         GProp_GProps props;
-        BRepGProp::VolumeProperties(body->rep().shape, props, Standard_True);
+        if (req_rel_accy > 0.0 && req_rel_accy < kFixedRuleAccuracy) {
+            // The adaptive integration, refined until its estimate of the error is within the
+            // request: the fixed rule's answer for a long curved piece cut across (a round run
+            // 4 across on an arc of radius 1107, cut by a plane) is 1.3e-4 short of it.
+            est_rel_accy =
+                BRepGProp::VolumeProperties(body->rep().shape, props, req_rel_accy, Standard_True);
+        } else {
+            BRepGProp::VolumeProperties(body->rep().shape, props, Standard_True);
+        }
         volume = props.Mass();
         if (std::fabs(volume) > 0.0) centroid = sk::point(props.CentreOfMass());
         return outcome();

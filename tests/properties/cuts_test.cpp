@@ -8,17 +8,26 @@
 #include "properties/generators.h"
 #include "properties/members.h"
 
+#include "kit.h"
+
+#include "solidkernel/api.h"
 #include "support/generated.h"
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/objectdefaults.h"
+#include "tevbase/profile.h"
 #include "zelcor45/body/acisbody.h"
 #include "zelcor45/objects/modifier.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +66,20 @@ struct Solid {
     ZkGeBoundBlock3d box;
 };
 
+// The body's volume integrated to 1e-9 of it: the kernel's measure of the members' bodies (a
+// fixed rule) answers a long curved piece cut across 1.3e-4 short (a round run 4 across on an
+// arc of radius 1107, cut by a plane: the sides came to 1.35 below the whole of 10922.9, at the
+// origin as 8e6 out), which would hide a loss of that size in the clip.
+double preciseVolume(const BODY* body) {
+    double volume = 0.0, accuracy = 0.0;
+    ZkGePoint3d centroid;
+    if (!api_body_mass_pr(body, ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, 0, 1e-9, volume,
+                          centroid, accuracy)
+             .ok())
+        return -1.0;
+    return volume;
+}
+
 // The volume of a copy of the body, clipped by the plane when one is given (keeping the side
 // its normal points to), measured moved by toMeasure.
 template <class Body>
@@ -69,7 +92,7 @@ double volumeOf(const Body& body, const ZkGePlane* plane, const ZkGeMatrix3d& to
     status = plane ? copy->clipByPlane(*plane) : Zkad::eOk;
     if (copy->isNull()) return 0.0;
     if (copy->transformBy(toMeasure) != Zkad::eOk) return -1.0;
-    return copy->getVolume();
+    return preciseVolume(copy->body());
 }
 
 struct Cut {
@@ -183,9 +206,8 @@ void checkCuts(const std::string& cls) {
                  << other.volume << " (status " << other.status << ")\n";
         RC_ASSERT(kept.status == Zkad::eOk);
         RC_ASSERT(other.status == Zkad::eOk);
-        // The kernel measures the volume of a cut curved face to about 1e-6 of the whole (a
-        // round duct 0.1 across on an arc, cut across: the sides add up to 1.1e-6 over): the
-        // sides are compared to 1e-5 of it.
+        // The volumes are integrated to 1e-9 of them (preciseVolume): the sides are compared
+        // to 1e-5 of the whole.
         const double tol = 1e-5 * whole.volume;
         RC_ASSERT(std::fabs(kept.volume + other.volume - whole.volume) <= tol);
         if (lowest >= 0.0) RC_ASSERT(std::fabs(kept.volume - whole.volume) <= tol);
@@ -243,5 +265,107 @@ TEST(CutsFound, APlaneBesideAFittingFarFromTheOriginKeepsItWholeOnOneSide) {
     EXPECT_EQ(other.status, Zkad::eOk);
     EXPECT_NEAR(kept.volume, 0.0, 1e-5 * whole.volume);
     EXPECT_NEAR(other.volume, whole.volume, 1e-5 * whole.volume);
+}
+
+// A flexible duct and a flexible pipe 0.5 across with insulation, smooth through three points,
+// turned a half turn about Y and moved to (5.8e6, 0, 8.5e6), its body four pieces that meet face
+// to face: a plane beside the run's far end (it cuts the body's box, not the body) keeps the
+// whole body on one side and nothing on the other (the kernel's clip kept three of the pieces,
+// 1.98 of 2.62, at the origin as well).
+TEST(CutsFound, APlaneBesideAThinFlexibleRunFarFromTheOriginKeepsItWholeOnOneSide) {
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbPipeFlex"}) {
+        SCOPED_TRACE(cls);
+        const PropMember member = propChainMember(
+            cls,
+            {ZkGePoint3d(0, 0, 0), ZkGePoint3d(3.1500743293894207, -1.0154841596473234, 0),
+             ZkGePoint3d(12.049631035924266, 3.544986257663882, 0)},
+            true, 0.5, 0.093881303071975716, 0.0);
+        const PropPlacement at{M_PI, ZkGeVector3d(0, 1, 0),
+                               ZkGeVector3d(5770842.5, 0, 8473068.1404471397)};
+        Drawing d;
+        member.build(d.db.get(), at.matrix());
+        const std::vector<ZkDbObjectId> ids = membersOf(d.db.get(), member.cls);
+        ASSERT_FALSE(ids.empty());
+        Solid whole;
+        ASSERT_TRUE(solidOf(d.db.get(), ids.front(), whole));
+        const ZkGePoint3d through(5770833.390085, -4.024733, 8473067.390447);
+        const ZkGeVector3d normal = ZkGeVector3d(-0.695790, -0.388835, 0.603890).normal();
+        const ZkGePlane plane(through, normal), opposite(through, -normal);
+        const Cut kept = cutOf(whole, &plane);
+        const Cut other = cutOf(whole, &opposite);
+        EXPECT_EQ(kept.status, Zkad::eOk);
+        EXPECT_EQ(other.status, Zkad::eOk);
+        EXPECT_NEAR(kept.volume, 0.0, 1e-5 * whole.volume);
+        EXPECT_NEAR(other.volume, whole.volume, 1e-5 * whole.volume);
+    }
+}
+
+namespace {
+
+// A conduit of a round section along the arc from the origin, as a user draws one.
+ZkDbObjectId addArcConduit(ZkDbDatabase* db, const PropArc& a, double diameter) {
+    auto* run = new TevbDbConduit;
+    EXPECT_EQ(run->setDatabaseDefaults(db), Zkad::eOk);
+    tevSetDefaultsIfWritable(run, db);
+    TevbImpSegment* imp = run->getImpForWrite();
+    auto profile = std::make_unique<TevProfile>();
+    EXPECT_EQ(profile->makeCircle(diameter / 2), Zkad::eOk);
+    EXPECT_EQ(imp->setStartProfile(std::move(profile)), Zkad::eOk);
+    const ZkGeVector3d start = a.startDirection();
+    std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d::kOrigin - start * a.radius, a.normal, start, a.radius, 0.0, a.angle);
+    if (a.reversed) path->reverseParam();
+    EXPECT_EQ(imp->getCurveSweep()->setPathFromCurve(path, a.normal), Zkad::eOk);
+    imp->invalidateCache();
+    run->syncConnectionComponents(run->getStyleId(), 0);
+    return sampleAppend(db, run);
+}
+
+} // namespace
+
+// A conduit 4 across on an eighth of a turn of radius 1106.7 turning right, run backwards, cut
+// by a plane across it (its body 650 long, as the duct, pipe and cable tray of the same drawn
+// values): the two sides add up to the whole, which is pi^2 r^2 R, at the origin and turned a
+// quarter turn and moved 8e6 out.
+TEST(CutsFound, TheTwoSidesOfALongArcRunCutAcrossAddUpToTheWholeNearAndFar) {
+    PropArc arc;
+    arc.normal = ZkGeVector3d(0, 0, -1);
+    arc.startAngle = 5.6654477434276584;
+    arc.radius = 1106.7198425518218;
+    arc.angle = M_PI / 4;
+    arc.reversed = true;
+    const PropPlacement far{
+        M_PI / 2, ZkGeVector3d(0.53189855484974813, 0.012474018067704467, -0.84671620170042561),
+        ZkGeVector3d(7869047, -3902138.5, 8115653.4515321255)};
+    const double exact = M_PI * M_PI * 2 * 2 * arc.radius / 4;
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "8e6 out" : "at the origin");
+        Drawing d;
+        const ZkDbObjectId id = addArcConduit(d.db.get(), arc, 4.0);
+        // The plane as the property drew it 8e6 out, carried back for the run at the origin.
+        ZkGePoint3d through(7869467.000186, -3902254.759367, 8115274.276347);
+        ZkGeVector3d normal = ZkGeVector3d(0.234822, 0.967539, -0.093416).normal();
+        if (moved) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            ASSERT_TRUE(e);
+            ASSERT_EQ(e->transformBy(far.matrix()), Zkad::eOk);
+        } else {
+            const ZkGeMatrix3d back = far.matrix().inverse();
+            through.transformBy(back);
+            normal.transformBy(back);
+        }
+        Solid whole;
+        ASSERT_TRUE(solidOf(d.db.get(), id, whole));
+        ASSERT_NEAR(whole.volume, exact, 1e-6 * exact);
+        const ZkGePlane plane(through, normal), opposite(through, -normal);
+        const Cut kept = cutOf(whole, &plane);
+        const Cut other = cutOf(whole, &opposite);
+        EXPECT_EQ(kept.status, Zkad::eOk);
+        EXPECT_EQ(other.status, Zkad::eOk);
+        // The plane cuts the run across: each side holds a good part of it.
+        EXPECT_GT(kept.volume, 0.01 * exact);
+        EXPECT_GT(other.volume, 0.01 * exact);
+        EXPECT_NEAR(kept.volume + other.volume, whole.volume, 1e-6 * whole.volume);
+    }
 }
 } // namespace cuts_test
