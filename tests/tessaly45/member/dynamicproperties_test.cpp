@@ -65,6 +65,10 @@ Field* locked(Field* f) {
 class DynamicPropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override { makeStyleAndMember(); }
+    // The style class is this file's own: it leaves the class dictionary when the suite ends, so
+    // that a later test of the process that goes over every registered class (the filed-bytes
+    // check) meets only the modules' classes, whichever shard and order the tests run in.
+    static void TearDownTestSuite() { deleteZkRxClass(TestImpDataStyle::desc()); }
 
     // A new style and a new member of it; the fixture's ids name them.
     void makeStyleAndMember() {
