@@ -21,39 +21,6 @@ bool isPlanView(const ZkGeVector3d& v) {
     return (v - ZkGeVector3d(0, 0, 1)).lengthSqrd() < tol * tol;
 }
 
-// The edges whose two ends, carried by toContext and flattened to z = 0, do not both coincide
-// with the ends of an edge kept before them (tevbRemoveCoincidentEdges in the frame the edges
-// are drawn in).
-std::vector<EDGE*> carriedDistinctEdges(const std::vector<EDGE*>& in,
-                                        const ZkGeMatrix3d& toContext) {
-    const auto coincide = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
-        const double tol = zkgePointTolAt(a, b);
-        return (a - b).lengthSqrd() < tol * tol;
-    };
-    std::vector<EDGE*> out;
-    std::vector<ZkGePoint3d> starts, ends;
-    for (EDGE* edge : in) {
-        ZkGePoint3d s, e;
-        api_guarded([&] {
-            if (!edge) return;
-            s = edge->start_pos();
-            e = edge->end_pos();
-        });
-        s.transformBy(toContext);
-        e.transformBy(toContext);
-        s.z = e.z = 0.0;
-        bool duplicate = false;
-        for (size_t j = 0; j < starts.size() && !duplicate; ++j)
-            duplicate = (coincide(s, starts[j]) || coincide(s, ends[j])) &&
-                        (coincide(e, starts[j]) || coincide(e, ends[j]));
-        if (duplicate) continue;
-        out.push_back(edge);
-        starts.push_back(s);
-        ends.push_back(e);
-    }
-    return out;
-}
-
 // The shared walk: the body's edges (de-duplicated when asked: where toContext carries them
 // when it is given), then each face's silhouette edges seen from the origin towards `target`,
 // each handed to `deliver` and the silhouette edges deleted again.
@@ -63,11 +30,10 @@ void walkViewEdges(BODY* body, const ZkGePoint3d& target, bool dedupe, bool dedu
     if (!body) return;
     std::vector<EDGE*> edges;
     if (tevbCollectEdges(body, edges, false) == Zkad::eOk) {
-        if (dedupe && toContext) {
-            edges = carriedDistinctEdges(edges, *toContext);
-        } else if (dedupe) {
+        if (dedupe) {
+            // Carried into the frame the edges are drawn in, they are compared there, flattened.
             std::vector<EDGE*> kept;
-            tevbRemoveCoincidentEdges(edges, kept, dedupeKeepZ);
+            tevbRemoveCoincidentEdges(edges, kept, toContext ? false : dedupeKeepZ, toContext);
             edges.swap(kept);
         }
         for (EDGE* edge : edges)

@@ -8,6 +8,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/pointtol.h"
 
@@ -258,7 +259,7 @@ Zkad::ErrorStatus tevbCollectBodyFaces(BODY* body, std::vector<FACE*>& faces, bo
 }
 
 Zkad::ErrorStatus tevbRemoveCoincidentEdges(const std::vector<EDGE*>& in, std::vector<EDGE*>& out,
-                                            bool keepZ) {
+                                            bool keepZ, const ZkGeMatrix3d* carry) {
     std::vector<ZkGePoint3d> starts, ends;
     for (EDGE* edge : in) {
         ZkGePoint3d s, e;
@@ -267,6 +268,10 @@ Zkad::ErrorStatus tevbRemoveCoincidentEdges(const std::vector<EDGE*>& in, std::v
             s = edge->start_pos();
             e = edge->end_pos();
         });
+        if (carry) {
+            s.transformBy(*carry);
+            e.transformBy(*carry);
+        }
         if (!keepZ) s.z = e.z = 0.0;
         bool duplicate = false;
         for (size_t j = 0; j < starts.size() && !duplicate; ++j)

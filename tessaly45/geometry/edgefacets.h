@@ -10,6 +10,7 @@ class EDGE;
 class FACE;
 class ZkDbDatabase;
 class ZkGeCurve3d;
+class ZkGeMatrix3d;
 
 // Kernel edges turned into host geometry for the wrapper's view and section operations. They
 // run inside the caller's kernel call bracket and report nothing: a kernel failure only makes
@@ -42,9 +43,10 @@ void tevbThinIndices(int n, int k, std::vector<int>& indices);
 Zkad::ErrorStatus tevbCollectBodyFaces(BODY* body, std::vector<FACE*>& faces, bool append);
 
 // The edges whose two end points do not both coincide with the ends of an edge kept before
-// them; without keepZ only x and y are compared. Answers 0.
+// them; without keepZ only x and y are compared; with carry, the ends are compared where it
+// carries them (the frame the edges are drawn in). Answers 0.
 Zkad::ErrorStatus tevbRemoveCoincidentEdges(const std::vector<EDGE*>& in, std::vector<EDGE*>& out,
-                                            bool keepZ);
+                                            bool keepZ, const ZkGeMatrix3d* carry = nullptr);
 
 // The chord tolerance of a drawing's view operations: a hundredth of its unit's tolerance (in
 // millimetres for the small metric units).
