@@ -229,6 +229,19 @@ TEST_P(Cuts, TheTwoSidesOfACutAddUpToTheWholeAndAMissKeepsItWhole) {
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, Cuts, ::testing::ValuesIn(propGeneratedClasses()), caseName);
 
+// A plane through `through` whose normal points away from the whole body: the side it keeps
+// holds nothing and the other side the whole body, both cut with status 0.
+void expectWholeOnOneSide(const Solid& whole, const ZkGePoint3d& through,
+                          const ZkGeVector3d& normal) {
+    const ZkGePlane plane(through, normal), opposite(through, -normal);
+    const Cut kept = cutOf(whole, &plane);
+    const Cut other = cutOf(whole, &opposite);
+    EXPECT_EQ(kept.status, Zkad::eOk);
+    EXPECT_EQ(other.status, Zkad::eOk);
+    EXPECT_NEAR(kept.volume, 0.0, 1e-5 * whole.volume);
+    EXPECT_NEAR(other.volume, whole.volume, 1e-5 * whole.volume);
+}
+
 // A duct elbow 0.149 x 0.104 with a takeoff, on a half turn of radius 205.7 run backwards, turned
 // a half turn about a near-Y axis and moved to (-4.4e6, 0, -1.1e6), its body 0.2 across: a steep
 // plane beside it (its normal 0.22 up) keeps the whole body on one side and nothing on the other.
@@ -258,13 +271,7 @@ TEST(CutsFound, APlaneBesideAFittingFarFromTheOriginKeepsItWholeOnOneSide) {
                                  (c & 4) ? hi.z : lo.z);
         ASSERT_LT((corner - through).dotProduct(normal), 0.0);
     }
-    const ZkGePlane plane(through, normal), opposite(through, -normal);
-    const Cut kept = cutOf(whole, &plane);
-    const Cut other = cutOf(whole, &opposite);
-    EXPECT_EQ(kept.status, Zkad::eOk);
-    EXPECT_EQ(other.status, Zkad::eOk);
-    EXPECT_NEAR(kept.volume, 0.0, 1e-5 * whole.volume);
-    EXPECT_NEAR(other.volume, whole.volume, 1e-5 * whole.volume);
+    expectWholeOnOneSide(whole, through, normal);
 }
 
 // A flexible duct and a flexible pipe 0.5 across with insulation, smooth through three points,
@@ -290,13 +297,7 @@ TEST(CutsFound, APlaneBesideAThinFlexibleRunFarFromTheOriginKeepsItWholeOnOneSid
         ASSERT_TRUE(solidOf(d.db.get(), ids.front(), whole));
         const ZkGePoint3d through(5770833.390085, -4.024733, 8473067.390447);
         const ZkGeVector3d normal = ZkGeVector3d(-0.695790, -0.388835, 0.603890).normal();
-        const ZkGePlane plane(through, normal), opposite(through, -normal);
-        const Cut kept = cutOf(whole, &plane);
-        const Cut other = cutOf(whole, &opposite);
-        EXPECT_EQ(kept.status, Zkad::eOk);
-        EXPECT_EQ(other.status, Zkad::eOk);
-        EXPECT_NEAR(kept.volume, 0.0, 1e-5 * whole.volume);
-        EXPECT_NEAR(other.volume, whole.volume, 1e-5 * whole.volume);
+        expectWholeOnOneSide(whole, through, normal);
     }
 }
 
