@@ -74,17 +74,10 @@ struct Figures {
 // making passes through the halo routines once), printed by class after each draw with the
 // draw's time, so that an edit's redraw is seen to remake the members near it and no others.
 bool gCount = false;
-std::map<ZkDbObjectId, int> gMade;
-TevbMemberHaloRoutines gInstalled;
-Zkad::ErrorStatus countingHalo(TevbHaloedLines& lines, const ZkDbObjectId& id,
-                               const ZkGeVector3d& view, const ZkGeMatrix3d& xform) {
-    ++gMade[id];
-    return gInstalled.haloAgainstNeighbours(lines, id, view, xform);
-}
 
 void printMade(const char* what, double seconds) {
     std::map<std::string, int> byClass;
-    for (const auto& made : gMade) {
+    for (const auto& made : gHaloMade) {
         ZkDbObject* object = nullptr;
         std::string name = "?";
         if (zkdbOpenObject(object, made.first, ZkDb::kForRead) == Zkad::eOk) {
@@ -93,12 +86,12 @@ void printMade(const char* what, double seconds) {
         }
         ++byClass[name];
     }
-    std::printf("    %-7s %8.2f ms  %3zu made:", what, 1e3 * seconds, gMade.size());
+    std::printf("    %-7s %8.2f ms  %3zu made:", what, 1e3 * seconds, gHaloMade.size());
     for (const auto& c : byClass)
         std::printf(" %s %d", c.first.c_str(), c.second);
     std::printf("\n");
     std::fflush(stdout);
-    gMade.clear();
+    gHaloMade.clear();
 }
 
 bool haloedDraw(ZkDbDatabase* db, const ZkGeVector3d& view) {
@@ -144,9 +137,9 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
     f.builtKb = bench::processStatusKb("VmRSS:");
     TevbMemberHaloRoutines counting;
     if (gCount) {
-        gInstalled = tevbMemberHaloRoutines();
-        counting = gInstalled;
-        counting.haloAgainstNeighbours = &countingHalo;
+        gHaloRoutinesInstalled = tevbMemberHaloRoutines();
+        counting = gHaloRoutinesInstalled;
+        counting.haloAgainstNeighbours = &countingHaloMakings;
         tevbSetMemberHaloRoutines(&counting);
         std::printf("  view (%g,%g,%g), %lld members\n", view.x, view.y, view.z,
                     static_cast<long long>(n));

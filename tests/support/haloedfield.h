@@ -16,6 +16,7 @@
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/member/haloroutines.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/objectdefaults.h"
@@ -23,6 +24,7 @@
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 
+#include <map>
 #include <memory>
 
 // A new drawing as the host makes one, the modules hearing it loaded (the module linked into a
@@ -89,4 +91,15 @@ inline ZkDbObjectId addHaloedFieldFitting(ZkDbDatabase* db, const ZkDbObjectId& 
 // events, the pending objects and paths), none left deferred.
 inline void endHaloedCommand() {
     TessalyServices::instance()->setDeferredUpdates(false, true);
+}
+
+// The members whose haloed lines were made against their neighbours (each making passes through
+// the halo routines once), counted while countingHaloMakings stands in the routines: the routines
+// installed before it are kept in gHaloRoutinesInstalled and called through.
+inline std::map<ZkDbObjectId, int> gHaloMade;
+inline TevbMemberHaloRoutines gHaloRoutinesInstalled;
+inline Zkad::ErrorStatus countingHaloMakings(TevbHaloedLines& lines, const ZkDbObjectId& id,
+                                             const ZkGeVector3d& view, const ZkGeMatrix3d& xform) {
+    ++gHaloMade[id];
+    return gHaloRoutinesInstalled.haloAgainstNeighbours(lines, id, view, xform);
 }

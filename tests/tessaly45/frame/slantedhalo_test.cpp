@@ -201,37 +201,26 @@ TEST(SlantedHalo, TheIndexAnswersAViewBoxWithTheMembersItPassesThrough) {
     }
 }
 
-// Counts the member lines made through the halo routines (each making of a member's haloed
-// lines against its neighbours passes there once).
-std::map<ZkDbObjectId, int> gMade;
-TevbMemberHaloRoutines gInstalled;
-
-Zkad::ErrorStatus countingHalo(TevbHaloedLines& lines, const ZkDbObjectId& id,
-                               const ZkGeVector3d& view, const ZkGeMatrix3d& xform) {
-    ++gMade[id];
-    return gInstalled.haloAgainstNeighbours(lines, id, view, xform);
-}
-
 std::string haloedView(ZkDbDatabase* db, const ZkGeVector3d& view) {
     std::ostringstream svg;
     EXPECT_EQ(vhRenderDrawing(db, kHaloedView, view, svg), Zkad::eOk);
     return svg.str();
 }
 
-// Draws the haloed view along the view, the member lines made meanwhile counted in gMade.
+// Draws the haloed view along the view, the member lines made meanwhile counted in gHaloMade.
 class CountedRemakes {
 public:
     CountedRemakes() {
-        gInstalled = tevbMemberHaloRoutines();
-        counting_ = gInstalled;
-        counting_.haloAgainstNeighbours = &countingHalo;
+        gHaloRoutinesInstalled = tevbMemberHaloRoutines();
+        counting_ = gHaloRoutinesInstalled;
+        counting_.haloAgainstNeighbours = &countingHaloMakings;
         tevbSetMemberHaloRoutines(&counting_);
     }
-    ~CountedRemakes() { tevbSetMemberHaloRoutines(&gInstalled); }
+    ~CountedRemakes() { tevbSetMemberHaloRoutines(&gHaloRoutinesInstalled); }
     CountedRemakes(const CountedRemakes&) = delete;
     CountedRemakes& operator=(const CountedRemakes&) = delete;
     std::string draw(ZkDbDatabase* db, const ZkGeVector3d& view) {
-        gMade.clear();
+        gHaloMade.clear();
         return haloedView(db, view);
     }
 
@@ -255,18 +244,18 @@ TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
     for (const ZkGeVector3d& view : {kSlanted, ZkGeVector3d(-1, 1, 1)}) {
         SCOPED_TRACE(std::to_string(view.x) + " " + std::to_string(view.y));
         const std::string first = counted.draw(d.db(), view);
-        ASSERT_FALSE(gMade.empty()) << "no member made its lines; svg " << first.size();
+        ASSERT_FALSE(gHaloMade.empty()) << "no member made its lines; svg " << first.size();
         for (const ZkDbObjectId& id : d.row)
-            EXPECT_GE(gMade[id], 1) << "made on the first draw";
+            EXPECT_GE(gHaloMade[id], 1) << "made on the first draw";
         EXPECT_EQ(counted.draw(d.db(), view), first);
         for (size_t i = 0; i < d.row.size(); ++i)
-            EXPECT_EQ(gMade.count(d.row[i]), 0u) << i << " made again with nothing changed";
+            EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i << " made again with nothing changed";
         // Nor any other member: the building's runs and fittings beside the row keep their lines
         // too, although the first draw made the display representations of classes their
         // halos had asked of free-standing ones.
-        EXPECT_TRUE(gMade.empty()) << gMade.size() << " members made again with nothing changed";
+        EXPECT_TRUE(gHaloMade.empty()) << gHaloMade.size() << " members made again with nothing changed";
         counted.draw(d.db(), view);
-        EXPECT_TRUE(gMade.empty()) << gMade.size() << " members made at the third draw";
+        EXPECT_TRUE(gHaloMade.empty()) << gHaloMade.size() << " members made at the third draw";
     }
     // A move of the row's middle duct across the row remakes it and a few ducts near it, none of
     // the ducts more than two before it (what a member's lines stand on is kept by the member
@@ -277,17 +266,17 @@ TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
     const ZkDbObjectId moved = d.row[middle];
     moveAcross(moved);
     counted.draw(d.db(), view);
-    EXPECT_GE(gMade[moved], 1);
+    EXPECT_GE(gHaloMade[moved], 1);
     size_t remade = 0;
     for (size_t i = 0; i < d.row.size(); ++i) {
-        remade += gMade.count(d.row[i]);
-        if (i + 2 < middle) EXPECT_EQ(gMade.count(d.row[i]), 0u) << i;
+        remade += gHaloMade.count(d.row[i]);
+        if (i + 2 < middle) EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i;
     }
     EXPECT_LE(remade, 6u) << "of " << d.row.size();
     // Drawn again, no duct of the row is made.
     counted.draw(d.db(), view);
     for (size_t i = 0; i < d.row.size(); ++i)
-        EXPECT_EQ(gMade.count(d.row[i]), 0u) << i;
+        EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i;
 }
 
 // Seen from the side (+X), a row of ducts standing each 16 higher than the one before (a
@@ -300,23 +289,23 @@ TEST(SlantedHalo, AMoveSeenFromTheSideRemakesOnlyTheHeightsItTouches) {
     const ZkGeVector3d view = ZkGeVector3d::kXAxis;
     const std::string first = counted.draw(d.db(), view);
     for (const ZkDbObjectId& id : d.row)
-        ASSERT_GE(gMade[id], 1) << "made on the first draw; svg " << first.size();
+        ASSERT_GE(gHaloMade[id], 1) << "made on the first draw; svg " << first.size();
     counted.draw(d.db(), view);
     for (size_t i = 0; i < d.row.size(); ++i)
-        EXPECT_EQ(gMade.count(d.row[i]), 0u) << i << " made again with nothing changed";
+        EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i << " made again with nothing changed";
     moveAcross(d.row[0]);
     counted.draw(d.db(), view);
-    EXPECT_GE(gMade[d.row[0]], 1);
+    EXPECT_GE(gHaloMade[d.row[0]], 1);
     // Few ducts are made again (the regions are cubes 16 units on a side, or four or more times
     // that where a view box passes through too many of them), and the highest not at all.
     size_t remade = 0;
     for (const ZkDbObjectId& id : d.row)
-        remade += gMade.count(id);
+        remade += gHaloMade.count(id);
     EXPECT_LE(remade, 6u) << "of " << d.row.size();
-    EXPECT_EQ(gMade.count(d.row.back()), 0u);
+    EXPECT_EQ(gHaloMade.count(d.row.back()), 0u);
     counted.draw(d.db(), view);
     for (size_t i = 0; i < d.row.size(); ++i)
-        EXPECT_EQ(gMade.count(d.row[i]), 0u) << i;
+        EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i;
 }
 
 // Two turned blocks whose world-axis extents meet are told apart when a plane separates them,
