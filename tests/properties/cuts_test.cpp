@@ -229,6 +229,13 @@ TEST_P(Cuts, TheTwoSidesOfACutAddUpToTheWholeAndAMissKeepsItWhole) {
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, Cuts, ::testing::ValuesIn(propGeneratedClasses()), caseName);
 
+// The member built at `at` in d, as a user draws it, and the solid of its first piece.
+bool placedSolidOf(Drawing& d, const PropMember& member, const PropPlacement& at, Solid& whole) {
+    member.build(d.db.get(), at.matrix());
+    const std::vector<ZkDbObjectId> ids = membersOf(d.db.get(), member.cls);
+    return !ids.empty() && solidOf(d.db.get(), ids.front(), whole);
+}
+
 // A plane through `through` whose normal points away from the whole body: the side it keeps
 // holds nothing and the other side the whole body, both cut with status 0.
 void expectWholeOnOneSide(const Solid& whole, const ZkGePoint3d& through,
@@ -257,11 +264,8 @@ TEST(CutsFound, APlaneBesideAFittingFarFromTheOriginKeepsItWholeOnOneSide) {
         M_PI, ZkGeVector3d(0.046217625108838783, 0.99764341610357044, -0.050710407556012548),
         ZkGeVector3d(-4385584, 0, -1081492.8263425827)};
     Drawing d;
-    member.build(d.db.get(), at.matrix());
-    const std::vector<ZkDbObjectId> ids = membersOf(d.db.get(), member.cls);
-    ASSERT_FALSE(ids.empty());
     Solid whole;
-    ASSERT_TRUE(solidOf(d.db.get(), ids.front(), whole));
+    ASSERT_TRUE(placedSolidOf(d, member, at, whole));
     const ZkGePoint3d through(-4385404.240391, 298.998260, -1081476.749529);
     const ZkGeVector3d normal = ZkGeVector3d(0.300668, 0.928183, 0.219261).normal();
     // The plane misses the body's box: every corner lies on the normal's far side.
@@ -290,11 +294,8 @@ TEST(CutsFound, APlaneBesideAThinFlexibleRunFarFromTheOriginKeepsItWholeOnOneSid
         const PropPlacement at{M_PI, ZkGeVector3d(0, 1, 0),
                                ZkGeVector3d(5770842.5, 0, 8473068.1404471397)};
         Drawing d;
-        member.build(d.db.get(), at.matrix());
-        const std::vector<ZkDbObjectId> ids = membersOf(d.db.get(), member.cls);
-        ASSERT_FALSE(ids.empty());
         Solid whole;
-        ASSERT_TRUE(solidOf(d.db.get(), ids.front(), whole));
+        ASSERT_TRUE(placedSolidOf(d, member, at, whole));
         const ZkGePoint3d through(5770833.390085, -4.024733, 8473067.390447);
         const ZkGeVector3d normal = ZkGeVector3d(-0.695790, -0.388835, 0.603890).normal();
         expectWholeOnOneSide(whole, through, normal);
