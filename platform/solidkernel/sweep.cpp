@@ -4,6 +4,7 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -23,6 +24,7 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Circle.hxx>
@@ -45,6 +47,7 @@
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -766,6 +769,21 @@ outcome api_skin_wires(int count, BODY* const wires[], const BODY* path, BODY*& 
         if (!skinSectionsOf(count, wires, opts.closed, sections, allClosed)) return kFailed;
         BRepOffsetAPI_MakePipeShell pipe(spine);
         pipe.SetMode(Standard_False); // corrected Frenet: the sections turn with the path
+        {
+            // The surfaces are fitted to a tolerance that follows the smallest section's size:
+            // the default 1e-4 is 1.4% of a section 0.007 across, and a bend 0.1 in radius with
+            // such sections came out 0.25% larger than its closed-form volume.
+            double size = 1.0;
+            for (const TopoDS_Wire& section : sections) {
+                Bnd_Box box;
+                BRepBndLib::Add(section, box);
+                if (box.IsVoid()) continue;
+                double x0, y0, z0, x1, y1, z1;
+                box.Get(x0, y0, z0, x1, y1, z1);
+                size = std::min(size, std::max({x1 - x0, y1 - y0, z1 - z0}));
+            }
+            pipe.SetTolerance(std::clamp(1e-4 * size, 1e-7, 1e-4));
+        }
         for (size_t i = 0; i < sections.size(); ++i) {
             if (i == 0)
                 pipe.Add(sections[i], first, Standard_False, Standard_False);

@@ -206,6 +206,34 @@ TEST(BendTurningRight, SweepBodiesAreTheLeftTurnsMirrored) {
     }
 }
 
+// A bend of radius 0.1 with a rectangle growing from 0.007 x 0.025 to 0.012 x 0.042 along it, at
+// the origin and 1.4e6 from it: the closed form's volume wherever it stands (its surfaces fitted
+// to the kernel's default tolerance came out 0.25% larger, at the origin for one of the two).
+TEST(BendTurningRight, ATinyBendHasItsClosedFormVolumeNearAndFar) {
+    const struct {
+        double angle;
+        Section from, to;
+    } rows[] = {
+        {1.8832376556925758, {false, 0.0069536189883947375, 0.025},
+         {false, 0.011789980519672042, 0.042387929721735419}},
+        {1.8832385858123137, {false, 0.0069537233710289005, 0.025},
+         {false, 0.011790285419325978, 0.042388389608822769}},
+    };
+    for (const auto& row : rows) {
+        const Bend near{{0, 0, 0}, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 0.1, row.angle};
+        Bend far = near;
+        far.centre = {0, -1000000, -1000000};
+        const double volume = closedFormVolume(near, row.from, row.to);
+        for (const Bend& bend : {near, far}) {
+            SCOPED_TRACE(bend.describe());
+            const Measured m = solidAlong(bend, bend.normal, row.from, row.to);
+            ASSERT_EQ(m.status, Zkad::eOk);
+            EXPECT_TRUE(m.solid);
+            EXPECT_NEAR(m.volume, volume, 2e-3 * volume);
+        }
+    }
+}
+
 // Properties over generated bends: radii 0.1 to 1e4, included angles short of a full turn,
 // normals along +Z, -Z or anywhere, centres out to 1e6, round and rectangular sections small
 // against the radius; round values (integers, halves, quarter turns, axis normals) as often as
