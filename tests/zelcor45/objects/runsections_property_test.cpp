@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -297,8 +298,9 @@ RC_GTEST_PROP(RunSectionsProperty, ATransitionsEndsLieAgainstTheirProfiles, ()) 
     const double turnAgainst = *turn();
     const ZkGeVector2d offset(*roundOr({0.0, 1.0}, between(-1, 1)) * size,
                               *roundOr({0.0, -1.0}, between(-1, 1)) * size);
-    RC_LOG() << where << "; from " << from << " to " << to << " turned " << turnAgainst
-             << " and moved (" << offset.x << ", " << offset.y << "), " << length << " above\n";
+    RC_LOG() << std::setprecision(17) << where << "; from " << from << " to " << to << " turned "
+             << turnAgainst << " and moved (" << offset.x << ", " << offset.y << "), " << length
+             << " above\n";
     Sketch s;
     const ZkGeMatrix3d a = where.matrix();
     const ZkGeMatrix3d b = a * ZkGeMatrix3d::translation(ZkGeVector3d(offset.x, offset.y, length)) *
@@ -324,6 +326,46 @@ RC_GTEST_PROP(RunSectionsProperty, ATransitionsEndsLieAgainstTheirProfiles, ()) 
         RC_ASSERT(std::fabs(hi.x - drawn.hi().x) <= tol);
         RC_ASSERT(std::fabs(lo.y - drawn.lo().y) <= tol);
         RC_ASSERT(std::fabs(hi.y - drawn.hi().y) <= tol);
+    }
+}
+
+// A transition from a rectangle 10000 x 3551 to one 0.18 x 0.88 turned 0.5 against it and moved
+// off its centre, 40000 above it, on a plane 1.4e6 from the origin tilted a quarter turn: just
+// inside its small end, the section is the small rectangle (found by a large run). Disabled: the
+// kernel's section by a plane 4 inside that end finds no curve on one of the four side faces,
+// whose surface reaches 40000 along the run and 11800 across it, so the section's edges close no
+// ring and no profile comes of it; 8 inside it is found.
+TEST(RunSectionsProperty, DISABLED_AVastTransitionIsSectionedJustInsideItsSmallEnd) {
+    const Where where{{-1e6, 0, -1e6},
+                      {-0.57735026990655824, -0.57735026990655824, -0.57735026775576093},
+                      -kPi / 2,
+                      0.0};
+    const Shape from{false, 10000, 3550.8897109856039, {-5000, -1775.4448554928019}};
+    const Shape to{false,
+                   0.17661873617755694,
+                   0.88309368088778462,
+                   {-0.17661873617755694, -0.44154684044389231}};
+    const double length = 40000;
+    Sketch sketch;
+    const ZkGeMatrix3d a = where.matrix();
+    const ZkGeMatrix3d b =
+        a *
+        ZkGeMatrix3d::translation(ZkGeVector3d(2393.0408991873264, -7628.6196336150169, length)) *
+        ZkGeMatrix3d::rotation(0.5, ZkGeVector3d::kZAxis);
+    auto* t = new TevbDbColModTransition;
+    t->setStartProfileId(from.draw(sketch.drawing, addPlane(sketch.drawing, a)));
+    t->setEndProfileId(to.draw(sketch.drawing, addPlane(sketch.drawing, b)));
+    const std::unique_ptr<ZelcorAcisBody> body = bodyOf(sketch.drawing.appendToModelSpace(t));
+    ASSERT_TRUE(body);
+    const double tol = 2e-3 * from.size() + 1e-8 * where.reach();
+    for (const double inside : {8.0, 4.0}) {
+        SCOPED_TRACE(inside);
+        ZkGePoint2d lo, hi;
+        ASSERT_TRUE(sectionIn(body.get(), b, -inside, lo, hi));
+        EXPECT_NEAR(lo.x, to.lo().x, tol);
+        EXPECT_NEAR(hi.x, to.hi().x, tol);
+        EXPECT_NEAR(lo.y, to.lo().y, tol);
+        EXPECT_NEAR(hi.y, to.hi().y, tol);
     }
 }
 
