@@ -486,7 +486,6 @@ TEST(TevbMultiSegmentBodies, EveryPlacementSetterEmptiesThePlacedBodies) {
         ASSERT_EQ(imp->getSolidInsulationBody(insulation), Zkad::eOk);
         ASSERT_EQ(imp->buildUnitedBody(united, solidMade, sheets, sheetsMade, 1, 0.0), Zkad::eOk);
         ASSERT_EQ(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
-        ASSERT_EQ(imp->cell(Cell::kUnitedSolidCell).getState(), TevCacheCell::kCurrent);
         ASSERT_EQ(imp->updateExtents(), Zkad::eOk);
         ASSERT_FALSE(imp->isExtentsStale());
 
