@@ -301,7 +301,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSamplePolyline(std::vector<ZkGePoint3d
 
 void TevbImpMultiSegment::dropPlacedCaches() {
     extentsStale_ = true;
-    resetCells(kFacetBodyCell, kSolidBodyUnflaggedCell);
+    // The body cells of the kinds (kFacetBodyCell to kSolidBodyUnflaggedCell) stay: a body
+    // kept there stands in the chain's own frame, or is keyed by the placement it was cut at.
     resetCells(kUnitedFacetCell, kUnitedSolidLiningCell);
     resetCells(kFirstHaloedCell, kCellCount - 1);
 }
@@ -507,33 +508,66 @@ Zkad::ErrorStatus buildBody(const TevbImpMultiSegment& chain, Body& body, int ki
     return es;
 }
 
+// Whether the body of a kind takes the cuts of the members that depend on the chain: not the
+// flagged kind 2, nor a body built while dependents are visited, nor a chain without them.
+bool cutsDependents(const TevbImpMultiSegment& chain, int kind) {
+    if (kind == 2 || visitingDependents()) return false;
+    const ZkDbObject* owner = chain.ownerObject();
+    return owner && tevbHasDependents(*owner);
+}
+
+// The key of a body cell of a kind: a body that takes its dependents' cuts is cut where the
+// chain stands, so that it serves that placement only; any other stands in the chain's own
+// frame, the same wherever the chain is placed.
+TevCacheKey bodyKey(const TevbImpMultiSegment& chain, double code, int kind, bool cut) {
+    TevCacheKey key = tevbCacheKey(chain, {idValue(chain.ownerId()), TevCacheKeyValue::of(0.0),
+                                           TevCacheKeyValue::of(code),
+                                           TevCacheKeyValue::of(static_cast<double>(kind))});
+    if (cut) tevPlacementKeyValues(key.values, chain.placement());
+    return key;
+}
+
 // The body of a kind without offset (0 all segments, 1 the unflagged, 2 the flagged ones; 3
 // for any other kind): built, placed, with the members that depend on the chain cut out of it
-// (not from the flagged kind 2, nor while dependents are visited) and cached in the kind's cell
-// under the code; the cached body when the cell holds one. A body that goes into its cell sets
-// fromSegments (the extents come from the segments). The body is the caller's: it is filled
-// here, or left empty.
+// (cutsDependents), the cached body when the kind's cell holds one under the code. The cell
+// keeps a body without cuts as built, in the chain's own frame, and places a copy for each
+// caller, so that a move of the chain builds nothing again; a cut body it keeps placed, for the
+// placement it was cut at. A body that goes into its cell sets fromSegments (the extents come
+// from the segments). The body is the caller's: it is filled here, or left empty.
 template <class Body>
 Zkad::ErrorStatus kindBody(TevbImpMultiSegment& chain, Body& body, int kind, const int (&cells)[3],
                            double code, uint32_t bit, uint32_t& failures, bool& fromSegments) {
     if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
     TevCacheCell& c = chain.cell(cells[kind]);
-    const TevCacheKey key = tevbCacheKey(
-        chain, {idValue(chain.ownerId()), TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(code),
-                TevCacheKeyValue::of(static_cast<double>(kind))});
-    if (ZkRxObject* held = c.heldFor(key)) return takeCached(held, body);
+    const bool cut = cutsDependents(chain, kind);
+    if (ZkRxObject* held = c.heldFor(bodyKey(chain, code, kind, cut))) {
+        Zkad::ErrorStatus es = takeCached(held, body);
+        if (es == Zkad::eOk && !cut) es = placeBody(body, chain.placement());
+        if (es != Zkad::eOk) clearBody(body);
+        return es;
+    }
 
     clearBody(body);
     bool cache = true;
+    // A body outside a database object is not kept.
+    const bool kept = chain.ownerObject() != nullptr;
     const Zkad::ErrorStatus es = buildBody(chain, body, kind, 0.0, bit, failures, [&](bool) {
+        if (!cut) {
+            if (kept) storeBody(c, body);
+            return placeBody(body, chain.placement());
+        }
         const Zkad::ErrorStatus placed = placeBody(body, chain.placement());
-        if (placed != Zkad::eOk || kind == 2 || visitingDependents()) return placed;
+        if (placed != Zkad::eOk) return placed;
         return cutDependents(body, chain.ownerObject(), cache);
     });
     if (es != Zkad::eOk) {
         clearBody(body);
         c.invalidate();
         return es;
+    }
+    if (!cut) {
+        if (kept) fromSegments = true;
+        return Zkad::eOk;
     }
     if (!cache) return Zkad::eOk;
     fromSegments = true;
@@ -543,33 +577,31 @@ Zkad::ErrorStatus kindBody(TevbImpMultiSegment& chain, Body& body, int kind, con
 
 // The solid of a kind (0 all segments, 1 the unflagged, 2 the flagged ones; 3 for any other
 // kind) in the chain's own frame, as it is built, with the members that depend on the chain cut
-// out of it (not from the flagged kind 2, nor while dependents are visited): kept so in the
-// kind's cell under code 1, or the kept one when the cell holds one. Without dependents it is
-// the body as built, to the last digit, wherever the chain is placed; the dependents are cut
-// with the body placed (they stand in the drawing) and the cut body carried back. A solid
-// outside a database object cannot have them cut (3). A body that goes into its cell sets
-// fromSegments. The body is the caller's: it is filled here, or left empty.
+// out of it (cutsDependents): kept so in the kind's cell under code 1, or the kept one when the
+// cell holds one. Without cuts it is the body as built, to the last digit, wherever the chain
+// is placed, and serves every placement; the dependents are cut with the body placed (they
+// stand in the drawing) and the cut body carried back, which serves the placement it was cut
+// at only. A solid outside a database object cannot have them cut (3). A body that goes into
+// its cell sets fromSegments. The body is the caller's: it is filled here, or left empty.
 Zkad::ErrorStatus ownFrameSolid(TevbImpMultiSegment& chain, TevbAcisBody& body, int kind,
                                 const int (&cells)[3], uint32_t& failures, bool& fromSegments) {
     if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
     TevCacheCell& c = chain.cell(cells[kind]);
-    const TevCacheKey key = tevbCacheKey(
-        chain, {idValue(chain.ownerId()), TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(1.0),
-                TevCacheKeyValue::of(static_cast<double>(kind))});
-    if (ZkRxObject* held = c.heldFor(key)) return takeCached(held, body);
+    const bool cut = cutsDependents(chain, kind);
+    if (ZkRxObject* held = c.heldFor(bodyKey(chain, 1.0, kind, cut))) return takeCached(held, body);
 
     clearBody(body);
     const Zkad::ErrorStatus es = buildBody(chain, body, kind, 0.0, 1u, failures, [&](bool) {
         if (kind == 2 || visitingDependents()) return Zkad::eOk;
         const ZkDbObject* owner = chain.ownerObject();
         if (!owner) return Zkad::eInvalidInput;
-        if (!tevbHasDependents(*owner)) return Zkad::eOk;
+        if (!cut) return Zkad::eOk;
         const ZkGeMatrix3d m = chain.placement();
         bool cache = true;
-        Zkad::ErrorStatus cut = placeBody(body, m);
-        if (cut == Zkad::eOk) cut = cutDependents(body, owner, cache);
-        if (cut == Zkad::eOk) cut = placeBody(body, m.inverse());
-        return cut;
+        Zkad::ErrorStatus cutStatus = placeBody(body, m);
+        if (cutStatus == Zkad::eOk) cutStatus = cutDependents(body, owner, cache);
+        if (cutStatus == Zkad::eOk) cutStatus = placeBody(body, m.inverse());
+        return cutStatus;
     });
     if (es != Zkad::eOk) {
         clearBody(body);

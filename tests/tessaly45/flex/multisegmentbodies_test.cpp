@@ -364,7 +364,10 @@ TEST(TevbMultiSegmentBodies, ALineArcLineTurningRightIsTheLeftTurnMirrored) {
     }
 }
 
-TEST(TevbMultiSegmentBodies, RepeatsComeFromTheCellsAndAMoveKeepsOnlyInsulationAndLining) {
+// A move keeps every body the chain built in its own frame (the solids and facet bodies of the
+// kinds, the insulation and lining), carried to the new place when taken: nothing is built
+// again.
+TEST(TevbMultiSegmentBodies, RepeatsComeFromTheCellsAndAMoveKeepsTheOwnFrameBodies) {
     Chain c(straightCurves());
     const ZkDbObjectId style = c.d.add(new TevbDbMultiSegmentStyle);
     TevbDbMultiSegment* m = nullptr;
@@ -388,24 +391,64 @@ TEST(TevbMultiSegmentBodies, RepeatsComeFromTheCellsAndAMoveKeepsOnlyInsulationA
     ASSERT_EQ(imp->getSolid(again), Zkad::eOk);
     EXPECT_NEAR(again.getVolume(), solid.getVolume(), 1e-9);
 
+    Facetmodeler::Body facets;
+    ASSERT_EQ(imp->getFacetBody(facets, 0), Zkad::eOk);
+    EXPECT_EQ(imp->cell(Cell::kFacetBodyCell).getState(), TevCacheCell::kCurrent);
+
     ZkGeMatrix3d move;
     move.setToTranslation(ZkGeVector3d(0, 0, 7));
     ASSERT_EQ(m->transformBy(move), Zkad::eOk);
-    EXPECT_NE(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
-    EXPECT_EQ(imp->cell(Cell::kSolidInsulationCell).getState(), TevCacheCell::kCurrent);
-    // The kept insulation is carried to the member's new place.
-    TevbAcisBody moved;
-    ASSERT_EQ(imp->getSolidInsulationBody(moved), Zkad::eOk);
-    ZkGeBoundBlock3d box;
-    ASSERT_EQ(moved.getBoundingBox(box), Zkad::eOk);
-    EXPECT_NEAR(box.getMinPoint().z, 7 - 1.5, 2e-2);
-    EXPECT_NEAR(box.getMaxPoint().z, 7 + 1.5, 2e-2);
+    for (int k : {Cell::kSolidBodyCell, Cell::kFacetBodyCell, Cell::kSolidInsulationCell})
+        EXPECT_EQ(imp->cell(k).getState(), TevCacheCell::kCurrent) << k;
+    // The kept bodies are carried to the member's new place.
+    struct Taken {
+        const char* name;
+        double radius;
+        std::function<Zkad::ErrorStatus(ZkGeBoundBlock3d&, double&)> take;
+    };
+    const Taken taken[] = {
+        {"solid", 1.0,
+         [&](ZkGeBoundBlock3d& box, double& volume) {
+             TevbAcisBody body;
+             const Zkad::ErrorStatus es = imp->getSolid(body);
+             volume = body.getVolume();
+             return es == Zkad::eOk ? body.getBoundingBox(box) : es;
+         }},
+        {"insulation", 1.5,
+         [&](ZkGeBoundBlock3d& box, double& volume) {
+             TevbAcisBody body;
+             const Zkad::ErrorStatus es = imp->getSolidInsulationBody(body);
+             volume = body.getVolume();
+             return es == Zkad::eOk ? body.getBoundingBox(box) : es;
+         }},
+        {"facet body", 1.0,
+         [&](ZkGeBoundBlock3d& box, double& volume) {
+             Facetmodeler::Body body;
+             const Zkad::ErrorStatus es = imp->getFacetBody(body, 0);
+             volume = body.volume();
+             ZkGePoint3d low, high;
+             if (es != Zkad::eOk || !body.extents(low, high)) return Zkad::eInvalidInput;
+             box.set(low, high);
+             return es;
+         }},
+    };
+    for (const Taken& t : taken) {
+        SCOPED_TRACE(t.name);
+        ZkGeBoundBlock3d box;
+        double volume = 0.0;
+        ASSERT_EQ(t.take(box, volume), Zkad::eOk);
+        EXPECT_NEAR(box.getMinPoint().z, 7 - t.radius, 2e-2);
+        EXPECT_NEAR(box.getMaxPoint().z, 7 + t.radius, 2e-2);
+        EXPECT_NEAR(volume, M_PI * t.radius * t.radius * 20,
+                    M_PI * t.radius * t.radius * 20 * 3e-3);
+    }
+    EXPECT_NEAR(facets.volume(), M_PI * 20, M_PI * 20 * 3e-3);
     m->close();
 }
 
-// Each placement setter is a move: the extents go stale, the kind and united bodies and the
-// haloed lines are emptied, the insulation (built in segment coordinates) stays. A member moved
-// by setLocation builds its solid at the new place.
+// Each placement setter is a move: the extents go stale, the united bodies and the haloed lines
+// are emptied, the bodies kept in segment coordinates (the kinds' solids and facet bodies, the
+// insulation) stay. A member moved by setLocation has its solid at the new place.
 TEST(TevbMultiSegmentBodies, EveryPlacementSetterEmptiesThePlacedBodies) {
     using Cell = TevbImpMultiSegment;
     struct Case {
@@ -436,9 +479,10 @@ TEST(TevbMultiSegmentBodies, EveryPlacementSetterEmptiesThePlacedBodies) {
         ASSERT_EQ(imp->setStyleId(style), Zkad::eOk);
         ASSERT_EQ(imp->setInsulationThickness(0.5), Zkad::eOk);
         TevbAcisBody solid, insulation, united;
-        Facetmodeler::Body sheets;
+        Facetmodeler::Body sheets, facets;
         bool solidMade = false, sheetsMade = false;
         ASSERT_EQ(imp->getSolid(solid), Zkad::eOk);
+        ASSERT_EQ(imp->getFacetBody(facets, 0), Zkad::eOk);
         ASSERT_EQ(imp->getSolidInsulationBody(insulation), Zkad::eOk);
         ASSERT_EQ(imp->buildUnitedBody(united, solidMade, sheets, sheetsMade, 1, 0.0), Zkad::eOk);
         ASSERT_EQ(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
@@ -447,10 +491,10 @@ TEST(TevbMultiSegmentBodies, EveryPlacementSetterEmptiesThePlacedBodies) {
 
         ASSERT_EQ(c.set(*imp), Zkad::eOk);
         EXPECT_TRUE(imp->isExtentsStale());
-        for (int k : {Cell::kSolidBodyCell, Cell::kFacetBodyCell, Cell::kUnitedSolidCell,
-                      Cell::kUnitedFacetCell})
+        for (int k : {Cell::kUnitedSolidCell, Cell::kUnitedFacetCell})
             EXPECT_NE(imp->cell(k).getState(), TevCacheCell::kCurrent) << k;
-        EXPECT_EQ(imp->cell(Cell::kSolidInsulationCell).getState(), TevCacheCell::kCurrent);
+        for (int k : {Cell::kSolidBodyCell, Cell::kFacetBodyCell, Cell::kSolidInsulationCell})
+            EXPECT_EQ(imp->cell(k).getState(), TevCacheCell::kCurrent) << k;
     }
 
     // The member's own edge case: moved to z 7, its solid is built there, not where it was.
@@ -466,6 +510,55 @@ TEST(TevbMultiSegmentBodies, EveryPlacementSetterEmptiesThePlacedBodies) {
     ASSERT_EQ(after.getBoundingBox(box), Zkad::eOk);
     EXPECT_NEAR(box.getMinPoint().z, 6.0, 2e-2);
     EXPECT_NEAR(box.getMaxPoint().z, 8.0, 2e-2);
+}
+
+// A chain with a member that depends on it has that member cut out of its bodies where the chain
+// stands: moved away from the member, its solid and facet body are whole; moved back, cut again.
+TEST(TevbMultiSegmentBodies, ACutBodyServesThePlacementItWasCutAt) {
+    Chain c(straightCurves());
+    auto* crossing = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> across = line({10, -5, 0}, {10, 5, 0});
+    ASSERT_EQ(crossing->setSegmentCurve(across, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    ASSERT_EQ(crossing->getImpForWrite()->setStartProfile(circle(0.5), 0), Zkad::eOk);
+    const ZkDbObjectId dependent = c.d.appendToModelSpace(crossing);
+    auto* service = tevbDrawingPart<TevDependencyService>(c.d.get());
+    ASSERT_TRUE(service);
+    ASSERT_EQ(service->addDependent(c.id, dependent), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+    ASSERT_TRUE(m);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    const double whole = M_PI * 20;
+    auto volumes = [&](double& solid, double& facet) {
+        TevbAcisBody body;
+        ASSERT_EQ(imp->getSolid(body), Zkad::eOk);
+        solid = body.getVolume();
+        Facetmodeler::Body facets;
+        ASSERT_EQ(imp->getFacetBody(facets, 0), Zkad::eOk);
+        facet = facets.volume();
+    };
+    const ZkGeMatrix3d away = ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, 7));
+    const struct Step {
+        const char* name;
+        ZkGeMatrix3d move;
+        bool cut;
+    } steps[] = {{"as drawn", ZkGeMatrix3d::kIdentity, true},
+                 {"moved away", away, false},
+                 {"moved back", away.inverse(), true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(m->transformBy(step.move), Zkad::eOk);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            double solid = 0.0, facet = 0.0;
+            volumes(solid, facet);
+            if (step.cut) {
+                EXPECT_LT(solid, whole * 0.99);
+                EXPECT_LT(facet, whole * 0.99);
+            } else {
+                EXPECT_NEAR(solid, whole, whole * 3e-3);
+                EXPECT_NEAR(facet, whole, whole * 3e-3);
+            }
+        }
+    }
 }
 
 // The united body of the chain: separate lumps (no solid union) give the whole chain as a solid,
