@@ -452,18 +452,33 @@ outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
         centroid = ZkGePoint3d();
         est_rel_accy = 0.0;
         if (sk::isEmptyShape(body->rep().shape)) return outcome();
+        // The integrals are taken about the middle of the body's box, on a copy moved there:
+        // taken about the origin, each face of a body far from it adds a product of its distance
+        // and its area, and their sum loses the digits of the volume (a run 0.1 across on an arc,
+        // 1.6e7 out, came 1.2e-6 short of the same run at the origin).
+        Bnd_Box box;
+        BRepBndLib::Add(body->rep().shape, box);
+        gp_Vec middle(0, 0, 0);
+        if (!box.IsVoid()) {
+            double x0, y0, z0, x1, y1, z1;
+            box.Get(x0, y0, z0, x1, y1, z1);
+            middle = gp_Vec((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+        }
+        gp_Trsf toMiddle;
+        toMiddle.SetTranslation(-middle);
+        const TopoDS_Shape moved =
+            BRepBuilderAPI_Transform(body->rep().shape, toMiddle, Standard_True).Shape();
         GProp_GProps props;
         if (req_rel_accy > 0.0 && req_rel_accy < kFixedRuleAccuracy) {
             // The adaptive integration, refined until its estimate of the error is within the
             // request: the fixed rule's answer for a long curved piece cut across (a round run
             // 4 across on an arc of radius 1107, cut by a plane) is 1.3e-4 short of it.
-            est_rel_accy =
-                BRepGProp::VolumeProperties(body->rep().shape, props, req_rel_accy, Standard_True);
+            est_rel_accy = BRepGProp::VolumeProperties(moved, props, req_rel_accy, Standard_True);
         } else {
-            BRepGProp::VolumeProperties(body->rep().shape, props, Standard_True);
+            BRepGProp::VolumeProperties(moved, props, Standard_True);
         }
         volume = props.Mass();
-        if (std::fabs(volume) > 0.0) centroid = sk::point(props.CentreOfMass());
+        if (std::fabs(volume) > 0.0) centroid = sk::point(props.CentreOfMass().Translated(middle));
         return outcome();
     });
 }

@@ -236,6 +236,34 @@ TEST(BendTurningRight, ATinyBendHasItsClosedFormVolumeNearAndFar) {
     }
 }
 
+// A run 0.1 across on an arc of radius 887, tilted, measured where it stands: its volume 1.6e7
+// from the origin is its volume at the origin (measured about the origin, each face added a product
+// of its distance and its area, and the sum came 1.2e-6 short).
+TEST(BendTurningRight, ABendMeasuredWhereItStandsFarOutHasItsVolumeAtTheOrigin) {
+    const Section square{false, 0.1, 0.1};
+    const Bend near{{0, 0, 0}, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 887.37858767885905, 2.0};
+    // Tilted 0.7 about (-1,-1,-1) where it stands: no face lies along an axis.
+    auto volumeWhereItStands = [&](const Bend& bend) {
+        TevbGeCurveSweep sweep;
+        makeSweep(sweep, bend, bend.normal, square, square);
+        TevbAcisBody body;
+        const ZkGeMatrix3d tilt =
+            ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(-1, -1, -1).normal(), bend.centre);
+        EXPECT_EQ(tevbBuildSweepBody(&body, 2, nullptr, sweep, tilt, 0.0), Zkad::eOk);
+        return body.getVolume();
+    };
+    const double volume = closedFormVolume(near, square, square);
+    ASSERT_NEAR(volumeWhereItStands(near), volume, 1e-9 * volume);
+    for (const ZkGePoint3d centre :
+         {ZkGePoint3d(-1e7, -1e7, -8388607.5), ZkGePoint3d(3e6, -7e5, 1e6)}) {
+        Bend far = near;
+        far.centre = centre;
+        SCOPED_TRACE(far.describe());
+        EXPECT_NEAR(volumeWhereItStands(far), volume, 1e-7 * volume);
+        EXPECT_NEAR(volumeWhereItStands(far.reversed()), volume, 1e-7 * volume);
+    }
+}
+
 // Properties over generated bends: radii 0.1 to 1e4, included angles short of a full turn,
 // normals along +Z, -Z or anywhere, centres out to 1e6, round and rectangular sections small
 // against the radius; round values (integers, halves, quarter turns, axis normals) as often as
