@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -376,6 +378,82 @@ uint64_t bandKey(int level, int64_t x, int64_t y, int64_t z) {
                    static_cast<uint64_t>(z) * 0x165667b19e3779f9ull ^
                    (static_cast<uint64_t>(level) + 1) * 0xd6e8feb86659fd93ull);
 }
+
+// Whether a block meets world-axis boxes, as ZkGeBoundBlock3d::isDisjoint tells it (the same
+// separating axes, projections and slack), with what does not change from box to box worked out
+// once: a view box's read tests it against thousands of bands. A box's edges lie along the world
+// axes, so the axes that cross them with the block's edges are taken along the world axes too
+// (whatever the box's size: a separation along an axis does not depend on its length).
+class BlockMeetsBoxes {
+public:
+    explicit BlockMeetsBoxes(const ZkGeBoundBlock3d& block)
+        : base_(block.getBasePoint()), box_(block.isBox()),
+          tolerance_(ZkGeContext::gTol.equalPoint()) {
+        block.getMinMaxPoints(lo_, hi_);
+        const ZkGeVector3d a[3] = {block.getDirection1(), block.getDirection2(),
+                                   block.getDirection3()};
+        half_ = (a[0] + a[1] + a[2]) * 0.5;
+        const ZkGeVector3d world[3] = {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                                       ZkGeVector3d::kZAxis};
+        auto add = [&](const ZkGeVector3d& n, double edges) {
+            const double length = n.length();
+            // An axis from two edges (nearly) along each other says nothing the others do not.
+            if (!(length > 1e-12 * edges)) return;
+            Axis axis;
+            axis.n = n;
+            axis.length = length;
+            for (const ZkGeVector3d& t : a) {
+                axis.blockRadius += std::fabs(t.dotProduct(n));
+                axis.blockSize +=
+                    std::fabs(t.x * n.x) + std::fabs(t.y * n.y) + std::fabs(t.z * n.z);
+            }
+            axes_.push_back(axis);
+        };
+        for (int i = 0; i < 3; ++i) {
+            add(a[i].crossProduct(a[(i + 1) % 3]), a[i].length() * a[(i + 1) % 3].length());
+            add(world[i], 1.0);
+        }
+        for (const ZkGeVector3d& ai : a)
+            for (const ZkGeVector3d& w : world)
+                add(ai.crossProduct(w), ai.length());
+    }
+
+    // Whether the block meets the box from lo to hi (not told apart from it).
+    bool meets(const ZkGePoint3d& lo, const ZkGePoint3d& hi) const {
+        const double e = tolerance_;
+        if (lo.x - e > hi_.x || hi.x + e < lo_.x || lo.y - e > hi_.y || hi.y + e < lo_.y ||
+            lo.z - e > hi_.z || hi.z + e < lo_.z)
+            return false;
+        if (box_) return true;
+        const ZkGeVector3d sides = hi - lo;
+        const ZkGeVector3d between = (lo - base_) + (sides * 0.5 - half_);
+        for (const Axis& axis : axes_) {
+            const ZkGeVector3d& n = axis.n;
+            const double boxRadius =
+                std::fabs(sides.x * n.x) + std::fabs(sides.y * n.y) + std::fabs(sides.z * n.z);
+            const double size = std::fabs(between.x * n.x) + std::fabs(between.y * n.y) +
+                                std::fabs(between.z * n.z) + axis.blockSize + boxRadius;
+            const double slack =
+                e * axis.length + 16.0 * std::numeric_limits<double>::epsilon() * size;
+            if (std::fabs(between.dotProduct(n)) > 0.5 * (axis.blockRadius + boxRadius) + slack)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Axis {
+        ZkGeVector3d n;
+        double length = 0.0;
+        double blockRadius = 0.0; // the block's edges projected, added up
+        double blockSize = 0.0;   // the same, each coordinate's product taken apart
+    };
+    ZkGePoint3d base_, lo_, hi_;
+    ZkGeVector3d half_;
+    bool box_ = true;
+    double tolerance_ = 0.0;
+    std::vector<Axis> axes_;
+};
 
 } // namespace
 
@@ -785,6 +863,7 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
     // meets the block lies, where it meets it, in one of them. At the finest scale where they
     // are few enough; too many at every scale, the member index as a whole.
     const double margin = ZkGeContext::gTol.equalPoint();
+    const BlockMeetsBoxes meets(block);
     std::vector<std::array<int64_t, 3>> met;
     for (int level = 0; level < kBandLevels; ++level) {
         int64_t lo[3], hi[3];
@@ -794,14 +873,13 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
         for (int64_t x = lo[0]; x <= hi[0] && met.size() <= kMaxBandsNoted; ++x)
             for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxBandsNoted; ++y)
                 for (int64_t z = lo[2]; z <= hi[2] && met.size() <= kMaxBandsNoted; ++z) {
-                    const ZkGeBoundBlock3d band(
-                        ZkGePoint3d(static_cast<double>(x) * size - margin,
-                                    static_cast<double>(y) * size - margin,
-                                    static_cast<double>(z) * size - margin),
-                        ZkGePoint3d(static_cast<double>(x + 1) * size + margin,
-                                    static_cast<double>(y + 1) * size + margin,
-                                    static_cast<double>(z + 1) * size + margin));
-                    if (!block.isDisjoint(band)) met.push_back({x, y, z});
+                    const ZkGePoint3d lo(static_cast<double>(x) * size - margin,
+                                         static_cast<double>(y) * size - margin,
+                                         static_cast<double>(z) * size - margin);
+                    const ZkGePoint3d hi(static_cast<double>(x + 1) * size + margin,
+                                         static_cast<double>(y + 1) * size + margin,
+                                         static_cast<double>(z + 1) * size + margin);
+                    if (meets.meets(lo, hi)) met.push_back({x, y, z});
                 }
         if (met.size() > kMaxBandsNoted) continue;
         ZkDbReadRecorder::noteOpen(
