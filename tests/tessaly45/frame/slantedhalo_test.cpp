@@ -362,6 +362,34 @@ TEST(SlantedHalo, AMoveSeenFromTheSideRemakesOnlyTheHeightsItTouches) {
         EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i;
 }
 
+// Seen from the side along a world axis, a view box passes along the index's rows of its finest
+// bands (16 units on a side), through more of them than a read notes one by one: it notes the rows
+// it passes through, not the four times coarser bands, so that a move of the lowest duct of the
+// staircase remakes it and the duct above it (whose box reaches the lowest one's band by a
+// tolerance), as in plan, where the ducts stand apart, it remakes the moved duct alone.
+TEST(SlantedHalo, AMoveSeenAlongAnAxisRemakesOnlyTheDuctsInTheRowsOfItsHeight) {
+    RowDrawing d(100.0, 16.0);
+    CountedRemakes counted;
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kXAxis, ZkGeVector3d::kZAxis}) {
+        counted.draw(d.db(), view);
+        counted.draw(d.db(), view);
+        ASSERT_TRUE(gHaloMade.empty());
+    }
+    std::map<bool, size_t> remade;
+    for (const bool side : {true, false}) {
+        const ZkGeVector3d view = side ? ZkGeVector3d::kXAxis : ZkGeVector3d::kZAxis;
+        moveAcross(d.row[0]);
+        counted.draw(d.db(), view);
+        ASSERT_GE(gHaloMade[d.row[0]], 1);
+        for (const ZkDbObjectId& id : d.row)
+            remade[side] += gHaloMade.count(id);
+        for (size_t i = 2; i < d.row.size(); ++i)
+            EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i << (side ? " from the side" : " in plan");
+    }
+    EXPECT_EQ(remade[false], 1u) << "in plan the moved duct alone";
+    EXPECT_LE(remade[true], 2u);
+}
+
 // Two turned blocks whose world-axis extents meet are told apart when a plane separates them,
 // and meet when they share a point; far from the origin and with an edge as long as a view
 // box's too.
