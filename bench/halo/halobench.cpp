@@ -13,7 +13,8 @@
 //   memory    the resident size per member once the view is drawn, and what the draws added to
 //             it per member (drawn minus built).
 // Each figure of a direction is printed beside the plan's of the same size in the same run. CPU
-// time of the process; the redraws the median of 3 rounds.
+// time of the process; the redraws the median of 15 rounds of the edits (or of --rounds N): at 50
+// members a redraw is a few milliseconds, and one round's ratio swings with the machine's load.
 //
 // The field: cells of four members (a duct along x, a duct crossing above it along y, a tee and
 // an elbow after the first duct's end) on a square grid, 100 apart along x and 60 along y. Seen
@@ -30,10 +31,12 @@
 //   build-rel/bench/halo_bench --count 50               each draw's time and the members it
 //                                                       made, by class (the figures then
 //                                                       include the counting)
+//   build-rel/bench/halo_bench --rounds 5 10000         rounds of the edits (15 by default)
 #include "benchutil.h"
 #include "tests/support/haloedfield.h"
 #include "kit.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/member/haloroutines.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
@@ -74,6 +77,8 @@ struct Figures {
 // making passes through the halo routines once), printed by class after each draw with the
 // draw's time, so that an edit's redraw is seen to remake the members near it and no others.
 bool gCount = false;
+// The rounds of the edits whose redraws' medians are taken.
+int gRounds = 15;
 
 void printMade(const char* what, double seconds) {
     std::map<std::string, int> byClass;
@@ -86,7 +91,11 @@ void printMade(const char* what, double seconds) {
         }
         ++byClass[name];
     }
-    std::printf("    %-7s %8.2f ms  %3zu made:", what, 1e3 * seconds, gHaloMade.size());
+    static uint64_t runsBefore = 0;
+    const uint64_t runs = tevbHaloedLineRunCount();
+    std::printf("    %-7s %8.2f ms  %3llu hidden-line runs  %3zu made:", what, 1e3 * seconds,
+                static_cast<unsigned long long>(runs - runsBefore), gHaloMade.size());
+    runsBefore = runs;
     for (const auto& c : byClass)
         std::printf(" %s %d", c.first.c_str(), c.second);
     std::printf("\n");
@@ -135,12 +144,21 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
     TessalyServices::instance()->processMemberUpdates(db, 0);
     endHaloedCommand();
     f.builtKb = bench::processStatusKb("VmRSS:");
-    TevbMemberHaloRoutines counting;
+    // The counting routines stand in while this measure lasts (with --here the next measure
+    // counts through the routines installed before, not through these).
+    struct Counting {
+        TevbMemberHaloRoutines routines;
+        bool installed = false;
+        ~Counting() {
+            if (installed) tevbSetMemberHaloRoutines(&gHaloRoutinesInstalled);
+        }
+    } counting;
     if (gCount) {
         gHaloRoutinesInstalled = tevbMemberHaloRoutines();
-        counting = gHaloRoutinesInstalled;
-        counting.haloAgainstNeighbours = &countingHaloMakings;
-        tevbSetMemberHaloRoutines(&counting);
+        counting.routines = gHaloRoutinesInstalled;
+        counting.routines.haloAgainstNeighbours = &countingHaloMakings;
+        tevbSetMemberHaloRoutines(&counting.routines);
+        counting.installed = true;
         std::printf("  view (%g,%g,%g), %lld members\n", view.x, view.y, view.z,
                     static_cast<long long>(n));
     }
@@ -159,7 +177,7 @@ Figures measure(VhHost& host, int64_t n, const ZkGeVector3d& view) {
     };
     std::vector<double> again, moved, appended, erased, undone;
     double dy = 1.0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < gRounds; ++round) {
         again.push_back(timedDraw("again"));
         // A move, recorded for undo.
         db->setUndoRecording(true);
@@ -262,6 +280,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--count") == 0) {
             gCount = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            gRounds = std::atoi(argv[++i]);
+            if (gRounds < 1 || gRounds > 1000) {
+                std::fprintf(stderr, "rounds: 1 to 1000\n");
+                return 1;
+            }
             continue;
         }
         if (std::strcmp(argv[i], "--here") == 0) {

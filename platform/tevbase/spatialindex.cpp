@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -377,6 +379,94 @@ uint64_t bandKey(int level, int64_t x, int64_t y, int64_t z) {
                    (static_cast<uint64_t>(level) + 1) * 0xd6e8feb86659fd93ull);
 }
 
+// The key of a row of the finest bands: those along the world axis `axis` whose other two
+// coordinates (in axis order) are c1 and c2, the whole length of the index. A view box along a
+// world axis (a drawing seen from the side) passes along rows, through more bands than a read
+// notes one by one; it notes its rows instead, and a member's change renews the rows through its
+// finest bands. Apart from the bands' keys by a salt of its own.
+uint64_t rowKey(int axis, int64_t c1, int64_t c2) {
+    return mixBits(static_cast<uint64_t>(c1) * 0x9e3779b97f4a7c15ull ^
+                   static_cast<uint64_t>(c2) * 0xc2b2ae3d27d4eb4full ^
+                   (static_cast<uint64_t>(axis) + 1) * 0x94d049bb133111ebull ^
+                   0x5851f42d4c957f2dull);
+}
+
+// Whether a block meets world-axis boxes, as ZkGeBoundBlock3d::isDisjoint tells it (the same
+// separating axes, projections and slack), with what does not change from box to box worked out
+// once: a view box's read tests it against thousands of bands. A box's edges lie along the world
+// axes, so the axes that cross them with the block's edges are taken along the world axes too
+// (whatever the box's size: a separation along an axis does not depend on its length).
+class BlockMeetsBoxes {
+public:
+    explicit BlockMeetsBoxes(const ZkGeBoundBlock3d& block)
+        : base_(block.getBasePoint()), box_(block.isBox()),
+          tolerance_(ZkGeContext::gTol.equalPoint()) {
+        block.getMinMaxPoints(lo_, hi_);
+        const ZkGeVector3d a[3] = {block.getDirection1(), block.getDirection2(),
+                                   block.getDirection3()};
+        half_ = (a[0] + a[1] + a[2]) * 0.5;
+        const ZkGeVector3d world[3] = {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                                       ZkGeVector3d::kZAxis};
+        auto add = [&](const ZkGeVector3d& n, double edges) {
+            const double length = n.length();
+            // An axis from two edges (nearly) along each other says nothing the others do not.
+            if (!(length > 1e-12 * edges)) return;
+            Axis axis;
+            axis.n = n;
+            axis.length = length;
+            for (const ZkGeVector3d& t : a) {
+                axis.blockRadius += std::fabs(t.dotProduct(n));
+                axis.blockSize +=
+                    std::fabs(t.x * n.x) + std::fabs(t.y * n.y) + std::fabs(t.z * n.z);
+            }
+            axes_.push_back(axis);
+        };
+        for (int i = 0; i < 3; ++i) {
+            add(a[i].crossProduct(a[(i + 1) % 3]), a[i].length() * a[(i + 1) % 3].length());
+            add(world[i], 1.0);
+        }
+        for (const ZkGeVector3d& ai : a)
+            for (const ZkGeVector3d& w : world)
+                add(ai.crossProduct(w), ai.length());
+    }
+
+    // Whether the block meets the box from lo to hi (not told apart from it).
+    bool meets(const ZkGePoint3d& lo, const ZkGePoint3d& hi) const {
+        const double e = tolerance_;
+        if (lo.x - e > hi_.x || hi.x + e < lo_.x || lo.y - e > hi_.y || hi.y + e < lo_.y ||
+            lo.z - e > hi_.z || hi.z + e < lo_.z)
+            return false;
+        if (box_) return true;
+        const ZkGeVector3d sides = hi - lo;
+        const ZkGeVector3d between = (lo - base_) + (sides * 0.5 - half_);
+        for (const Axis& axis : axes_) {
+            const ZkGeVector3d& n = axis.n;
+            const double boxRadius =
+                std::fabs(sides.x * n.x) + std::fabs(sides.y * n.y) + std::fabs(sides.z * n.z);
+            const double size = std::fabs(between.x * n.x) + std::fabs(between.y * n.y) +
+                                std::fabs(between.z * n.z) + axis.blockSize + boxRadius;
+            const double slack =
+                e * axis.length + 16.0 * std::numeric_limits<double>::epsilon() * size;
+            if (std::fabs(between.dotProduct(n)) > 0.5 * (axis.blockRadius + boxRadius) + slack)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Axis {
+        ZkGeVector3d n;
+        double length = 0.0;
+        double blockRadius = 0.0; // the block's edges projected, added up
+        double blockSize = 0.0;   // the same, each coordinate's product taken apart
+    };
+    ZkGePoint3d base_, lo_, hi_;
+    ZkGeVector3d half_;
+    bool box_ = true;
+    double tolerance_ = 0.0;
+    std::vector<Axis> axes_;
+};
+
 } // namespace
 
 double TevSpatialIndex::regionSize() const {
@@ -445,6 +535,15 @@ void TevSpatialIndex::indexChanged(const ZkDbExtents& was, const ZkDbExtents& is
                 for (int64_t y = lo[1]; y <= hi[1]; ++y)
                     for (int64_t z = lo[2]; z <= hi[2]; ++z)
                         zkdbNoteDrawingRegionChanged(db_, bandKey(level, x, y, z));
+            // The rows through its finest bands, along each axis.
+            if (level == 0)
+                for (int axis = 0; axis < 3; ++axis) {
+                    const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+                    const int first = std::min(a1, a2), second = std::max(a1, a2);
+                    for (int64_t c1 = lo[first]; c1 <= hi[first]; ++c1)
+                        for (int64_t c2 = lo[second]; c2 <= hi[second]; ++c2)
+                            zkdbNoteDrawingRegionChanged(db_, rowKey(axis, c1, c2));
+                }
         }
     }
 }
@@ -767,6 +866,25 @@ Zkad::ErrorStatus TevSpatialIndex::queryBlock(const ZkGeBoundBlock3d& block,
     return Zkad::eOk;
 }
 
+namespace {
+// The world axis a block's longest edge lies along (within a part in 1e12 of its length), or -1.
+int worldAxisAlong(const ZkGeBoundBlock3d& block) {
+    const ZkGeVector3d dirs[3] = {block.getDirection1(), block.getDirection2(),
+                                  block.getDirection3()};
+    const ZkGeVector3d* longest = &dirs[0];
+    for (const ZkGeVector3d& d : dirs)
+        if (d.length() > longest->length()) longest = &d;
+    const double length = longest->length();
+    if (!(length > 0.0)) return -1;
+    const double c[3] = {longest->x, longest->y, longest->z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(c[(axis + 1) % 3]) <= 1e-12 * length &&
+            std::fabs(c[(axis + 2) % 3]) <= 1e-12 * length)
+            return axis;
+    return -1;
+}
+} // namespace
+
 void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
     if (!db_ || !ZkDbReadRecorder::anyRecording()) return;
     ZkDbExtents hull;
@@ -785,25 +903,67 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
     // meets the block lies, where it meets it, in one of them. At the finest scale where they
     // are few enough; too many at every scale, the member index as a whole.
     const double margin = ZkGeContext::gTol.equalPoint();
+    const BlockMeetsBoxes meets(block);
+    // A block along a world axis (a view box seen from the side) passes along rows of the finest
+    // bands, too many of them to note one by one: it notes the rows it meets within the hull
+    // instead, while they are no more than the bands noted at most. False for any other block.
+    auto noteRowsRead = [&]() -> bool {
+        const int axis = worldAxisAlong(block);
+        if (axis < 0) return false;
+        const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+        const int first = std::min(a1, a2), second = std::max(a1, a2);
+        int64_t lo[3], hi[3];
+        bandRange(hull, 0, std::numeric_limits<double>::infinity(), lo, hi);
+        if ((static_cast<double>(hi[first] - lo[first]) + 1.0) *
+                (static_cast<double>(hi[second] - lo[second]) + 1.0) >
+            static_cast<double>(kMaxBandsNoted))
+            return false;
+        const double size = bandSize(0);
+        std::vector<std::array<int64_t, 2>> rows;
+        for (int64_t c1 = lo[first]; c1 <= hi[first]; ++c1)
+            for (int64_t c2 = lo[second]; c2 <= hi[second]; ++c2) {
+                // The row within the hull: the bands the block can meet in it.
+                double from[3], to[3];
+                from[axis] = static_cast<double>(lo[axis]) * size - margin;
+                to[axis] = static_cast<double>(hi[axis] + 1) * size + margin;
+                from[first] = static_cast<double>(c1) * size - margin;
+                to[first] = static_cast<double>(c1 + 1) * size + margin;
+                from[second] = static_cast<double>(c2) * size - margin;
+                to[second] = static_cast<double>(c2 + 1) * size + margin;
+                if (meets.meets(ZkGePoint3d(from[0], from[1], from[2]),
+                                ZkGePoint3d(to[0], to[1], to[2])))
+                    rows.push_back({c1, c2});
+            }
+        ZkDbReadRecorder::noteOpen(
+            zkdbDrawingRegionId(db_, bandKey(0, kAllBands, kAllBands, kAllBands)));
+        for (const auto& r : rows)
+            ZkDbReadRecorder::noteOpen(zkdbDrawingRegionId(db_, rowKey(axis, r[0], r[1])));
+        return true;
+    };
     std::vector<std::array<int64_t, 3>> met;
     for (int level = 0; level < kBandLevels; ++level) {
         int64_t lo[3], hi[3];
-        if (!bandRange(hull, level, kMaxCells, lo, hi)) continue;
+        if (!bandRange(hull, level, kMaxCells, lo, hi)) {
+            if (level == 0 && noteRowsRead()) return;
+            continue;
+        }
         const double size = bandSize(level);
         met.clear();
         for (int64_t x = lo[0]; x <= hi[0] && met.size() <= kMaxBandsNoted; ++x)
             for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxBandsNoted; ++y)
                 for (int64_t z = lo[2]; z <= hi[2] && met.size() <= kMaxBandsNoted; ++z) {
-                    const ZkGeBoundBlock3d band(
-                        ZkGePoint3d(static_cast<double>(x) * size - margin,
-                                    static_cast<double>(y) * size - margin,
-                                    static_cast<double>(z) * size - margin),
-                        ZkGePoint3d(static_cast<double>(x + 1) * size + margin,
-                                    static_cast<double>(y + 1) * size + margin,
-                                    static_cast<double>(z + 1) * size + margin));
-                    if (!block.isDisjoint(band)) met.push_back({x, y, z});
+                    const ZkGePoint3d lo(static_cast<double>(x) * size - margin,
+                                         static_cast<double>(y) * size - margin,
+                                         static_cast<double>(z) * size - margin);
+                    const ZkGePoint3d hi(static_cast<double>(x + 1) * size + margin,
+                                         static_cast<double>(y + 1) * size + margin,
+                                         static_cast<double>(z + 1) * size + margin);
+                    if (meets.meets(lo, hi)) met.push_back({x, y, z});
                 }
-        if (met.size() > kMaxBandsNoted) continue;
+        if (met.size() > kMaxBandsNoted) {
+            if (level == 0 && noteRowsRead()) return;
+            continue;
+        }
         ZkDbReadRecorder::noteOpen(
             zkdbDrawingRegionId(db_, bandKey(level, kAllBands, kAllBands, kAllBands)));
         for (const auto& b : met)

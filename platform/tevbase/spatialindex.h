@@ -102,7 +102,10 @@ public:
     // (ZkDbDrawingValue::kMemberBounds) when the clip to them narrowed the block, and the regions
     // bounded in height (bands: cubes from a cell's side up, at a few scales) that the clipped
     // block meets, at the finest of kBandLevels scales where they are no more than 256 (and the
-    // bands of that scale as a whole); too many at every scale, the member-index value instead. A
+    // bands of that scale as a whole); a block along a world axis that passes through more of the
+    // finest bands notes the rows of them along that axis it meets instead (rows across it no
+    // more than 256), so that a view from the side stands on the heights it passes through at
+    // the finest scale; too many at every scale, the member-index value instead. A
     // block that misses the bounds notes the bounds alone. So a view box seen from the side,
     // which passes over a whole row of columns, stands while no member enters, moves in or
     // leaves the heights it passes through.
@@ -122,7 +125,8 @@ public:
     // slanted view box, which passes through the bands beside a member as well as its own,
     // stands on few more members than its projection meets), each further scale kBandScale
     // times as large. A member's changes note its bands at every scale (over kMaxBandsChanged
-    // at one scale, the bands of that scale as a whole instead).
+    // at one scale, the bands of that scale as a whole instead), and the rows of the finest
+    // bands along each world axis through its own.
     static constexpr int kBandLevels = 5;
     static constexpr int kBandScale = 4;
     static constexpr double kMaxBandsChanged = 4096.0;

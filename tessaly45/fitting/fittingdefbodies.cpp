@@ -93,6 +93,13 @@ TevCacheKey classOnlyKey(const ZkRxObject* owner) {
     return tevbCacheKey(*owner, {});
 }
 
+// Leaves a cell empty and caching, without a build in progress: a cell reset and never given a
+// value would go on recording every read from then on, in every draw after.
+void emptyCell(TevCacheCell& cell, const ZkRxObject* owner) {
+    cell.reset(classOnlyKey(owner));
+    cell.invalidate();
+}
+
 // Exactly a host 3D solid or a host body, not a class derived from either.
 bool isSolidOrBody(const ZkDb3dSolid& entity) {
     return entity.isA() == ZkDb3dSolid::desc() || entity.isA() == ZkDbBody::desc();
@@ -153,7 +160,7 @@ Zkad::ErrorStatus TevbImpFittingDef::getSolidOfKind(TevbAcisBody* body, int kind
         }
     }
     if (es != Zkad::eOk || !built->isSolid()) {
-        cell.reset(classOnlyKey(this));
+        emptyCell(cell, this);
         body->deleteBody();
         return es != Zkad::eOk ? es : Zkad::eInvalidInput;
     }
@@ -207,7 +214,7 @@ Zkad::ErrorStatus TevbImpFittingDef::getBodyOfKind(Facetmodeler::Body& body, int
         es = Zkad::eInvalidInput;
     }
     if (es != Zkad::eOk || built.isEmpty() || !built.isValid()) {
-        cell.reset(classOnlyKey(this));
+        emptyCell(cell, this);
         body.init();
         return es != Zkad::eOk ? es : Zkad::eInvalidInput;
     }
@@ -409,11 +416,11 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
         TevCacheCell::State facetState = cells_[facetCell].getState();
         TevCacheCell::State kernelState = cells_[kernelCell].getState();
         if (facetState == TevCacheCell::kNoCaching) {
-            cells_[facetCell].reset(classOnlyKey(this));
+            emptyCell(cells_[facetCell], this);
             facetState = TevCacheCell::kEmpty;
         }
         if (kernelState == TevCacheCell::kNoCaching) {
-            cells_[kernelCell].reset(classOnlyKey(this));
+            emptyCell(cells_[kernelCell], this);
             kernelState = TevCacheCell::kEmpty;
         }
         // A cell holds the pieces of the thickness it was last built for: pieces of another
@@ -500,7 +507,7 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
     }
     if (!kernelKept) {
         kernelCount = 0;
-        if (cacheable) cells_[kernelCell].reset(classOnlyKey(this));
+        if (cacheable) emptyCell(cells_[kernelCell], this);
     }
     // The facet result.
     if (facetCount > 0 && failure == Zkad::eOk) {
@@ -509,9 +516,9 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
             storage->setBody(std::make_unique<Facetmodeler::Body>(facetBody));
             cells_[facetCell].store(storage.release());
         }
-    } else if (failure != Zkad::eOk) {
-        facetCount = 0;
-        if (cacheable) cells_[facetCell].reset(classOnlyKey(this));
+    } else {
+        if (failure != Zkad::eOk) facetCount = 0;
+        if (cacheable) emptyCell(cells_[facetCell], this);
     }
     return kernelCount > 0 || facetCount > 0 ? Zkad::eOk : Zkad::eInvalidInput;
 }

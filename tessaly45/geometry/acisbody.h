@@ -4,6 +4,7 @@
 #include "zk/errorstatus.h"
 #include "zk/ge/vector.h"
 
+#include <cstdint>
 #include <vector>
 
 class BODY;
@@ -198,6 +199,10 @@ private:
     ZkGeVector3d sweepDirection_;
     bool ownershipReleased_ = false;
 };
+
+// How many hidden-line runs of haloed lines (TevbAcisBody::getHaloedLines of a body) this process
+// has made: what a redraw makes again is counted by the haloed view's tests and benchmark.
+uint64_t tevbHaloedLineRunCount();
 
 // The kernel call bracket: kernel logging is off while it lives and restored after.
 class TevbKernelCallGuard {

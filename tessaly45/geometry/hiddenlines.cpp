@@ -325,12 +325,19 @@ bool edgeOnStroke(const VisibleSegment& seg, const ZkGeVector3d& view, const ZkG
     return true;
 }
 
+uint64_t gHaloedLineRuns = 0;
+
 } // namespace
+
+uint64_t tevbHaloedLineRunCount() {
+    return gHaloedLineRuns;
+}
 
 void TevbAcisBody::getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& view,
                                   ZkDbDatabase* db, bool chainFirst, bool outline,
                                   bool chainSecond) {
     if (!lines || !body_) return;
+    ++gHaloedLineRuns;
     const ZkGePlane viewPlane(ZkGePoint3d::kOrigin, view);
     TevbHiddenLineWalk walk(unitFacetTolerance(db));
     std::vector<ZkGePoint3d> projected;

@@ -432,9 +432,17 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
     } else {
         noteEndPartSource(*definition);
         es = tevbRunEndPartSolid(definition, offset, *part);
-        if (es != Zkad::eOk || !part->isSolid()) return Zkad::eInvalidInput;
+        // A cell left without a value is emptied (still recording, it would record every read
+        // from here on).
+        if (es != Zkad::eOk || !part->isSolid()) {
+            c.invalidate();
+            return Zkad::eInvalidInput;
+        }
         std::unique_ptr<TevbAcisBody> copy(part->clone());
-        if (!copy) return Zkad::eInvalidInput;
+        if (!copy) {
+            c.invalidate();
+            return Zkad::eInvalidInput;
+        }
         auto storage = std::make_unique<TevbStorageAcisBody>();
         storage->setBody(copy.release());
         c.store(storage.release());

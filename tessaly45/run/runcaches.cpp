@@ -360,9 +360,12 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         tevReportException(nullptr, 0);
     }
 
+    // A solid cell left without a value is emptied (still recording, it would record every read
+    // from here on); one whose solid the caller keeps later (keepSolid false) stays recording
+    // until then.
     if (!solidPiece) {
         built.reset();
-        sc.reset(solidKey);
+        sc.invalidate();
     } else {
         const ZkDbObject* owner = ownerObject();
         if (kind != kTevbRunBodyEnds && owner &&
@@ -452,17 +455,24 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
         ZkGeVector3d ownView = view;
         if (placed) ownView.transformBy(placement.inverse());
         if (!isPlanView(ownView)) {
+            // Without end parts the whole run (without offset) is the run alone, the same solid
+            // and the same lines: one set serves both kinds (the run draws the one, a
+            // neighbour's halo asks for the other).
+            const int keptKind = !endParts && kind == kTevbRunBodyWhole && tevbIsZero(offset)
+                                     ? kTevbRunBodyOwn
+                                     : kind;
             auto made = [&]() -> std::unique_ptr<TevbHaloedLines> {
                 const TevbImpSegment* outer = tMakingKeptOwnLines;
                 tMakingKeptOwnLines = this;
                 bool held = false;
-                TevbHaloedLines* own = getHaloedLines(view, held, kind, blockRef, false, offset);
+                TevbHaloedLines* own =
+                    getHaloedLines(view, held, keptKind, blockRef, false, offset);
                 tMakingKeptOwnLines = outer;
                 // A cell's lines (never so away from the plan) are copied.
                 return tevbOwnedHaloedLines(own, held);
             };
             const TevCacheKey ownKey =
-                tevbViewLinesKey(*this, offset, kKeptOwnLinesCode + kind, placement, view);
+                tevbViewLinesKey(*this, offset, kKeptOwnLinesCode + keptKind, placement, view);
             if (neighbours && kind == kTevbRunBodyWhole && endParts) {
                 // A neighbour's halo asks for the lines with the outline of the whole solid (end
                 // parts and all), which is built from that solid: they are kept apart, so that
@@ -612,13 +622,24 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         std::unique_ptr<TevbHaloedLines> lines;
         if (kind == kTevbRunOutlineKind) {
             // The outline: the outline of the run's own solid and its path.
+            // Along a view that is not the plan in the lines' own frame either, the run's own
+            // lines (kind 1, no offset) come from the same hidden-line run of the same solid and
+            // are kept for the view: their outline is taken from them.
+            ZkGeVector3d ownView = view;
+            if (!isIdentity(placement)) ownView.transformBy(placement.inverse());
+            const bool fromOwnLines = !planView && !isPlanView(ownView);
             auto makeOutline = [&]() -> std::unique_ptr<TevbHaloedLines> {
                 auto outline = std::make_unique<TevbHaloedLines>();
                 outline->setDatabase(db);
                 outline->setViewDirection(view);
                 TevbAcisBody solid;
-                if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) ==
-                    Zkad::eOk) {
+                if (fromOwnLines) {
+                    bool held = false;
+                    std::unique_ptr<TevbHaloedLines> own = tevbOwnedHaloedLines(
+                        getHaloedLines(view, held, kTevbRunBodyOwn, blockRef, false, 0.0), held);
+                    if (own) own->copyOtherLinesToFirst(*outline);
+                } else if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) ==
+                           Zkad::eOk) {
                     if (!isIdentity(placement)) solid.transformBy(placement);
                     TevbHaloedLines edges;
                     edges.setDatabase(db);

@@ -3,9 +3,13 @@
 #include "spatialindex_support.h"
 #include "tevbase/units.h"
 #include "zk/db/readrecorder.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -475,6 +479,81 @@ void runRandomEdits(const std::map<int, size_t>& reserves) {
 }
 
 } // namespace
+
+namespace {
+
+double roundOrAny(double value) {
+    return *rc::gen::element(std::round(value), value);
+}
+
+// A direction of any turn, level ones and the world's axes as often as any.
+ZkGeVector3d genViewDirection() {
+    for (;;) {
+        ZkGeVector3d v;
+        for (double* c : {&v.x, &v.y, &v.z})
+            *c = *rc::gen::element(0.0, 1.0, -1.0, *rc::gen::inRange(-1000, 1001) / 1000.0);
+        if (v.length() > 0.1) return v.normal();
+    }
+}
+
+} // namespace
+
+// A view box's read (a prism reaching a million units either way along a view, turned any way)
+// stands on every member the box meets: a member that meets it anywhere, moved a little, ends
+// what was made from the read; so does one the box only reaches at a corner of the member.
+RC_GTEST_PROP(SpatialIndex, AViewBoxsReadStandsOnEveryMemberItMeets, ()) {
+    ZkDbDatabase db;
+    TevSpatialIndex index{&db, 1, 16.0};
+    const double reach = *rc::gen::element(0.0, 1e3, 1e6, 1e7);
+    const ZkGePoint3d centre(roundOrAny(*rc::gen::inRange(-1000, 1001) / 1000.0 * reach),
+                             roundOrAny(*rc::gen::inRange(-1000, 1001) / 1000.0 * reach),
+                             roundOrAny(*rc::gen::inRange(-1000, 1001) / 1000.0 * reach));
+    auto offset = [](int most) {
+        return roundOrAny(*rc::gen::inRange(-most * 100, most * 100 + 1) / 100.0);
+    };
+    // The shared point, and the member around it (each side 0.01 to 40).
+    const ZkGePoint3d at = centre + ZkGeVector3d(offset(300), offset(300), offset(300));
+    ZkGePoint3d lo, hi;
+    for (int k = 0; k < 3; ++k) {
+        const double side = roundOrAny(*rc::gen::inRange(1, 4001) / 100.0);
+        const double before = side * (*rc::gen::inRange(0, 1001) / 1000.0);
+        (&lo.x)[k] = (&at.x)[k] - before;
+        (&hi.x)[k] = (&at.x)[k] - before + side;
+    }
+    const ZkDbObjectId ms = db.modelSpaceId();
+    const ZkDbObjectId member = addBox(ms, lo, hi);
+    RC_ASSERT(index.addId(member) == Zkad::eOk);
+    // Members around it that widen the index's bounds.
+    for (int i = 0; i < 2; ++i) {
+        const ZkGePoint3d p = centre + ZkGeVector3d(offset(500), offset(500), offset(500));
+        RC_ASSERT(index.addId(addBox(ms, p, p + ZkGeVector3d(10, 10, 10))) == Zkad::eOk);
+    }
+    // The view box over a rectangle across the view (sides 0.1 to 100) holding the point.
+    const ZkGeVector3d v = genViewDirection();
+    const ZkGeMatrix3d w = ZkGeMatrix3d::worldToPlane(v);
+    const ZkGeVector3d ex(w(0, 0), w(0, 1), w(0, 2)), ey(w(1, 0), w(1, 1), w(1, 2));
+    const double width = roundOrAny(*rc::gen::inRange(10, 10001) / 100.0);
+    const double height = roundOrAny(*rc::gen::inRange(10, 10001) / 100.0);
+    const ZkGePoint3d base = at - v * 1e6 - ex * (width * *rc::gen::inRange(0, 1001) / 1000.0) -
+                             ey * (height * *rc::gen::inRange(0, 1001) / 1000.0);
+    const ZkGeBoundBlock3d box(base, ex * width, ey * height, v * 2e6);
+    RC_ASSERT_FALSE(box.isDisjoint(ZkGeBoundBlock3d(lo, hi)));
+    ZkDbReadRecorder::Reads reads;
+    {
+        ZkDbReadRecorder recorder;
+        index.noteBlockRead(box);
+        reads = recorder.reads();
+    }
+    RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+    const ZkGeVector3d move(0.5 + std::fabs(offset(3)), offset(3), offset(3));
+    {
+        ZkDbObjectPointer<IndexTestBox> open(member, ZkDb::kForWrite);
+        RC_ASSERT(open);
+        open->moveTo(lo + move, hi + move);
+    }
+    RC_ASSERT(index.updateId(member) == Zkad::eOk);
+    RC_ASSERT_FALSE(ZkDbReadRecorder::unchanged(reads));
+}
 
 TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {
     runRandomEdits({});

@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "support/haloedfield.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/spatialquery.h"
 #include "tessaly45/member/haloroutines.h"
 #include "tessaly45/member/member.h"
@@ -17,6 +18,7 @@
 #include "tessaly45/run/segment.h"
 #include "tevbase/layershown.h"
 #include "tevbase/profile.h"
+#include "zk/db/readrecorder.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/matrix3d.h"
@@ -253,7 +255,8 @@ TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
         // Nor any other member: the building's runs and fittings beside the row keep their lines
         // too, although the first draw made the display representations of classes their
         // halos had asked of free-standing ones.
-        EXPECT_TRUE(gHaloMade.empty()) << gHaloMade.size() << " members made again with nothing changed";
+        EXPECT_TRUE(gHaloMade.empty())
+            << gHaloMade.size() << " members made again with nothing changed";
         counted.draw(d.db(), view);
         EXPECT_TRUE(gHaloMade.empty()) << gHaloMade.size() << " members made at the third draw";
     }
@@ -277,6 +280,57 @@ TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
     counted.draw(d.db(), view);
     for (size_t i = 0; i < d.row.size(); ++i)
         EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i;
+}
+
+// A member's own lines along a view (its hidden-line run) stand on the member alone and serve
+// each ask for them: a move of a duct makes the lines of the ducts beside it again (their halos)
+// without a hidden-line run of theirs, and the moved duct runs no more than a duct far from every
+// other, drawn alone, runs (its own lines serve its draw, its outline and its neighbours' halos).
+TEST(SlantedHalo, AMoveRunsTheHiddenLinesOfTheMovedDuctAlone) {
+    RowDrawing d;
+    CountedRemakes counted;
+    const ZkGeVector3d view = kSlanted;
+    counted.draw(d.db(), view);
+    const ZkDbObjectId alone =
+        addHaloedFieldDuct(d.db(), {-50000.0, 50000.0, 0.0}, ZkGeVector3d::kXAxis);
+    ASSERT_FALSE(alone.isNull());
+    endHaloedCommand();
+    uint64_t before = tevbHaloedLineRunCount();
+    counted.draw(d.db(), view);
+    const uint64_t oneDuct = tevbHaloedLineRunCount() - before;
+    ASSERT_GE(gHaloMade[alone], 1);
+    ASSERT_GE(oneDuct, 1u) << "a duct along a slanted view is drawn by a hidden-line run";
+    moveAcross(d.row[5]);
+    before = tevbHaloedLineRunCount();
+    counted.draw(d.db(), view);
+    const uint64_t runs = tevbHaloedLineRunCount() - before;
+    size_t remade = 0;
+    for (const ZkDbObjectId& id : d.row)
+        remade += gHaloMade.count(id);
+    ASSERT_GE(remade, 3u) << "the moved duct and the ducts beside it are made again";
+    EXPECT_LE(runs, oneDuct) << remade << " ducts made again";
+}
+
+// No draw leaves a read recording going: a cache cell reset for a value that is then not stored
+// (a build that failed, a solid the lines did not keep) would go on noting every read of every
+// later draw, at a cost that grows with the reads, for as long as the process runs.
+TEST(SlantedHalo, ADrawLeavesNoReadRecordingBehind) {
+    RowDrawing d;
+    const ZkDbObjectId tee = sampleAddTeeDef(d.db(), "Recording tee 8x4", 8, 4, 10);
+    addHaloedFieldFitting(d.db(), tee, {1050.0, 1100.0, 0.0});
+    endHaloedCommand();
+    ASSERT_FALSE(ZkDbReadRecorder::anyRecording());
+    for (const ZkGeVector3d& view :
+         {ZkGeVector3d::kZAxis, kSlanted, ZkGeVector3d(-1, 1, 1), ZkGeVector3d::kXAxis}) {
+        SCOPED_TRACE(std::to_string(view.x) + " " + std::to_string(view.y));
+        for (int draw = 0; draw < 2; ++draw) {
+            ASSERT_FALSE(haloedView(d.db(), view).empty());
+            EXPECT_FALSE(ZkDbReadRecorder::anyRecording()) << "after draw " << draw;
+        }
+        moveAcross(d.row[3]);
+        haloedView(d.db(), view);
+        EXPECT_FALSE(ZkDbReadRecorder::anyRecording()) << "after a move";
+    }
 }
 
 // Seen from the side (+X), a row of ducts standing each 16 higher than the one before (a
@@ -306,6 +360,34 @@ TEST(SlantedHalo, AMoveSeenFromTheSideRemakesOnlyTheHeightsItTouches) {
     counted.draw(d.db(), view);
     for (size_t i = 0; i < d.row.size(); ++i)
         EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i;
+}
+
+// Seen from the side along a world axis, a view box passes along the index's rows of its finest
+// bands (16 units on a side), through more of them than a read notes one by one: it notes the rows
+// it passes through, not the four times coarser bands, so that a move of the lowest duct of the
+// staircase remakes it and the duct above it (whose box reaches the lowest one's band by a
+// tolerance), as in plan, where the ducts stand apart, it remakes the moved duct alone.
+TEST(SlantedHalo, AMoveSeenAlongAnAxisRemakesOnlyTheDuctsInTheRowsOfItsHeight) {
+    RowDrawing d(100.0, 16.0);
+    CountedRemakes counted;
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kXAxis, ZkGeVector3d::kZAxis}) {
+        counted.draw(d.db(), view);
+        counted.draw(d.db(), view);
+        ASSERT_TRUE(gHaloMade.empty());
+    }
+    std::map<bool, size_t> remade;
+    for (const bool side : {true, false}) {
+        const ZkGeVector3d view = side ? ZkGeVector3d::kXAxis : ZkGeVector3d::kZAxis;
+        moveAcross(d.row[0]);
+        counted.draw(d.db(), view);
+        ASSERT_GE(gHaloMade[d.row[0]], 1);
+        for (const ZkDbObjectId& id : d.row)
+            remade[side] += gHaloMade.count(id);
+        for (size_t i = 2; i < d.row.size(); ++i)
+            EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i << (side ? " from the side" : " in plan");
+    }
+    EXPECT_EQ(remade[false], 1u) << "in plan the moved duct alone";
+    EXPECT_LE(remade[true], 2u);
 }
 
 // Two turned blocks whose world-axis extents meet are told apart when a plane separates them,
