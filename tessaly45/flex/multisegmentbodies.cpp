@@ -164,7 +164,11 @@ std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(i
 Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     if (!isSmoothPath()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
-    std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, true);
+    // The spline is taken and sampled in the member's own coordinates: in the world's, a member
+    // far from the origin would find its samples a rounding of its place off its fit points
+    // (1e-10 at 7e6), and a piece of that length would be kept at a vertex where the member at
+    // the origin has none.
+    std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, false);
     if (!spline) return Zkad::eOk;
 
     ZkDbObjectId profileId;
@@ -182,11 +186,10 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     std::vector<ZkGePoint3d> samples;
     std::vector<double> params;
-    spline->getSamplePoints(range.lowerBound(), range.upperBound(), tevbSkinChordTolerance(db),
-                            samples, params);
-    const ZkGeMatrix3d toLocal = placement().inverse();
-    for (ZkGePoint3d& p : samples)
-        p.transformBy(toLocal);
+    // The chord tolerance is the world's: a scaled placement scales it into the own frame.
+    const double scale = placement().scale();
+    const double chord = tevbSkinChordTolerance(db) / (scale > 0.0 ? scale : 1.0);
+    spline->getSamplePoints(range.lowerBound(), range.upperBound(), chord, samples, params);
 
     // The fit points go in among the samples in the order of their parameters, so that the
     // pieces meet at every vertex and run along the spline. A sample on the fit point is the fit
@@ -195,13 +198,14 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     // otherwise; neither step compares parameters exactly or takes the nearest sample.
     std::vector<ZkGePoint3d> fit = spline->fitPoints();
     ZkGeVector3d startTangent, endTangent;
-    spline->getFitTangents(startTangent, endTangent);
+    // The end face normals are held in world coordinates: they are kept as they are, not
+    // carried into the own frame and back.
+    if (std::unique_ptr<ZkGeNurbCurve3d> world = getSplineThroughVertices(0, true))
+        world->getFitTangents(startTangent, endTangent);
     const double tol = ZkGeContext::gTol.equalPoint();
     std::vector<bool> isFit(samples.size(), false);
-    for (const ZkGePoint3d& world : fit) {
-        const double fitParam = spline->paramOf(world);
-        ZkGePoint3d local = world;
-        local.transformBy(toLocal);
+    for (const ZkGePoint3d& local : fit) {
+        const double fitParam = spline->paramOf(local);
         const size_t at = static_cast<size_t>(
             std::lower_bound(params.begin(), params.end(), fitParam) - params.begin());
         if (at < samples.size() && zkgeSamePoint(samples[at], local, ZkGeTol(tol, tol))) {
@@ -218,11 +222,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     }
     // A sample on a fit point counts as the fit point.
     for (size_t k = 0; k < samples.size(); ++k)
-        for (const ZkGePoint3d& world : fit) {
-            ZkGePoint3d local = world;
-            local.transformBy(toLocal);
+        for (const ZkGePoint3d& local : fit)
             if (samples[k].distanceTo(local) <= tol) isFit[k] = true;
-        }
 
     struct Piece {
         ZkGePoint3d a, b;

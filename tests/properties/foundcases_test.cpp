@@ -238,8 +238,9 @@ TEST(PropertiesFound, DISABLED_SmoothInsulatedFlexibleDuctTurnedFarOutIsTheCanon
 
 // A smooth flexible pipe round 1.347 through (0,0,0), (10,0,0) and (16.740,7.387,0), moved to
 // (0,-6694348,0) unturned: seen from plan it draws the canonical pipe carried (found at seed
-// 2026, 20 cases). Disabled: it draws two lines of no length at (10,-6694348,0) more.
-TEST(PropertiesFound, DISABLED_SmoothFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
+// 2026, 20 cases). It drew two lines of no length at (10,-6694348,0) more: rebuilt from its
+// spline sampled in the world's coordinates, it kept a piece 1e-10 long at the fit point.
+TEST(PropertiesFound, SmoothFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
     const PropPlacement at{
         0.0, ZkGeVector3d(0.34493816746870454, 0.8250562544451101, -0.44754869860646179),
         ZkGeVector3d(0, -6694348, 0)};

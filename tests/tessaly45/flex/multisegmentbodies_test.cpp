@@ -2,7 +2,9 @@
 #include "tessaly45/flex/multisegmentstyle.h"
 
 #include "support/drawing.h"
+#include "support/generated.h"
 #include "support/placements.h"
+#include "support/rigidmotions.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -22,6 +24,7 @@
 #include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -850,6 +853,93 @@ TEST(TevbMultiSegmentBodies, ASmoothMembersShellsLieAboutItsAxisWhereverItStands
             expectNear(got.getMaxPoint(), want.getMaxPoint(), 2e-2);
         }
     }
+}
+
+namespace {
+
+// The pieces of a smooth member through the fit points (tangents along the first and last
+// legs), round 1, as it stands after it is moved by the matrix: each piece's ends in the
+// member's own coordinates.
+std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>
+smoothPiecesMovedBy(const std::vector<ZkGePoint3d>& fit, const ZkGeMatrix3d& move) {
+    TestDrawing d;
+    auto* member = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+    TevbImpMultiSegment* own = member->getImpForWrite();
+    for (int32_t i = 0; i < own->getSegmentCount(); ++i)
+        EXPECT_EQ(own->setStartProfile(circle(0.5), i), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(member);
+    if (!move.isEqualTo(ZkGeMatrix3d::kIdentity)) {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        EXPECT_EQ(m->transformBy(move), Zkad::eOk);
+    }
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> pieces;
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForRead);
+    const TevbImpMultiSegment* imp = m->getImpForRead();
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
+        pieces.emplace_back(imp->getSegment(i)->getCurveStartPoint(),
+                            imp->getSegment(i)->getCurveEndPoint());
+    return pieces;
+}
+
+// Whether the moved member's pieces are the member's at the origin, what differs otherwise.
+::testing::AssertionResult samePieces(const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& got,
+                                      const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& want,
+                                      double tol) {
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << got.size() << " pieces where " << want.size();
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i].first.distanceTo(want[i].first) > tol ||
+            got[i].second.distanceTo(want[i].second) > tol)
+            return ::testing::AssertionFailure() << "piece " << i << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A smooth member through (0,0,0), (10,0,0) and (16.74,7.387,0) moved to (0,-6694348,0) is rebuilt
+// from its spline when it closes: into the pieces it had, with no piece of 1e-10 kept at
+// (10,0,0), where the samples taken in the world's coordinates lay a rounding of the place off
+// the fit point.
+TEST(TevbMultiSegmentBodies, ASmoothMemberMovedFarOutKeepsItsPieces) {
+    const std::vector<ZkGePoint3d> fit{
+        {0, 0, 0}, {10, 0, 0}, {16.73996836538722, 7.3873423119264956, 0}};
+    const auto want = smoothPiecesMovedBy(fit, ZkGeMatrix3d::kIdentity);
+    ASSERT_EQ(want.size(), 2u);
+    for (const auto& piece : want)
+        ASSERT_GT(piece.first.distanceTo(piece.second), 1e-3);
+    EXPECT_TRUE(samePieces(
+        smoothPiecesMovedBy(fit, ZkGeMatrix3d::translation(ZkGeVector3d(0, -6694348, 0))), want,
+        1e-9));
+}
+
+// A smooth member through generated points (legs 1 to 50 long, turning at most a right angle),
+// turned about any axis and moved out to 1e7, keeps the pieces it has at the origin.
+RC_GTEST_PROP(TevbMultiSegmentBodies, ASmoothMemberMovedAnywhereKeepsItsPieces, ()) {
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(2, 4)),
+        rc::gen::pair(
+            roundOr({1.0, 10.0, 12.5}, between(1, 50, true)),
+            roundOr({0.0, 0.5, -0.5, M_PI / 4, -M_PI / 4}, between(-M_PI / 2, M_PI / 2))));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = 0;
+    for (const auto& [length, turn] : legs) {
+        heading += turn;
+        fit.push_back(fit.back() + ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length);
+    }
+    const ZkGeVector3d axis = *anyAxis();
+    const double turn = *roundOrBetween({0.0, M_PI / 2, M_PI, 0.7}, -M_PI, M_PI);
+    const ZkGeVector3d to(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    const ZkGeMatrix3d move = ZkGeMatrix3d::translation(to) * ZkGeMatrix3d::rotation(turn, axis);
+    for (const ZkGePoint3d& p : fit)
+        RC_LOG() << "through (" << p.x << "," << p.y << "," << p.z << ")\n";
+    RC_LOG() << "moved by " << describeMatrix(move) << "\n";
+    const auto want = smoothPiecesMovedBy(fit, ZkGeMatrix3d::kIdentity);
+    RC_ASSERT(want.size() >= fit.size() - 1);
+    const ::testing::AssertionResult same = samePieces(smoothPiecesMovedBy(fit, move), want, 1e-9);
+    if (!same) RC_FAIL(same.message());
 }
 
 } // namespace flex_multisegmentbodies_test
