@@ -120,6 +120,28 @@ std::unique_ptr<TevProfile> sweptProfile(const TevbGeCurveSweep& s, double offse
 // ---------------------------------------------------------------------------------------------
 // The smooth path
 
+namespace {
+
+// An end tangent held in world coordinates carried into the member's own frame by toLocal: its
+// direction (the spline takes no more from it), each component of the unit vector first taken
+// to a whole multiple of 2^-40 (1e-12). The tangent of a member turned or moved far out comes
+// back a rounding (1e-16) off the one it had: the spline and the sweep along it would differ to
+// the last bit from the member's where it was made, and what is sampled on them (the outline
+// seen along a view) would lie at other points.
+// A tangent no longer than tol there is none.
+ZkGeVector3d ownFrameTangent(ZkGeVector3d tangent, const ZkGeMatrix3d& toLocal, double tol) {
+    tangent.transformBy(toLocal);
+    if (tangent.length() <= tol) return ZkGeVector3d();
+    tangent = tangent.normal();
+    constexpr double kGrid = 1.0 / static_cast<double>(1LL << 40);
+    double* parts[] = {&tangent.x, &tangent.y, &tangent.z};
+    for (double* part : parts)
+        *part = std::round(*part / kGrid) * kGrid;
+    return tangent.isZeroLength() ? ZkGeVector3d() : tangent.normal();
+}
+
+} // namespace
+
 std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(int kind,
                                                                                bool toWorld) const {
     if (!isSmoothPath() || kind == 2) return nullptr;
@@ -149,13 +171,13 @@ std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(i
         if (i == n - 1) endTangent = s->getEndFaceNormal();
     }
     if (points.size() < 2) return nullptr;
+    const double tol = ZkGeContext::gTol.equalPoint();
     // In the member's own coordinates the tangents are carried there with the points.
     if (!toWorld) {
         const ZkGeMatrix3d toLocal = m.inverse();
-        startTangent.transformBy(toLocal);
-        endTangent.transformBy(toLocal);
+        startTangent = ownFrameTangent(startTangent, toLocal, tol);
+        endTangent = ownFrameTangent(endTangent, toLocal, tol);
     }
-    const double tol = ZkGeContext::gTol.equalPoint();
     if (startTangent.length() <= tol) startTangent = ZkGeVector3d();
     if (endTangent.length() <= tol) endTangent = ZkGeVector3d();
     return std::make_unique<ZkGeNurbCurve3d>(std::move(points), startTangent, endTangent);
