@@ -942,4 +942,43 @@ RC_GTEST_PROP(TevbMultiSegmentBodies, ASmoothMemberMovedAnywhereKeepsItsPieces, 
     if (!same) RC_FAIL(same.message());
 }
 
+// An insulated chain's box holds its insulation: a straight smooth chain round 1 insulated 0.5
+// where it was made and turned far out, and a chain of a line, a quarter arc and a line round 2
+// insulated 0.005 (the box held the bare segments only).
+TEST(TevbMultiSegmentBodies, AnInsulatedChainsBoxHoldsItsInsulation) {
+    const ZkGeMatrix3d far = ZkGeMatrix3d::translation(ZkGeVector3d(-3e6, 7e6, 30)) *
+                             ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal());
+    auto holds = [](TevbDbMultiSegment& m) {
+        TevbAcisBody insulation;
+        ASSERT_EQ(m.getImpForWrite()->getSolidInsulationBody(insulation), Zkad::eOk);
+        ASSERT_FALSE(insulation.isNull());
+        ZkGeBoundBlock3d drawn;
+        ASSERT_EQ(insulation.getBoundingBox(drawn), Zkad::eOk);
+        drawn.setToBox(true);
+        ZkDbExtents box;
+        ASSERT_EQ(m.getGeomExtents(box), Zkad::eOk);
+        const ZkGePoint3d lo = drawn.getMinPoint(), hi = drawn.getMaxPoint();
+        const double tol = 1e-6;
+        EXPECT_GE(lo.x, box.minPoint.x - tol);
+        EXPECT_GE(lo.y, box.minPoint.y - tol);
+        EXPECT_GE(lo.z, box.minPoint.z - tol);
+        EXPECT_LE(hi.x, box.maxPoint.x + tol);
+        EXPECT_LE(hi.y, box.maxPoint.y + tol);
+        EXPECT_LE(hi.z, box.maxPoint.z + tol);
+    };
+    for (const ZkGeMatrix3d& at : {ZkGeMatrix3d(ZkGeMatrix3d::kIdentity), far}) {
+        SCOPED_TRACE(at.isEqualTo(far) ? "smooth, far" : "smooth");
+        InsulatedSmoothChain c(at);
+        ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+        ASSERT_EQ(m.openStatus(), Zkad::eOk);
+        holds(*m.object());
+    }
+    SCOPED_TRACE("bent");
+    Chain bent(bentCurves());
+    ZkDbObjectPointer<TevbDbMultiSegment> m(bent.id, ZkDb::kForWrite);
+    ASSERT_EQ(m->getImpForWrite()->setStyleId(bent.d.add(new TevbDbMultiSegmentStyle)), Zkad::eOk);
+    ASSERT_EQ(m->getImpForWrite()->setInsulationThickness(0.005), Zkad::eOk);
+    holds(*m.object());
+}
+
 } // namespace flex_multisegmentbodies_test
