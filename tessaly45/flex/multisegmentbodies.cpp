@@ -208,9 +208,11 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     std::vector<ZkGePoint3d> samples;
     std::vector<double> params;
-    // The chord tolerance is the world's: a scaled placement scales it into the own frame.
+    // The chord tolerance is the world's: a scaled placement scales it into the own frame. A
+    // turn's matrix answers a scale a rounding off 1, which would sample the spline otherwise.
     const double scale = placement().scale();
-    const double chord = tevbSkinChordTolerance(db) / (scale > 0.0 ? scale : 1.0);
+    const double chord =
+        tevbSkinChordTolerance(db) / (std::fabs(scale - 1.0) > 1e-9 && scale > 0.0 ? scale : 1.0);
     spline->getSamplePoints(range.lowerBound(), range.upperBound(), chord, samples, params);
 
     // The fit points go in among the samples in the order of their parameters, so that the

@@ -893,7 +893,12 @@ smoothPiecesMovedBy(const std::vector<ZkGePoint3d>& fit, const ZkGeMatrix3d& mov
     for (size_t i = 0; i < got.size(); ++i)
         if (got[i].first.distanceTo(want[i].first) > tol ||
             got[i].second.distanceTo(want[i].second) > tol)
-            return ::testing::AssertionFailure() << "piece " << i << " differs";
+            return ::testing::AssertionFailure()
+                   << "piece " << i << " from (" << got[i].first.x << "," << got[i].first.y << ","
+                   << got[i].first.z << ") to (" << got[i].second.x << "," << got[i].second.y << ","
+                   << got[i].second.z << ") where (" << want[i].first.x << "," << want[i].first.y
+                   << "," << want[i].first.z << ") to (" << want[i].second.x << ","
+                   << want[i].second.y << "," << want[i].second.z << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -938,7 +943,14 @@ RC_GTEST_PROP(TevbMultiSegmentBodies, ASmoothMemberMovedAnywhereKeepsItsPieces, 
     RC_LOG() << "moved by " << describeMatrix(move) << "\n";
     const auto want = smoothPiecesMovedBy(fit, ZkGeMatrix3d::kIdentity);
     RC_ASSERT(want.size() >= fit.size() - 1);
-    const ::testing::AssertionResult same = samePieces(smoothPiecesMovedBy(fit, move), want, 1e-9);
+    // Within a ten-millionth of the chain's reach: a turn within 1e-8 of the plan is kept as a
+    // plan placement, while the end tangents carried with it keep the tilt, and the moved chain's
+    // spline leaves its plane by that much.
+    double reach = 1;
+    for (const ZkGePoint3d& p : fit)
+        reach = std::max(reach, p.asVector().length());
+    const ::testing::AssertionResult same =
+        samePieces(smoothPiecesMovedBy(fit, move), want, 1e-7 * reach);
     if (!same) RC_FAIL(same.message());
 }
 
