@@ -684,9 +684,9 @@ namespace {
 
 // A smooth insulated duct round 0.25 through (0,0,0), (0.762,0.762,0) and (-0.554,2.350,0),
 // turned 0.844 about Z and moved to (5149205,-4020588,1357939.24): its hatch seen from above is
-// the hatch of the duct made at the origin carried there, point for point (49 points; traced on
-// its solid placed there and carried back it came out with 65, its end tangents a rounding off
-// in its own frame with 58, and its loop chained where it stands with 52).
+// the hatch of the duct made at the origin carried there, point for point (49 points: traced on
+// its solid placed there and carried back it came out with 63, and swept in its own frame along
+// end tangents a rounding off the canonical ones its points lay elsewhere).
 TEST_F(FlexDisplayTest, ASmoothDuctTurnedFarOutHatchesTheCanonicalOutlineCarried) {
     onlyTheHatch(TevbDbDispRepDuctFlex2Line::desc());
     const std::vector<ZkGePoint3d> fit{{0, 0, 0},
