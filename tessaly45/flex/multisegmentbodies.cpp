@@ -127,8 +127,7 @@ namespace {
 // to a whole multiple of 2^-40 (1e-12). The tangent of a member turned or moved far out comes
 // back a rounding (1e-16) off the one it had: the spline and the sweep along it would differ to
 // the last bit from the member's where it was made, and what is sampled on them (the outline
-// seen along a view) would lie at other points.
-// A tangent no longer than tol there is none.
+// seen along a view) would lie at other points. A tangent no longer than tol there is none.
 ZkGeVector3d ownFrameTangent(ZkGeVector3d tangent, const ZkGeMatrix3d& toLocal, double tol) {
     tangent.transformBy(toLocal);
     if (tangent.length() <= tol) return ZkGeVector3d();
