@@ -165,6 +165,15 @@ void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass
 void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
                        TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
                        bool flipBehind);
+// The same hatch of a body given in the member's own frame (placement carries it into the
+// frame drawn in): its outline traced and chained into loops in the view plane of the view
+// carried into the own frame, the loops' points carried into the view plane of the view by the
+// placement's turn and shift within it, so that the member hatches the same area to the last
+// point wherever it stands. A placement that is no rigid motion places the body and hatches it
+// as tevbDrawBodyHatch does.
+void tevbDrawOwnFrameBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
+                               const TevDispCompHatch* hatch, TevbAcisBody* ownBody,
+                               ZkDbDatabase* db, const ZkGeMatrix3d& placement, bool flipBehind);
 // The outline pieces (tevbBodyOutlinePieces) of a body seen along view, traced where the body
 // lies as it does wherever the member stands: carried by the inverse of placement (the member's
 // own frame into the frame the body lies in) when that is a rigid motion, and then true, the

@@ -141,10 +141,14 @@ void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun*
     TevDrawContext* ctx = data->drawContext;
     TevbImpMultiSegment* imp = memberOf(data);
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
+    // The outline is traced on the solid as built in the chain's own frame, seen along the view
+    // carried into it, as the chain's visible lines are: the same outline wherever the chain
+    // stands. A solid placed far out and carried back lies a rounding of its place off the
+    // solid as built, and its curved faces are outlined otherwise.
     auto body = std::make_unique<TevbAcisBody>();
-    if (imp->getSolidBody(*body, custom ? 1 : 0) != Zkad::eOk) return;
-    tevbDrawBodyHatch(ctx, data->entity, hatch, body.get(), data->member->database(),
-                      data->placement, custom);
+    if (imp->getSolidBodyInOwnFrame(*body, custom ? 1 : 0) != Zkad::eOk) return;
+    tevbDrawOwnFrameBodyHatch(ctx, data->entity, hatch, body.get(), data->member->database(),
+                              data->placement, custom);
 }
 
 template <class Kind>

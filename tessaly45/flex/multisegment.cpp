@@ -10,11 +10,13 @@
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/corners.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/sweepchain.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tevbase/dwgwalk.h"
@@ -379,7 +381,27 @@ Zkad::ErrorStatus TevbImpMultiSegment::getGeomExtents(ZkDbExtents& extents) cons
     Zkad::ErrorStatus es = getWorldExtents(block);
     if (es != Zkad::eOk) return es;
     block.setToBox(true);
-    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    TevbCorners corners;
+    corners.take(block.getMinPoint(), block.getMaxPoint());
+    // The insulation the views draw about the chain reaches past its bare segments: each
+    // segment's box grown by the thickness is taken too, a straight one's across its sections
+    // as its insulation lays them (a mitred end included), any other's on every side.
+    if (!tevbIsZero(insulation_))
+        for (int32_t i = 0; i < segments_.count(); ++i) {
+            const TevbGeCurveSweep* s = getSegment(i);
+            ZkGeBoundBlock3d grown;
+            if (!s) continue;
+            if (tevbLaidSectionsBox(*s, insulation_, grown) != Zkad::eOk) {
+                if (s->getBoundBlock(grown) != Zkad::eOk) continue;
+                grown.setToBox(true);
+                const ZkGeVector3d t(insulation_, insulation_, insulation_);
+                grown.set(grown.getMinPoint() - t, grown.getMaxPoint() + t);
+            }
+            grown.transformBy(placement());
+            grown.setToBox(true);
+            corners.take(grown.getMinPoint(), grown.getMaxPoint());
+        }
+    extents = ZkDbExtents(corners.low, corners.high);
     return Zkad::eOk;
 }
 

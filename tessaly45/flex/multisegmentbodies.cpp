@@ -120,6 +120,27 @@ std::unique_ptr<TevProfile> sweptProfile(const TevbGeCurveSweep& s, double offse
 // ---------------------------------------------------------------------------------------------
 // The smooth path
 
+namespace {
+
+// An end tangent held in world coordinates carried into the member's own frame by toLocal: its
+// direction (the spline takes no more from it), each component of the unit vector first taken
+// to a whole multiple of 2^-40 (1e-12). The tangent of a member turned or moved far out comes
+// back a rounding (1e-16) off the one it had: the spline and the sweep along it would differ to
+// the last bit from the member's where it was made, and what is sampled on them (the outline
+// seen along a view) would lie at other points. A tangent no longer than tol there is none.
+ZkGeVector3d ownFrameTangent(ZkGeVector3d tangent, const ZkGeMatrix3d& toLocal, double tol) {
+    tangent.transformBy(toLocal);
+    if (tangent.length() <= tol) return ZkGeVector3d();
+    tangent = tangent.normal();
+    constexpr double kGrid = 1.0 / static_cast<double>(1LL << 40);
+    double* parts[] = {&tangent.x, &tangent.y, &tangent.z};
+    for (double* part : parts)
+        *part = std::round(*part / kGrid) * kGrid;
+    return tangent.isZeroLength() ? ZkGeVector3d() : tangent.normal();
+}
+
+} // namespace
+
 std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(int kind,
                                                                                bool toWorld) const {
     if (!isSmoothPath() || kind == 2) return nullptr;
@@ -149,13 +170,13 @@ std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(i
         if (i == n - 1) endTangent = s->getEndFaceNormal();
     }
     if (points.size() < 2) return nullptr;
+    const double tol = ZkGeContext::gTol.equalPoint();
     // In the member's own coordinates the tangents are carried there with the points.
     if (!toWorld) {
         const ZkGeMatrix3d toLocal = m.inverse();
-        startTangent.transformBy(toLocal);
-        endTangent.transformBy(toLocal);
+        startTangent = ownFrameTangent(startTangent, toLocal, tol);
+        endTangent = ownFrameTangent(endTangent, toLocal, tol);
     }
-    const double tol = ZkGeContext::gTol.equalPoint();
     if (startTangent.length() <= tol) startTangent = ZkGeVector3d();
     if (endTangent.length() <= tol) endTangent = ZkGeVector3d();
     return std::make_unique<ZkGeNurbCurve3d>(std::move(points), startTangent, endTangent);
@@ -164,7 +185,11 @@ std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(i
 Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     if (!isSmoothPath()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
-    std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, true);
+    // The spline is taken and sampled in the member's own coordinates: in the world's, a member
+    // far from the origin would find its samples a rounding of its place off its fit points
+    // (1e-10 at 7e6), and a piece of that length would be kept at a vertex where the member at
+    // the origin has none.
+    std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, false);
     if (!spline) return Zkad::eOk;
 
     ZkDbObjectId profileId;
@@ -182,11 +207,12 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     std::vector<ZkGePoint3d> samples;
     std::vector<double> params;
-    spline->getSamplePoints(range.lowerBound(), range.upperBound(), tevbSkinChordTolerance(db),
-                            samples, params);
-    const ZkGeMatrix3d toLocal = placement().inverse();
-    for (ZkGePoint3d& p : samples)
-        p.transformBy(toLocal);
+    // The chord tolerance is the world's: a scaled placement scales it into the own frame. A
+    // turn's matrix answers a scale a rounding off 1, which would sample the spline otherwise.
+    const double scale = placement().scale();
+    const double chord =
+        tevbSkinChordTolerance(db) / (std::fabs(scale - 1.0) > 1e-9 && scale > 0.0 ? scale : 1.0);
+    spline->getSamplePoints(range.lowerBound(), range.upperBound(), chord, samples, params);
 
     // The fit points go in among the samples in the order of their parameters, so that the
     // pieces meet at every vertex and run along the spline. A sample on the fit point is the fit
@@ -195,13 +221,14 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     // otherwise; neither step compares parameters exactly or takes the nearest sample.
     std::vector<ZkGePoint3d> fit = spline->fitPoints();
     ZkGeVector3d startTangent, endTangent;
-    spline->getFitTangents(startTangent, endTangent);
+    // The end face normals are held in world coordinates: they are kept as they are, not
+    // carried into the own frame and back.
+    if (std::unique_ptr<ZkGeNurbCurve3d> world = getSplineThroughVertices(0, true))
+        world->getFitTangents(startTangent, endTangent);
     const double tol = ZkGeContext::gTol.equalPoint();
     std::vector<bool> isFit(samples.size(), false);
-    for (const ZkGePoint3d& world : fit) {
-        const double fitParam = spline->paramOf(world);
-        ZkGePoint3d local = world;
-        local.transformBy(toLocal);
+    for (const ZkGePoint3d& local : fit) {
+        const double fitParam = spline->paramOf(local);
         const size_t at = static_cast<size_t>(
             std::lower_bound(params.begin(), params.end(), fitParam) - params.begin());
         if (at < samples.size() && zkgeSamePoint(samples[at], local, ZkGeTol(tol, tol))) {
@@ -218,11 +245,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     }
     // A sample on a fit point counts as the fit point.
     for (size_t k = 0; k < samples.size(); ++k)
-        for (const ZkGePoint3d& world : fit) {
-            ZkGePoint3d local = world;
-            local.transformBy(toLocal);
+        for (const ZkGePoint3d& local : fit)
             if (samples[k].distanceTo(local) <= tol) isFit[k] = true;
-        }
 
     struct Piece {
         ZkGePoint3d a, b;

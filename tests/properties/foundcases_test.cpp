@@ -217,12 +217,11 @@ TEST(PropertiesFound, DISABLED_ZoneStandingUprightMovedAwayAndBackKeepsItsText) 
 // A smooth flexible duct round 0.25 through (0,0,0), (0.762,0.762,0) and (-0.554,2.350,0) with
 // insulation 0.0365, turned 0.844 about Z and moved to (5149205,-4020588,1357939.24): seen
 // from plan it draws the canonical duct carried (found at seed 2026, 20 cases; the custom
-// fitting of the same chain alike, and the duct moved by zero there draws it with 64).
-// Disabled: the hatch's filled polygon of 49 points in the canonical drawing is drawn with 65
-// there (6 of 96 lines differed before the 2-line lines were found in the chain's own frame).
-// Its outline is traced on the body placed and carried back (flexdisplays.cpp, drawBodyHatch);
-// traced on the own-frame body it still differed (59 points where 56).
-TEST(PropertiesFound, DISABLED_SmoothInsulatedFlexibleDuctTurnedFarOutIsTheCanonicalOneCarried) {
+// fitting of the same chain alike, and the duct moved by zero there draws it with 64). Its
+// hatch's filled polygon of 49 points was drawn with 65 there: traced on the body placed and
+// carried back, on an own-frame body swept along end tangents a rounding off, and chained into
+// its loop 5e6 from the origin.
+TEST(PropertiesFound, SmoothInsulatedFlexibleDuctTurnedFarOutIsTheCanonicalOneCarried) {
     const PropPlacement at{0.84357817549133818, ZkGeVector3d::kZAxis,
                            ZkGeVector3d(5149205, -4020588, 1357939.2433166504)};
     EXPECT_TRUE(holds([&] {
@@ -238,8 +237,9 @@ TEST(PropertiesFound, DISABLED_SmoothInsulatedFlexibleDuctTurnedFarOutIsTheCanon
 
 // A smooth flexible pipe round 1.347 through (0,0,0), (10,0,0) and (16.740,7.387,0), moved to
 // (0,-6694348,0) unturned: seen from plan it draws the canonical pipe carried (found at seed
-// 2026, 20 cases). Disabled: it draws two lines of no length at (10,-6694348,0) more.
-TEST(PropertiesFound, DISABLED_SmoothFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
+// 2026, 20 cases). It drew two lines of no length at (10,-6694348,0) more: rebuilt from its
+// spline sampled in the world's coordinates, it kept a piece 1e-10 long at the fit point.
+TEST(PropertiesFound, SmoothFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
     const PropPlacement at{
         0.0, ZkGeVector3d(0.34493816746870454, 0.8250562544451101, -0.44754869860646179),
         ZkGeVector3d(0, -6694348, 0)};

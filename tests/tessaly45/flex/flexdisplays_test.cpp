@@ -23,6 +23,7 @@
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/spline3d.h"
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,41 @@ protected:
         return id;
     }
 
+    // A smooth flexible duct round `diameter` through the fit points (its end tangents along the
+    // first and last legs) with the insulation, made and then carried by `at`.
+    ZkDbObjectId addSmoothDuct(const std::vector<ZkGePoint3d>& fit, double diameter,
+                               double insulation, const ZkGeMatrix3d& at) {
+        auto* flex = new TevbDbDuctFlex;
+        std::unique_ptr<ZkGeCurve3d> spline = std::make_unique<ZkGeNurbCurve3d>(
+            fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+        EXPECT_EQ(flex->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+        TevbImpMultiSegment* imp = flex->getImpForWrite();
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+            auto p = std::make_unique<TevProfile>();
+            EXPECT_EQ(p->makeCircle(diameter / 2), Zkad::eOk);
+            EXPECT_EQ(imp->setStartProfile(std::move(p), i), Zkad::eOk);
+        }
+        imp->TevbImpBuildingServiceMember::setStyleId(styleId);
+        EXPECT_EQ(imp->setInsulationThickness(insulation), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, flex), Zkad::eOk);
+        flex->close();
+        if (!at.isEqualTo(ZkGeMatrix3d::kIdentity)) {
+            ZkDbObjectPointer<TevbDbDuctFlex> placed(id, ZkDb::kForWrite);
+            EXPECT_EQ(placed->transformBy(at), Zkad::eOk);
+        }
+        return id;
+    }
+
+    // The filled outlines drawn on the hatch's layer, seen from above (x and y).
+    std::vector<std::vector<ZkGePoint3d>> hatchOutlines() const {
+        std::vector<std::vector<ZkGePoint3d>> out;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.traits.layer == "HATCH" && p.isFilled()) out.push_back(p.worldPoints());
+        return out;
+    }
+
     // A 46-long run of the family at (5,3,1) in the block, with the arcs pattern (2) in its
     // 1-line view and the wave (5) in its 2-line view, 10 apart.
     template <class Flex> ZkDbObjectId patternedFlex(const ZkDbObjectId& block) {
@@ -113,6 +149,13 @@ protected:
         }
         if (imp->hatchComponent(0)) imp->hatchComponent(0)->setLayer("HATCH");
         return id;
+    }
+    // Only the hatch shown (on "HATCH"): a draw then builds nothing else.
+    void onlyTheHatch(ZkRxClass* repClass) {
+        ZkDbObjectPointer<TevDbDispProps> props(layeredProps(repClass), ZkDb::kForWrite);
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+            imp->component(i)->setVisible(false);
     }
     // Every component shown but this one as given.
     void showComponent(ZkRxClass* repClass, int index, bool shown) {
@@ -180,15 +223,30 @@ TEST_F(FlexDisplayTest, EachStepDrawsInItsComponentPerFamilyAndView) {
         ZkGeVector3d view;
         std::vector<std::string> layers;
     } cases[] = {
-        {"duct 1-line", TevbDbDispRepDuctFlex1Line::desc(), duct, ZkGeVector3d::kZAxis,
+        {"duct 1-line",
+         TevbDbDispRepDuctFlex1Line::desc(),
+         duct,
+         ZkGeVector3d::kZAxis,
          {"C0", "C3", "C2"}},
-        {"pipe 1-line", TevbDbDispRepPipeFlex1Line::desc(), pipe, ZkGeVector3d::kZAxis,
+        {"pipe 1-line",
+         TevbDbDispRepPipeFlex1Line::desc(),
+         pipe,
+         ZkGeVector3d::kZAxis,
          {"C0", "C3", "C2"}},
-        {"duct 2-line", TevbDbDispRepDuctFlex2Line::desc(), duct, kOblique,
+        {"duct 2-line",
+         TevbDbDispRepDuctFlex2Line::desc(),
+         duct,
+         kOblique,
          {"C0", "C4", "C5", "HATCH", "C3", "C2"}},
-        {"pipe 2-line", TevbDbDispRepPipeFlex2Line::desc(), pipe, kOblique,
+        {"pipe 2-line",
+         TevbDbDispRepPipeFlex2Line::desc(),
+         pipe,
+         kOblique,
          {"C0", "C4", "C3", "C2"}},
-        {"duct model", TevbDbDispRepDuctFlexModel::desc(), duct, kOblique,
+        {"duct model",
+         TevbDbDispRepDuctFlexModel::desc(),
+         duct,
+         kOblique,
          {"C0", "C4", "C5", "C3"}},
         {"pipe model", TevbDbDispRepPipeFlexModel::desc(), pipe, kOblique, {"C0", "C4", "C3"}},
     };
@@ -594,6 +652,58 @@ TEST_F(FlexDisplayTest, RunsThroughTurnedReferencesDrawAsPlacedInModelSpace) {
                                                      nullptr, true);
         }
     }
+}
+
+namespace {
+
+// Whether the outlines got are those want carried by the turn and move m about Z, seen from
+// above: as many, each with as many points, every point within tol of one carried.
+::testing::AssertionResult sameOutlinesCarried(const std::vector<std::vector<ZkGePoint3d>>& want,
+                                               const std::vector<std::vector<ZkGePoint3d>>& got,
+                                               const ZkGeMatrix3d& m, double tol) {
+    if (want.size() != got.size())
+        return ::testing::AssertionFailure() << got.size() << " outlines where " << want.size();
+    for (size_t k = 0; k < want.size(); ++k) {
+        if (want[k].size() != got[k].size())
+            return ::testing::AssertionFailure() << "outline " << k << " of " << got[k].size()
+                                                 << " points where " << want[k].size();
+        for (const ZkGePoint3d& p : want[k]) {
+            const ZkGePoint3d q = m * p;
+            const bool found = std::any_of(got[k].begin(), got[k].end(), [&](const ZkGePoint3d& g) {
+                return std::hypot(g.x - q.x, g.y - q.y) <= tol;
+            });
+            if (!found)
+                return ::testing::AssertionFailure()
+                       << "outline " << k << " has no point at (" << q.x << "," << q.y << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A smooth insulated duct round 0.25 through (0,0,0), (0.762,0.762,0) and (-0.554,2.350,0),
+// turned 0.844 about Z and moved to (5149205,-4020588,1357939.24): its hatch seen from above is
+// the hatch of the duct made at the origin carried there, point for point (49 points: traced on
+// its solid placed there and carried back it came out with 63, and swept in its own frame along
+// end tangents a rounding off the canonical ones its points lay elsewhere).
+TEST_F(FlexDisplayTest, ASmoothDuctTurnedFarOutHatchesTheCanonicalOutlineCarried) {
+    onlyTheHatch(TevbDbDispRepDuctFlex2Line::desc());
+    const std::vector<ZkGePoint3d> fit{{0, 0, 0},
+                                       {0.76186939628335459, 0.76186939628335448, 0},
+                                       {-0.55383529788500618, 2.3498738564414725, 0}};
+    const ZkGeMatrix3d at =
+        ZkGeMatrix3d::translation(ZkGeVector3d(5149205, -4020588, 1357939.2433166504)) *
+        ZkGeMatrix3d::rotation(0.84357817549133818, ZkGeVector3d::kZAxis);
+    const ZkDbObjectId canonical =
+        addSmoothDuct(fit, 0.25, 0.03651800150983036, ZkGeMatrix3d::kIdentity);
+    const ZkDbObjectId placed = addSmoothDuct(fit, 0.25, 0.03651800150983036, at);
+    ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), canonical, ZkGeVector3d::kZAxis), Zkad::eOk);
+    const std::vector<std::vector<ZkGePoint3d>> want = hatchOutlines();
+    ASSERT_EQ(want.size(), 1u);
+    ASSERT_GT(want[0].size(), 8u);
+    ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), placed, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(sameOutlinesCarried(want, hatchOutlines(), at, 1e-6));
 }
 
 } // namespace flex_flexdisplays_test

@@ -2,7 +2,9 @@
 #include "tessaly45/flex/multisegmentstyle.h"
 
 #include "support/drawing.h"
+#include "support/generated.h"
 #include "support/placements.h"
+#include "support/rigidmotions.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -22,6 +24,7 @@
 #include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -943,6 +946,144 @@ TEST(TevbMultiSegmentBodies, ASmoothMembersShellsLieAboutItsAxisWhereverItStands
             expectNear(got.getMaxPoint(), want.getMaxPoint(), 2e-2);
         }
     }
+}
+
+namespace {
+
+// The pieces of a smooth member through the fit points (tangents along the first and last
+// legs), round 1, as it stands after it is moved by the matrix: each piece's ends in the
+// member's own coordinates.
+std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>
+smoothPiecesMovedBy(const std::vector<ZkGePoint3d>& fit, const ZkGeMatrix3d& move) {
+    TestDrawing d;
+    auto* member = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+    TevbImpMultiSegment* own = member->getImpForWrite();
+    for (int32_t i = 0; i < own->getSegmentCount(); ++i)
+        EXPECT_EQ(own->setStartProfile(circle(0.5), i), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(member);
+    if (!move.isEqualTo(ZkGeMatrix3d::kIdentity)) {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        EXPECT_EQ(m->transformBy(move), Zkad::eOk);
+    }
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> pieces;
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForRead);
+    const TevbImpMultiSegment* imp = m->getImpForRead();
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
+        pieces.emplace_back(imp->getSegment(i)->getCurveStartPoint(),
+                            imp->getSegment(i)->getCurveEndPoint());
+    return pieces;
+}
+
+// Whether the moved member's pieces are the member's at the origin, what differs otherwise.
+::testing::AssertionResult samePieces(const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& got,
+                                      const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& want,
+                                      double tol) {
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << got.size() << " pieces where " << want.size();
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i].first.distanceTo(want[i].first) > tol ||
+            got[i].second.distanceTo(want[i].second) > tol)
+            return ::testing::AssertionFailure()
+                   << "piece " << i << " from (" << got[i].first.x << "," << got[i].first.y << ","
+                   << got[i].first.z << ") to (" << got[i].second.x << "," << got[i].second.y << ","
+                   << got[i].second.z << ") where (" << want[i].first.x << "," << want[i].first.y
+                   << "," << want[i].first.z << ") to (" << want[i].second.x << ","
+                   << want[i].second.y << "," << want[i].second.z << ")";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A smooth member through (0,0,0), (10,0,0) and (16.74,7.387,0) moved to (0,-6694348,0) is rebuilt
+// from its spline when it closes: into the pieces it had, with no piece of 1e-10 kept at
+// (10,0,0), where the samples taken in the world's coordinates lay a rounding of the place off
+// the fit point.
+TEST(TevbMultiSegmentBodies, ASmoothMemberMovedFarOutKeepsItsPieces) {
+    const std::vector<ZkGePoint3d> fit{
+        {0, 0, 0}, {10, 0, 0}, {16.73996836538722, 7.3873423119264956, 0}};
+    const auto want = smoothPiecesMovedBy(fit, ZkGeMatrix3d::kIdentity);
+    ASSERT_EQ(want.size(), 2u);
+    for (const auto& piece : want)
+        ASSERT_GT(piece.first.distanceTo(piece.second), 1e-3);
+    EXPECT_TRUE(samePieces(
+        smoothPiecesMovedBy(fit, ZkGeMatrix3d::translation(ZkGeVector3d(0, -6694348, 0))), want,
+        1e-9));
+}
+
+// A smooth member through generated points (legs 1 to 50 long, turning at most a right angle),
+// turned about any axis and moved out to 1e7, keeps the pieces it has at the origin.
+RC_GTEST_PROP(TevbMultiSegmentBodies, ASmoothMemberMovedAnywhereKeepsItsPieces, ()) {
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(2, 4)),
+        rc::gen::pair(
+            roundOr({1.0, 10.0, 12.5}, between(1, 50, true)),
+            roundOr({0.0, 0.5, -0.5, M_PI / 4, -M_PI / 4}, between(-M_PI / 2, M_PI / 2))));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = 0;
+    for (const auto& [length, turn] : legs) {
+        heading += turn;
+        fit.push_back(fit.back() + ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length);
+    }
+    const ZkGeVector3d axis = *anyAxis();
+    const double turn = *roundOrBetween({0.0, M_PI / 2, M_PI, 0.7}, -M_PI, M_PI);
+    const ZkGeVector3d to(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    const ZkGeMatrix3d move = ZkGeMatrix3d::translation(to) * ZkGeMatrix3d::rotation(turn, axis);
+    for (const ZkGePoint3d& p : fit)
+        RC_LOG() << "through (" << p.x << "," << p.y << "," << p.z << ")\n";
+    RC_LOG() << "moved by " << describeMatrix(move) << "\n";
+    const auto want = smoothPiecesMovedBy(fit, ZkGeMatrix3d::kIdentity);
+    RC_ASSERT(want.size() >= fit.size() - 1);
+    // Within a ten-millionth of the chain's reach: a turn within 1e-8 of the plan is kept as a
+    // plan placement, while the end tangents carried with it keep the tilt, and the moved chain's
+    // spline leaves its plane by that much.
+    double reach = 1;
+    for (const ZkGePoint3d& p : fit)
+        reach = std::max(reach, p.asVector().length());
+    const ::testing::AssertionResult same =
+        samePieces(smoothPiecesMovedBy(fit, move), want, 1e-7 * reach);
+    if (!same) RC_FAIL(same.message());
+}
+
+// An insulated chain's box holds its insulation: a straight smooth chain round 1 insulated 0.5
+// where it was made and turned far out, and a chain of a line, a quarter arc and a line round 2
+// insulated 0.005 (the box held the bare segments only).
+TEST(TevbMultiSegmentBodies, AnInsulatedChainsBoxHoldsItsInsulation) {
+    const ZkGeMatrix3d far = ZkGeMatrix3d::translation(ZkGeVector3d(-3e6, 7e6, 30)) *
+                             ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal());
+    auto holds = [](TevbDbMultiSegment& m) {
+        TevbAcisBody insulation;
+        ASSERT_EQ(m.getImpForWrite()->getSolidInsulationBody(insulation), Zkad::eOk);
+        ASSERT_FALSE(insulation.isNull());
+        ZkGeBoundBlock3d drawn;
+        ASSERT_EQ(insulation.getBoundingBox(drawn), Zkad::eOk);
+        drawn.setToBox(true);
+        ZkDbExtents box;
+        ASSERT_EQ(m.getGeomExtents(box), Zkad::eOk);
+        const ZkGePoint3d lo = drawn.getMinPoint(), hi = drawn.getMaxPoint();
+        const double tol = 1e-6;
+        EXPECT_GE(lo.x, box.minPoint.x - tol);
+        EXPECT_GE(lo.y, box.minPoint.y - tol);
+        EXPECT_GE(lo.z, box.minPoint.z - tol);
+        EXPECT_LE(hi.x, box.maxPoint.x + tol);
+        EXPECT_LE(hi.y, box.maxPoint.y + tol);
+        EXPECT_LE(hi.z, box.maxPoint.z + tol);
+    };
+    for (const ZkGeMatrix3d& at : {ZkGeMatrix3d(ZkGeMatrix3d::kIdentity), far}) {
+        SCOPED_TRACE(at.isEqualTo(far) ? "smooth, far" : "smooth");
+        InsulatedSmoothChain c(at);
+        ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+        ASSERT_EQ(m.openStatus(), Zkad::eOk);
+        holds(*m.object());
+    }
+    SCOPED_TRACE("bent");
+    Chain bent(bentCurves());
+    ZkDbObjectPointer<TevbDbMultiSegment> m(bent.id, ZkDb::kForWrite);
+    ASSERT_EQ(m->getImpForWrite()->setStyleId(bent.d.add(new TevbDbMultiSegmentStyle)), Zkad::eOk);
+    ASSERT_EQ(m->getImpForWrite()->setInsulationThickness(0.005), Zkad::eOk);
+    holds(*m.object());
 }
 
 } // namespace flex_multisegmentbodies_test
