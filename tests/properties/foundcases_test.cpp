@@ -197,14 +197,12 @@ TEST(PropertiesFound, FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
 
 // The spaces sample's zones standing upright (turned a quarter turn about X) at (-1e7,-1e7,0),
 // moved away (turned 0.113 about a slanted axis, moved to (0,-1e7,-1e7)) and back, undone and
-// redone and moved back again: the mirrored zone comes back plain, its name text drawn 0.5 (its
-// height) higher than before. A zone keeps whether it is mirrored only in the sign of its
-// normal's z (tevbZoneTransform: a normal pointing down is a mirrored zone seen from above), and
-// in an upright plane that z is round-off: here the mirrored zone's normal (0,1,-6e-17) is
-// carried back with a z of exactly 0, which reads as pointing up, and the zone is kept plain with
-// its normal turned round, (1e-17,-1,0). Not mended: an upright zone needs a rule of its own for
-// which side is up and whether it is mirrored (and with it a reading of the zones already filed).
-TEST(PropertiesFound, DISABLED_ZoneStandingUprightMovedAwayAndBackKeepsItsText) {
+// redone and moved back again: the mirrored zone came back plain, its name text drawn 0.5 (its
+// height) higher than before. A zone keeps whether it is mirrored in the sign of its normal's z
+// (a normal pointing down is a mirrored zone seen from above), and in an upright plane that z is
+// round-off: the mirrored zone's normal (0,1,-6e-17) was carried back with a z of exactly 0,
+// which reads as pointing up.
+TEST(PropertiesFound, ZoneStandingUprightMovedAwayAndBackKeepsItsText) {
     const PropPlacement at{1.5707963267948966, ZkGeVector3d::kXAxis,
                            ZkGeVector3d(-10000000, -10000000, 0)};
     const PropPlacement away{
