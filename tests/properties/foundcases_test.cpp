@@ -250,16 +250,15 @@ TEST(PropertiesFound, DISABLED_SmoothFlexiblePipeMovedFarOutIsTheCanonicalOneCar
             at);
     }));
 }
+
 // A flat duct 32.26 x 0.5, 2 long, sloping down along (-0.669, -0.669, -0.323), turned three
 // quarters about -Z and moved to (-1e7, -1e7, 0): seen from plan it draws the canonical duct
-// carried (found at seed 31, 20 cases; the same at (-9e6, -9e6, 0), not at 8e6 nor 2e7).
-// Disabled: it draws 8 lines where 9, one of the two long lines 3.2e-4 apart of its end left
-// out. The hidden-line pass hides a visible stretch that lies behind another within 1e-5 of the
-// other's size (the kernel stand-in's covered stretches, 3.2255e-4 here), and these two lie
-// 3.4e-9 inside that: the body's coordinates 9e6 out carry that much rounding, and the plan's
-// lines are found on the body where it stands. A mend finds them on the body in its own frame,
-// as the other views' are, and carries them out.
-TEST(PropertiesFound, DISABLED_AFlatSlopingDuctFarOutDrawsBothSidesOfItsEndFaceInPlan) {
+// carried (found at seed 31, 20 cases; the same at (-9e6, -9e6, 0), not at 8e6 nor 2e7), both
+// long lines of its end 3.2e-4 apart among them. The hidden-line pass hides a stretch lying
+// behind another within 1e-5 of the other's size (3.2255e-4 here), and these two lie 3.4e-9
+// inside that: found on the body where it stands 9e6 out, whose coordinates carry that much
+// rounding, one of them was hidden.
+TEST(PropertiesFound, AFlatSlopingDuctFarOutDrawsBothSidesOfItsEndFaceInPlan) {
     const PropPlacement at{4.7123889803846897, -ZkGeVector3d::kZAxis,
                            ZkGeVector3d(-10000000, -10000000, 0)};
     EXPECT_TRUE(holds([&] {
