@@ -308,7 +308,7 @@ outcome runBoolean(BODY* tool, BODY* blank, BooleanKind kind) {
         const bool emptyA = sk::isEmptyShape(a), emptyB = sk::isEmptyShape(b);
         TopoDS_Shape result;
         const std::vector<TopoDS_Shape> lumps =
-            kind == BooleanKind::intersect ? lumpsOf(a) : std::vector<TopoDS_Shape>();
+            kind != BooleanKind::unite ? lumpsOf(a) : std::vector<TopoDS_Shape>();
         if (kind == BooleanKind::unite && (emptyA || emptyB)) {
             result = emptyA ? b : a;
         } else if (kind == BooleanKind::subtract && (emptyA || emptyB)) {
@@ -316,11 +316,11 @@ outcome runBoolean(BODY* tool, BODY* blank, BooleanKind kind) {
         } else if (kind == BooleanKind::intersect && (emptyA || emptyB)) {
             result = TopoDS_Shape();
         } else if (!lumps.empty()) {
-            // A body of several solids is intersected a solid at a time: the lumps of a member
-            // built of pieces meet face to face, and the kernel's boolean of them all at once
-            // with a block that holds them drops a whole piece (a flexible run's smooth path of
-            // four pieces, clipped by a plane beside it, kept three), where each piece alone
-            // comes through.
+            // A body of several solids is intersected and subtracted from a solid at a time:
+            // the lumps of a member built of pieces meet face to face, and the kernel's boolean
+            // of them all at once goes wrong where each piece alone comes through (a flexible
+            // run's smooth path of four pieces, clipped by a plane beside it, kept three; the
+            // lower half of it cut away kept 1.95 of its 2.62 where 1.31).
             TopoDS_Compound gathered = makeCompound();
             for (const TopoDS_Shape& lump : lumps) {
                 TopoDS_Shape part;

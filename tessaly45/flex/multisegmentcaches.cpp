@@ -35,44 +35,6 @@
 
 namespace {
 
-// Lines found in a frame seen along ownView (points on the view plane through its origin, depths
-// along ownView) carried by toView into the frame seen along view: each point is lifted back to
-// its depth, carried, and laid on the view plane through the origin there with its depth.
-void carryHaloedLine(TevbHaloedLine& line, const ZkGeMatrix3d& toView, const ZkGeVector3d& ownView,
-                     const ZkGeVector3d& view) {
-    const ZkGePlane viewPlane(ZkGePoint3d::kOrigin, view);
-    std::vector<ZkGePoint3d> points = line.points();
-    std::vector<double> depths = line.depths();
-    for (size_t i = 0; i < points.size(); ++i) {
-        ZkGePoint3d p = points[i];
-        if (i < depths.size()) p += ownView * depths[i];
-        p.transformBy(toView);
-        double depth = 0.0;
-        tevbProjectWithDepth(viewPlane, view, p, points[i], depth);
-        if (i < depths.size()) depths[i] = depth;
-    }
-    line.setPoints(points);
-    line.setDepths(depths);
-    if (line.hasCentre()) {
-        // The centre lies on the view plane: its depth is the curve's, which the projection
-        // along the carried view does not change.
-        ZkGePoint3d centre = line.getReferencePoint();
-        centre.transformBy(toView);
-        ZkGePoint3d onPlane = centre;
-        double depth = 0.0;
-        tevbProjectWithDepth(viewPlane, view, centre, onPlane, depth);
-        line.setReferencePoint(onPlane);
-    }
-}
-
-void carryHaloedLines(TevbHaloedLines& lines, const ZkGeMatrix3d& toView,
-                      const ZkGeVector3d& ownView, const ZkGeVector3d& view) {
-    for (int i = 0; i < lines.lineCount(); ++i)
-        carryHaloedLine(*lines.lineAt(i), toView, ownView, view);
-    for (int i = 0; i < lines.otherLineCount(); ++i)
-        carryHaloedLine(*lines.otherLineAt(i), toView, ownView, view);
-}
-
 bool isPlanView(const ZkGeVector3d& view) {
     return !view.isZeroLength() && view.isCodirectionalTo(ZkGeVector3d::kZAxis);
 }
@@ -305,7 +267,7 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
         if (es == Zkad::eOk) {
             if (ownFrame) {
                 solid.getHaloedLines(lines.get(), ownView, db, true, true, false);
-                carryHaloedLines(*lines, toView, ownView, view);
+                tevbCarryHaloedLines(*lines, toView, ownView, view);
             } else {
                 solid.transformBy(toView);
                 solid.getHaloedLines(lines.get(), view, db, true, true, false);

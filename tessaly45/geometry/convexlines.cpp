@@ -23,6 +23,34 @@ struct SeenEdge {
     bool front1 = false, front2 = false;
 };
 
+// One line of tevbCarryHaloedLines.
+void carryHaloedLine(TevbHaloedLine& line, const ZkGeMatrix3d& toView, const ZkGeVector3d& ownView,
+                     const ZkGeVector3d& view) {
+    const ZkGePlane viewPlane(ZkGePoint3d::kOrigin, view);
+    std::vector<ZkGePoint3d> points = line.points();
+    std::vector<double> depths = line.depths();
+    for (size_t i = 0; i < points.size(); ++i) {
+        ZkGePoint3d p = points[i];
+        if (i < depths.size()) p += ownView * depths[i];
+        p.transformBy(toView);
+        double depth = 0.0;
+        tevbProjectWithDepth(viewPlane, view, p, points[i], depth);
+        if (i < depths.size()) depths[i] = depth;
+    }
+    line.setPoints(points);
+    line.setDepths(depths);
+    if (line.hasCentre()) {
+        // The centre lies on the view plane: its depth is the curve's, which the projection
+        // along the carried view does not change.
+        ZkGePoint3d centre = line.getReferencePoint();
+        centre.transformBy(toView);
+        ZkGePoint3d onPlane = centre;
+        double depth = 0.0;
+        tevbProjectWithDepth(viewPlane, view, centre, onPlane, depth);
+        line.setReferencePoint(onPlane);
+    }
+}
+
 } // namespace
 
 ZkGeVector3d tevbViewInFrame(const ZkGeVector3d& view, const ZkGeMatrix3d& toFrame) {
@@ -122,4 +150,12 @@ bool tevbConvexBodyHaloedLines(const TevbAcisBody& solid, const ZkGeVector3d& vi
         lines.insertLineChained(makeLine(false).release());
     }
     return true;
+}
+
+void tevbCarryHaloedLines(TevbHaloedLines& lines, const ZkGeMatrix3d& toView,
+                          const ZkGeVector3d& ownView, const ZkGeVector3d& view) {
+    for (int i = 0; i < lines.lineCount(); ++i)
+        carryHaloedLine(*lines.lineAt(i), toView, ownView, view);
+    for (int i = 0; i < lines.otherLineCount(); ++i)
+        carryHaloedLine(*lines.otherLineAt(i), toView, ownView, view);
 }

@@ -24,6 +24,12 @@ ZkGeVector3d tevbViewInFrame(const ZkGeVector3d& view, const ZkGeMatrix3d& toFra
 void tevbProjectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view,
                           const ZkGePoint3d& p, ZkGePoint3d& q, double& depth);
 
+// Lines found in a frame seen along ownView (points on the view plane through its origin, depths
+// along ownView) carried by toView into the frame seen along view: each point is lifted back to
+// its depth, carried, and laid on the view plane through the origin there with its depth.
+void tevbCarryHaloedLines(TevbHaloedLines& lines, const ZkGeMatrix3d& toView,
+                          const ZkGeVector3d& ownView, const ZkGeVector3d& view);
+
 // The lines of body seen along view as TevbAcisBody::getHaloedLines makes them with the first
 // list chained and the outline option set (the second list not chained): each visible edge
 // projected onto the view plane through the origin with its depths, in the body's edge order;

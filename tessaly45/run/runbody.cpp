@@ -8,6 +8,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/familyreps.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
@@ -564,7 +565,8 @@ Zkad::ErrorStatus TevbImpSegment::solidSweep(TevbGeCurveSweep& sweep) {
 
 Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, double offset,
                                              const ZkGeVector3d& viewDirection,
-                                             TevbHaloedLines* lines, const ZkGeMatrix3d& carry) {
+                                             TevbHaloedLines* lines, const ZkGeMatrix3d& carry,
+                                             bool inOwnFrame) {
     if (!solid) return Zkad::eInvalidInput;
     if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds) return Zkad::eInvalidInput;
     // As for facet bodies, the solid is filled, not added to.
@@ -573,7 +575,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     // With haloed lines the solid holds the caps of the pieces, not the pieces: the cell keeps
     // the plain solid and is neither read nor filled then.
     TevCacheCell* ownCell =
-        own && tevbIsZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
+        own && tevbIsZero(offset) && !lines && !inOwnFrame ? &cell(kTevbRunOwnSolidCell) : nullptr;
     if (ownCell) {
         ZkRxObject* held = ownCell->heldFor(ownBodyKey(*this, kOwnSolidCode));
         if (held) {
@@ -583,7 +585,10 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
         }
     }
 
-    const ZkGeMatrix3d frame = placement();
+    // The pieces are built in the run's own frame and carried out by its placement, or left
+    // there when asked for (a solid whose lines are found where it lies as wherever it stands).
+    const ZkGeMatrix3d placed = placement();
+    const ZkGeMatrix3d frame = inOwnFrame && !lines ? ZkGeMatrix3d::kIdentity : placed;
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     auto sweep = std::make_unique<TevbGeCurveSweep>();
     Zkad::ErrorStatus es = solidSweep(*sweep);
@@ -639,10 +644,16 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     if (result == Zkad::eOk && !lines && kind != kTevbRunBodyEnds && !visitingDependents()) {
         const ZkDbObject* owner = ownerObject();
         if (owner) {
+            // The dependents stand in the world: a solid in the own frame is cut where it
+            // stands (its own frame then takes the round-off of the placement back and forth).
+            const bool carried = !frame.isEqualTo(placed) && tevbHasDependents(*owner);
+            if (carried) result = solid->transformBy(placed);
             const TevbMemberKind& runKind = tevbRunKindOf(owner);
-            result = runKind.cutDependentBodies(*solid, owner, false, false);
+            if (result == Zkad::eOk)
+                result = runKind.cutDependentBodies(*solid, owner, false, false);
             if (result == Zkad::eOk)
                 result = runKind.cutDependentBodies(*solid, owner, false, true);
+            if (carried && result == Zkad::eOk) result = solid->transformBy(placed.inverse());
         }
     }
     if (result != Zkad::eOk) {

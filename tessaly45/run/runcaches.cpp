@@ -8,6 +8,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/cachekey.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/tolerance.h"
@@ -256,7 +257,7 @@ bool TevbImpSegment::countBlockReferencePaths(std::vector<TevObjectPath>* paths)
 Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>& solid,
                                                   bool& solidMade, Facetmodeler::Body& facet,
                                                   bool& facetMade, int kind, double offset,
-                                                  bool keepSolid) {
+                                                  bool keepSolid, bool inOwnFrame) {
     solidMade = facetMade = false;
     solid.reset();
     facet.init();
@@ -266,8 +267,11 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
     TevCacheCell& sc = cell(solidCell.cell);
     const TevCacheKey facetKey = tevbGraphicsCellKey(*this, offset, facetCell.code);
     const TevCacheKey solidKey = tevbGraphicsCellKey(*this, offset, solidCell.code);
-    const bool facetCurrent = fc.getState() == TevCacheCell::kCurrent && fc.hasKey(facetKey);
-    const bool solidCurrent = sc.getState() == TevCacheCell::kCurrent && sc.hasKey(solidKey);
+    // The cells keep the bodies placed: bodies in the own frame are neither read nor kept.
+    const bool facetCurrent =
+        !inOwnFrame && fc.getState() == TevCacheCell::kCurrent && fc.hasKey(facetKey);
+    const bool solidCurrent =
+        !inOwnFrame && sc.getState() == TevCacheCell::kCurrent && sc.hasKey(solidKey);
     if (facetCurrent || solidCurrent) {
         if (auto* stored = TevStorageFacetBody::cast(facetCurrent ? fc.get() : nullptr)) {
             if (stored->body() && !stored->body()->isEmpty()) {
@@ -286,13 +290,16 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         }
         return Zkad::eOk;
     }
-    fc.reset(facetKey);
-    sc.reset(solidKey);
+    if (!inOwnFrame) {
+        fc.reset(facetKey);
+        sc.reset(solidKey);
+    }
 
     auto built = std::make_unique<TevbAcisBody>();
     bool solidPiece = false;
+    const ZkGeMatrix3d placed = placement();
     try {
-        const ZkGeMatrix3d frame = placement();
+        const ZkGeMatrix3d frame = inOwnFrame ? ZkGeMatrix3d::kIdentity : placed;
         ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
         auto sweep = std::make_unique<TevbGeCurveSweep>();
         Zkad::ErrorStatus es = sweep->copyFrom(sweep_.get());
@@ -348,9 +355,12 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
                 }
             }
             if (es == Zkad::eOk) {
-                const int piece = tevbClassifyCurveToView(built.get(), &facet, nullptr, frame, z,
-                                                          ZkGeVector3d::kZAxis, kind, db, *sweep,
-                                                          offset, false, true);
+                // The plan's view, down the world's Z, taken into the frame the body is in.
+                const ZkGeVector3d down = inOwnFrame ? tevbViewInFrame(ZkGeVector3d::kZAxis, placed)
+                                                     : ZkGeVector3d::kZAxis;
+                const int piece =
+                    tevbClassifyCurveToView(built.get(), &facet, nullptr, frame, z, down, kind, db,
+                                            *sweep, offset, false, true);
                 solidPiece = piece == 3;
             }
         }
@@ -365,18 +375,27 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
     // until then.
     if (!solidPiece) {
         built.reset();
-        sc.invalidate();
+        if (!inOwnFrame) sc.invalidate();
     } else {
         const ZkDbObject* owner = ownerObject();
         if (kind != kTevbRunBodyEnds && owner &&
             !tevbServiceMode(&TevbServiceState::visitingDependents)) {
-            const TevbMemberKind& runKind = tevbRunKindOf(owner);
-            if (runKind.cutDependentBodies(*built, owner, false, false) == Zkad::eOk)
-                runKind.cutDependentBodies(*built, owner, false, true);
+            // The dependents stand in the world: a body in the own frame is cut where it stands.
+            const bool carried = inOwnFrame && tevbHasDependents(*owner);
+            if (!carried || built->transformBy(placed) == Zkad::eOk) {
+                const TevbMemberKind& runKind = tevbRunKindOf(owner);
+                if (runKind.cutDependentBodies(*built, owner, false, false) == Zkad::eOk)
+                    runKind.cutDependentBodies(*built, owner, false, true);
+                if (carried) built->transformBy(placed.inverse());
+            }
         }
-        if (keepSolid) keepSolidCopy(sc, *built);
+        if (keepSolid && !inOwnFrame) keepSolidCopy(sc, *built);
         solid = std::move(built);
         solidMade = true;
+    }
+    if (inOwnFrame) {
+        facetMade = !facet.isEmpty();
+        return Zkad::eOk;
     }
     auto storage = std::make_unique<TevStorageFacetBody>();
     storage->setBody(std::make_unique<Facetmodeler::Body>(facet));
@@ -501,6 +520,13 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     // drop it after all (keepViewSolid), before anything moves it.
     const bool copyViewSolid = !(plan && planAt.cell >= 0 && !placed);
     bool viewSolidBuilt = false;
+    // The solid is seen where it lies in the run's own frame, along the view taken into that
+    // frame, and its lines carried out: found on the solid placed far from the origin, which of
+    // its edges hide others, and how far, turns on the round-off of its coordinates. A frame
+    // that is no turn and move (a scaled or mirrored reference) places the solid first.
+    const ZkGeMatrix3d toView = placed ? placement * this->placement() : this->placement();
+    const ZkGeVector3d seen = tevbViewInFrame(view, toView);
+    const bool ownFrame = toView.isUniScaledOrtho() && toView.det() > 0.0 && !seen.isZeroLength();
     // The view bodies are flat in the run's own frame: they serve a view down its own Z, whatever
     // the reference the lines are placed by does to it.
     ZkGeVector3d ownView = view;
@@ -513,9 +539,9 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
             viewBodyCells(kind, offset, facetCell, solidCell) &&
             cell(solidCell.cell).getState() == TevCacheCell::kCurrent &&
             cell(solidCell.cell).hasKey(tevbGraphicsCellKey(*this, offset, solidCell.code));
-        buildViewBodies(solid, solidMade, facet, facetMade, kind, offset, copyViewSolid);
+        buildViewBodies(solid, solidMade, facet, facetMade, kind, offset, copyViewSolid, ownFrame);
         fromViewBodies = solidMade && solid && !solid->isNull();
-        viewSolidBuilt = fromViewBodies && !cached && !copyViewSolid;
+        viewSolidBuilt = fromViewBodies && !cached && !copyViewSolid && !ownFrame;
     }
     auto keepViewSolid = [&] {
         CellCode facetCell, solidCell;
@@ -525,7 +551,8 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     };
     if (!fromViewBodies) {
         solid = std::make_unique<TevbAcisBody>();
-        if (buildSolid(solid.get(), kind, offset, ZkGeVector3d(), nullptr) != Zkad::eOk) {
+        if (buildSolid(solid.get(), kind, offset, ZkGeVector3d(), nullptr, ZkGeMatrix3d::kIdentity,
+                       ownFrame) != Zkad::eOk) {
             if (planAt.cell >= 0) cell(planAt.cell).invalidate();
             return nullptr;
         }
@@ -533,17 +560,19 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
 
     auto lines = std::make_unique<TevbHaloedLines>();
     lines->setDatabase(db);
-    if (placed) solid->transformBy(placement);
+    if (placed && !ownFrame) solid->transformBy(placement);
+    const ZkGeVector3d along = ownFrame ? seen : view;
     const bool wholeOutlineLater = !fromViewBodies && kind == kTevbRunBodyWhole && endParts;
     // The flat view body of a straight run is convex with plane faces: its lines are had in
     // closed form, the hidden-line run only for any other body (or when the outline of the whole
     // solid is taken later).
     const bool closedForm =
-        fromViewBodies && !wholeOutlineLater && tevbConvexBodyHaloedLines(*solid, view, *lines);
+        fromViewBodies && !wholeOutlineLater && tevbConvexBodyHaloedLines(*solid, along, *lines);
     if (!closedForm) {
         keepViewSolid();
-        solid->getHaloedLines(lines.get(), view, db, true, !wholeOutlineLater, false);
+        solid->getHaloedLines(lines.get(), along, db, true, !wholeOutlineLater, false);
     }
+    if (ownFrame) tevbCarryHaloedLines(*lines, toView, seen, view);
 
     if (lines->lineCount() == 0) {
         keepViewSolid();

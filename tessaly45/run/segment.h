@@ -244,10 +244,13 @@ public:
     // (and goes to) cell 19. With lines, the solid's haloed lines for the view direction are
     // computed into them, each piece first carried by carry (the matrix the lines are placed
     // by: a block reference's, so that they lie where the reference shows the run). A failure
-    // leaves solid empty; the caller owns it on every path. 3 for a null solid.
+    // leaves solid empty; the caller owns it on every path. 3 for a null solid. With inOwnFrame
+    // (and no lines) the solid is left in the run's own frame, where placement() would carry it
+    // out, and the cell is neither read nor filled.
     Zkad::ErrorStatus buildSolid(TevbAcisBody* solid, int kind, double offset,
                                  const ZkGeVector3d& viewDirection, TevbHaloedLines* lines,
-                                 const ZkGeMatrix3d& carry = ZkGeMatrix3d::kIdentity);
+                                 const ZkGeMatrix3d& carry = ZkGeMatrix3d::kIdentity,
+                                 bool inOwnFrame = false);
     // The solid fitting part of an open definition (alternative: one of the alternative
     // definitions) at an end of the sweep, united into solid.
     Zkad::ErrorStatus buildEndPartSolid(const ZkDbObject* definition, bool alternative,
@@ -319,10 +322,13 @@ public:
     // The plan view bodies of a kind with an offset, from cells 20 to 27 or built: a solid
     // (solidMade) and a facet body (facetMade). 0; a body that cannot be built is not made.
     // Without keepSolid a solid that is built goes to the caller alone, its cell left empty
-    // under its key (a caller that may keep it stores it there itself).
+    // under its key (a caller that may keep it stores it there itself). With inOwnFrame the
+    // bodies are built in the run's own frame, where placement() would carry them out, and the
+    // cells (which keep them placed) are neither read nor filled.
     Zkad::ErrorStatus buildViewBodies(std::unique_ptr<TevbAcisBody>& solid, bool& solidMade,
                                       Facetmodeler::Body& facet, bool& facetMade, int kind,
-                                      double offset, bool keepSolid = true);
+                                      double offset, bool keepSolid = true,
+                                      bool inOwnFrame = false);
     // Haloed-line drawing of a kind (5: the outline) with an offset; 3 without lines.
     Zkad::ErrorStatus drawHaloedOfKind(TevDrawContext* context, int kind, bool flag, double offset);
     Zkad::ErrorStatus drawHaloedBody(TevDrawContext* context, bool flag);

@@ -398,6 +398,17 @@ Zkad::ErrorStatus TevbDbEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
     return imp()->dwgOutFields(filer);
 }
 
+namespace {
+
+// A carried unit normal whose z is no more than this stands upright: the rest is the round-off
+// of the transforms that carried it.
+constexpr double kUprightNormalZ = 1e-12;
+// The z an upright mirrored zone's normal takes when its carried z is 0: below 0, so that it
+// reads as mirrored, and too small to tilt the zone's plane.
+constexpr double kMirroredUprightZ = 1e-300;
+
+} // namespace
+
 ZkGeMatrix3d tevbZoneTransform(const TevbDbEZone* zone) {
     if (!zone) return ZkGeMatrix3d();
     ZkGeVector3d normal = zone->normal();
@@ -425,9 +436,18 @@ Zkad::ErrorStatus TevbDbEZone::transformBy(const ZkGeMatrix3d& xform) {
     const ZkGeVector3d x = (xform * frame.getCsXAxis()).normal();
     const ZkGeVector3d axis = (xform * frame.getCsZAxis()).normal();
     const bool mirrored = (frame.det() < 0.0) != (xform.det() < 0.0);
-    const ZkGeVector3d up = axis.z < 0 ? -axis : axis;
+    ZkGeVector3d up = axis.z < 0 ? -axis : axis;
+    ZkGeVector3d normal = mirrored ? -up : up;
+    if (std::fabs(axis.z) <= kUprightNormalZ) {
+        // Upright: which side is up is round-off, and a normal's z of exactly 0 cannot say that
+        // the zone is mirrored. The side the carried frame faces is kept, and the normal's z is
+        // given the sign that reads as the mirror the determinants say (below 0 when mirrored).
+        normal = axis;
+        normal.z = mirrored ? -std::max(std::fabs(axis.z), kMirroredUprightZ) : std::fabs(axis.z);
+        up = mirrored ? -normal : normal;
+    }
     imp->setLocation(location);
-    imp->setNormal(mirrored ? -up : up);
+    imp->setNormal(normal);
     imp->setRotation(tevHatchReferenceDirection(up).angleTo(x, up));
     imp->setBoundaryOffset(offset);
     recordGraphicsModified();

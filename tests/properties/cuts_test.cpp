@@ -304,6 +304,72 @@ TEST(CutsFound, APlaneBesideAThinFlexibleRunFarFromTheOriginKeepsItWholeOnOneSid
 
 namespace {
 
+// The volume of a copy of the body with a block from `corner` of `size` subtracted (subtract
+// true) or intersected, measured as the whole is.
+double volumeWithBlock(const Solid& whole, const ZkGePoint3d& corner, const ZkGeVector3d& size,
+                       bool subtract) {
+    std::unique_ptr<TevbAcisBody> copy(whole.tessaly->clone());
+    auto* block = new TevbAcisBody;
+    if (block->createBlock(corner, size) != Zkad::eOk) {
+        delete block;
+        return -1.0;
+    }
+    const Zkad::ErrorStatus es = subtract ? copy->subtract(block) : copy->intersect(block);
+    delete block;
+    if (es != Zkad::eOk) return -1.0;
+    if (copy->isNull()) return 0.0;
+    if (copy->transformBy(whole.toMeasure) != Zkad::eOk) return -1.0;
+    return preciseVolume(copy->body());
+}
+
+} // namespace
+
+// A flexible duct and a flexible pipe 0.5 across with insulation, smooth through three points,
+// its body four pieces that meet face to face, at the origin and turned a half turn about Y and
+// moved to (5.8e6, 0, 8.5e6): a block subtracted leaves the whole less what the block holds of
+// it, a block about the run's start (cutting one piece) as one below its middle (cutting every
+// piece: the kernel's subtraction of the four at once kept 1.95 of the 2.62 where 1.31) and
+// one above a tenth below its middle.
+TEST(CutsFound, ABlockSubtractedFromAThinFlexibleRunTakesOnlyWhatItHolds) {
+    const struct Block {
+        ZkGePoint3d corner;
+        ZkGeVector3d size;
+    } blocks[] = {
+        {{-1, -1, -1}, {2, 2, 2}}, {{-5, -5, -5}, {30, 30, 5}}, {{-5, -5, -0.1}, {30, 30, 5}}};
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbPipeFlex"})
+        for (const PropPlacement& at :
+             {PropPlacement{0.0, ZkGeVector3d::kZAxis, ZkGeVector3d(0, 0, 0)},
+              PropPlacement{M_PI, ZkGeVector3d(0, 1, 0),
+                            ZkGeVector3d(5770842.5, 0, 8473068.1404471397)}}) {
+            const PropMember member = propChainMember(
+                cls,
+                {ZkGePoint3d(0, 0, 0), ZkGePoint3d(3.1500743293894207, -1.0154841596473234, 0),
+                 ZkGePoint3d(12.049631035924266, 3.544986257663882, 0)},
+                true, 0.5, 0.093881303071975716, 0.0);
+            Drawing d;
+            Solid whole;
+            ASSERT_TRUE(placedSolidOf(d, member, at, whole));
+            for (const Block& b : blocks) {
+                SCOPED_TRACE(std::string(cls) + " at " + std::to_string(at.move.x) + ", block at " +
+                             std::to_string(b.corner.z));
+                // The placement turns the block's corners onto axes again.
+                const ZkGePoint3d p = at.matrix() * b.corner, q = at.matrix() * (b.corner + b.size);
+                const ZkGePoint3d low(std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z));
+                const ZkGeVector3d span(std::fabs(q.x - p.x), std::fabs(q.y - p.y),
+                                        std::fabs(q.z - p.z));
+                const double held = volumeWithBlock(whole, low, span, false);
+                const double left = volumeWithBlock(whole, low, span, true);
+                // The reference: the block holds a part of the body, not all of it.
+                ASSERT_GT(held, 1e-3 * whole.volume);
+                ASSERT_LT(held, 0.9 * whole.volume);
+                EXPECT_NEAR(left, whole.volume - held, 1e-5 * whole.volume)
+                    << "whole " << whole.volume << ", held " << held;
+            }
+        }
+}
+
+namespace {
+
 // A conduit of a round section along the arc from the origin, as a user draws one.
 ZkDbObjectId addArcConduit(ZkDbDatabase* db, const PropArc& a, double diameter) {
     auto* run = new TevbDbConduit;

@@ -197,14 +197,12 @@ TEST(PropertiesFound, FlexibleDuctTiltedFarFromTheOriginDrawsAlikeMovedByZero) {
 
 // The spaces sample's zones standing upright (turned a quarter turn about X) at (-1e7,-1e7,0),
 // moved away (turned 0.113 about a slanted axis, moved to (0,-1e7,-1e7)) and back, undone and
-// redone and moved back again: the mirrored zone comes back plain, its name text drawn 0.5 (its
-// height) higher than before. A zone keeps whether it is mirrored only in the sign of its
-// normal's z (tevbZoneTransform: a normal pointing down is a mirrored zone seen from above), and
-// in an upright plane that z is round-off: here the mirrored zone's normal (0,1,-6e-17) is
-// carried back with a z of exactly 0, which reads as pointing up, and the zone is kept plain with
-// its normal turned round, (1e-17,-1,0). Not mended: an upright zone needs a rule of its own for
-// which side is up and whether it is mirrored (and with it a reading of the zones already filed).
-TEST(PropertiesFound, DISABLED_ZoneStandingUprightMovedAwayAndBackKeepsItsText) {
+// redone and moved back again: the mirrored zone came back plain, its name text drawn 0.5 (its
+// height) higher than before. A zone keeps whether it is mirrored in the sign of its normal's z
+// (a normal pointing down is a mirrored zone seen from above), and in an upright plane that z is
+// round-off: the mirrored zone's normal (0,1,-6e-17) was carried back with a z of exactly 0,
+// which reads as pointing up.
+TEST(PropertiesFound, ZoneStandingUprightMovedAwayAndBackKeepsItsText) {
     const PropPlacement at{1.5707963267948966, ZkGeVector3d::kXAxis,
                            ZkGeVector3d(-10000000, -10000000, 0)};
     const PropPlacement away{
@@ -252,4 +250,24 @@ TEST(PropertiesFound, SmoothFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
             at);
     }));
 }
+
+// A flat duct 32.26 x 0.5, 2 long, sloping down along (-0.669, -0.669, -0.323), turned three
+// quarters about -Z and moved to (-1e7, -1e7, 0): seen from plan it draws the canonical duct
+// carried (found at seed 31, 20 cases; the same at (-9e6, -9e6, 0), not at 8e6 nor 2e7), both
+// long lines of its end 3.2e-4 apart among them. The hidden-line pass hides a stretch lying
+// behind another within 1e-5 of the other's size (3.2255e-4 here), and these two lie 3.4e-9
+// inside that: found on the body where it stands 9e6 out, whose coordinates carry that much
+// rounding, one of them was hidden.
+TEST(PropertiesFound, AFlatSlopingDuctFarOutDrawsBothSidesOfItsEndFaceInPlan) {
+    const PropPlacement at{4.7123889803846897, -ZkGeVector3d::kZAxis,
+                           ZkGeVector3d(-10000000, -10000000, 0)};
+    EXPECT_TRUE(holds([&] {
+        propCheckPlacementOf(
+            propStraightRun(
+                "TevbDbDuct", 32.255322599922572, 0.5,
+                ZkGeVector3d(-0.66931313686043648, -0.66931313686043648, -0.32255208827735943), 2),
+            at);
+    }));
+}
+
 } // namespace foundcases_test

@@ -503,6 +503,33 @@ PropMember propChainMember(const std::string& cls, const std::vector<ZkGePoint3d
     return chainMember<TevbDbDuctCustomFitting>("TevbDbDuctCustomFitting", v);
 }
 
+PropMember propStraightRun(const std::string& cls, double width, double height,
+                           const ZkGeVector3d& direction, double length) {
+    RunValues v;
+    v.section = Section{false, width, height};
+    v.direction = direction;
+    v.length = length;
+    auto gen = [&](auto tag) {
+        using Run = typename decltype(tag)::type;
+        PropMember m;
+        m.cls = cls;
+        m.text = cls + ", " + v.describe();
+        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+            addRun<Run>(db, v, false);
+            moveEverything(db, at);
+        };
+        m.reversed = [v](ZkDbDatabase* db) { addRun<Run>(db, v, true); };
+        return m;
+    };
+    struct Duct {
+        using type = TevbDbDuct;
+    };
+    struct Tray {
+        using type = TevbDbCableTray;
+    };
+    return cls == "TevbDbCableTray" ? gen(Tray{}) : gen(Duct{});
+}
+
 PropMember propDuctTee(double width, double height, double leg, double rotation) {
     return ductFittingMember({2, width, height, 0.0, PropArc(), leg, rotation});
 }

@@ -66,6 +66,10 @@ PropMember propDrainageMember(double x, double y, double slope);
 // insulation and lining.
 PropMember propChainMember(const std::string& cls, const std::vector<ZkGePoint3d>& points,
                            bool smooth, double diameter, double insulation, double lining);
+// A straight duct or cable tray (TevbDbDuct, TevbDbCableTray) of a width x height section from
+// the origin along the direction, as a user draws one.
+PropMember propStraightRun(const std::string& cls, double width, double height,
+                           const ZkGeVector3d& direction, double length);
 // A duct fitting on a tee definition of legs `leg` long of a width x height section, turned
 // about Z by rotation.
 PropMember propDuctTee(double width, double height, double leg, double rotation);

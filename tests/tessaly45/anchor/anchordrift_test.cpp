@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -113,6 +114,34 @@ void transformEntity(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
     ZkDbObjectPointer<TevDbEntity> open(id, ZkDb::kForWrite);
     ASSERT_TRUE(open);
     ASSERT_EQ(open->transformBy(m), Zkad::eOk);
+}
+
+// How far round an arc an entity reaches, in radians from the arc's start, the least and the
+// most of the corners of its box (an end before the start is negative).
+std::pair<double, double> reachAround(const ZkDbObjectId& arc, const ZkDbObjectId& entity) {
+    ZkDbObjectPointer<ZkDbArc> open(arc, ZkDb::kForRead);
+    ZkGePoint3d start;
+    EXPECT_EQ(open->getStartPoint(start), Zkad::eOk);
+    const ZkGePoint3d centre = open->center();
+    const ZkGeVector3d normal = open->normal().normal();
+    ZkDbExtents box;
+    {
+        ZkDbObjectPointer<TevDbEntity> e(entity, ZkDb::kForRead);
+        EXPECT_EQ(e->getGeomExtents(box), Zkad::eOk);
+    }
+    double least = 10.0, most = -10.0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const ZkGePoint3d lo = box.minPoint, hi = box.maxPoint;
+        const ZkGePoint3d p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                            corner & 4 ? hi.z : lo.z);
+        ZkGeVector3d v = p - centre;
+        v -= normal * v.dotProduct(normal);
+        double angle = (start - centre).angleTo(v, normal);
+        if (angle > 1.5 * M_PI) angle -= 2 * M_PI;
+        least = std::min(least, angle);
+        most = std::max(most, angle);
+    }
+    return {least, most};
 }
 
 } // namespace
@@ -287,6 +316,15 @@ RC_GTEST_PROP(TevbAnchorOnAnArc, AnAnchoredEntityDoesNotDrift, ()) {
     transformEntity(bar, ZkGeMatrix3d());
     stays(placed, "touched in place");
     const double slide = *rc::gen::element(0.3, -0.3, 0.1);
+    // Slid, the bar still lies on the arc as the anchor measures it (unflipped: a flip in X
+    // carries the bar a width across its start edge): an edge slid past an end of the arc is
+    // placed by the rules for an entity beyond the curve, not turned with the slide.
+    Anchoring unflipped = a;
+    unflipped.flipX = false;
+    const ZkDbObjectId twin = addBar(d, centre + ZkGeVector3d(0, 0, 3 * radius), width);
+    RC_ASSERT(anchor(twin, arc, unflipped) == Zkad::eOk);
+    const std::pair<double, double> reach = reachAround(arc, twin);
+    RC_PRE(reach.first + slide > 1e-6 && reach.second + slide < sweep - 1e-6);
     const ZkGeVector3d c = centre.asVector();
     auto about = [&](double angle) {
         return ZkGeMatrix3d::translation(c) * ZkGeMatrix3d::rotation(angle, normal) *
@@ -343,6 +381,61 @@ TEST(TevbAnchorOnAnArc, AnEntityFlippedInXSlidesTowardTheStartAndBack) {
                 << describe(ecsOf(bar)) << " where " << describe(placed);
             EXPECT_NEAR(positionOf(bar).distance, c.distance, 1e-8);
         }
+}
+
+// A bar 3.16 wide flipped in X, anchored by its end edge 0.3 of the way along a half arc of
+// radius 5, about the origin and about (300, -7e5, 300): slid 0.29 toward the start (its start
+// end 0.0003 short of the arc's start) and back it returns where it stood; slid 0.3 its start
+// end would pass the arc's start, and it stands along the arc's start tangent at its end edge's
+// place, there at every evaluation (it came back 2.2e-7 beside its place from there, about the
+// origin as far out).
+TEST(TevbAnchorOnAnArc, AFlippedBarSlidToTheArcsStartAndPastIt) {
+    for (const ZkGePoint3d& centre : {ZkGePoint3d(0, 0, 0), ZkGePoint3d(300, -7e5, 300)}) {
+        SCOPED_TRACE(centre.y);
+        const double radius = 5.0, width = 3.16;
+        TestDrawing d;
+        const ZkDbObjectId arc =
+            d.appendToModelSpace(new ZkDbArc(centre, ZkGeVector3d::kZAxis, radius, 0.0, M_PI));
+        const ZkDbObjectId bar = addBar(d, centre + ZkGeVector3d(0, 0, 3 * radius), width);
+        Anchoring a;
+        a.referencePoint = 2;
+        a.distance = 0.3 * M_PI * radius;
+        a.flipX = true;
+        ASSERT_EQ(anchor(bar, arc, a), Zkad::eOk);
+        const ZkGeMatrix3d placed = ecsOf(bar);
+        const double tolerance = 1e-9 * radius + 64e-15 * centre.asVector().length();
+        const ZkGeVector3d c = centre.asVector();
+        auto about = [&](double angle) {
+            return ZkGeMatrix3d::translation(c) *
+                   ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis) *
+                   ZkGeMatrix3d::translation(-c);
+        };
+        // The reference: slid 0.29 the bar unflipped would lie on the arc, 0.3 it would not.
+        Anchoring unflipped = a;
+        unflipped.flipX = false;
+        const ZkDbObjectId twin = addBar(d, centre + ZkGeVector3d(0, 0, 3 * radius), width);
+        ASSERT_EQ(anchor(twin, arc, unflipped), Zkad::eOk);
+        const std::pair<double, double> reach = reachAround(arc, twin);
+        ASSERT_GT(reach.first - 0.29, 0.0);
+        ASSERT_LT(reach.first - 0.3, 0.0);
+        transformEntity(bar, about(-0.29));
+        EXPECT_LT(frameDifference(ecsOf(bar), about(-0.29) * placed, radius), tolerance)
+            << describe(ecsOf(bar)) << " where " << describe(about(-0.29) * placed);
+        transformEntity(bar, about(0.29));
+        EXPECT_LT(frameDifference(ecsOf(bar), placed, radius), tolerance)
+            << describe(ecsOf(bar)) << " where " << describe(placed);
+        transformEntity(bar, about(-0.3));
+        const ZkGeMatrix3d slid = ecsOf(bar);
+        // Flipped, the bar's X runs against the arc's start tangent (0, 1, 0).
+        EXPECT_LT((slid.getCsXAxis().normal() - ZkGeVector3d(0, -1, 0)).length(), 1e-12)
+            << describe(slid);
+        touchArc(arc);
+        EXPECT_LT(frameDifference(ecsOf(bar), slid, radius), tolerance)
+            << describe(ecsOf(bar)) << " where " << describe(slid);
+        transformEntity(bar, ZkGeMatrix3d());
+        EXPECT_LT(frameDifference(ecsOf(bar), slid, radius), tolerance)
+            << describe(ecsOf(bar)) << " where " << describe(slid);
+    }
 }
 
 } // namespace anchor_anchordrift_test

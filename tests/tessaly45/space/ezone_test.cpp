@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/rigidmotions.h"
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/space/espace.h"
 #include "tevbase/drawingsetup.h"
@@ -14,9 +15,12 @@
 #include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 
 namespace space_ezone_test {
 
@@ -37,7 +41,8 @@ ZkDbObjectId addSpace(TestDrawing& drawing, double x0, double changeRate, int32_
 ZkDbObjectId addZone(TestDrawing& drawing, const std::vector<ZkDbObjectId>& members) {
     const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbEZone);
     ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
-    for (const ZkDbObjectId& m : members) EXPECT_EQ(zone->addMember(m), Zkad::eOk);
+    for (const ZkDbObjectId& m : members)
+        EXPECT_EQ(zone->addMember(m), Zkad::eOk);
     return id;
 }
 
@@ -217,7 +222,7 @@ TEST(TevbDbEZone, BoundaryOffsetDefaultsByUnitSystem) {
         TestDrawing drawing;
         {
             ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(drawing.get(), true),
-                                                        ZkDb::kForWrite);
+                                                       ZkDb::kForWrite);
             setup->setUnitCode(c.unitCode);
         }
         TevbDbEZone zone;
@@ -259,9 +264,12 @@ TEST(TevbDbEZone, ImplementationsWithoutAFilingIdSurviveTheDrawingFile) {
     const struct {
         const char* name;
         ZkDbObjectId id;
-    } objects[] = {{"space style", styleId}, {"profile definition", profileDefId},
-                   {"architectural space", archId}, {"engineering space", spaceId},
-                   {"zone", zoneId}, {"object after them", afterId}};
+    } objects[] = {{"space style", styleId},
+                   {"profile definition", profileDefId},
+                   {"architectural space", archId},
+                   {"engineering space", spaceId},
+                   {"zone", zoneId},
+                   {"object after them", afterId}};
     for (const auto& o : objects) {
         SCOPED_TRACE(o.name);
         EXPECT_TRUE(givesBack(drawingFileRoundTrip(o.id), dwgBytesOf(o.id)));
@@ -414,6 +422,121 @@ TEST(TevbDbEZone, ItsTypeWordIsItsDefaultLayerKey) {
     EXPECT_EQ(zone->getLayerKey(), "EZONE");
     EXPECT_EQ(tevbApplyLayerKey(zone.object(), nullptr), Zkad::eOk);
     EXPECT_EQ(zone->layer(), "M-Zone");
+}
+
+namespace {
+
+// The largest difference between two frames: origins, and axes scaled by `size`.
+double frameDifference(const ZkGeMatrix3d& a, const ZkGeMatrix3d& b, double size) {
+    double d = a.getCsOrigin().distanceTo(b.getCsOrigin());
+    d = std::max(d, (a.getCsXAxis() - b.getCsXAxis()).length() * size);
+    d = std::max(d, (a.getCsYAxis() - b.getCsYAxis()).length() * size);
+    d = std::max(d, (a.getCsZAxis() - b.getCsZAxis()).length() * size);
+    return d;
+}
+
+ZkGeMatrix3d zoneFrame(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForRead);
+    return tevbZoneTransform(zone.object());
+}
+
+Zkad::ErrorStatus transformZone(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
+    ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
+    return zone ? zone->transformBy(m) : zone.openStatus();
+}
+
+std::string describe(const ZkGeMatrix3d& m) {
+    std::ostringstream out;
+    out.precision(17);
+    const ZkGeVector3d x = m.getCsXAxis(), z = m.getCsZAxis();
+    out << "x (" << x.x << ", " << x.y << ", " << x.z << ") z (" << z.x << ", " << z.y << ", "
+        << z.z << ") det " << m.det();
+    return out.str();
+}
+
+} // namespace
+
+// A zone stood upright (a quarter turn about X), carried by a turn and a move that keep it
+// standing as it stands, then carried back: it stands as it stood, mirrored as it was. The
+// round-off of the turns decided which side of the upright zone was up: the mirrored zone's
+// normal, (0, 1, -6e-17), came back with a z of exactly 0, which reads as a plain zone; the plain
+// one's, (0, 1, 6e-17), came back with a z of -1e-18, and the zone faced the other way.
+TEST(TevbDbEZone, AnUprightZoneCarriedAndBackKeepsItsFrameAndItsMirror) {
+    auto matrix = [](const double(&rows)[3][4]) {
+        ZkGeMatrix3d m;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                m(r, c) = rows[r][c];
+        return m;
+    };
+    const struct Case {
+        bool mirrored;
+        double stand;
+        double carry[3][4];
+    } cases[] = {
+        {true,
+         M_PI / 2,
+         {{0.95383368612172426, 0.23419406967328618, -0.18802775579501044, -1000000},
+          {-0.18802775579501044, 0.95383368612172426, 0.23419406967328618, 0},
+          {0.23419406967328618, -0.18802775579501044, 0.95383368612172426, -1000000}}},
+        {false,
+         -M_PI / 2,
+         {{-0.41843701644480885, -0.88646484183469709, 0.19771329611270999, 100000},
+          {0.80565428323299615, -0.46277362349339124, -0.36981312754839324, -1000000},
+          {0.41932283407548171, 0.0045450621318452733, 0.90782581106351223, 0}}},
+    };
+    const ZkGePlane acrossX(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mirrored ? "mirrored" : "plain");
+        TestDrawing drawing;
+        const ZkDbObjectId id = addZone(drawing, {});
+        if (c.mirrored) ASSERT_EQ(transformZone(id, ZkGeMatrix3d::mirroring(acrossX)), Zkad::eOk);
+        ASSERT_EQ(transformZone(id, ZkGeMatrix3d::rotation(c.stand, ZkGeVector3d::kXAxis)),
+                  Zkad::eOk);
+        const ZkGeMatrix3d placed = zoneFrame(id);
+        // The reference: upright, mirrored as asked.
+        ASSERT_NEAR(placed.getCsZAxis().z, 0.0, 1e-12);
+        ASSERT_NEAR(placed.det(), c.mirrored ? -1.0 : 1.0, 1e-9);
+        const ZkGeMatrix3d carry = matrix(c.carry);
+        ASSERT_EQ(transformZone(id, carry), Zkad::eOk);
+        EXPECT_LT(frameDifference(zoneFrame(id), carry * placed, 1.0), 1e-8)
+            << describe(zoneFrame(id)) << " where " << describe(carry * placed);
+        ASSERT_EQ(transformZone(id, carry.inverse()), Zkad::eOk);
+        const ZkGeMatrix3d back = zoneFrame(id);
+        EXPECT_NEAR(back.det(), placed.det(), 1e-9) << describe(back);
+        EXPECT_LT(frameDifference(back, placed, 1.0), 1e-8)
+            << describe(back) << " where " << describe(placed);
+    }
+}
+
+// Nothing changes what should not: a zone, plain or mirrored, flat, upright or slanted, carried
+// by a rigid motion (turned about any axis, moved out to a million) that does not turn it over
+// (it is carried as it stands) and carried back stands as it stood, mirrored as it was.
+RC_GTEST_PROP(TevbDbEZone, AZoneCarriedAndBackStandsAsItStood, ()) {
+    const bool mirrored = *rc::gen::arbitrary<bool>();
+    const ZkGeVector3d standAxis =
+        *rc::gen::oneOf(rc::gen::element(ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                                         ZkGeVector3d(1, 1, 0).normal()),
+                        anyAxis());
+    const double standAngle = *roundOrBetween({0.0, M_PI / 2, -M_PI / 2}, -M_PI / 2, M_PI / 2);
+    const ZkGeMatrix3d stand = ZkGeMatrix3d::rotation(standAngle, standAxis);
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    TestDrawing drawing;
+    const ZkDbObjectId id = addZone(drawing, {});
+    const ZkGePlane acrossX(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis);
+    if (mirrored) RC_ASSERT(transformZone(id, ZkGeMatrix3d::mirroring(acrossX)) == Zkad::eOk);
+    RC_ASSERT(transformZone(id, stand) == Zkad::eOk);
+    const ZkGeMatrix3d placed = zoneFrame(id);
+    RC_TAG(std::fabs(placed.getCsZAxis().z) < 1e-12 ? "upright" : "not upright", mirrored);
+    RC_ASSERT(transformZone(id, m) == Zkad::eOk);
+    const double tolerance = 1e-9 + 1e-14 * (m * ZkGePoint3d::kOrigin).asVector().length();
+    // Carried as it stands: a zone turned over is kept seen from above, its frame turned over.
+    RC_PRE(frameDifference(zoneFrame(id), m * placed, 1.0) <= tolerance);
+    RC_ASSERT(transformZone(id, m.inverse()) == Zkad::eOk);
+    const ZkGeMatrix3d back = zoneFrame(id);
+    if (std::fabs(back.det() - placed.det()) > 1e-9 ||
+        frameDifference(back, placed, 1.0) > tolerance)
+        RC_FAIL(describe(back) + " where " + describe(placed));
 }
 
 } // namespace space_ezone_test
