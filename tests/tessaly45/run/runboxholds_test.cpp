@@ -497,17 +497,31 @@ TEST_F(RunBoxHolds, AnArcRunsBoxHoldsWhatItDraws) {
 }
 
 // A cable tray along an arc, tapering to an end section justified at a corner and turned at
-// the end: the skin through its sections crashes in the solid kernel's loft (a null read), as
-// runs along arcs turned otherwise at the end than at the start do (a pipe offset from the arc,
-// a duct or tray tapering to a wider end, centred). Found by the arc property below, not mended
-// here; the property keeps the start's turn at the end.
-TEST_F(RunBoxHolds, DISABLED_AnArcTrayTurnedToAnEndJustifiedElsewhereDrawsWithoutCrashing) {
+// the end: its body is blended round the arc from the start section to the end one (the skin
+// through sections along the arc stepped to the end section at the last, and the kernel's loft
+// read a surface it had not made).
+TEST_F(RunBoxHolds, AnArcTrayTurnedToAnEndJustifiedElsewhereDrawsWithoutCrashing) {
     StraightRun r = arcRun("TevbDbCableTray", false, 1, 24.241376302769879, 10000, M_PI / 6, false);
     r.hasEnd = true;
     r.endWidth = 0.93897083371572143;
     r.endHeight = 48.482752605539758;
     r.endJustification = 1;
     r.endRotation = -0.55551782626726043;
+    EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity, {ZkGeVector3d::kZAxis}));
+}
+
+// A round insulated tray along an arc, tapering to a smaller end turned otherwise than the
+// start: the revolution through its sections crashes in the solid kernel's offset of the round
+// section (a null read). Found by the arc property below, not mended here; the property keeps
+// the start's turn at a round end.
+TEST_F(RunBoxHolds, DISABLED_ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashing) {
+    StraightRun r = arcRun("TevbDbCableTray", true, 0.1, 0.1, 10000, M_PI / 6, false, 0.005);
+    r.rotation = M_PI;
+    r.offset = ZkGeVector2d(-0.1, -0.021015426702797407);
+    r.hasEnd = true;
+    r.endWidth = 0.05;
+    r.endHeight = 0.05;
+    r.endRotation = M_PI / 2;
     EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity, {ZkGeVector3d::kZAxis}));
 }
 
@@ -541,9 +555,11 @@ RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyArcRunsBoxHoldsWhatItDrawsWhereverItStands
             r.round ? r.endWidth : r.height * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
         r.endJustification = *rc::gen::inRange(0, 10);
         r.endOffset = *offset(std::max(r.endWidth, r.endHeight));
+        // A rectangular end may be turned otherwise than the start. A round one keeps the
+        // start's turn: a round section revolved round an arc to an end of another size and
+        // turn crashes in the kernel's offset of the section (see the disabled case above).
+        if (!r.round && *rc::gen::arbitrary<bool>()) r.endRotation = *turn;
     }
-    // The end keeps the start's turn (a skin along an arc to an end turned otherwise crashes in
-    // the kernel: see the disabled case above).
     const double across =
         std::max({r.width, r.height, r.hasEnd ? r.endWidth : 0.0, r.hasEnd ? r.endHeight : 0.0});
     // The arc keeps the sections on its own side of its centre.
