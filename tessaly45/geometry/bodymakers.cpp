@@ -613,12 +613,13 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
         api_del_entity(first);
         return Zkad::eInvalidInput;
     }
-    // Two four-sided sections of one turn on an arc (a rectangle tapering on its way round): one
-    // pipe along the arc from the first to the last, which blends them as the sections in
-    // between would be resized. A skin through sections placed along the arc costs several
-    // times as much for the same solid.
-    if (path.type() == ZkGe::kCircArc3d && kind == 0 && kind2 == 0 &&
-        std::fabs(rotation2 - rotation1) <= 1e-8) {
+    // Two four-sided sections on an arc (a rectangle tapering on its way round, perhaps turned or
+    // placed otherwise at the end): one pipe along the arc from the first to the last, which
+    // blends them as the sections in between would be resized, turned and moved. A skin through
+    // sections placed along the arc costs several times as much for the same solid, and where
+    // the end section is turned or placed otherwise its sections step to the end one at the
+    // last: the kernel cannot smooth a surface through that step.
+    if (path.type() == ZkGe::kCircArc3d && kind == 0 && kind2 == 0) {
         const auto& arc = static_cast<const ZkGeCircArc3d&>(path);
         auto* spine = static_cast<BODY*>(
             tevbMakeArcEdge(arc.center(), arc.normal(), arc.refVec() * arc.radius(), 1.0,

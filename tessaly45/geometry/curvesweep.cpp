@@ -21,7 +21,10 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/matrix2d.h"
 #include "zk/ge/matrix3d.h"
 
 #include <algorithm>
@@ -544,14 +547,145 @@ ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
     return path_.lineBox(getLength(), false);
 }
 
+namespace {
+
+// A section laid across a path where the path runs along the tangent, as the body lays it
+// (tevbPlaceProfileWire): turned by the rotation, its x along the perpendicular of the negated
+// tangent and its y square to both. Its extents are read along two unit vectors square to the
+// tangent, out from an arc's centre (radial) and along its normal (axial).
+bool extentsAcross(const TevProfile& section, double rotation, const ZkGeVector3d& tangent,
+                   const ZkGeVector3d& radial, const ZkGeVector3d& axial, ZkGeBoundBlock2d& box) {
+    const ZkGeVector3d z = -tangent.normal();
+    const ZkGeVector3d x = z.perpVector();
+    const ZkGeVector3d y = z.crossProduct(x);
+    ZkGeMatrix2d across;
+    across.setCoordSystem(ZkGePoint2d::kOrigin,
+                          ZkGeVector2d(x.dotProduct(radial), x.dotProduct(axial)),
+                          ZkGeVector2d(y.dotProduct(radial), y.dotProduct(axial)));
+    std::unique_ptr<TevProfile> laid = rotatedCopy(section, rotation);
+    if (laid->transformBy(across) != Zkad::eOk) return false;
+    ZkGePoint2d lo, hi;
+    if (!laid->getExtents(lo, hi)) return false;
+    box.extend(lo);
+    box.extend(hi);
+    return true;
+}
+
+// The world-axis box of a region of the plane square to an arc (across: out from the arc and
+// along its normal) carried round the arc. A point of the region u out from the arc runs round
+// an arc of radius R + u (past the centre for a negative one), moved by v along the normal; the
+// point at any angle moves linearly with u and v, so the arcs of the region's box corners bound
+// all the others.
+ZkGeBoundBlock3d carriedRound(const ZkGeCircArc3d& arc, const ZkGeBoundBlock2d& across) {
+    const ZkGePoint3d c = arc.center();
+    ZkGeBoundBlock3d box;
+    bool first = true;
+    auto take = [&box, &first](const ZkGePoint3d& p) {
+        if (first)
+            box.set(p, p);
+        else
+            box.extend(p);
+        first = false;
+    };
+    for (const double u : {across.getMinPoint().x, across.getMaxPoint().x})
+        for (const double v : {across.getMinPoint().y, across.getMaxPoint().y}) {
+            const ZkGePoint3d centre = c + arc.normal() * v;
+            const double radius = arc.radius() + u;
+            if (std::fabs(radius) <= kTevbTolerance) {
+                take(centre);
+                continue;
+            }
+            const ZkGeCircArc3d round(centre, arc.normal(),
+                                      radius > 0 ? arc.refVec() : -arc.refVec(), std::fabs(radius),
+                                      arc.startAng(), arc.endAng());
+            const ZkGeBoundBlock3d b = round.orthoBoundBlock();
+            take(b.getMinPoint());
+            take(b.getMaxPoint());
+        }
+    return box;
+}
+
+// Whether the ring holds circular arcs and straight sides both (a rounded shape): a skin along
+// an arc rebuilds the sections between its ends of such a ring about the path.
+bool roundedRing(const TevProfile& section) {
+    const TevProfileLoop* ring = section.getLoop(0);
+    if (!ring) return false;
+    bool lines = false, arcs = false;
+    for (size_t i = 0; i < ring->numCurves(); ++i) {
+        const ZkGeCurve2d* c = ring->curveAt(i);
+        lines = lines || c->isKindOf(ZkGe::kLineSeg2d);
+        arcs = arcs || c->isKindOf(ZkGe::kCircArc2d);
+    }
+    return lines && arcs;
+}
+
+// The box of an arc sweep's body from its two placed end sections. Alike ends: the start
+// section carried round the arc as the body revolves it. Between different ends the body grows,
+// tapers or skins from the start section to the end one, each section between no larger than the
+// larger of the two and centred where the start is (about the path too for a rounded ring the skin
+// rebuilds), turned as the start; the end section stands at the end. Across an arc in its sweep's
+// XY plane each section lies alike (x out from the arc or in, y along the normal), so the region
+// they cover across the arc is the box of them all. On an arc in any other plane the sections laid
+// along it turn across it: the region is then every turn of them about the path.
+ZkGeBoundBlock3d arcSweepBox(const TevbGeCurveSweep& sweep, const ZkGeCircArc3d& arc,
+                             const TevProfile& start, const TevProfile& end) {
+    ZkGeInterval range;
+    arc.getInterval(range);
+    const ZkGePoint3d s = arc.evalPoint(range.lowerBound());
+    const ZkGePoint3d e = arc.evalPoint(range.upperBound());
+    const ZkGeVector3d ts = arc.firstDeriv(range.lowerBound());
+    const ZkGeVector3d te = arc.firstDeriv(range.upperBound());
+    const ZkGeVector3d rs = (s - arc.center()).normal(), re = (e - arc.center()).normal();
+    const ZkGeVector3d& n = arc.normal();
+    // The path itself (the run's centre line) is drawn too.
+    ZkGeBoundBlock2d across(ZkGePoint2d::kOrigin, ZkGePoint2d::kOrigin);
+    const double r1 = sweep.getStartRotation(), r2 = sweep.getEndRotation();
+    extentsAcross(start, r1, ts, rs, n, across);
+    // Ends alike, turned alike: the start section revolved round the arc, nothing else.
+    if (tevbSweepEndsAlike(sweep, start, end) && tevbToleranceEqual(r1, r2, kTevbTolerance))
+        return carriedRound(arc, across);
+    extentsAcross(end, r2, te, re, n, across);
+    ZkGePoint2d lo, hi, endLo, endHi;
+    if (start.getExtents(lo, hi) && end.getExtents(endLo, endHi)) {
+        const double w = std::max(hi.x - lo.x, endHi.x - endLo.x);
+        const double h = std::max(hi.y - lo.y, endHi.y - endLo.y);
+        std::vector<ZkGePoint2d> middles{ZkGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2)};
+        if (roundedRing(start)) middles.push_back(ZkGePoint2d::kOrigin);
+        for (const ZkGePoint2d& m : middles) {
+            TevProfile between;
+            if (between.makeRectangle(w, h) != Zkad::eOk) continue;
+            ZkGePoint2d blo, bhi;
+            if (!between.getExtents(blo, bhi)) continue;
+            between.move(m - ZkGePoint2d((blo.x + bhi.x) / 2, (blo.y + bhi.y) / 2));
+            extentsAcross(between, r1, ts, rs, n, across);
+        }
+    }
+    if (!n.isParallelTo(ZkGeVector3d::kZAxis)) {
+        double reach = 0.0;
+        for (const double u : {across.getMinPoint().x, across.getMaxPoint().x})
+            for (const double v : {across.getMinPoint().y, across.getMaxPoint().y})
+                reach = std::max(reach, std::hypot(u, v));
+        across.set(ZkGePoint2d(-reach, -reach), ZkGePoint2d(reach, reach));
+    }
+    return carriedRound(arc, across);
+}
+
+} // namespace
+
 Zkad::ErrorStatus tevbLaidSectionsBox(const TevbGeCurveSweep& sweep, double offset,
                                       ZkGeBoundBlock3d& block) {
     if (!sweep.getStartProfile() || sweep.isFlagBit6() || sweep.isExplicitPlacement() ||
-        sweep.isFlagBit9() || sweep.getPathType() == kTevbPathArc)
+        sweep.isFlagBit9())
         return Zkad::eNotApplicable;
     std::unique_ptr<TevProfile> start, end;
     Zkad::ErrorStatus es = tevbPlacedSweepSections(sweep, offset, start, end);
     if (es != Zkad::eOk) return es;
+    if (sweep.getPathType() == kTevbPathArc) {
+        const std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
+        if (!path || path->type() != ZkGe::kCircArc3d) return Zkad::eInvalidInput;
+        block = arcSweepBox(sweep, static_cast<const ZkGeCircArc3d&>(*path), *start, *end);
+        return Zkad::eOk;
+    }
     // The path runs through the sections' origin: a section set off it by its offset leaves the
     // path (drawn as the run's centre line) outside the section.
     ZkGePoint2d lo = ZkGePoint2d::kOrigin, hi = ZkGePoint2d::kOrigin;
@@ -563,13 +697,46 @@ Zkad::ErrorStatus tevbLaidSectionsBox(const TevbGeCurveSweep& sweep, double offs
     };
     take(*start, sweep.getStartRotation());
     take(*end, sweep.getEndRotation());
-    block.set(ZkGePoint3d(0.0, lo.x, lo.y), ZkGeVector3d::kXAxis * sweep.getLength(),
+    // A cut end (a mitre) is lengthened and cut back on its plane: the plane leaves the body
+    // longer than its path on one side. The plane's distance along the path is linear across
+    // the section, so the section box's corners bound it.
+    const double length = sweep.getLength();
+    double x0 = 0.0, x1 = length;
+    const std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
+    const TevbSweepEndCuts cuts =
+        path ? tevbSweepEndCuts(sweep, *path, *start, *end) : TevbSweepEndCuts();
+    if (cuts.start || cuts.end) {
+        const ZkGeMatrix3d frame = straightSectionFrame(sweep.path());
+        ZkGePoint3d origin;
+        ZkGeVector3d along, across, up;
+        frame.getCoordSystem(origin, along, across, up);
+        auto reach = [&](const ZkGeVector3d& normal, double at, double limit, bool atEnd) {
+            const double n = normal.dotProduct(along);
+            double far = atEnd ? x1 : x0;
+            for (const double y : {lo.x, hi.x})
+                for (const double z : {lo.y, hi.y}) {
+                    const double x =
+                        at - (normal.dotProduct(across) * y + normal.dotProduct(up) * z) / n;
+                    far = atEnd ? std::max(far, std::min(x, limit))
+                                : std::min(far, std::max(x, limit));
+                }
+            return far;
+        };
+        if (cuts.start)
+            x0 = reach(sweep.getStartCutNormal(), sweep.getStartCutOffset(), -cuts.startExtension,
+                       false);
+        if (cuts.end)
+            x1 = reach(sweep.getEndCutNormal(), length - sweep.getEndCutOffset(),
+                       length + cuts.endExtension, true);
+    }
+    block.set(ZkGePoint3d(x0, lo.x, lo.y), ZkGeVector3d::kXAxis * (x1 - x0),
               ZkGeVector3d::kYAxis * (hi.x - lo.x), ZkGeVector3d::kZAxis * (hi.y - lo.y));
     block.transformBy(straightSectionFrame(sweep.path()));
     return Zkad::eOk;
 }
 
-// The box of a straight path's two end sections where the body lays them (tevbBuildSweepBody):
+// The box of a path's two end sections where the body lays them (tevbBuildSweepBody); along a
+// straight path:
 // each justified and moved by its offset in its own axes, then turned, the start by the start
 // rotation and the end (the end profile, or the start profile again) by the end rotation; the
 // skin between them stays within the box of the two. A section turned before it is justified,
@@ -585,8 +752,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const
         block = pathOnlyBox(true);
         return Zkad::eOk;
     }
-    if (!isExplicitPlacement() && !isFlagBit9() && path_.kind != kTevbPathArc)
-        return laidSectionsBox(block);
+    if (!isExplicitPlacement() && !isFlagBit9()) return laidSectionsBox(block);
     // The start profile as placed across the path.
     std::unique_ptr<TevProfile> p = rotatedCopy(*startProfile_, startRotation_);
     if (isExplicitPlacement()) {

@@ -503,6 +503,47 @@ Zkad::ErrorStatus tevbPlacedSweepSections(const TevbGeCurveSweep& sweep, double 
     return Zkad::eOk;
 }
 
+bool tevbSweepEndsAlike(const TevbGeCurveSweep& sweep, const TevProfile& start,
+                        const TevProfile& end) {
+    double ws = 0, hs = 0, we = 0, he = 0;
+    sizeUnder(&start, sweep.getStartRotation(), ws, hs);
+    sizeUnder(&end, sweep.getEndRotation(), we, he);
+    return nearZero(areaOf(&start) - areaOf(&end)) && nearZero(ws - we) && nearZero(hs - he) &&
+           sweep.getEndJustification() == sweep.getStartJustification();
+}
+
+TevbSweepEndCuts tevbSweepEndCuts(const TevbGeCurveSweep& sweep, const ZkGeCurve3d& path,
+                                  const TevProfile& start, const TevProfile& end) {
+    TevbSweepEndCuts cuts;
+    if (sweep.isFlagBit9() || !path.isKindOf(ZkGe::kLineSeg3d)) return cuts;
+    ZkGeInterval range(1e-12);
+    path.getInterval(range);
+    const ZkGeVector3d d =
+        (path.evalPoint(range.upperBound()) - path.evalPoint(range.lowerBound())).normal();
+    // Only a normal pointing out of the path at its end cuts anything: an end whose normal
+    // points into the path or across it would keep its extension uncut.
+    auto needsCut = [&d](bool flag, const ZkGeVector3d& normal, double cutOffset, double out) {
+        if (!flag || normal.isZeroLength()) return false;
+        if (!(normal.dotProduct(d) * out > 0.0)) return false;
+        return !(normal.isParallelTo(d) && nearZero(cutOffset));
+    };
+    cuts.start =
+        needsCut(sweep.isStartCut(), sweep.getStartCutNormal(), sweep.getStartCutOffset(), -1.0);
+    cuts.end = needsCut(sweep.isEndCut(), sweep.getEndCutNormal(), sweep.getEndCutOffset(), 1.0);
+    const bool alike = tevbSweepEndsAlike(sweep, start, end);
+    double w = 0, h = 0;
+    if (cuts.start) {
+        cuts.startExtension = kTevbCutExtension;
+        if (!alike)
+            tevbComputeCutExtension(sweep, path, start, end, cuts.startExtension, w, h, false);
+    }
+    if (cuts.end) {
+        cuts.endExtension = kTevbCutExtension;
+        if (!alike) tevbComputeCutExtension(sweep, path, start, end, cuts.endExtension, w, h, true);
+    }
+    return cuts;
+}
+
 Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
                                      const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
                                      double offset) {
@@ -517,11 +558,7 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
     if (es != Zkad::eOk) return es;
     ends.rs = sweep.getStartRotation();
     ends.re = sweep.getEndRotation();
-    double ws = 0, hs = 0, we = 0, he = 0;
-    sizeUnder(ends.start.get(), ends.rs, ws, hs);
-    sizeUnder(ends.end.get(), ends.re, we, he);
-    ends.alike = nearZero(areaOf(ends.start.get()) - areaOf(ends.end.get())) && nearZero(ws - we) &&
-                 nearZero(hs - he) && sweep.getEndJustification() == sweep.getStartJustification();
+    ends.alike = tevbSweepEndsAlike(sweep, *ends.start, *ends.end);
     const bool equalRotations = nearZero(ends.rs - ends.re);
 
     std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
@@ -555,31 +592,10 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
     // Ends that need a cut (straight paths only, and not on a part-local path), and how far
     // each is lengthened first.
     const ZkGeVector3d d = straight ? (E - S).normal() : ZkGeVector3d();
-    // Only a normal pointing out of the path at its end cuts anything: an end whose normal
-    // points into the path or across it would keep its extension uncut.
-    auto needsCut = [&](bool flag, const ZkGeVector3d& normal, double cutOffset, double out) {
-        if (!straight || local || !flag || normal.isZeroLength()) return false;
-        if (!(normal.dotProduct(d) * out > 0.0)) return false;
-        return !(normal.isParallelTo(d) && nearZero(cutOffset));
-    };
-    const bool cutStart =
-        needsCut(sweep.isStartCut(), sweep.getStartCutNormal(), sweep.getStartCutOffset(), -1.0);
-    const bool cutEnd =
-        needsCut(sweep.isEndCut(), sweep.getEndCutNormal(), sweep.getEndCutOffset(), 1.0);
-    double extS = 0.0, extE = 0.0;
-    if (cutStart || cutEnd) {
-        double w = 0, h = 0;
-        if (cutStart) {
-            extS = kTevbCutExtension;
-            if (!ends.alike)
-                tevbComputeCutExtension(sweep, *path, *ends.start, *ends.end, extS, w, h, false);
-        }
-        if (cutEnd) {
-            extE = kTevbCutExtension;
-            if (!ends.alike)
-                tevbComputeCutExtension(sweep, *path, *ends.start, *ends.end, extE, w, h, true);
-        }
-    }
+    TevbSweepEndCuts cuts;
+    if (straight && !local) cuts = tevbSweepEndCuts(sweep, *path, *ends.start, *ends.end);
+    const bool cutStart = cuts.start, cutEnd = cuts.end;
+    const double extS = cuts.startExtension, extE = cuts.endExtension;
 
     // Sheets stand in for the profiles.
     const bool flat = isFlatSheetKind(kind), upright = isUprightSheetKind(kind);

@@ -54,11 +54,27 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
 Zkad::ErrorStatus tevbPlacedSweepSections(const TevbGeCurveSweep& sweep, double offset,
                                           std::unique_ptr<TevProfile>& start,
                                           std::unique_ptr<TevProfile>& end);
-// The box, in the sweep's own coordinates, of a straight sweep's body grown by the offset (0:
-// the bare body, a positive offset: its insulation shell): the two end sections placed and
-// turned as the body lays them, the path between them included. 0; eNotApplicable for a sweep
-// without a start profile or profile volume, with explicit placement or a part-local path, or
-// along an arc.
+// Whether the body takes the two placed end sections of a sweep (tevbPlacedSweepSections) for
+// one: alike in area, in size turned by their rotations, and in justification. Along a straight
+// path such ends with equal rotations are extruded, along an arc the start is revolved.
+bool tevbSweepEndsAlike(const TevbGeCurveSweep& sweep, const TevProfile& start,
+                        const TevProfile& end);
+// The ends of a straight sweep that its body lengthens and cuts back on the end's cut plane
+// (the end cut, its normal pointing out of the path at that end, the plane not square at the
+// end itself), and how far each is lengthened first (far, for ends alike; for different ends as
+// tevbComputeCutExtension says). The sections are the placed ones (tevbPlacedSweepSections).
+// None along an arc or a part-local path.
+struct TevbSweepEndCuts {
+    bool start = false, end = false;
+    double startExtension = 0.0, endExtension = 0.0;
+};
+TevbSweepEndCuts tevbSweepEndCuts(const TevbGeCurveSweep& sweep, const ZkGeCurve3d& path,
+                                  const TevProfile& start, const TevProfile& end);
+// The box, in the sweep's own coordinates, of a sweep's body grown by the offset (0: the bare
+// body, a positive offset: its insulation shell): the two end sections placed and turned as the
+// body lays them, the path between them included; along an arc, the sections carried round it
+// (and every section between different ends). 0; eNotApplicable for a sweep without a start
+// profile or profile volume, with explicit placement or a part-local path.
 Zkad::ErrorStatus tevbLaidSectionsBox(const TevbGeCurveSweep& sweep, double offset,
                                       ZkGeBoundBlock3d& block);
 // The same for a sweep with explicit placement: the start profile extruded along a vertical

@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "tessaly45/family/familyshell.inc"
 
@@ -278,12 +279,31 @@ Zkad::ErrorStatus TevbImpCableTray::updateEndCuts() {
         }
     }
     tevAdoptEmbedded(this, sweep);
+    auto held = [sweep] {
+        return std::make_tuple(sweep->isStartCut(), sweep->isEndCut(), sweep->getStartCutNormal(),
+                               sweep->getEndCutNormal(), sweep->getStartCutOffset(),
+                               sweep->getEndCutOffset());
+    };
+    const auto before = held();
     sweep->setStartCut(cuts[0].on);
     sweep->setStartCutNormal(cuts[0].normal);
     sweep->setStartCutOffset(cuts[0].offset);
     sweep->setEndCut(cuts[1].on);
     sweep->setEndCutNormal(cuts[1].normal);
     sweep->setEndCutOffset(cuts[1].offset);
+    // The extents were made on the close before the cuts: a mitre lengthens the body on one
+    // side past its path's end, and a cut back shortens it.
+    const auto after = held();
+    const bool changed = std::get<0>(before) != std::get<0>(after) ||
+                         std::get<1>(before) != std::get<1>(after) ||
+                         !tevSameValue(std::get<2>(before), std::get<2>(after)) ||
+                         !tevSameValue(std::get<3>(before), std::get<3>(after)) ||
+                         !tevSameValue(std::get<4>(before), std::get<4>(after)) ||
+                         !tevSameValue(std::get<5>(before), std::get<5>(after));
+    if (changed) {
+        invalidateCache();
+        updateExtents();
+    }
     return Zkad::eOk;
 }
 

@@ -723,10 +723,10 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
-    // An insulated straight run: the box of its insulation as the body lays it, its sections
-    // grown by the thickness, placed and turned as the run's own; grown across a turned
-    // section's box instead, a mitred corner of the insulation would reach past it.
-    if (!tevbIsZero(insulation_) && sweep_->getPathType() != kArcPath) {
+    // An insulated run: the box of its insulation as the body lays it, its sections grown by the
+    // thickness, placed and turned as the run's own (carried round an arc); grown across a
+    // turned section's box instead, a mitred corner of the insulation would reach past it.
+    if (!tevbIsZero(insulation_)) {
         ZkGeBoundBlock3d laid;
         if (tevbLaidSectionsBox(*sweep_, insulation_, laid) == Zkad::eOk) {
             laid.transformBy(placement());

@@ -1,7 +1,8 @@
-// A straight run's box (getGeomExtents, as the member index takes it) holds everything the run
-// draws in the model view, whatever way it runs and wherever it stands: a run along a slanted
-// direction, thin or wide, bare or insulated, its section turned or offset, tapering to an end
-// section of another size or justification, near the origin and 1e7 away.
+// A run's box (getGeomExtents, as the member index takes it) holds everything the run draws in
+// the model view, whatever way it runs and wherever it stands: a straight run along a slanted
+// direction or a run along an arc turning either way, thin or wide, bare, insulated or lined,
+// its section turned or offset, tapering to an end section of another size or justification,
+// near the origin and 1e7 away.
 
 #include "familydisplayfixture.h"
 #include "support/carried.h"
@@ -15,6 +16,7 @@
 #include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +54,34 @@ struct StraightRun {
     int endJustification = 0;
     ZkGeVector2d endOffset;
     double endRotation = kTevbSweepUnsetRotation;
+    // Along an arc instead (radius above 0): from the origin, leaving along +X, turning left
+    // (about +Z) or right through the angle.
+    double radius = 0.0, angle = M_PI / 2;
+    bool turnsRight = false;
 };
+
+// A run along an arc: the section and its thicknesses, the arc's radius, angle and turn.
+StraightRun arcRun(const char* cls, bool round, double w, double h, double radius, double angle,
+                   bool turnsRight, double insulation = 0.0, double lining = 0.0,
+                   int justification = 0) {
+    StraightRun r{cls, round, w, h, ZkGeVector3d::kXAxis, 10.0, insulation, lining, justification};
+    r.radius = radius;
+    r.angle = angle;
+    r.turnsRight = turnsRight;
+    return r;
+}
 
 std::string describe(const StraightRun& r) {
     std::ostringstream out;
     out.precision(17);
-    out << r.cls << (r.round ? " round " : " ") << r.width << " x " << r.height << " along ("
-        << r.direction.x << ", " << r.direction.y << ", " << r.direction.z << ") " << r.length
-        << ", insulation " << r.insulation << ", lining " << r.lining << ", justification "
+    out << r.cls << (r.round ? " round " : " ") << r.width << " x " << r.height;
+    if (r.radius > 0)
+        out << " along an arc of radius " << r.radius << " through " << r.angle << " turning "
+            << (r.turnsRight ? "right" : "left");
+    else
+        out << " along (" << r.direction.x << ", " << r.direction.y << ", " << r.direction.z << ") "
+            << r.length;
+    out << ", insulation " << r.insulation << ", lining " << r.lining << ", justification "
         << r.justification << ", turned " << r.rotation << ", offset (" << r.offset.x << ", "
         << r.offset.y << ")";
     if (r.hasEnd)
@@ -95,10 +117,19 @@ protected:
             return profile;
         };
         EXPECT_EQ(imp->setStartProfile(section(r.width, r.height)), Zkad::eOk);
-        EXPECT_EQ(imp->setPathDirection(r.direction), Zkad::eOk);
-        if (r.direction.isParallelTo(ZkGeVector3d::kZAxis))
-            EXPECT_EQ(imp->setPathNormal(ZkGeVector3d::kXAxis), Zkad::eOk);
-        EXPECT_EQ(imp->setLineLength(r.length), Zkad::eOk);
+        if (r.radius > 0) {
+            const ZkGeVector3d normal = r.turnsRight ? -ZkGeVector3d::kZAxis : ZkGeVector3d::kZAxis;
+            const ZkGeVector3d out = r.turnsRight ? ZkGeVector3d::kYAxis : -ZkGeVector3d::kYAxis;
+            std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+                ZkGePoint3d::kOrigin - out * r.radius, normal, out, r.radius, 0.0, r.angle);
+            EXPECT_EQ(imp->getCurveSweep()->setPathFromCurve(arc, normal), Zkad::eOk);
+            imp->invalidateCache();
+        } else {
+            EXPECT_EQ(imp->setPathDirection(r.direction), Zkad::eOk);
+            if (r.direction.isParallelTo(ZkGeVector3d::kZAxis))
+                EXPECT_EQ(imp->setPathNormal(ZkGeVector3d::kXAxis), Zkad::eOk);
+            EXPECT_EQ(imp->setLineLength(r.length), Zkad::eOk);
+        }
         EXPECT_EQ(imp->setInsulationThickness(r.insulation), Zkad::eOk);
         EXPECT_EQ(imp->setLiningThickness(r.lining), Zkad::eOk);
         // Justified alike at both ends, the path at the same point of the section all along.
@@ -137,7 +168,13 @@ protected:
     ::testing::AssertionResult boxHoldsWhatItDraws(
         const StraightRun& r, const ZkGeMatrix3d& xform,
         const std::vector<ZkGeVector3d>& views = {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)}) {
-        const ZkDbObjectId id = addRun(r, xform);
+        return boxHoldsWhatItDraws(addRun(r, xform), xform, views);
+    }
+
+    // The same for a member of the drawing, placed by xform.
+    ::testing::AssertionResult boxHoldsWhatItDraws(const ZkDbObjectId& id,
+                                                   const ZkGeMatrix3d& xform,
+                                                   const std::vector<ZkGeVector3d>& views) {
         ZkDbExtents box;
         {
             ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
@@ -348,6 +385,196 @@ RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyStraightRunsBoxHoldsWhatItDrawsWhereverItS
     const ZkGeMatrix3d m = far * *rigidMotionsOutToAMillion();
     RC_LOG() << describe(r) << ", placed by " << describeMatrix(m) << "\n";
     // Seen from plan or obliquely (one draw a case, to keep the property quick).
+    const ZkGeVector3d view = *rc::gen::element(ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1));
+    const ::testing::AssertionResult held = boxHoldsWhatItDraws(r, m, {view});
+    if (!held) RC_FAIL(held.message());
+}
+
+// Two cable trays meeting end to end at an angle, each mitred on the plane that halves it: the
+// outer side of the first reaches past the end of its path to the plane. Its box ended where
+// its path does, square across, and left the mitred corner out.
+TEST_F(RunBoxHolds, ATraysMitredEndIsBoxedWhereTheCutLeavesIt) {
+    auto tray = [this](const ZkGePoint3d& at, double rotation) {
+        auto* run = new TevbDbCableTray;
+        EXPECT_EQ(run->setDatabaseDefaults(db.get()), Zkad::eOk);
+        tevSetDefaultsIfWritable(run, db.get());
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->setLocation(at);
+        imp->setRotation(rotation);
+        auto profile = std::make_unique<TevProfile>();
+        EXPECT_EQ(profile->makeRectangle(6, 2), Zkad::eOk);
+        EXPECT_EQ(imp->setStartProfile(std::move(profile)), Zkad::eOk);
+        EXPECT_EQ(imp->setLineLength(10), Zkad::eOk);
+        run->syncConnectionComponents(styleId, 0);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
+        run->close();
+        return id;
+    };
+    for (const double turn : {-M_PI / 4, M_PI / 3}) {
+        SCOPED_TRACE(turn);
+        const ZkDbObjectId first = tray(ZkGePoint3d::kOrigin, 0.0);
+        const ZkDbObjectId second = tray(ZkGePoint3d(10, 0, 0), turn);
+        ASSERT_TRUE(joined(first, second));
+        {
+            // A write close of the first tray mitres its end.
+            ZkDbObjectPointer<TevbDbCableTray> run(first, ZkDb::kForWrite);
+        }
+        {
+            ZkDbObjectPointer<TevbDbCableTray> run(first, ZkDb::kForRead);
+            ASSERT_TRUE(run->getImpForRead()->getCurveSweep()->isEndCut());
+        }
+        // The mitre's outer corner stands past the path's end (x 10).
+        double farthest = 0.0;
+        for (const ZkGiPrimitive& p :
+             drawnPrimitives(db.get(), first,
+                             DrawOptions().view(ZkGeVector3d::kZAxis).viewKind(kTevViewKindModel)))
+            for (const ZkGePoint3d& q : p.worldPoints())
+                farthest = std::max(farthest, q.x);
+        EXPECT_GT(farthest, 10.5);
+        EXPECT_TRUE(boxHoldsWhatItDraws(first, ZkGeMatrix3d::kIdentity,
+                                        {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)}));
+        erase(first);
+        erase(second);
+    }
+}
+
+// Runs along arcs turning left and right: a section justified at a corner or the middle of a
+// side, set off the arc by an offset, turned about it, tapering to an end section of another
+// size and justification, insulated, near the origin and far out and turned. The box was laid
+// out as if the section stood centred on the arc, its width either side of it: it left out a
+// section standing on one side, an offset, a turn and the end section.
+TEST_F(RunBoxHolds, AnArcRunsBoxHoldsWhatItDraws) {
+    auto with = [](StraightRun r, double turn, const ZkGeVector2d& offset) {
+        r.rotation = turn;
+        r.offset = offset;
+        return r;
+    };
+    auto toEnd = [](StraightRun r, double w, double h, int code, double endTurn) {
+        r.hasEnd = true;
+        r.endWidth = w;
+        r.endHeight = h;
+        r.endJustification = code;
+        r.endRotation = endTurn;
+        return r;
+    };
+    const ZkGeMatrix3d far = ZkGeMatrix3d::translation({-3e6, 7e6, 2e6}) *
+                             ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(0.3, -0.8, 0.52).normal());
+    const struct {
+        StraightRun run;
+        ZkGeMatrix3d xform;
+    } cases[] = {
+        // Justified at a corner, at the middle of the inner and outer sides, either turn.
+        {arcRun("TevbDbDuct", false, 40, 10, 100, M_PI / 2, false, 0, 0, 1),
+         ZkGeMatrix3d::kIdentity},
+        {arcRun("TevbDbDuct", false, 40, 10, 100, M_PI / 2, true, 0, 0, 9),
+         ZkGeMatrix3d::kIdentity},
+        {arcRun("TevbDbCableTray", false, 40, 10, 100, M_PI / 3, false, 0, 0, 4),
+         ZkGeMatrix3d::kIdentity},
+        {arcRun("TevbDbConduit", true, 20, 20, 100, M_PI / 3, true, 0, 0, 6),
+         ZkGeMatrix3d::kIdentity},
+        // Offset from the arc; turned about it.
+        {with(arcRun("TevbDbDuct", false, 40, 10, 100, M_PI / 2, false), 0.0, {15, -6}),
+         ZkGeMatrix3d::kIdentity},
+        {with(arcRun("TevbDbPipe", true, 20, 20, 100, M_PI / 2, true), 0.0, {-12, 9}),
+         ZkGeMatrix3d::kIdentity},
+        {with(arcRun("TevbDbDuct", false, 40, 4, 100, M_PI / 2, true, 0, 0, 3), M_PI / 6, {}),
+         ZkGeMatrix3d::kIdentity},
+        // Tapering to an end section of another size and justification, or turned at the end.
+        {toEnd(arcRun("TevbDbDuct", false, 40, 10, 100, M_PI / 2, false, 0, 0, 3), 20, 30, 7,
+               kTevbSweepUnsetRotation),
+         ZkGeMatrix3d::kIdentity},
+        {toEnd(arcRun("TevbDbDuct", false, 40, 2, 100, M_PI / 2, true), 40, 2, 0, M_PI / 2),
+         ZkGeMatrix3d::kIdentity},
+        // Insulated, justified, turned and offset, far out and turned about a slanted axis.
+        {with(arcRun("TevbDbDuct", false, 40, 10, 100, 2.5, true, 3, 0, 7), 0.4, {5, 2}), far},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(describe(c.run));
+        EXPECT_TRUE(boxHoldsWhatItDraws(c.run, c.xform));
+    }
+}
+
+// A cable tray along an arc, tapering to an end section justified at a corner and turned at
+// the end: its body is blended round the arc from the start section to the end one (the skin
+// through sections along the arc stepped to the end section at the last, and the kernel's loft
+// read a surface it had not made).
+TEST_F(RunBoxHolds, AnArcTrayTurnedToAnEndJustifiedElsewhereDrawsWithoutCrashing) {
+    StraightRun r = arcRun("TevbDbCableTray", false, 1, 24.241376302769879, 10000, M_PI / 6, false);
+    r.hasEnd = true;
+    r.endWidth = 0.93897083371572143;
+    r.endHeight = 48.482752605539758;
+    r.endJustification = 1;
+    r.endRotation = -0.55551782626726043;
+    EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity, {ZkGeVector3d::kZAxis}));
+}
+
+// A round insulated tray along an arc, tapering to a smaller end turned otherwise than the
+// start: the revolution through its sections crashes in the solid kernel's offset of the round
+// section (a null read). Found by the arc property below, not mended here; the property keeps
+// the start's turn at a round end.
+TEST_F(RunBoxHolds, DISABLED_ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashing) {
+    StraightRun r = arcRun("TevbDbCableTray", true, 0.1, 0.1, 10000, M_PI / 6, false, 0.005);
+    r.rotation = M_PI;
+    r.offset = ZkGeVector2d(-0.1, -0.021015426702797407);
+    r.hasEnd = true;
+    r.endWidth = 0.05;
+    r.endHeight = 0.05;
+    r.endRotation = M_PI / 2;
+    EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity, {ZkGeVector3d::kZAxis}));
+}
+
+// Any run along an arc: each class, round or rectangular, an arc of any radius beyond the
+// section turning either way through any angle up to a whole turn, bare, insulated or lined, its
+// section justified at any of its points, turned and offset, perhaps tapering to an end section
+// of its own (another size, justification or offset), turned about any axis and moved out to
+// 1e7: its box holds what it draws.
+RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyArcRunsBoxHoldsWhatItDrawsWhereverItStands, ()) {
+    StraightRun r;
+    r.cls = *rc::gen::element<std::string>("TevbDbDuct", "TevbDbPipe", "TevbDbConduit",
+                                           "TevbDbCableTray");
+    r.round = *rc::gen::arbitrary<bool>();
+    r.width = *roundOr({0.1, 1.0, 10.0, 150.0}, between(0.1, 1000.0, true));
+    r.height = r.round ? r.width : *roundOr({0.1, 0.5, 4.0, 100.0}, between(0.1, 1000.0, true));
+    r.justification = *rc::gen::inRange(0, 10);
+    const double q = M_PI / 2;
+    auto turn = roundOr({0.0, q, -q, 2 * q, M_PI / 6}, between(-M_PI, M_PI));
+    auto offset = [](double reach) {
+        auto v = roundOr({0.0, 0.5 * reach, -reach}, between(-reach, reach));
+        return rc::gen::oneOf(
+            rc::gen::just(ZkGeVector2d()),
+            rc::gen::apply([](double x, double y) { return ZkGeVector2d(x, y); }, v, v));
+    };
+    r.rotation = *turn;
+    r.offset = *offset(std::max(r.width, r.height));
+    r.hasEnd = *rc::gen::arbitrary<bool>();
+    if (r.hasEnd) {
+        r.endWidth = r.width * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
+        r.endHeight =
+            r.round ? r.endWidth : r.height * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
+        r.endJustification = *rc::gen::inRange(0, 10);
+        r.endOffset = *offset(std::max(r.endWidth, r.endHeight));
+        // A rectangular end may be turned otherwise than the start. A round one keeps the
+        // start's turn: a round section revolved round an arc to an end of another size and
+        // turn crashes in the kernel's offset of the section (see the disabled case above).
+        if (!r.round && *rc::gen::arbitrary<bool>()) r.endRotation = *turn;
+    }
+    const double across =
+        std::max({r.width, r.height, r.hasEnd ? r.endWidth : 0.0, r.hasEnd ? r.endHeight : 0.0});
+    // The arc keeps the sections on its own side of its centre.
+    r.radius = *roundOr({4 * across, 1e4}, between(4 * across, std::max(1e4, 8 * across), true));
+    r.angle = *roundOr({q, M_PI / 6, 2 * q, 3 * q}, between(0.01, 2 * M_PI - 0.01));
+    r.turnsRight = *rc::gen::arbitrary<bool>();
+    r.insulation = *roundOr({0.0, 0.05 * across, 0.1 * across}, between(0.0, 0.2 * across));
+    const double narrow = std::min(
+        {r.width, r.height, r.hasEnd ? r.endWidth : r.width, r.hasEnd ? r.endHeight : r.height});
+    r.lining = *roundOr({0.0, 0.05 * narrow}, between(0.0, 0.1 * narrow));
+    const ZkGeMatrix3d far =
+        *rc::gen::element(ZkGeMatrix3d::kIdentity, ZkGeMatrix3d::translation({0, -1e7, 0}),
+                          ZkGeMatrix3d::translation({-1e7, -1e7, -1e7}));
+    const ZkGeMatrix3d m = far * *rigidMotionsOutToAMillion();
+    RC_LOG() << describe(r) << ", placed by " << describeMatrix(m) << "\n";
     const ZkGeVector3d view = *rc::gen::element(ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1));
     const ::testing::AssertionResult held = boxHoldsWhatItDraws(r, m, {view});
     if (!held) RC_FAIL(held.message());
