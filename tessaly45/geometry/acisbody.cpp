@@ -495,9 +495,11 @@ Zkad::ErrorStatus clipWhereItStands(TevbAcisBody& self, const ZkGePlane& plane) 
         return Zkad::eInvalidInput;
 
     // A plane that leaves the body's own box on one side keeps all of the body or none of it:
-    // no boolean is made. The kernel's intersection of a long thin body with the block, many
-    // times its size, that stands on a plane beside it can come back empty without a failure
-    // (a round duct 0.5 across and 10000 long, 1e7 out, lost under a level plane above it).
+    // no boolean is made. The kernel's intersection of a body with a block that holds it whole,
+    // no face crossing another, can come back empty without a failure (a round duct 0.5 across
+    // and 10000 long along (1, 2, 3), turned 0.7 about -X, was lost under a level plane above
+    // it, at the origin as 1e7 out, whatever the block's size; the same plane through its
+    // middle cut it right).
     const ZkGePoint3d bodyLo = bodyBox.low(), bodyHi = bodyBox.high();
     double lowest = 0.0, highest = 0.0;
     for (int corner = 0; corner < 8; ++corner) {
