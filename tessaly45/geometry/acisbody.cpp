@@ -493,6 +493,28 @@ Zkad::ErrorStatus clipWhereItStands(TevbAcisBody& self, const ZkGePlane& plane) 
     ZkGePoint3d onPlane;
     if (!plane.intersectWith(ZkGeLine3d(bottom, ZkGeVector3d::kZAxis), onPlane))
         return Zkad::eInvalidInput;
+
+    // A plane that leaves the body's own box on one side keeps all of the body or none of it:
+    // no boolean is made. The kernel's intersection of a body with a block that holds it whole,
+    // no face crossing another, can come back empty without a failure (a round duct 0.5 across
+    // and 10000 long along (1, 2, 3), turned 0.7 about -X, was lost under a level plane above
+    // it, at the origin as 1e7 out, whatever the block's size; the same plane through its
+    // middle cut it right).
+    const ZkGePoint3d bodyLo = bodyBox.low(), bodyHi = bodyBox.high();
+    double lowest = 0.0, highest = 0.0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const ZkGePoint3d c((corner & 1) ? bodyHi.x : bodyLo.x, (corner & 2) ? bodyHi.y : bodyLo.y,
+                            (corner & 4) ? bodyHi.z : bodyLo.z);
+        const double side = plane.signedDistanceTo(c);
+        lowest = corner == 0 ? side : std::min(lowest, side);
+        highest = corner == 0 ? side : std::max(highest, side);
+    }
+    if (lowest >= 0.0) return Zkad::eOk;
+    if (highest <= 0.0) {
+        BODY* nothing = nullptr;
+        if (!api_body(nothing).ok()) return Zkad::eKernelFailure;
+        return self.setBodyCombined(nothing);
+    }
     const ZkGeVector3d z = ZkGeVector3d::kZAxis, n = plane.normal();
     const ZkGeVector3d fromX = z.perpVector(), toX = n.perpVector();
     const ZkGeMatrix3d align = ZkGeMatrix3d::alignCoordSys(bottom, fromX, z.crossProduct(fromX), z,

@@ -436,4 +436,34 @@ TEST(CutsFound, TheTwoSidesOfALongArcRunCutAcrossAddUpToTheWholeNearAndFar) {
         EXPECT_NEAR(kept.volume + other.volume, whole.volume, 1e-6 * whole.volume);
     }
 }
+
+// A straight duct of a round section 0.5 across, 10000 long along (1, 2, 3), turned 0.7 about -X
+// and moved to (-1e7, -1e7, -1e7): a level plane above its body (2689 above the box, which is
+// 2690 high) keeps nothing above and the whole body below (both sides came back empty, status 0).
+TEST(CutsFound, ALevelPlaneAboveALongThinDuctFarOutKeepsItWholeBelow) {
+    Drawing d;
+    auto* run = new TevbDbDuct;
+    ASSERT_EQ(run->setDatabaseDefaults(d.db.get()), Zkad::eOk);
+    tevSetDefaultsIfWritable(run, d.db.get());
+    TevbImpSegment* imp = run->getImpForWrite();
+    auto profile = std::make_unique<TevProfile>();
+    ASSERT_EQ(profile->makeCircle(0.25), Zkad::eOk);
+    ASSERT_EQ(imp->setStartProfile(std::move(profile)), Zkad::eOk);
+    ASSERT_EQ(imp->setPathDirection(ZkGeVector3d(1, 2, 3).normal()), Zkad::eOk);
+    ASSERT_EQ(imp->setLineLength(10000.0), Zkad::eOk);
+    run->syncConnectionComponents(run->getStyleId(), 0);
+    const ZkDbObjectId id = sampleAppend(d.db.get(), run);
+    const PropPlacement at{0.7, ZkGeVector3d(-1, 0, 0), ZkGeVector3d(-1e7, -1e7, -1e7)};
+    {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+        ASSERT_TRUE(e);
+        ASSERT_EQ(e->transformBy(at.matrix()), Zkad::eOk);
+    }
+    Solid whole;
+    ASSERT_TRUE(solidOf(d.db.get(), id, whole));
+    ASSERT_NEAR(whole.volume, M_PI * 0.25 * 0.25 * 10000.0, 1e-3);
+    const ZkGePoint3d through(-10002673.335137, -10009253.770369, -9994621.494017);
+    ASSERT_GT(through.z, whole.box.getMaxPoint().z + 2000.0);
+    expectWholeOnOneSide(whole, through, ZkGeVector3d(0, 0, 1));
+}
 } // namespace cuts_test
