@@ -336,43 +336,57 @@ TEST_F(RunBoxHolds, ALiningPastTheSectionsMiddleDrawsNothingOutsideIt) {
     }
 }
 
-// Any straight run: each class, round or rectangular, along any direction (the axes, round
-// slants or any), bare or insulated and lined, its section justified at any of its points,
-// turned about the path and offset, perhaps tapering to an end section of its own (another
-// size, justification, offset or turn), turned about any axis and moved out to 1e7: its box
-// holds what it draws in the model.
-RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyStraightRunsBoxHoldsWhatItDrawsWhereverItStands, ()) {
-    StraightRun r;
+namespace {
+
+// The turns a generated section is given: quarter turns, a sixth, or any.
+rc::Gen<double> sectionTurn() {
+    const double q = M_PI / 2;
+    return roundOr({0.0, q, -q, 2 * q, M_PI / 6}, between(-M_PI, M_PI));
+}
+
+// A section's 2D offset: none, or up to reach either way.
+rc::Gen<ZkGeVector2d> sectionOffset(double reach) {
+    auto v = roundOr({0.0, 0.5 * reach, -reach}, between(-reach, reach));
+    return rc::gen::oneOf(
+        rc::gen::just(ZkGeVector2d()),
+        rc::gen::apply([](double x, double y) { return ZkGeVector2d(x, y); }, v, v));
+}
+
+// The widest of the run's sections.
+double acrossOf(const StraightRun& r) {
+    return std::max({r.width, r.height, r.hasEnd ? r.endWidth : 0.0, r.hasEnd ? r.endHeight : 0.0});
+}
+
+// A generated run's class and section, round or rectangular, justified at any of its points,
+// turned about the path and offset, perhaps tapering to an end section of its own (another size,
+// justification or offset).
+void drawSections(StraightRun& r) {
     r.cls = *rc::gen::element<std::string>("TevbDbDuct", "TevbDbPipe", "TevbDbConduit",
                                            "TevbDbCableTray");
     r.round = *rc::gen::arbitrary<bool>();
     r.width = *roundOr({0.1, 1.0, 10.0, 150.0}, between(0.1, 1000.0, true));
     r.height = r.round ? r.width : *roundOr({0.1, 0.5, 4.0, 100.0}, between(0.1, 1000.0, true));
-    r.direction = *anyAxis();
-    if (*rc::gen::arbitrary<bool>()) r.direction = -r.direction;
-    r.length = *roundOr({0.1, 0.25, 10.0, 1e4}, between(0.1, 1e4, true));
     r.justification = *rc::gen::inRange(0, 10);
-    const double q = M_PI / 2;
-    auto turn = roundOr({0.0, q, -q, 2 * q, M_PI / 6}, between(-M_PI, M_PI));
-    auto offset = [](double reach) {
-        auto v = roundOr({0.0, 0.5 * reach, -reach}, between(-reach, reach));
-        return rc::gen::oneOf(
-            rc::gen::just(ZkGeVector2d()),
-            rc::gen::apply([](double x, double y) { return ZkGeVector2d(x, y); }, v, v));
-    };
-    r.rotation = *turn;
-    r.offset = *offset(std::max(r.width, r.height));
+    r.rotation = *sectionTurn();
+    r.offset = *sectionOffset(std::max(r.width, r.height));
     r.hasEnd = *rc::gen::arbitrary<bool>();
     if (r.hasEnd) {
         r.endWidth = r.width * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
         r.endHeight =
             r.round ? r.endWidth : r.height * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
         r.endJustification = *rc::gen::inRange(0, 10);
-        r.endOffset = *offset(std::max(r.endWidth, r.endHeight));
+        r.endOffset = *sectionOffset(std::max(r.endWidth, r.endHeight));
     }
-    if (*rc::gen::arbitrary<bool>()) r.endRotation = *turn;
-    const double across =
-        std::max({r.width, r.height, r.hasEnd ? r.endWidth : 0.0, r.hasEnd ? r.endHeight : 0.0});
+}
+
+// The run bare or insulated and lined, and where it is drawn: turned about any axis and moved
+// out to 1e7, seen from plan or obliquely (one draw a case, to keep the properties quick).
+struct Placed {
+    ZkGeMatrix3d m;
+    ZkGeVector3d view;
+};
+Placed drawThicknessesAndPlace(StraightRun& r) {
+    const double across = acrossOf(r);
     r.insulation = *roundOr({0.0, 0.05 * across, 0.1 * across}, between(0.0, 0.2 * across));
     // A lining stays well inside the narrower side of either section (one past its half would
     // turn the lined section inside out).
@@ -384,9 +398,25 @@ RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyStraightRunsBoxHoldsWhatItDrawsWhereverItS
                           ZkGeMatrix3d::translation({-1e7, -1e7, -1e7}));
     const ZkGeMatrix3d m = far * *rigidMotionsOutToAMillion();
     RC_LOG() << describe(r) << ", placed by " << describeMatrix(m) << "\n";
-    // Seen from plan or obliquely (one draw a case, to keep the property quick).
-    const ZkGeVector3d view = *rc::gen::element(ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1));
-    const ::testing::AssertionResult held = boxHoldsWhatItDraws(r, m, {view});
+    return {m, *rc::gen::element(ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1))};
+}
+
+} // namespace
+
+// Any straight run: each class, round or rectangular, along any direction (the axes, round
+// slants or any), bare or insulated and lined, its section justified at any of its points,
+// turned about the path and offset, perhaps tapering to an end section of its own (another
+// size, justification, offset or turn), turned about any axis and moved out to 1e7: its box
+// holds what it draws in the model.
+RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyStraightRunsBoxHoldsWhatItDrawsWhereverItStands, ()) {
+    StraightRun r;
+    drawSections(r);
+    r.direction = *anyAxis();
+    if (*rc::gen::arbitrary<bool>()) r.direction = -r.direction;
+    r.length = *roundOr({0.1, 0.25, 10.0, 1e4}, between(0.1, 1e4, true));
+    if (*rc::gen::arbitrary<bool>()) r.endRotation = *sectionTurn();
+    const Placed at = drawThicknessesAndPlace(r);
+    const ::testing::AssertionResult held = boxHoldsWhatItDraws(r, at.m, {at.view});
     if (!held) RC_FAIL(held.message());
 }
 
@@ -532,51 +562,19 @@ TEST_F(RunBoxHolds, DISABLED_ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashin
 // 1e7: its box holds what it draws.
 RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyArcRunsBoxHoldsWhatItDrawsWhereverItStands, ()) {
     StraightRun r;
-    r.cls = *rc::gen::element<std::string>("TevbDbDuct", "TevbDbPipe", "TevbDbConduit",
-                                           "TevbDbCableTray");
-    r.round = *rc::gen::arbitrary<bool>();
-    r.width = *roundOr({0.1, 1.0, 10.0, 150.0}, between(0.1, 1000.0, true));
-    r.height = r.round ? r.width : *roundOr({0.1, 0.5, 4.0, 100.0}, between(0.1, 1000.0, true));
-    r.justification = *rc::gen::inRange(0, 10);
+    drawSections(r);
+    // A rectangular end may be turned otherwise than the start. A round one keeps the start's
+    // turn: a round section revolved round an arc to an end of another size and turn crashes in
+    // the kernel's offset of the section (see the disabled case above).
+    if (r.hasEnd && !r.round && *rc::gen::arbitrary<bool>()) r.endRotation = *sectionTurn();
+    const double across = acrossOf(r);
     const double q = M_PI / 2;
-    auto turn = roundOr({0.0, q, -q, 2 * q, M_PI / 6}, between(-M_PI, M_PI));
-    auto offset = [](double reach) {
-        auto v = roundOr({0.0, 0.5 * reach, -reach}, between(-reach, reach));
-        return rc::gen::oneOf(
-            rc::gen::just(ZkGeVector2d()),
-            rc::gen::apply([](double x, double y) { return ZkGeVector2d(x, y); }, v, v));
-    };
-    r.rotation = *turn;
-    r.offset = *offset(std::max(r.width, r.height));
-    r.hasEnd = *rc::gen::arbitrary<bool>();
-    if (r.hasEnd) {
-        r.endWidth = r.width * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
-        r.endHeight =
-            r.round ? r.endWidth : r.height * *roundOr({0.5, 1.0, 2.0}, between(0.25, 4.0, true));
-        r.endJustification = *rc::gen::inRange(0, 10);
-        r.endOffset = *offset(std::max(r.endWidth, r.endHeight));
-        // A rectangular end may be turned otherwise than the start. A round one keeps the
-        // start's turn: a round section revolved round an arc to an end of another size and
-        // turn crashes in the kernel's offset of the section (see the disabled case above).
-        if (!r.round && *rc::gen::arbitrary<bool>()) r.endRotation = *turn;
-    }
-    const double across =
-        std::max({r.width, r.height, r.hasEnd ? r.endWidth : 0.0, r.hasEnd ? r.endHeight : 0.0});
     // The arc keeps the sections on its own side of its centre.
     r.radius = *roundOr({4 * across, 1e4}, between(4 * across, std::max(1e4, 8 * across), true));
     r.angle = *roundOr({q, M_PI / 6, 2 * q, 3 * q}, between(0.01, 2 * M_PI - 0.01));
     r.turnsRight = *rc::gen::arbitrary<bool>();
-    r.insulation = *roundOr({0.0, 0.05 * across, 0.1 * across}, between(0.0, 0.2 * across));
-    const double narrow = std::min(
-        {r.width, r.height, r.hasEnd ? r.endWidth : r.width, r.hasEnd ? r.endHeight : r.height});
-    r.lining = *roundOr({0.0, 0.05 * narrow}, between(0.0, 0.1 * narrow));
-    const ZkGeMatrix3d far =
-        *rc::gen::element(ZkGeMatrix3d::kIdentity, ZkGeMatrix3d::translation({0, -1e7, 0}),
-                          ZkGeMatrix3d::translation({-1e7, -1e7, -1e7}));
-    const ZkGeMatrix3d m = far * *rigidMotionsOutToAMillion();
-    RC_LOG() << describe(r) << ", placed by " << describeMatrix(m) << "\n";
-    const ZkGeVector3d view = *rc::gen::element(ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1));
-    const ::testing::AssertionResult held = boxHoldsWhatItDraws(r, m, {view});
+    const Placed at = drawThicknessesAndPlace(r);
+    const ::testing::AssertionResult held = boxHoldsWhatItDraws(r, at.m, {at.view});
     if (!held) RC_FAIL(held.message());
 }
 
