@@ -605,6 +605,44 @@ TEST(TevbDbEZone, AZoneTurnedOverAndCarriedBackStandsAsItStood) {
     }
 }
 
+// A zone filed before whether it is turned over was filed (its level's version word 45, the
+// flag byte last) reads as it was filed: its frame as it stood, not turned over.
+TEST(TevbDbEZone, AZoneFiledBeforeItsTurnWasFiledReadsAsFiled) {
+    TestDrawing drawing;
+    const ZkDbObjectId id = addZone(drawing, {});
+    {
+        ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
+        TevbImpEZone* imp = zone->getImpForWrite();
+        ASSERT_EQ(imp->setLocation({3, 4, 5}), Zkad::eOk);
+        ASSERT_EQ(imp->setNormal({0, 0, -1}), Zkad::eOk);
+        ASSERT_EQ(imp->setRotation(0.5), Zkad::eOk);
+        ASSERT_EQ(imp->setName("Filed"), Zkad::eOk);
+    }
+    const std::vector<uint8_t> current = dwgBytesOf(id);
+    // The older form: the turn (a Bool item, the last) left out, the version word 45.
+    ZkDbDwgFiler turn(ZkDb::kCopyFiler);
+    ASSERT_EQ(turn.writeBool(false), Zkad::eOk);
+    const std::vector<uint8_t> tail = turn.bytes();
+    ASSERT_GT(current.size(), tail.size());
+    ASSERT_TRUE(std::equal(tail.rbegin(), tail.rend(), current.rbegin()));
+    std::vector<uint8_t> older(current.begin(), current.end() - static_cast<long>(tail.size()));
+    const std::vector<size_t> words = int16ItemsHolding(older, 46);
+    ASSERT_FALSE(words.empty());
+    older = withInt16Item(older, words.back(), 45);
+    for (const bool turnedBefore : {false, true}) {
+        SCOPED_TRACE(turnedBefore ? "read into a zone turned over" : "read into a new zone");
+        TevbDbEZone read;
+        ASSERT_EQ(read.getImpForWrite()->setTurnedOver(turnedBefore), Zkad::eOk);
+        ZkDbDwgFiler in(ZkDb::kCopyFiler);
+        ASSERT_EQ(in.setBytes(older), Zkad::eOk);
+        ASSERT_EQ(read.dwgInFields(&in), Zkad::eOk);
+        EXPECT_FALSE(read.getImpForRead()->isTurnedOver());
+        EXPECT_EQ(read.getName(), "Filed");
+        EXPECT_LT(frameDifference(tevbZoneTransform(&read), zoneFrame(id), 1.0), 1e-12);
+        EXPECT_TRUE(sameDwgBytes(current, dwgBytes(read)));
+    }
+}
+
 // Nothing changes what should not: a zone, plain or mirrored, flat, upright or slanted, carried
 // by a rigid motion (turned about any axis, moved out to a million) and carried back stands as
 // it stood, mirrored as it was. Carried, its frame is the motion's image of the frame it was
