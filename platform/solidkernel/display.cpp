@@ -177,6 +177,11 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
             }
         }
         const double u = fa == 0.0 ? a : fb == 0.0 ? b : (a + b) / 2;
+        // On a face that is not a whole turn, a ruling at either end of its u range lies along
+        // the face's own boundary edge, drawn with the edges already: it is left out, so that
+        // whether it is drawn twice does not turn on the last bit of u (a view taken through a
+        // placement puts it either side of the end).
+        if (!wholeTurn && (u - u0 <= 1e-9 * (u1 - u0) || u1 - u <= 1e-9 * (u1 - u0))) continue;
         // On a whole turn the seam's ruling may show its sign change in both the last step
         // and the first (the surface at u0 and at u1 rounds apart): it is drawn once.
         const double span = u1 - u0;

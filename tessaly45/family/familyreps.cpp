@@ -314,28 +314,32 @@ void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevD
     tevbDrawOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
 }
 
-void tevbDrawOwnFrameBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
-                               const TevDispCompHatch* hatch, TevbAcisBody* ownBody,
-                               ZkDbDatabase* db, const ZkGeMatrix3d& placement, bool flipBehind) {
-    if (!ctx || !hatch || !ownBody) return;
+bool tevbOwnFrameOutlineCurves(TevbAcisBody* ownBody, const ZkGeMatrix3d& placement,
+                               const ZkGeVector3d& view, ZkDbDatabase* db,
+                               std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
+    ZkGeVector3d ownView;
+    ZkGeMatrix3d toViewPlane;
+    if (!ownBody || !ownViewPlaneMap(placement, view, ownView, toViewPlane)) return false;
+    std::vector<ZkGePoint3d> pieces;
+    tevbBodyOutlinePieces(ownBody, ownView, db, pieces);
+    tevbOutlineCurvesFromPieces(pieces.data(), pieces.data() + pieces.size(), out);
+    return true;
+}
+
+bool tevbDrawOwnFrameOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
+                                  const TevDispCompHatch* hatch,
+                                  const std::vector<std::unique_ptr<ZkGeCurve2d>>& ownCurves,
+                                  const ZkGeMatrix3d& placement, bool flipBehind) {
+    if (!ctx || !hatch) return false;
     const ZkGeVector3d view = ctx->viewDirectionInModel();
     ZkGeVector3d ownView;
     ZkGeMatrix3d toViewPlane;
-    if (!ownViewPlaneMap(placement, view, ownView, toViewPlane)) {
-        std::unique_ptr<TevbAcisBody> placed(ownBody->clone());
-        if (placed && placed->transformBy(placement) == Zkad::eOk)
-            tevbDrawBodyHatch(ctx, entity, hatch, placed.get(), db, placement, flipBehind);
-        return;
-    }
+    if (!ownViewPlaneMap(placement, view, ownView, toViewPlane)) return false;
     // The loops are traced in the own frame's view plane too, and only their points carried out
     // by the turn and shift within the plane: traced 1e6 from the origin, where the curves'
     // points lie a rounding of the place off, the cuts and merges of the line work would fall
     // otherwise and the loops come out with other points.
-    std::vector<ZkGePoint3d> pieces;
-    tevbBodyOutlinePieces(ownBody, ownView, db, pieces);
-    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    tevbOutlineCurvesFromPieces(pieces.data(), pieces.data() + pieces.size(), curves);
-    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
+    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(ownCurves);
     const ZkGeMatrix2d inPlane = tevbViewPlaneMatrix2d(toViewPlane);
     for (auto& loop : loops)
         for (ZkGePoint3d& p : loop) {
@@ -343,6 +347,22 @@ void tevbDrawOwnFrameBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
             p = ZkGePoint3d(q.x, q.y, 0.0);
         }
     drawOutlineLoops(ctx, entity, hatch, std::move(loops), placement, flipBehind);
+    return true;
+}
+
+void tevbDrawOwnFrameBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
+                               const TevDispCompHatch* hatch, TevbAcisBody* ownBody,
+                               ZkDbDatabase* db, const ZkGeMatrix3d& placement, bool flipBehind) {
+    if (!ctx || !hatch || !ownBody) return;
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    if (!tevbOwnFrameOutlineCurves(ownBody, placement, view, db, curves)) {
+        std::unique_ptr<TevbAcisBody> placed(ownBody->clone());
+        if (placed && placed->transformBy(placement) == Zkad::eOk)
+            tevbDrawBodyHatch(ctx, entity, hatch, placed.get(), db, placement, flipBehind);
+        return;
+    }
+    tevbDrawOwnFrameOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
 }
 
 void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,

@@ -174,6 +174,21 @@ void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevD
 void tevbDrawOwnFrameBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
                                const TevDispCompHatch* hatch, TevbAcisBody* ownBody,
                                ZkDbDatabase* db, const ZkGeMatrix3d& placement, bool flipBehind);
+// The outline curves of a body lying in the member's own frame (placement carries that frame
+// into the one drawn in) seen along view carried into the own frame, in that frame's view plane,
+// appended to out; false, adding nothing, when placement is no rigid motion. The same curves
+// wherever the member stands: equal members may share them.
+bool tevbOwnFrameOutlineCurves(TevbAcisBody* ownBody, const ZkGeMatrix3d& placement,
+                               const ZkGeVector3d& view, ZkDbDatabase* db,
+                               std::vector<std::unique_ptr<ZkGeCurve2d>>& out);
+// The hatch of outline curves of the own frame's view plane (tevbOwnFrameOutlineCurves' answer
+// for the placement and the context's view): its loops traced there and their points carried
+// into the view plane, drawn as tevbDrawOwnFrameBodyHatch draws them. False, drawing nothing,
+// when placement is no rigid motion.
+bool tevbDrawOwnFrameOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
+                                  const TevDispCompHatch* hatch,
+                                  const std::vector<std::unique_ptr<ZkGeCurve2d>>& ownCurves,
+                                  const ZkGeMatrix3d& placement, bool flipBehind);
 // The outline pieces (tevbBodyOutlinePieces) of a body seen along view, traced where the body
 // lies as it does wherever the member stands: carried by the inverse of placement (the member's
 // own frame into the frame the body lies in) when that is a rigid motion, and then true, the

@@ -126,28 +126,35 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
     // The body lies in the frame of what is drawn now (a block's, seen through its reference).
     const ZkGeVector3d view = ctx->viewDirectionInModel();
+    const ZkGeMatrix3d placement = imp->coordSystem();
+    ZkDbDatabase* db = data->fitting->database();
+    // The outline is traced in the fitting's own frame, and its loops too, only their points
+    // carried into the view plane: far from the origin the kernel's outline of the placed body,
+    // and the cuts and merges of line work lying there, follow its coordinates' round-off, and
+    // the fill was not the fill at the origin carried, nor the same at each draw.
+    auto ownBody = [&]() -> std::unique_ptr<TevbAcisBody> {
+        auto body = std::make_unique<TevbAcisBody>();
+        if (imp->getSolid(body.get(), 1) != Zkad::eOk) return nullptr;
+        if (body->transformBy(placement.inverse()) != Zkad::eOk) return nullptr;
+        return body;
+    };
     TevbOutlineKey key;
     key.bodyKind = 1;
     const bool shared = tevbFittingSharedKey(*imp, *data->fitting, view, key);
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
     const bool outlined = tevbSharedOutline(
-        shared ? &key : nullptr, data->fitting->objectId(), imp->coordSystem(), view, curves,
+        shared ? &key : nullptr, data->fitting->objectId(), curves,
         [&](std::vector<std::unique_ptr<ZkGeCurve2d>>& made) {
-            auto body = std::make_unique<TevbAcisBody>();
-            if (imp->getSolid(body.get(), 1) != Zkad::eOk) return false;
-            // Traced in the fitting's own frame and carried into the view plane: far from the
-            // origin the kernel's outline of the placed body follows its coordinates' round-off,
-            // and the fill of that line work was not the fill at the origin carried.
-            const ZkGeMatrix3d placement = imp->coordSystem();
-            std::vector<ZkGePoint3d> pieces;
-            const bool own = tevbOwnFrameOutlinePieces(body.get(), placement, view,
-                                                       data->fitting->database(), pieces);
-            tevbOutlineCurvesInViewPlane(pieces.data(), pieces.data() + pieces.size(), own,
-                                         placement, view, made);
-            return true;
+            const std::unique_ptr<TevbAcisBody> body = ownBody();
+            return body && tevbOwnFrameOutlineCurves(body.get(), placement, view, db, made);
         });
-    if (!outlined) return;
-    tevbDrawOutlineHatch(ctx, data->entity, hatch, curves, data->placement, true);
+    if (outlined &&
+        tevbDrawOwnFrameOutlineHatch(ctx, data->entity, hatch, curves, data->placement, true))
+        return;
+    // A placement that is no rigid motion: the body placed, hatched as it lies.
+    auto placed = std::make_unique<TevbAcisBody>();
+    if (imp->getSolid(placed.get(), 1) != Zkad::eOk) return;
+    tevbDrawBodyHatch(ctx, data->entity, hatch, placed.get(), db, data->placement, true);
 }
 
 // The x extent of a profile (0 without one).

@@ -34,18 +34,6 @@ bool localView(const ZkGeMatrix3d& placement, const ZkGeVector3d& view, ZkGeVect
     return !local.isZeroLength();
 }
 
-// The plane map from one view plane into another: from the world view plane of a body placed by
-// placement to its own view plane (toLocal), or back. Both planes face the same way, so the map
-// is a rigid motion of the plane; the depth between them is dropped.
-ZkGeMatrix2d planeMap(const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
-                      const ZkGeVector3d& local, bool toLocal) {
-    const ZkGeMatrix3d world = tevbViewPlaneFrame(view.normal());
-    const ZkGeMatrix3d own = tevbViewPlaneFrame(local);
-    const ZkGeMatrix3d m =
-        toLocal ? own.inverse() * placement.inverse() * world : world.inverse() * placement * own;
-    return tevbViewPlaneMatrix2d(m);
-}
-
 std::int64_t step(double v) {
     return static_cast<std::int64_t>(std::llround(v * kDirectionSteps));
 }
@@ -220,28 +208,26 @@ void tevbKeyToPlacement(TevbOutlineKey& key, const ZkGeMatrix3d& placement) {
 }
 
 bool tevbSharedOutline(
-    const TevbOutlineKey* key, const ZkDbObjectId& own, const ZkGeMatrix3d& placement,
-    const ZkGeVector3d& view, std::vector<std::unique_ptr<ZkGeCurve2d>>& out,
+    const TevbOutlineKey* key, const ZkDbObjectId& own,
+    std::vector<std::unique_ptr<ZkGeCurve2d>>& out,
     const std::function<bool(std::vector<std::unique_ptr<ZkGeCurve2d>>&)>& make) {
-    ZkGeVector3d local;
-    if (!key || !localView(placement, view, local)) return make(out);
+    if (!key) return make(out);
     if (const KeptCurves* kept = cache().find(*key)) {
-        const ZkGeMatrix2d toWorld = planeMap(placement, view, local, false);
-        for (const auto& curve : kept->curves) {
+        for (const auto& curve : kept->curves)
             out.push_back(curve->copy());
-            out.back()->transformBy(toWorld);
-        }
         return true;
     }
+    // The member that makes the outline is served the kept copies too, so that it draws from
+    // the same curves as at every later ask.
+    std::vector<std::unique_ptr<ZkGeCurve2d>> made;
     KeptCurves kept;
-    kept.sources = recordedMaking(own, [&] { return make(out); });
+    kept.sources = recordedMaking(own, [&] { return make(made); });
     if (!kept.sources) return false;
-    const ZkGeMatrix2d toLocal = planeMap(placement, view, local, true);
-    kept.curves.reserve(out.size());
-    for (const auto& curve : out) {
+    kept.curves.reserve(made.size());
+    for (auto& curve : made) {
         if (!curve) continue;
-        kept.curves.push_back(curve->copy());
-        kept.curves.back()->transformBy(toLocal);
+        out.push_back(curve->copy());
+        kept.curves.push_back(std::move(curve));
     }
     cache().keep(*key, std::move(kept));
     return true;

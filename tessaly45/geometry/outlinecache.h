@@ -4,11 +4,11 @@
 // congruent bodies, so the outline one of them shows along a view is the outline of any other
 // seen along the same direction in its own frame. The cache keeps such outlines in the body's
 // own frame (the view plane of the view turned into it), keyed by the definition, its style, the
-// body kind, and the view direction in the body's frame and in the world; each member maps the
-// kept curves into its own world view plane. An entry follows what it was made from, by the rule
-// of every kept value (tevbase/cachecell.h): what its making read is recorded, and it is served
-// only while all of that stands (a member that takes it then stands on that too); a drawing's
-// entries, and those made from what it held, go when it is destroyed.
+// body kind, and the view direction in the body's frame and in the world; each member carries the
+// kept curves (or what it traces on them) into its own world view plane. An entry follows what it
+// was made from, by the rule of every kept value (tevbase/cachecell.h): what its making read is
+// recorded, and it is served only while all of that stands (a member that takes it then stands on
+// that too); a drawing's entries, and those made from what it held, go when it is destroyed.
 //
 // The same cache keeps the haloed lines of equal members (their two-line graphics seen straight
 // down or along another view): the lines one member showed, with its placement; a member of the
@@ -60,12 +60,12 @@ bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
 // Keys the value to the placement given: only a member placed there is served it.
 void tevbKeyToPlacement(TevbOutlineKey& key, const ZkGeMatrix3d& placement);
 
-// The outline of a body placed by placement seen along view, in the world view plane of view,
-// appended to out: the one kept for key where it still stands, otherwise the one make appends
-// (false when it fails), kept for key with what make read. own is the member that makes it, left
-// out of the record (its own changes end its own values). A null key shares nothing: make alone.
+// The outline of a body seen along the view of key, in the body's own frame (its view plane of
+// the view turned into it), appended to out: the one kept for key where it still stands,
+// otherwise the one make appends (false when it fails), kept for key with what make read and
+// appended as kept. own is the member that makes it, left out of the record (its own changes end
+// its own values). A null key shares nothing: make alone.
 bool tevbSharedOutline(const TevbOutlineKey* key, const ZkDbObjectId& own,
-                       const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
                        std::vector<std::unique_ptr<ZkGeCurve2d>>& out,
                        const std::function<bool(std::vector<std::unique_ptr<ZkGeCurve2d>>&)>& make);
 // How many outlines are kept that still stand (all drawings); those that do not are dropped.

@@ -293,4 +293,38 @@ TEST(PropertiesFound, AFlatSlopingDuctFarOutDrawsBothSidesOfItsEndFaceInPlan) {
     }));
 }
 
+// Elbows on an eighth of a turn, reversed, turned three quarters about Z, placed far from the
+// origin and moved away: asked again, moved by zero, moved and back, undone and redone, each
+// draws what it drew, seen from (1,-1,1) (found at seed 1797502993 for the four fitting
+// classes). The elbow 0.1 x 0.1 of radius 0.1 at (-1e7,-1e7,-1e7), drawn a second time, drew its
+// hatch (a polygon of 96 points) otherwise; the elbow 1 x 2 of radius 2 at (0,-1e7,0), moved,
+// undone and redone, drew 14 primitives in view kind 2 where 15.
+TEST(PropertiesFound, ElbowsFarFromTheOriginDrawAgainWhatTheyDrew) {
+    struct Case {
+        double width, height;
+        PropArc path;
+        PropPlacement at, away;
+    };
+    const ZkGeVector3d slanted = ZkGeVector3d(-1, -1, -1).normal();
+    const Case cases[] = {
+        {0.1,
+         0.1,
+         {ZkGeVector3d::kZAxis, 3 * M_PI / 2, 0.1, M_PI / 4, true},
+         {0.0, slanted, ZkGeVector3d(-1e7, -1e7, -1e7)},
+         {3 * M_PI / 2, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, 0)}},
+        {1.0,
+         2.0,
+         {ZkGeVector3d::kZAxis, 0.0, 2.0, M_PI / 4, true},
+         {0.0, -ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, 0)},
+         {0.7, slanted, ZkGeVector3d(0, -1e7, -1e7)}},
+    };
+    for (const char* cls : {"TevbDbDuctFitting", "TevbDbCableTrayFitting", "TevbDbPipeFitting",
+                            "TevbDbConduitFitting"})
+        for (const Case& c : cases) {
+            const PropMember elbow = propElbow(cls, c.width, c.height, c.path, 3 * M_PI / 2);
+            SCOPED_TRACE(elbow.text + "; " + c.at.describe() + "; " + c.away.describe());
+            EXPECT_TRUE(holds([&] { propCheckUnchangedOf(elbow, c.at, c.away); }));
+        }
+}
+
 } // namespace foundcases_test

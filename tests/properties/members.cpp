@@ -475,17 +475,28 @@ PropMember propSampleMember(const std::string& cls) {
 
 namespace {
 
-// A duct fitting of the given values, built at the origin and moved as a user's move of
-// everything.
-PropMember ductFittingMember(const FittingValues& v) {
+// A fitting of the class (one of the four fitting classes) of the given values, built at the
+// origin and moved as a user's move of everything.
+PropMember fittingMember(const std::string& cls, const FittingValues& v) {
     PropMember m;
-    m.cls = "TevbDbDuctFitting";
+    m.cls = cls;
     m.text = m.cls + ", " + v.describe();
-    m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-        addFitting<TevbDbDuctFitting>(db, v, false);
+    m.build = [cls, v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
+        if (cls == "TevbDbPipeFitting")
+            addFitting<TevbDbPipeFitting>(db, v, false);
+        else if (cls == "TevbDbCableTrayFitting")
+            addFitting<TevbDbCableTrayFitting>(db, v, false);
+        else if (cls == "TevbDbConduitFitting")
+            addFitting<TevbDbConduitFitting>(db, v, false);
+        else
+            addFitting<TevbDbDuctFitting>(db, v, false);
         moveEverything(db, at);
     };
     return m;
+}
+
+PropMember ductFittingMember(const FittingValues& v) {
+    return fittingMember("TevbDbDuctFitting", v);
 }
 
 } // namespace
@@ -537,6 +548,11 @@ PropMember propDuctTee(double width, double height, double leg, double rotation)
 PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc& path,
                                      double rotation) {
     return ductFittingMember({3, width, height, 0.0, path, 10.0, rotation});
+}
+
+PropMember propElbow(const std::string& cls, double width, double height, const PropArc& path,
+                     double rotation) {
+    return fittingMember(cls, {0, width, height, 0.0, path, 10.0, rotation});
 }
 
 std::vector<std::string> propGeneratedClasses() {

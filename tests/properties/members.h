@@ -77,5 +77,9 @@ PropMember propDuctTee(double width, double height, double leg, double rotation)
 // takeoff definition placed inside it (half the arc, half the section).
 PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc& path,
                                      double rotation);
+// An elbow of the fitting class (TevbDbDuctFitting, TevbDbPipeFitting, TevbDbCableTrayFitting or
+// TevbDbConduitFitting) of a width x height section along the arc, turned about Z by rotation.
+PropMember propElbow(const std::string& cls, double width, double height, const PropArc& path,
+                     double rotation);
 // The classes propMemberOf draws, in the table's order.
 std::vector<std::string> propGeneratedClasses();
