@@ -7,6 +7,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BinTools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
@@ -51,6 +52,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -267,9 +274,107 @@ namespace {
 
 enum class BooleanKind { unite, subtract, intersect };
 
+// The booleans worked out lately, by what they depend on: the two shapes' whole content written
+// out exactly (geometry, topology, tolerances, placements and orientations) and the kind. A member
+// drawn again and again (in each view kind, asked again, moved and moved back) sweeps each piece
+// anew into a body equal to the last and cuts its ends with the same tools; the kernel's boolean,
+// the bulk of that work, is not run again on what it has answered. A changed shape has other
+// content and finds nothing kept. Each answer handed out is a copy of its own. Bounded in entries
+// and in the bytes of their keys; the oldest is dropped first.
+class BooleanMemo {
+public:
+    static constexpr size_t kMaxEntries = 256;
+    static constexpr size_t kMaxKeyBytes = size_t(64) << 20;
+
+    // The key of a boolean; empty (nothing is found or kept) where a shape cannot be written.
+    static std::string keyOf(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind) {
+        try {
+            std::ostringstream out(std::ios::out | std::ios::binary);
+            out.put(static_cast<char>(kind));
+            for (const TopoDS_Shape* shape : {&a, &b}) {
+                std::ostringstream one(std::ios::out | std::ios::binary);
+                BinTools::Write(*shape, one, Standard_False, Standard_False,
+                                BinTools_FormatVersion_CURRENT);
+                if (!one) return std::string();
+                const std::string bytes = one.str();
+                const uint64_t size = bytes.size();
+                out.write(reinterpret_cast<const char*>(&size), sizeof size);
+                out << bytes;
+            }
+            return out ? out.str() : std::string();
+        } catch (...) {
+            return std::string();
+        }
+    }
+
+    // The answer kept for key (a copy of the shape, or a failure): false when none is kept.
+    bool find(const std::string& key, bool& ok, TopoDS_Shape& result) {
+        if (key.empty()) return false;
+        TopoDS_Shape kept;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const auto at = entries_.find(key);
+            if (at == entries_.end()) return false;
+            ok = at->second.ok;
+            kept = at->second.shape;
+        }
+        if (ok) result = copyOf(kept);
+        return true;
+    }
+
+    void keep(std::string key, bool ok, const TopoDS_Shape& result) {
+        if (key.empty() || key.size() > kMaxKeyBytes) return;
+        const Answer answer{ok, ok ? copyOf(result) : TopoDS_Shape()};
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (entries_.count(key)) return;
+        while (!order_.empty() &&
+               (order_.size() >= kMaxEntries || keyBytes_ + key.size() > kMaxKeyBytes)) {
+            keyBytes_ -= order_.front()->first.size();
+            entries_.erase(order_.front());
+            order_.pop_front();
+        }
+        keyBytes_ += key.size();
+        order_.push_back(entries_.emplace(std::move(key), answer).first);
+    }
+
+private:
+    struct Answer {
+        bool ok;
+        TopoDS_Shape shape;
+    };
+    static TopoDS_Shape copyOf(const TopoDS_Shape& shape) {
+        if (shape.IsNull()) return shape;
+        return BRepBuilderAPI_Copy(shape, Standard_True, Standard_False).Shape();
+    }
+
+    using Entries = std::map<std::string, Answer>;
+    std::mutex mutex_;
+    Entries entries_;
+    std::deque<Entries::iterator> order_;
+    size_t keyBytes_ = 0;
+};
+
+BooleanMemo& booleanMemo() {
+    static BooleanMemo memo;
+    return memo;
+}
+
+bool booleanWorkedOut(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind,
+                      TopoDS_Shape& result);
+
 // The kernel's boolean of two non-empty shapes; false where it failed or warned of a failure.
 bool booleanOf(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind,
                TopoDS_Shape& result) {
+    std::string key = BooleanMemo::keyOf(a, b, kind);
+    bool ok = false;
+    if (booleanMemo().find(key, ok, result)) return ok;
+    ok = booleanWorkedOut(a, b, kind, result);
+    booleanMemo().keep(std::move(key), ok, result);
+    return ok;
+}
+
+bool booleanWorkedOut(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind,
+                      TopoDS_Shape& result) {
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
     if (kind == BooleanKind::unite) op = std::make_unique<BRepAlgoAPI_Fuse>(a, b);
     if (kind == BooleanKind::subtract) op = std::make_unique<BRepAlgoAPI_Cut>(a, b);

@@ -3,6 +3,8 @@
 #include "internal.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BinTools.hxx>
 #include <Bnd_Box.hxx>
 #include <BndLib_Add3dCurve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -29,7 +31,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -541,6 +549,84 @@ void contourSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surf
     }
 }
 
+// The silhouettes found lately, by what they depend on: the face as it stands (its whole
+// content written out exactly: surface, edges, curves on the surface, tolerances, placement and
+// orientation) and the view direction. A body drawn again and again (in each view kind, asked
+// again, moved and moved back) is swept anew each time into a face equal to the last one, and
+// the face classifier, the bulk of the work, would trace it again. Any change to the face
+// changes its content and so finds nothing kept. Bounded in entries and in the bytes of their
+// keys; the oldest is dropped first.
+class SilhouetteMemo {
+public:
+    static constexpr size_t kMaxEntries = 512;
+    static constexpr size_t kMaxKeyBytes = size_t(32) << 20;
+
+    // The key of a face seen along view; empty (nothing is found or kept) when the face cannot
+    // be written.
+    static std::string keyOf(const TopoDS_Face& face, const gp_Dir& view) {
+        try {
+            std::ostringstream out(std::ios::out | std::ios::binary);
+            const double d[3] = {view.X(), view.Y(), view.Z()};
+            out.write(reinterpret_cast<const char*>(d), sizeof d);
+            BinTools::Write(face, out, Standard_False, Standard_False,
+                            BinTools_FormatVersion_CURRENT);
+            return out ? out.str() : std::string();
+        } catch (...) {
+            return std::string();
+        }
+    }
+
+    // Copies of the edges kept for key into edges; false when none are kept.
+    bool find(const std::string& key, ENTITY_LIST& edges) {
+        if (key.empty()) return false;
+        std::vector<TopoDS_Edge> kept;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const auto at = entries_.find(key);
+            if (at == entries_.end()) return false;
+            kept = at->second;
+        }
+        for (const TopoDS_Edge& edge : kept)
+            edges.add(sk::newFreeEdge(copyOf(edge)));
+        return true;
+    }
+
+    void keep(std::string key, const std::vector<TopoDS_Edge>& found) {
+        if (key.empty() || key.size() > kMaxKeyBytes) return;
+        std::vector<TopoDS_Edge> copies;
+        copies.reserve(found.size());
+        for (const TopoDS_Edge& edge : found)
+            copies.push_back(copyOf(edge));
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (entries_.count(key)) return;
+        while (!order_.empty() &&
+               (order_.size() >= kMaxEntries || keyBytes_ + key.size() > kMaxKeyBytes)) {
+            keyBytes_ -= order_.front()->first.size();
+            entries_.erase(order_.front());
+            order_.pop_front();
+        }
+        keyBytes_ += key.size();
+        order_.push_back(entries_.emplace(std::move(key), std::move(copies)).first);
+    }
+
+private:
+    // An edge of its own: its curve copied, so that no caller's change to one reaches another.
+    static TopoDS_Edge copyOf(const TopoDS_Edge& edge) {
+        return TopoDS::Edge(BRepBuilderAPI_Copy(edge, Standard_True, Standard_False).Shape());
+    }
+
+    using Entries = std::map<std::string, std::vector<TopoDS_Edge>>;
+    std::mutex mutex_;
+    Entries entries_;
+    std::deque<Entries::iterator> order_;
+    size_t keyBytes_ = 0;
+};
+
+SilhouetteMemo& silhouetteMemo() {
+    static SilhouetteMemo memo;
+    return memo;
+}
+
 } // namespace
 
 outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePoint3d& eye,
@@ -560,6 +646,11 @@ outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePo
         }
         gp_Dir view(direction);
         BRepAdaptor_Surface surface(f, Standard_True);
+        // Planes have no silhouette: nothing to find or keep.
+        if (surface.GetType() == GeomAbs_Plane) return outcome();
+        std::string key = SilhouetteMemo::keyOf(f, view);
+        if (silhouetteMemo().find(key, edges)) return outcome();
+        const int before = edges.count();
         switch (surface.GetType()) {
         case GeomAbs_Cylinder:
         case GeomAbs_Cone:
@@ -578,6 +669,10 @@ outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePo
             contourSilhouettes(f, surface, view, edges);
             break;
         }
+        std::vector<TopoDS_Edge> found;
+        for (int i = before; i < edges.count(); ++i)
+            if (edges[i]) found.push_back(TopoDS::Edge(sk::shapeOf(edges[i])));
+        silhouetteMemo().keep(std::move(key), found);
         return outcome();
     });
 }
