@@ -270,4 +270,19 @@ TEST(PropertiesFound, AFlatSlopingDuctFarOutDrawsBothSidesOfItsEndFaceInPlan) {
     }));
 }
 
+// A smooth flexible pipe round 0.1 through (0,0,0), (0.4,0,0) and (0.4,-1,0), placed turned half
+// a turn about Y at the origin: its box holds what it draws. The spline through the three points
+// bulges past the straight pieces between them, and the box was taken from those pieces: a line
+// along the pipe drawn from plan lay 0.018 past it in x and 0.007 in y.
+TEST(PropertiesFound, SmoothFlexiblePipeBoxHoldsTheBulgeOfItsSpline) {
+    const PropPlacement at{M_PI, ZkGeVector3d::kYAxis, ZkGeVector3d::kIdentity};
+    EXPECT_TRUE(holds([&] {
+        propCheckSelfConsistentOf(
+            propChainMember("TevbDbPipeFlex",
+                            {ZkGePoint3d::kOrigin, ZkGePoint3d(0.4, 0, 0), ZkGePoint3d(0.4, -1, 0)},
+                            true, 0.1, 0.0, 0.0),
+            at);
+    }));
+}
+
 } // namespace foundcases_test
