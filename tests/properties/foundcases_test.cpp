@@ -285,4 +285,20 @@ TEST(PropertiesFound, SmoothFlexiblePipeBoxHoldsTheBulgeOfItsSpline) {
     }));
 }
 
+// A smooth insulated flexible pipe round 4.195 through (0,0,0), (20,0,0) and (36.213,-8.857,0)
+// with insulation 0.794, placed unturned (a turn of 0 about (-1,-1,-1)) and moved to
+// (-1e7,0,-1e7): its body with its shells is the canonical one carried, face for face.
+TEST(PropertiesFound, SmoothInsulatedFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
+    const PropPlacement at{0.0, ZkGeVector3d(-1, -1, -1).normal(),
+                           ZkGeVector3d(-1e7, 0, -1e7)};
+    EXPECT_TRUE(holds([&] {
+        propCheckPlacementOf(
+            propChainMember("TevbDbPipeFlex",
+                            {ZkGePoint3d::kOrigin, ZkGePoint3d(20, 0, 0),
+                             ZkGePoint3d(36.21335691688946, -8.8573972524227553, 0)},
+                            true, 4.1949643658807103, 0.79376726866355207, 0.0),
+            at);
+    }));
+}
+
 } // namespace foundcases_test
