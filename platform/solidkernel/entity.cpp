@@ -11,6 +11,10 @@
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Curve.hxx>
+#include <gp_Lin2d.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
@@ -482,13 +486,51 @@ bool isEmptyShape(const TopoDS_Shape& shape) {
     return !vertices.More() && !faces.More();
 }
 
+// Whether the edge lies on the face's surface along the line where that surface closes on
+// itself: a line of constant u at its first or last u on a surface closed in u (a whole turn of
+// a cylinder, a cone, a sphere), or the same in v.
+static bool onClosingLine(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (surface.IsNull()) return false;
+    double first = 0.0, last = 0.0;
+    const Handle(Geom2d_Curve) onFace = BRep_Tool::CurveOnSurface(edge, face, first, last);
+    if (onFace.IsNull()) return false;
+    const Geom2dAdaptor_Curve curve(onFace, first, last);
+    if (curve.GetType() != GeomAbs_Line) return false;
+    const gp_Lin2d line = curve.Line();
+    double u1 = 0.0, u2 = 0.0, v1 = 0.0, v2 = 0.0;
+    surface->Bounds(u1, u2, v1, v2);
+    auto at = [](double x, double a, double b) {
+        const double tol = 1e-9 * std::max(1.0, std::fabs(b - a));
+        return std::fabs(x - a) <= tol || std::fabs(x - b) <= tol;
+    };
+    const double angular = 1e-12;
+    if (surface->IsUClosed() && std::fabs(line.Direction().X()) <= angular &&
+        at(line.Location().X(), u1, u2))
+        return true;
+    return surface->IsVClosed() && std::fabs(line.Direction().Y()) <= angular &&
+           at(line.Location().Y(), v1, v2);
+}
+
 bool isHiddenEdge(const TopoDS_Edge& edge,
                   const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces) {
     if (BRep_Tool::Degenerated(edge)) return true;
     if (!edgeFaces.Contains(edge)) return false;
-    for (TopTools_ListIteratorOfListOfShape it(edgeFaces.FindFromKey(edge)); it.More(); it.Next())
+    const TopTools_ListOfShape& faces = edgeFaces.FindFromKey(edge);
+    for (TopTools_ListIteratorOfListOfShape it(faces); it.More(); it.Next())
         if (BRep_Tool::IsClosed(edge, TopoDS::Face(it.Value()))) return true;
-    return false;
+    // Two faces cut from one closed surface meet along its seam: the surface goes on across the
+    // edge, which is hidden as the seam of one face is. A body carried to where it stands holds
+    // a surface of its own for each face, no longer the one they shared: the edge is found by
+    // where it lies on each instead, the closing line of a surface of one kind.
+    if (faces.Extent() != 2) return false;
+    const TopoDS_Face& a = TopoDS::Face(faces.First());
+    const TopoDS_Face& b = TopoDS::Face(faces.Last());
+    if (a.IsSame(b)) return false;
+    if (GeomAdaptor_Surface(BRep_Tool::Surface(a)).GetType() !=
+        GeomAdaptor_Surface(BRep_Tool::Surface(b)).GetType())
+        return false;
+    return onClosingLine(edge, a) && onClosingLine(edge, b);
 }
 
 TopoDS_Shape orientSolids(const TopoDS_Shape& shape) {

@@ -376,6 +376,51 @@ Zkad::ErrorStatus TevbImpMultiSegment::getBoundBlock(ZkGeBoundBlock3d& block) co
     return getWorldExtents(block);
 }
 
+namespace {
+
+// A smooth path's bodies are swept along the spline through its vertices, which bulges past the
+// straight segments between them: the world box takes each spline the bodies follow (every
+// segment's, and the unflagged segments' alone), sampled finely, each sample grown on every side
+// by what the first segment's section (with the insulation about it) reaches from its path, plus
+// the most the spline strays from its samples.
+void takeSmoothPathReach(const TevbImpMultiSegment& chain, double insulation,
+                         TevbCorners& corners) {
+    if (!chain.isSmoothPath()) return;
+    const TevbGeCurveSweep* first = chain.getSegment(0);
+    std::unique_ptr<TevProfile> profile;
+    if (!first || first->buildStartProfile(profile) != Zkad::eOk || !profile || profile->isEmpty())
+        return;
+    const ZkGeBoundBlock2d ring = profile->extents();
+    const ZkGePoint2d lo = ring.getMinPoint(), hi = ring.getMaxPoint();
+    const double across = std::max(std::hypot(lo.x, lo.y), std::hypot(hi.x, hi.y));
+    const double section =
+        std::max(across, std::max(std::hypot(lo.x, hi.y), std::hypot(hi.x, lo.y)));
+    if (!std::isfinite(section)) return;
+    const double reach = section + std::fabs(insulation);
+    const ZkGeMatrix3d m = chain.placement();
+    for (int kind : {0, 1}) {
+        std::unique_ptr<ZkGeNurbCurve3d> spline = chain.getSplineThroughVertices(kind, false);
+        if (!spline) continue;
+        ZkGeInterval range;
+        spline->getInterval(range);
+        const ZkGeBoundBlock3d hull = spline->orthoBoundBlock();
+        const double size = hull.getMinPoint().distanceTo(hull.getMaxPoint());
+        const double stray = 1e-3 * std::max(size, reach);
+        if (!std::isfinite(stray) || stray <= 0.0) continue;
+        std::vector<ZkGePoint3d> samples;
+        std::vector<double> params;
+        spline->getSamplePoints(range.lowerBound(), range.upperBound(), stray, samples, params);
+        const double grow = (reach + stray) * m.scale();
+        const ZkGeVector3d out(grow, grow, grow);
+        for (ZkGePoint3d p : samples) {
+            p.transformBy(m);
+            corners.take(p - out, p + out);
+        }
+    }
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbImpMultiSegment::getGeomExtents(ZkDbExtents& extents) const {
     ZkGeBoundBlock3d block;
     Zkad::ErrorStatus es = getWorldExtents(block);
@@ -401,6 +446,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::getGeomExtents(ZkDbExtents& extents) cons
             grown.setToBox(true);
             corners.take(grown.getMinPoint(), grown.getMaxPoint());
         }
+    takeSmoothPathReach(*this, insulation_, corners);
     extents = ZkDbExtents(corners.low, corners.high);
     return Zkad::eOk;
 }

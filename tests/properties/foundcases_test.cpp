@@ -327,4 +327,35 @@ TEST(PropertiesFound, ElbowsFarFromTheOriginDrawAgainWhatTheyDrew) {
         }
 }
 
+// A smooth flexible pipe round 0.1 through (0,0,0), (0.4,0,0) and (0.4,-1,0), placed turned half
+// a turn about Y at the origin: its box holds what it draws. The spline through the three points
+// bulges past the straight pieces between them, and the box was taken from those pieces: a line
+// along the pipe drawn from plan lay 0.018 past it in x and 0.007 in y.
+TEST(PropertiesFound, SmoothFlexiblePipeBoxHoldsTheBulgeOfItsSpline) {
+    const PropPlacement at{M_PI, ZkGeVector3d::kYAxis, ZkGeVector3d::kIdentity};
+    EXPECT_TRUE(holds([&] {
+        propCheckSelfConsistentOf(
+            propChainMember("TevbDbPipeFlex",
+                            {ZkGePoint3d::kOrigin, ZkGePoint3d(0.4, 0, 0), ZkGePoint3d(0.4, -1, 0)},
+                            true, 0.1, 0.0, 0.0),
+            at);
+    }));
+}
+
+// A smooth insulated flexible pipe round 4.195 through (0,0,0), (20,0,0) and (36.213,-8.857,0)
+// with insulation 0.794, placed unturned (a turn of 0 about (-1,-1,-1)) and moved to
+// (-1e7,0,-1e7): its body with its shells is the canonical one carried, face for face.
+TEST(PropertiesFound, SmoothInsulatedFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
+    const PropPlacement at{0.0, ZkGeVector3d(-1, -1, -1).normal(),
+                           ZkGeVector3d(-1e7, 0, -1e7)};
+    EXPECT_TRUE(holds([&] {
+        propCheckPlacementOf(
+            propChainMember("TevbDbPipeFlex",
+                            {ZkGePoint3d::kOrigin, ZkGePoint3d(20, 0, 0),
+                             ZkGePoint3d(36.21335691688946, -8.8573972524227553, 0)},
+                            true, 4.1949643658807103, 0.79376726866355207, 0.0),
+            at);
+    }));
+}
+
 } // namespace foundcases_test
