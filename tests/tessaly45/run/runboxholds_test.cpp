@@ -540,11 +540,11 @@ TEST_F(RunBoxHolds, AnArcTrayTurnedToAnEndJustifiedElsewhereDrawsWithoutCrashing
     EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity, {ZkGeVector3d::kZAxis}));
 }
 
-// A round insulated tray along an arc, tapering to a smaller end turned otherwise than the
-// start: the revolution through its sections crashes in the solid kernel's offset of the round
-// section (a null read). Found by the arc property below, not mended here; the property keeps
-// the start's turn at a round end.
-TEST_F(RunBoxHolds, DISABLED_ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashing) {
+// A round insulated tray along an arc, off its centre, tapering to a smaller end turned
+// otherwise than the start: the twist sent the round section to the kernel's skin through
+// sections, whose offset of the round section crashed (a null read). A circle turned about its
+// own centre is the same circle: the body is the tapered revolution.
+TEST_F(RunBoxHolds, ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashing) {
     StraightRun r = arcRun("TevbDbCableTray", true, 0.1, 0.1, 10000, M_PI / 6, false, 0.005);
     r.rotation = M_PI;
     r.offset = ZkGeVector2d(-0.1, -0.021015426702797407);
@@ -563,10 +563,8 @@ TEST_F(RunBoxHolds, DISABLED_ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashin
 RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyArcRunsBoxHoldsWhatItDrawsWhereverItStands, ()) {
     StraightRun r;
     drawSections(r);
-    // A rectangular end may be turned otherwise than the start. A round one keeps the start's
-    // turn: a round section revolved round an arc to an end of another size and turn crashes in
-    // the kernel's offset of the section (see the disabled case above).
-    if (r.hasEnd && !r.round && *rc::gen::arbitrary<bool>()) r.endRotation = *sectionTurn();
+    // The end, round or rectangular, may be turned otherwise than the start.
+    if (*rc::gen::arbitrary<bool>()) r.endRotation = *sectionTurn();
     const double across = acrossOf(r);
     const double q = M_PI / 2;
     // The arc keeps the sections on its own side of its centre.
