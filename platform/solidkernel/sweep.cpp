@@ -556,12 +556,40 @@ bool taperedRevolution(const RevolvedProfile& profile, const gp_Ax1& axis, doubl
     return !result.IsNull();
 }
 
+// Whether the wire is one whole circle, in one closed edge or in arcs of it end to end: its
+// circle (the first edge's, its axis along the profile's normal) when so.
+bool wholeCircle(const RevolvedProfile& profile, gp_Circ& whole) {
+    if (!BRep_Tool::IsClosed(profile.wire)) return false;
+    int count = 0;
+    double span = 0.0;
+    for (TopExp_Explorer e(profile.wire, TopAbs_EDGE); e.More(); e.Next()) {
+        BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+        if (curve.GetType() != GeomAbs_Circle) return false;
+        const gp_Circ circle = curve.Circle();
+        if (count > 0 && (!circle.Location().IsEqual(whole.Location(), resabs) ||
+                          std::fabs(circle.Radius() - whole.Radius()) > resabs ||
+                          !circle.Axis().IsParallel(whole.Axis(), 1e-9)))
+            return false;
+        if (count++ == 0) whole = circle;
+        span += curve.LastParameter() - curve.FirstParameter();
+    }
+    if (count == 0 || std::fabs(span - kTwoPi) > 1e-9 || whole.Radius() <= resabs) return false;
+    if (!whole.Axis().IsParallel(profile.ownAxis, 1e-9)) return false;
+    whole.SetAxis(gp_Ax1(whole.Location(), profile.ownAxis.Direction()));
+    return true;
+}
+
 // A revolution whose profile grows and twists on the way: a skin through profile sections
 // placed along the turn, each offset outward by its share of the draft and turned about the
-// profile's own centre and normal by its share of the twist.
+// profile's own centre and normal by its share of the twist. A whole circle grows as the circle
+// of the grown radius (the kernel's offset, which works through the wire's medial axis, reads
+// a null bisector for a circle and crashes). False when the draft shrinks a circle to nothing.
 bool loftedRevolution(const RevolvedProfile& profile, const gp_Ax1& axis, double angle,
                       double draft, double twist, TopoDS_Shape& result) {
     const TopoDS_Wire& wire = profile.wire;
+    gp_Circ circle;
+    const bool round = wholeCircle(profile, circle);
+    if (round && circle.Radius() + std::min(draft, 0.0) <= resabs) return false;
     const int sections =
         std::max(3, static_cast<int>(std::ceil(std::fabs(angle) / (M_PI / 8))) + 1);
     BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False, 1e-6);
@@ -569,7 +597,13 @@ bool loftedRevolution(const RevolvedProfile& profile, const gp_Ax1& axis, double
     for (int i = 0; i < sections; ++i) {
         double f = static_cast<double>(i) / (sections - 1);
         TopoDS_Wire section = wire;
-        if (std::fabs(draft * f) > resabs) {
+        if (round) {
+            gp_Circ grown = circle;
+            grown.SetRadius(circle.Radius() + draft * f);
+            BRepBuilderAPI_MakeEdge edge(grown);
+            if (!edge.IsDone()) return false;
+            section = BRepBuilderAPI_MakeWire(edge.Edge()).Wire();
+        } else if (std::fabs(draft * f) > resabs) {
             BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Intersection);
             offset.Perform(draft * f);
             if (!offset.IsDone()) return false;
@@ -639,17 +673,24 @@ outcome api_sweep_with_options(ENTITY* profile, const ZkGePoint3d& root, const Z
         if (!profileOf(profile, opts.solid(), shape)) return kFailed;
         gp_Ax1 ax(sk::pnt(root), gp_Dir(sk::vec(axis)));
         double angle = std::max(-kTwoPi, std::min(kTwoPi, opts.sweep_angle()));
-        if (std::fabs(opts.end_draft_dist()) > resabs || std::fabs(opts.twist_angle()) > 1e-9) {
+        const double draft = opts.end_draft_dist();
+        double twist = opts.twist_angle();
+        if (std::fabs(draft) > resabs || std::fabs(twist) > 1e-9) {
             RevolvedProfile revolved;
             if (!revolvedProfileOf(shape, revolved)) return kFailed;
-            const double draft = opts.end_draft_dist();
+            // A whole circle turned about its own centre is the same circle: its twist changes
+            // nothing (without a draft the revolution is the plain one below).
+            gp_Circ circle;
+            if (wholeCircle(revolved, circle)) twist = 0.0;
+        }
+        if (std::fabs(draft) > resabs || std::fabs(twist) > 1e-9) {
+            RevolvedProfile revolved;
+            if (!revolvedProfileOf(shape, revolved)) return kFailed;
             TopoDS_Shape tapered;
-            if (std::fabs(opts.twist_angle()) <= 1e-9 &&
-                taperedRevolution(revolved, ax, angle, draft, tapered))
+            if (std::fabs(twist) <= 1e-9 && taperedRevolution(revolved, ax, angle, draft, tapered))
                 return placeResult(profile, tapered, new_body);
             TopoDS_Shape lofted;
-            if (!loftedRevolution(revolved, ax, angle, draft, opts.twist_angle(), lofted))
-                return kFailed;
+            if (!loftedRevolution(revolved, ax, angle, draft, twist, lofted)) return kFailed;
             const bool fullTurn = std::fabs(angle) >= kTwoPi - 1e-9;
             return placeResult(profile, lofted, new_body,
                                fullTurn ? Orientation::check : Orientation::kernels);

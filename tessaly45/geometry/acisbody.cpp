@@ -478,6 +478,34 @@ Zkad::ErrorStatus TevbAcisBody::rotateAboutAxis(const ZkGeLineSeg3d& axis, doubl
 
 namespace {
 
+// The side of the plane a body the plane misses lies on: +1 on the normal's side, -1 on the
+// other, 0 when the plane's section of the body is not empty (or cannot be made), or when the
+// body's edges' ends do not all lie on one side of the plane (a section missed by the kernel).
+int sideOfMissedBody(BODY* body, const ZkGePlane& plane) {
+    BODY* slice = nullptr;
+    if (!api_planar_slice(body, plane.pointOnPlane(), plane.normal(), slice).ok()) return 0;
+    ENTITY_LIST cut;
+    const bool sliced = slice && api_get_edges(slice, cut).ok();
+    if (slice) api_del_entity(slice);
+    if (!sliced || cut.count() > 0) return 0;
+    ENTITY_LIST edges;
+    if (!api_get_edges(body, edges).ok() || edges.count() == 0) return 0;
+    bool ahead = false, behind = false;
+    const bool read = api_guarded([&] {
+                          for (int i = 0; i < edges.count(); ++i) {
+                              const auto* edge = static_cast<const EDGE*>(edges[i]);
+                              if (!edge) continue;
+                              for (const ZkGePoint3d& p : {edge->start_pos(), edge->end_pos()}) {
+                                  const double d = plane.signedDistanceTo(p);
+                                  ahead = ahead || d > 0.0;
+                                  behind = behind || d < 0.0;
+                              }
+                          }
+                      }).ok();
+    if (!read || ahead == behind) return 0;
+    return ahead ? 1 : -1;
+}
+
 // The clip of clipByPlane, made where it stands.
 Zkad::ErrorStatus clipWhereItStands(TevbAcisBody& self, const ZkGePlane& plane) {
     TevbKernelCallGuard guard;
@@ -508,6 +536,15 @@ Zkad::ErrorStatus clipWhereItStands(TevbAcisBody& self, const ZkGePlane& plane) 
         const double side = plane.signedDistanceTo(c);
         lowest = corner == 0 ? side : std::min(lowest, side);
         highest = corner == 0 ? side : std::max(highest, side);
+    }
+    // A plane crossing the box can still miss the body (beside a long thin body lying aslant in
+    // its box), and there too the kernel's intersection can come back empty (the same duct lost
+    // under a plane along it, 2 beside its axis): the plane's section of the body is asked
+    // first. With none, the body lies on one side of the plane, the side its edges' ends lie on.
+    if (lowest < 0.0 && highest > 0.0) {
+        const int side = sideOfMissedBody(self.body(), plane);
+        if (side > 0) lowest = 0.0;
+        if (side < 0) highest = 0.0;
     }
     if (lowest >= 0.0) return Zkad::eOk;
     if (highest <= 0.0) {

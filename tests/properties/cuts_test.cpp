@@ -438,32 +438,73 @@ TEST(CutsFound, TheTwoSidesOfALongArcRunCutAcrossAddUpToTheWholeNearAndFar) {
 }
 
 // A straight duct of a round section 0.5 across, 10000 long along (1, 2, 3), turned 0.7 about -X
-// and moved to (-1e7, -1e7, -1e7): a level plane above its body (2689 above the box, which is
-// 2690 high) keeps nothing above and the whole body below (both sides came back empty, status 0).
-TEST(CutsFound, ALevelPlaneAboveALongThinDuctFarOutKeepsItWholeBelow) {
+// and moved to (-1e7, -1e7, -1e7): its body, and its axis and middle where it stands.
+struct LongThinDuct {
     Drawing d;
+    Solid whole;
+    ZkGeVector3d axis;
+    ZkGePoint3d middle;
+};
+void makeLongThinDuctFarOut(LongThinDuct& out) {
     auto* run = new TevbDbDuct;
-    ASSERT_EQ(run->setDatabaseDefaults(d.db.get()), Zkad::eOk);
-    tevSetDefaultsIfWritable(run, d.db.get());
+    ASSERT_EQ(run->setDatabaseDefaults(out.d.db.get()), Zkad::eOk);
+    tevSetDefaultsIfWritable(run, out.d.db.get());
     TevbImpSegment* imp = run->getImpForWrite();
     auto profile = std::make_unique<TevProfile>();
     ASSERT_EQ(profile->makeCircle(0.25), Zkad::eOk);
     ASSERT_EQ(imp->setStartProfile(std::move(profile)), Zkad::eOk);
-    ASSERT_EQ(imp->setPathDirection(ZkGeVector3d(1, 2, 3).normal()), Zkad::eOk);
+    const ZkGeVector3d along = ZkGeVector3d(1, 2, 3).normal();
+    ASSERT_EQ(imp->setPathDirection(along), Zkad::eOk);
     ASSERT_EQ(imp->setLineLength(10000.0), Zkad::eOk);
     run->syncConnectionComponents(run->getStyleId(), 0);
-    const ZkDbObjectId id = sampleAppend(d.db.get(), run);
+    const ZkDbObjectId id = sampleAppend(out.d.db.get(), run);
     const PropPlacement at{0.7, ZkGeVector3d(-1, 0, 0), ZkGeVector3d(-1e7, -1e7, -1e7)};
     {
         ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
         ASSERT_TRUE(e);
         ASSERT_EQ(e->transformBy(at.matrix()), Zkad::eOk);
     }
-    Solid whole;
-    ASSERT_TRUE(solidOf(d.db.get(), id, whole));
-    ASSERT_NEAR(whole.volume, M_PI * 0.25 * 0.25 * 10000.0, 1e-3);
+    ASSERT_TRUE(solidOf(out.d.db.get(), id, out.whole));
+    ASSERT_NEAR(out.whole.volume, M_PI * 0.25 * 0.25 * 10000.0, 1e-3);
+    out.axis = along;
+    out.axis.transformBy(at.matrix());
+    out.middle = at.matrix() * (ZkGePoint3d::kOrigin + along * 5000.0);
+}
+
+// The duct above: a level plane above its body (2689 above the box, which is 2690 high) keeps
+// nothing above and the whole body below (both sides came back empty, status 0).
+TEST(CutsFound, ALevelPlaneAboveALongThinDuctFarOutKeepsItWholeBelow) {
+    LongThinDuct duct;
+    ASSERT_NO_FATAL_FAILURE(makeLongThinDuctFarOut(duct));
     const ZkGePoint3d through(-10002673.335137, -10009253.770369, -9994621.494017);
-    ASSERT_GT(through.z, whole.box.getMaxPoint().z + 2000.0);
-    expectWholeOnOneSide(whole, through, ZkGeVector3d(0, 0, 1));
+    ASSERT_GT(through.z, duct.whole.box.getMaxPoint().z + 2000.0);
+    expectWholeOnOneSide(duct.whole, through, ZkGeVector3d(0, 0, 1));
+}
+
+// The duct above: a plane along it, 2 beside its axis (four times the section's width), crosses
+// the body's box but misses the body; it keeps nothing on the far side and the whole body on
+// the other (the kernel's intersection with the block standing on the plane came back empty).
+TEST(CutsFound, APlaneAlongALongThinDuctFarOutBesideItKeepsItWholeOnOneSide) {
+    LongThinDuct duct;
+    ASSERT_NO_FATAL_FAILURE(makeLongThinDuctFarOut(duct));
+    for (const ZkGeVector3d& across : {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis}) {
+        const ZkGeVector3d beside = duct.axis.crossProduct(across).normal();
+        // Not upright: the clip measures its plane along the world's z.
+        ASSERT_GT(std::fabs(beside.z), 0.1);
+        const ZkGePoint3d through = duct.middle + beside * 2.0;
+        // The plane crosses the body's box: the box's corners lie well on both sides of it.
+        const ZkGePlane plane(through, beside);
+        const ZkGePoint3d lo = duct.whole.box.getMinPoint(), hi = duct.whole.box.getMaxPoint();
+        bool ahead = false, behind = false;
+        for (int corner = 0; corner < 8; ++corner) {
+            const double side = plane.signedDistanceTo(ZkGePoint3d((corner & 1) ? hi.x : lo.x,
+                                                                   (corner & 2) ? hi.y : lo.y,
+                                                                   (corner & 4) ? hi.z : lo.z));
+            ahead = ahead || side > 100.0;
+            behind = behind || side < -100.0;
+        }
+        ASSERT_TRUE(ahead && behind);
+        expectWholeOnOneSide(duct.whole, through, beside);
+    }
 }
 } // namespace cuts_test

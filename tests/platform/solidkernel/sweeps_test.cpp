@@ -1,4 +1,7 @@
 #include "support.h"
+#include "support/generated.h"
+
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <vector>
@@ -186,6 +189,97 @@ TEST(SolidKernelSweeps, RevolutionTaperingUniformlyHasTheVolumeOfItsSections) {
         ASSERT_TRUE(is_solid_body(raw));
         EXPECT_NEAR(volumeOf(raw), c.volume, 1e-5 * c.volume);
     }
+}
+
+// A circle of radius r about (2.5, 0, 0.5) in the xz plane, in one closed edge or in four
+// quarter arcs end to end.
+BodyPtr xzCircleWire(double r, bool quarters) {
+    std::vector<EDGE*> edges;
+    for (int i = 0; i < (quarters ? 4 : 1); ++i) {
+        EDGE* edge = nullptr;
+        const double from = quarters ? i * M_PI / 2 : 0.0;
+        EXPECT_TRUE(api_mk_ed_ellipse({2.5, 0, 0.5}, {0, 1, 0}, {r, 0, 0}, 1.0, from,
+                                      from + (quarters ? M_PI / 2 : 2 * M_PI), edge)
+                        .ok());
+        edges.push_back(edge);
+    }
+    BODY* raw = nullptr;
+    EXPECT_TRUE(api_make_ewire(static_cast<int>(edges.size()), edges.data(), raw).ok());
+    return BodyPtr(raw);
+}
+
+// The volume of a circle's revolution about the z axis through the angle, its radius changing
+// linearly from a to b, its centre at distance 2.5 from the axis.
+double taperedCircleVolume(double angle, double a, double b) {
+    return 2.5 * std::fabs(angle) * M_PI * (a * a + a * b + b * b) / 3;
+}
+
+// A circle turned about its own centre is the same circle: a revolution that twists a circle as
+// it tapers is the tapered revolution, whatever the twist, with its volume; a plain revolution
+// when nothing tapers. A draft that shrinks the circle to nothing is refused. (The twist sent
+// the circle to the loft, whose offset of a one-edge circle crashed in the kernel.)
+TEST(SolidKernelSweeps, ACircleTwistedAsItTapersIsTheTaperedRevolution) {
+    const double quarter = M_PI / 2;
+    struct Case {
+        const char* name;
+        bool quarters;
+        double angle, draft, twist;
+        double volume; // 0: refused
+    };
+    const Case cases[] = {
+        {"growing, twisted", false, quarter, 0.25, 0.5, taperedCircleVolume(quarter, 0.5, 0.75)},
+        {"shrinking, twisted back", false, -M_PI / 6, -0.25, -M_PI / 2,
+         taperedCircleVolume(M_PI / 6, 0.5, 0.25)},
+        {"in quarters, shrinking, twisted", true, 3 * quarter, -0.2, 2.0,
+         taperedCircleVolume(3 * quarter, 0.5, 0.3)},
+        {"twisted only", false, 2.0, 0.0, 1.0, taperedCircleVolume(2.0, 0.5, 0.5)},
+        {"twisted a whole turn", false, 2 * M_PI, 0.0, 1.0,
+         taperedCircleVolume(2 * M_PI, 0.5, 0.5)},
+        {"shrinking to nothing, twisted", false, quarter, -0.5, 0.5, 0.0},
+        {"shrinking past nothing, twisted", true, quarter, -0.75, 0.5, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BodyPtr wire = xzCircleWire(0.5, c.quarters);
+        sweep_options options;
+        options.set_sweep_angle(c.angle);
+        options.set_end_draft_dist(c.draft);
+        options.set_twist_angle(c.twist);
+        BODY* made = nullptr;
+        const outcome swept = api_sweep_with_options(wire.get(), ZkGePoint3d(),
+                                                     ZkGeVector3d(0, 0, 1), &options, made);
+        if (c.volume == 0.0) {
+            EXPECT_FALSE(swept.ok());
+            continue;
+        }
+        ASSERT_TRUE(swept.ok());
+        ASSERT_TRUE(is_solid_body(wire.get()));
+        EXPECT_NEAR(volumeOf(wire.get()), c.volume, 1e-5 * c.volume);
+    }
+}
+
+// Any circle revolved about the z axis through any angle either way, tapering by any draft that
+// leaves it a circle and twisted any amount: the tapered revolution's volume.
+RC_GTEST_PROP(SolidKernelSweeps, AnyTwistedTaperingCircleHasTheVolumeOfItsSections, ()) {
+    const bool quarters = *rc::gen::arbitrary<bool>();
+    const double angle = *roundOr({M_PI / 2, M_PI / 6, -M_PI}, between(-6.2, 6.2));
+    RC_PRE(std::fabs(angle) > 0.01);
+    const double end = *roundOr({0.25, 1.0, 0.5}, between(0.05, 1.0, true));
+    const double twist = *roundOr({M_PI / 2, M_PI, -M_PI / 2}, between(-M_PI, M_PI));
+    RC_LOG() << (quarters ? "quarters" : "one edge") << ", angle " << angle << ", end radius "
+             << end << ", twist " << twist << "\n";
+    BodyPtr wire = xzCircleWire(0.5, quarters);
+    sweep_options options;
+    options.set_sweep_angle(angle);
+    options.set_end_draft_dist(end - 0.5);
+    options.set_twist_angle(twist);
+    BODY* made = nullptr;
+    RC_ASSERT(
+        api_sweep_with_options(wire.get(), ZkGePoint3d(), ZkGeVector3d(0, 0, 1), &options, made)
+            .ok());
+    RC_ASSERT(is_solid_body(wire.get()));
+    const double expected = taperedCircleVolume(angle, 0.5, end);
+    RC_ASSERT(std::fabs(volumeOf(wire.get()) - expected) <= 1e-5 * expected);
 }
 
 // Transforms move and scale a swept solid's volume by the determinant's size and leave it the

@@ -102,6 +102,17 @@ TevbDbSegment* newRunOf(const std::string& cls) {
     return newRun<TevbDbCableTray>();
 }
 
+// The kernel skins a body through sections of different size or turn to within this of them
+// (its fit tolerance), not exactly: such a body may stand out of its exact sections by as much,
+// wherever it is placed.
+constexpr double kSkinFit = 1e-6;
+
+// Whether the run's body is skinned from its start section to an end section of its own or
+// turned otherwise.
+bool skinned(const StraightRun& r) {
+    return r.hasEnd || r.endRotation != kTevbSweepUnsetRotation;
+}
+
 class RunBoxHolds : public FamilyDisplayTest {
 protected:
     // The run built at the origin, then carried by xform as a user's move.
@@ -168,13 +179,15 @@ protected:
     ::testing::AssertionResult boxHoldsWhatItDraws(
         const StraightRun& r, const ZkGeMatrix3d& xform,
         const std::vector<ZkGeVector3d>& views = {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)}) {
-        return boxHoldsWhatItDraws(addRun(r, xform), xform, views);
+        return boxHoldsWhatItDraws(addRun(r, xform), xform, views, skinned(r) ? kSkinFit : 0.0);
     }
 
-    // The same for a member of the drawing, placed by xform.
+    // The same for a member of the drawing, placed by xform, its body drawn within fit of the
+    // sections it was built through.
     ::testing::AssertionResult boxHoldsWhatItDraws(const ZkDbObjectId& id,
                                                    const ZkGeMatrix3d& xform,
-                                                   const std::vector<ZkGeVector3d>& views) {
+                                                   const std::vector<ZkGeVector3d>& views,
+                                                   double fit = 0.0) {
         ZkDbExtents box;
         {
             ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
@@ -184,7 +197,7 @@ protected:
         const double size = box.minPoint.distanceTo(box.maxPoint);
         const ZkGePoint3d far = xform.getCsOrigin();
         const double reach = std::max({std::fabs(far.x), std::fabs(far.y), std::fabs(far.z)});
-        const double tol = 1e-9 * size + 1e-14 * reach + 1e-10;
+        const double tol = 1e-9 * size + 1e-14 * reach + 1e-10 + fit;
         size_t drawn = 0;
         for (const ZkGeVector3d& from : views) {
             ZkGeVector3d view = from;
@@ -319,6 +332,28 @@ TEST_F(RunBoxHolds, ASkinBetweenDifferentEndsIsBoxedWithBoth) {
     for (const StraightRun& r : cases) {
         SCOPED_TRACE(describe(r));
         EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity));
+    }
+}
+
+// A round insulated pipe, turned and set off at the start, tapering to twice its size over 0.1
+// (a property of the generated members found it, far down Z and turned over): its skinned body
+// draws its end 5.3e-9 outside its exact end section, wherever it stands, within the kernel's
+// fit of the sections it skins; the box is the exact sections'.
+TEST_F(RunBoxHolds, ASkinnedRunIsDrawnWithinTheKernelsFitOfItsBox) {
+    StraightRun r{"TevbDbPipe", true, 1, 1, ZkGeVector3d(1, 1, 0).normal(), 0.1, 0.2};
+    r.rotation = -2.9661426237460962;
+    r.offset = ZkGeVector2d(-0.50875924155116081, -1);
+    r.hasEnd = true;
+    r.endWidth = r.endHeight = 2;
+    const std::vector<ZkGeVector3d> views = {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)};
+    for (const double z : {0.0, -130089.12280201912}) {
+        const ZkGeMatrix3d xform = ZkGeMatrix3d::translation({0.5, 0.5, z}) *
+                                   ZkGeMatrix3d::rotation(-M_PI, ZkGeVector3d::kYAxis);
+        SCOPED_TRACE(describeMatrix(xform));
+        const ZkDbObjectId id = addRun(r, xform);
+        // The body does stand out of its exact sections.
+        ASSERT_FALSE(boxHoldsWhatItDraws(id, xform, views, 0.0));
+        EXPECT_TRUE(boxHoldsWhatItDraws(id, xform, views, kSkinFit));
     }
 }
 
@@ -540,11 +575,11 @@ TEST_F(RunBoxHolds, AnArcTrayTurnedToAnEndJustifiedElsewhereDrawsWithoutCrashing
     EXPECT_TRUE(boxHoldsWhatItDraws(r, ZkGeMatrix3d::kIdentity, {ZkGeVector3d::kZAxis}));
 }
 
-// A round insulated tray along an arc, tapering to a smaller end turned otherwise than the
-// start: the revolution through its sections crashes in the solid kernel's offset of the round
-// section (a null read). Found by the arc property below, not mended here; the property keeps
-// the start's turn at a round end.
-TEST_F(RunBoxHolds, DISABLED_ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashing) {
+// A round insulated tray along an arc, off its centre, tapering to a smaller end turned
+// otherwise than the start: the twist sent the round section to the kernel's skin through
+// sections, whose offset of the round section crashed (a null read). A circle turned about its
+// own centre is the same circle: the body is the tapered revolution.
+TEST_F(RunBoxHolds, ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashing) {
     StraightRun r = arcRun("TevbDbCableTray", true, 0.1, 0.1, 10000, M_PI / 6, false, 0.005);
     r.rotation = M_PI;
     r.offset = ZkGeVector2d(-0.1, -0.021015426702797407);
@@ -563,10 +598,8 @@ TEST_F(RunBoxHolds, DISABLED_ARoundArcTrayTurnedToASmallerEndDrawsWithoutCrashin
 RC_GTEST_FIXTURE_PROP(RunBoxHolds, AnyArcRunsBoxHoldsWhatItDrawsWhereverItStands, ()) {
     StraightRun r;
     drawSections(r);
-    // A rectangular end may be turned otherwise than the start. A round one keeps the start's
-    // turn: a round section revolved round an arc to an end of another size and turn crashes in
-    // the kernel's offset of the section (see the disabled case above).
-    if (r.hasEnd && !r.round && *rc::gen::arbitrary<bool>()) r.endRotation = *sectionTurn();
+    // The end, round or rectangular, may be turned otherwise than the start.
+    if (*rc::gen::arbitrary<bool>()) r.endRotation = *sectionTurn();
     const double across = acrossOf(r);
     const double q = M_PI / 2;
     // The arc keeps the sections on its own side of its centre.
