@@ -32,6 +32,14 @@ int64_t cellCoordinate(double value, double size) {
     return static_cast<int64_t>(c);
 }
 
+// The last cell an interval ending at value reaches into: a value on a cell's face ends the
+// interval in the cell before it.
+int64_t lastCellCoordinate(double value, double size) {
+    double c = std::ceil(value / size) - 1.0;
+    c = std::max(-kMaxCellCoordinate, std::min(kMaxCellCoordinate, c));
+    return static_cast<int64_t>(c);
+}
+
 bool sameExtents(const ZkDbExtents& a, const ZkDbExtents& b) {
     return a.minPoint == b.minPoint && a.maxPoint == b.maxPoint;
 }
@@ -496,7 +504,7 @@ double TevSpatialIndex::bandSize(int level) const {
 }
 
 bool TevSpatialIndex::bandRange(const ZkDbExtents& ext, int level, double limit, int64_t lo[3],
-                                int64_t hi[3]) const {
+                                int64_t hi[3], bool widened) const {
     const double size = bandSize(level);
     if (ext.isEmpty() || !(size > 0.0)) return false;
     const double margin = ZkGeContext::gTol.equalPoint();
@@ -504,8 +512,18 @@ bool TevSpatialIndex::bandRange(const ZkDbExtents& ext, int level, double limit,
     const double maxs[3] = {ext.maxPoint.x, ext.maxPoint.y, ext.maxPoint.z};
     double count = 1.0;
     for (int axis = 0; axis < 3; ++axis) {
-        lo[axis] = cellCoordinate(mins[axis] - margin, size);
-        hi[axis] = cellCoordinate(maxs[axis] + margin, size);
+        if (widened) {
+            // Every band the extents touch, a band whose face they only reach too (far from the
+            // origin the tolerance is lost in the coordinates' rounding).
+            lo[axis] = std::min(cellCoordinate(mins[axis] - margin, size),
+                                lastCellCoordinate(mins[axis], size));
+            hi[axis] = cellCoordinate(maxs[axis] + margin, size);
+        } else {
+            // The bands the extents pass into: an end that lies on a band's face (a duct on the
+            // floor) does not reach the band beyond it.
+            lo[axis] = cellCoordinate(mins[axis], size);
+            hi[axis] = std::max(lo[axis], lastCellCoordinate(maxs[axis], size));
+        }
         count *= static_cast<double>(hi[axis] - lo[axis]) + 1.0;
     }
     return count <= limit;
@@ -525,9 +543,14 @@ void TevSpatialIndex::indexChanged(const ZkDbExtents& was, const ZkDbExtents& is
                 for (int64_t y = lo[1]; y <= hi[1]; ++y)
                     zkdbNoteDrawingRegionChanged(db_, regionKey(x, y));
         }
-        // Its bands at every scale; too many at one, the bands of that scale as a whole.
+        // Its bands at every scale; too many at one, the bands of that scale as a whole. The
+        // bands it passes into, not widened: every point of it lies in one of them (bands are
+        // closed), and a read notes every band the block meets, each widened by the tolerance,
+        // so that a member a query meets there is in a band the read noted; and a member that
+        // rests on a band's face (a duct on the floor at z = 0) does not renew the band beyond
+        // the face, where other members' view boxes pass.
         for (int level = 0; level < kBandLevels; ++level) {
-            if (!bandRange(*ext, level, kMaxBandsChanged, lo, hi)) {
+            if (!bandRange(*ext, level, kMaxBandsChanged, lo, hi, false)) {
                 zkdbNoteDrawingRegionChanged(db_, bandKey(level, kAllBands, kAllBands, kAllBands));
                 continue;
             }
@@ -796,19 +819,15 @@ bool clipParameter(double a, double d, double lo, double hi, double& t0, double&
     return t0 <= t1;
 }
 
-} // namespace
-
-bool TevSpatialIndex::clippedHull(const ZkGeBoundBlock3d& block, ZkDbExtents& hull) const {
-    if (bounds_.isEmpty()) return false;
-    const double margin = ZkGeContext::gTol.equalPoint();
-    const double lo[3] = {bounds_.minPoint.x - margin, bounds_.minPoint.y - margin,
-                          bounds_.minPoint.z - margin};
-    const double hi[3] = {bounds_.maxPoint.x + margin, bounds_.maxPoint.y + margin,
-                          bounds_.maxPoint.z + margin};
+// The world-axis hull of the part of the block within the box from lo to hi, clipped to that box;
+// false when the block misses it. It holds that part (up to rounding), and more where the block
+// crosses the box slantwise.
+bool clipBlockToBox(const ZkGeBoundBlock3d& block, const double lo[3], const double hi[3],
+                    ZkDbExtents& hull) {
     ZkGePoint3d base = block.getBasePoint();
     ZkGeVector3d edges[3] = {block.getDirection1(), block.getDirection2(), block.getDirection3()};
     // Each edge in turn is cut to the stretch along which the block's slice across it (the
-    // other two edges whole) can meet the bounds: a prism reaching far along the view keeps the
+    // other two edges whole) can meet the box: a prism reaching far along the view keeps the
     // stretch that passes through the drawing.
     for (int k = 0; k < 3; ++k) {
         double t0 = 0.0, t1 = 1.0;
@@ -844,6 +863,18 @@ bool TevSpatialIndex::clippedHull(const ZkGeBoundBlock3d& block, ZkDbExtents& hu
     hull.addPoint(
         ZkGePoint3d(std::min(maxPt.x, hi[0]), std::min(maxPt.y, hi[1]), std::min(maxPt.z, hi[2])));
     return true;
+}
+
+} // namespace
+
+bool TevSpatialIndex::clippedHull(const ZkGeBoundBlock3d& block, ZkDbExtents& hull) const {
+    if (bounds_.isEmpty()) return false;
+    const double margin = ZkGeContext::gTol.equalPoint();
+    const double lo[3] = {bounds_.minPoint.x - margin, bounds_.minPoint.y - margin,
+                          bounds_.minPoint.z - margin};
+    const double hi[3] = {bounds_.maxPoint.x + margin, bounds_.maxPoint.y + margin,
+                          bounds_.maxPoint.z + margin};
+    return clipBlockToBox(block, lo, hi, hull);
 }
 
 Zkad::ErrorStatus TevSpatialIndex::queryBlock(const ZkGeBoundBlock3d& block,
@@ -887,9 +918,34 @@ int worldAxisAlong(const ZkGeBoundBlock3d& block) {
 
 void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
     if (!db_ || !ZkDbReadRecorder::anyRecording()) return;
+    // What a block's read notes follows from the block, the bounds and the cell size alone: a
+    // member's halo and the record of its dependents ask the same view box one after the other.
+    LastBlockRead& last = lastBlockRead_;
+    const ZkGeVector3d edges[3] = {block.getDirection1(), block.getDirection2(),
+                                   block.getDirection3()};
+    const bool same = last.made && last.base == block.getBasePoint() && last.edges[0] == edges[0] &&
+                      last.edges[1] == edges[1] && last.edges[2] == edges[2] &&
+                      sameExtents(last.bounds, bounds_) && last.cellSize == cellSize_;
+    if (!same) {
+        last.made = false;
+        last.ids.clear();
+        blockReads(block, last.ids);
+        last.base = block.getBasePoint();
+        for (int k = 0; k < 3; ++k)
+            last.edges[k] = edges[k];
+        last.bounds = bounds_;
+        last.cellSize = cellSize_;
+        last.made = true;
+    }
+    for (const ZkDbObjectId& id : last.ids)
+        ZkDbReadRecorder::noteOpen(id);
+}
+
+void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
+                                 std::vector<ZkDbObjectId>& ids) const {
     ZkDbExtents hull;
     if (!clippedHull(block, hull)) {
-        ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberBounds);
+        ids.push_back(zkdbDrawingValueId(db_, ZkDbDrawingValue::kMemberBounds));
         return;
     }
     // The bands noted lie within the bounds: a member that enters beyond them grows them.
@@ -897,7 +953,7 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
     block.getMinMaxPoints(minPt, maxPt);
     if (hull.minPoint.x > minPt.x || hull.minPoint.y > minPt.y || hull.minPoint.z > minPt.z ||
         hull.maxPoint.x < maxPt.x || hull.maxPoint.y < maxPt.y || hull.maxPoint.z < maxPt.z)
-        ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberBounds);
+        ids.push_back(zkdbDrawingValueId(db_, ZkDbDrawingValue::kMemberBounds));
     // The bands the block meets (a slanted block's hull covers more than it passes through; a
     // level one passes over a whole row of columns but through few heights): a member that
     // meets the block lies, where it meets it, in one of them. At the finest scale where they
@@ -934,12 +990,25 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
                                 ZkGePoint3d(to[0], to[1], to[2])))
                     rows.push_back({c1, c2});
             }
-        ZkDbReadRecorder::noteOpen(
-            zkdbDrawingRegionId(db_, bandKey(0, kAllBands, kAllBands, kAllBands)));
+        ids.push_back(zkdbDrawingRegionId(db_, bandKey(0, kAllBands, kAllBands, kAllBands)));
         for (const auto& r : rows)
-            ZkDbReadRecorder::noteOpen(zkdbDrawingRegionId(db_, rowKey(axis, r[0], r[1])));
+            ids.push_back(zkdbDrawingRegionId(db_, rowKey(axis, r[0], r[1])));
         return true;
     };
+    // A slanted block passes through few of the bands of its hull's columns (a view box crosses
+    // the drawing's height along a diagonal strip): in each column only the heights where the
+    // part of the block within the column lies are tested, widened well beyond what the test's
+    // slack and the clip's rounding can reach (a part of the band's size), so that the bands met
+    // are those a test of every band of the hull finds.
+    const bool slanted = !block.isBox();
+    double reach = std::fabs(block.getBasePoint().x) + std::fabs(block.getBasePoint().y) +
+                   std::fabs(block.getBasePoint().z) + std::fabs(hull.minPoint.x) +
+                   std::fabs(hull.minPoint.y) + std::fabs(hull.minPoint.z) +
+                   std::fabs(hull.maxPoint.x) + std::fabs(hull.maxPoint.y) +
+                   std::fabs(hull.maxPoint.z);
+    for (const ZkGeVector3d& e :
+         {block.getDirection1(), block.getDirection2(), block.getDirection3()})
+        reach += std::fabs(e.x) + std::fabs(e.y) + std::fabs(e.z);
     std::vector<std::array<int64_t, 3>> met;
     for (int level = 0; level < kBandLevels; ++level) {
         int64_t lo[3], hi[3];
@@ -948,10 +1017,25 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
             continue;
         }
         const double size = bandSize(level);
+        const double pad =
+            2.0 * margin + 64.0 * std::numeric_limits<double>::epsilon() * reach + size / 64.0;
         met.clear();
         for (int64_t x = lo[0]; x <= hi[0] && met.size() <= kMaxBandsNoted; ++x)
-            for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxBandsNoted; ++y)
-                for (int64_t z = lo[2]; z <= hi[2] && met.size() <= kMaxBandsNoted; ++z) {
+            for (int64_t y = lo[1]; y <= hi[1] && met.size() <= kMaxBandsNoted; ++y) {
+                int64_t zFrom = lo[2], zTo = hi[2];
+                if (slanted) {
+                    const double columnLo[3] = {static_cast<double>(x) * size - pad,
+                                                static_cast<double>(y) * size - pad,
+                                                static_cast<double>(lo[2]) * size - pad};
+                    const double columnHi[3] = {static_cast<double>(x + 1) * size + pad,
+                                                static_cast<double>(y + 1) * size + pad,
+                                                static_cast<double>(hi[2] + 1) * size + pad};
+                    ZkDbExtents part;
+                    if (!clipBlockToBox(block, columnLo, columnHi, part)) continue;
+                    zFrom = std::max(zFrom, cellCoordinate(part.minPoint.z - pad, size));
+                    zTo = std::min(zTo, cellCoordinate(part.maxPoint.z + pad, size));
+                }
+                for (int64_t z = zFrom; z <= zTo && met.size() <= kMaxBandsNoted; ++z) {
                     const ZkGePoint3d lo(static_cast<double>(x) * size - margin,
                                          static_cast<double>(y) * size - margin,
                                          static_cast<double>(z) * size - margin);
@@ -960,17 +1044,17 @@ void TevSpatialIndex::noteBlockRead(const ZkGeBoundBlock3d& block) const {
                                          static_cast<double>(z + 1) * size + margin);
                     if (meets.meets(lo, hi)) met.push_back({x, y, z});
                 }
+            }
         if (met.size() > kMaxBandsNoted) {
             if (level == 0 && noteRowsRead()) return;
             continue;
         }
-        ZkDbReadRecorder::noteOpen(
-            zkdbDrawingRegionId(db_, bandKey(level, kAllBands, kAllBands, kAllBands)));
+        ids.push_back(zkdbDrawingRegionId(db_, bandKey(level, kAllBands, kAllBands, kAllBands)));
         for (const auto& b : met)
-            ZkDbReadRecorder::noteOpen(zkdbDrawingRegionId(db_, bandKey(level, b[0], b[1], b[2])));
+            ids.push_back(zkdbDrawingRegionId(db_, bandKey(level, b[0], b[1], b[2])));
         return;
     }
-    ZkDbReadRecorder::noteDrawingValue(db_, ZkDbDrawingValue::kMemberIndex);
+    ids.push_back(zkdbDrawingValueId(db_, ZkDbDrawingValue::kMemberIndex));
 }
 
 Zkad::ErrorStatus TevSpatialIndex::getPaths(const ZkDbObjectId& leaf,

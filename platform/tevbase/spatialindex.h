@@ -238,10 +238,11 @@ private:
     double regionSize() const;
     // The edge of a band at a scale (0 the finest).
     double bandSize(int level) const;
-    // The range of bands (x, y, z) an extents, widened as regionRange widens it, covers at a
-    // scale; false when it is empty or covers more than limit.
-    bool bandRange(const ZkDbExtents& ext, int level, double limit, int64_t lo[3],
-                   int64_t hi[3]) const;
+    // The range of bands (x, y, z) an extents covers at a scale: every band it touches, widened
+    // as regionRange widens it; with widened false, the bands it passes into (an end on a band's
+    // face does not reach the band beyond). False when it is empty or covers more than limit.
+    bool bandRange(const ZkDbExtents& ext, int level, double limit, int64_t lo[3], int64_t hi[3],
+                   bool widened = true) const;
     // Measures again the entries whose sources changed, or every entry after a change of the
     // drawing's annotation scale.
     void refreshChanged();
@@ -257,6 +258,18 @@ private:
     // The world-axis hull of the part of the block within the bounds (widened by the point
     // tolerance); false when the block misses them.
     bool clippedHull(const ZkGeBoundBlock3d& block, ZkDbExtents& hull) const;
+    // The ids a read of the block notes (see noteBlockRead), appended to ids.
+    void blockReads(const ZkGeBoundBlock3d& block, std::vector<ZkDbObjectId>& ids) const;
+    // The last block read, with what it noted: asked again with the same bounds and cells, the
+    // same ids are noted.
+    struct LastBlockRead {
+        bool made = false;
+        ZkGePoint3d base;
+        ZkGeVector3d edges[3];
+        ZkDbExtents bounds;
+        double cellSize = 0.0;
+        std::vector<ZkDbObjectId> ids;
+    };
 
     ZkDbDatabase* db_;
     int levels_;
@@ -289,5 +302,6 @@ private:
     std::map<ZkDbObjectId, Source> sources_;
     ZkDbExtents bounds_;         // see bounds()
     double measuredScale_ = 0.0; // the annotation scale the entries were measured at
+    mutable LastBlockRead lastBlockRead_;
     uint64_t measures_ = 0;
 };

@@ -555,6 +555,153 @@ RC_GTEST_PROP(SpatialIndex, AViewBoxsReadStandsOnEveryMemberItMeets, ()) {
     RC_ASSERT_FALSE(ZkDbReadRecorder::unchanged(reads));
 }
 
+namespace {
+
+// A turned block of sides 0.01 to `most` (one of them 2e6 along a view when long_ is set), placed
+// so that its parametric point (u, v, w) lies at `at`; each parameter 0, 1 or any between, so that
+// the point lies on the block's faces, edges and corners as often as inside it.
+ZkGeBoundBlock3d genTurnedBlockAt(const ZkGePoint3d& at, double most, bool long_) {
+    const ZkGeVector3d axis = genViewDirection();
+    const ZkGeMatrix3d turn = ZkGeMatrix3d::rotation(*rc::gen::inRange(0, 6283) / 1000.0, axis);
+    ZkGeVector3d edges[3];
+    for (int k = 0; k < 3; ++k) {
+        const ZkGeVector3d along = k == 0   ? ZkGeVector3d::kXAxis
+                                   : k == 1 ? ZkGeVector3d::kYAxis
+                                            : ZkGeVector3d::kZAxis;
+        const int hundredths = static_cast<int>(most * 100.0);
+        const double side =
+            (long_ && k == 2) ? 2e6 : roundOrAny(*rc::gen::inRange(1, hundredths + 1) / 100.0);
+        edges[k] = (turn * along) * side;
+    }
+    ZkGePoint3d base = at;
+    for (const ZkGeVector3d& e : edges)
+        base -= e * *rc::gen::element(0.0, 1.0, *rc::gen::inRange(0, 1001) / 1000.0);
+    return ZkGeBoundBlock3d(base, edges[0], edges[1], edges[2]);
+}
+
+// What a block's read noted, taken while the index stands as it is.
+ZkDbReadRecorder::Reads blockRead(const TevSpatialIndex& index, const ZkGeBoundBlock3d& block) {
+    ZkDbReadRecorder recorder;
+    index.noteBlockRead(block);
+    return recorder.reads();
+}
+
+} // namespace
+
+// A block's read stands on a member anywhere the block reaches, on its faces, edges and corners
+// too, short or reaching far, turned any way and far from the origin: the bands the read notes
+// are every band the block passes through, where it passes through a band's corner as well.
+RC_GTEST_PROP(SpatialIndex, ABlocksReadStandsOnAMemberAtAnyPointOfIt, ()) {
+    ZkDbDatabase db;
+    TevSpatialIndex index{&db, 1, 16.0};
+    const double reach = *rc::gen::element(0.0, 1e3, 1e6, 1e7);
+    const ZkGePoint3d at(roundOrAny(*rc::gen::inRange(-1000, 1001) / 1000.0 * reach),
+                         roundOrAny(*rc::gen::inRange(-1000, 1001) / 1000.0 * reach),
+                         roundOrAny(*rc::gen::inRange(-1000, 1001) / 1000.0 * reach));
+    const ZkGeBoundBlock3d block = genTurnedBlockAt(at, 40.0, *rc::gen::arbitrary<bool>());
+    // A small member (each side 0.01 to 2: a member index places no member without a size) with
+    // the point at a corner or inside it.
+    ZkGePoint3d lo, hi;
+    for (int k = 0; k < 3; ++k) {
+        const double side = std::max(0.01, roundOrAny(*rc::gen::inRange(1, 201) / 100.0));
+        const double before =
+            side * *rc::gen::element(0.0, 1.0, *rc::gen::inRange(0, 1001) / 1000.0);
+        (&lo.x)[k] = (&at.x)[k] - before;
+        (&hi.x)[k] = (&at.x)[k] - before + side;
+    }
+    // (Far out, the block's corner put at the point may miss a member that holds the point at
+    // its own corner by a rounding.)
+    RC_PRE(!block.isDisjoint(ZkGeBoundBlock3d(lo, hi)));
+    const ZkDbObjectId ms = db.modelSpaceId();
+    const ZkDbObjectId member = addBox(ms, lo, hi);
+    RC_ASSERT(index.addId(member) == Zkad::eOk);
+    // Members far around it, so that the index's bounds hold the block's part near the point.
+    for (const double side : {-100.0, 100.0}) {
+        const ZkGePoint3d corner = at + ZkGeVector3d(side, side, side);
+        RC_ASSERT(index.addId(addBox(ms, corner, corner + ZkGeVector3d(1, 1, 1))) == Zkad::eOk);
+    }
+    const ZkDbReadRecorder::Reads reads = blockRead(index, block);
+    RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+    const ZkGeVector3d move(*rc::gen::element(0.25, -0.25, 0.0),
+                            *rc::gen::element(0.25, -0.25, 0.0), 0.25);
+    {
+        ZkDbObjectPointer<IndexTestBox> open(member, ZkDb::kForWrite);
+        RC_ASSERT(open);
+        open->moveTo(lo + move, hi + move);
+    }
+    RC_ASSERT(index.updateId(member) == Zkad::eOk);
+    RC_ASSERT_FALSE(ZkDbReadRecorder::unchanged(reads));
+}
+
+// A member that rests on a face of the finest bands (a duct on the floor at z = 0: its box ends
+// exactly on the face) lies in the bands on its side of the face: a move of it along the face
+// ends no read of a block that passes only through the bands on the other side, right under it.
+RC_GTEST_PROP(SpatialIndex, AMemberRestingOnABandsFaceEndsNoReadBeyondTheFace, ()) {
+    ZkDbDatabase db;
+    TevSpatialIndex index{&db, 1, 16.0};
+    const double band = 16.0;
+    const int axis = *rc::gen::inRange(0, 3);
+    const bool above = *rc::gen::arbitrary<bool>();
+    // Far from the origin on one side of it (bands on either side of the origin may share a key,
+    // which only ends a read more often).
+    const double reach = *rc::gen::element(0.0, 1e3, 1e6, 1e7);
+    const double side = *rc::gen::element(1.0, -1.0);
+    auto near = [&]() {
+        return side * (4096.0 +
+                       std::round(*rc::gen::inRange(0, 1001) / 1000.0 * reach / band) * band) +
+               roundOrAny(*rc::gen::inRange(0, 1601) / 100.0);
+    };
+    // The member: on the face, on its side of it.
+    ZkGePoint3d lo(near(), near(), near()), hi;
+    const double face = std::round((&lo.x)[axis] / band) * band;
+    for (int k = 0; k < 3; ++k)
+        (&hi.x)[k] = (&lo.x)[k] + std::max(0.01, roundOrAny(*rc::gen::inRange(1, 1501) / 100.0));
+    const double depth = (&hi.x)[axis] - (&lo.x)[axis];
+    (&lo.x)[axis] = above ? face : face - depth;
+    (&hi.x)[axis] = above ? face + depth : face;
+    // The block: its nearest point to the face 1 to 8 units from it, under the member.
+    ZkGePoint3d under;
+    for (int k = 0; k < 3; ++k)
+        (&under.x)[k] =
+            (&lo.x)[k] + ((&hi.x)[k] - (&lo.x)[k]) * *rc::gen::inRange(0, 1001) / 1000.0;
+    const double gap = roundOrAny(*rc::gen::inRange(100, 801) / 100.0);
+    (&under.x)[axis] = above ? face - gap : face + gap;
+    ZkGeBoundBlock3d block = genTurnedBlockAt(under, 30.0, false);
+    // Carried so that its corner nearest the face is at that point.
+    const ZkGeVector3d edges[3] = {block.getDirection1(), block.getDirection2(),
+                                   block.getDirection3()};
+    ZkGePoint3d nearest = block.getBasePoint();
+    for (int corner = 1; corner < 8; ++corner) {
+        ZkGePoint3d c = block.getBasePoint();
+        for (int k = 0; k < 3; ++k)
+            if (corner & (1 << k)) c += edges[k];
+        if (above ? (&c.x)[axis] > (&nearest.x)[axis] : (&c.x)[axis] < (&nearest.x)[axis])
+            nearest = c;
+    }
+    block =
+        ZkGeBoundBlock3d(block.getBasePoint() + (under - nearest), edges[0], edges[1], edges[2]);
+    const ZkDbObjectId ms = db.modelSpaceId();
+    const ZkDbObjectId member = addBox(ms, lo, hi);
+    RC_ASSERT(index.addId(member) == Zkad::eOk);
+    for (const double side : {-100.0, 100.0}) {
+        const ZkGePoint3d corner = under + ZkGeVector3d(side, side, side);
+        RC_ASSERT(index.addId(addBox(ms, corner, corner + ZkGeVector3d(1, 1, 1))) == Zkad::eOk);
+    }
+    const ZkDbReadRecorder::Reads reads = blockRead(index, block);
+    RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+    // Moved along the face, it stays on its side.
+    ZkGeVector3d move;
+    (&move.x)[(axis + 1) % 3] = *rc::gen::element(0.5, -0.5, 3.0);
+    (&move.x)[(axis + 2) % 3] = *rc::gen::element(0.5, -0.5, 0.0);
+    {
+        ZkDbObjectPointer<IndexTestBox> open(member, ZkDb::kForWrite);
+        RC_ASSERT(open);
+        open->moveTo(lo + move, hi + move);
+    }
+    RC_ASSERT(index.updateId(member) == Zkad::eOk);
+    RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+}
+
 TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {
     runRandomEdits({});
 }

@@ -21,6 +21,7 @@
 #include "zk/db/readrecorder.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
@@ -388,6 +389,106 @@ TEST(SlantedHalo, AMoveSeenAlongAnAxisRemakesOnlyTheDuctsInTheRowsOfItsHeight) {
     }
     EXPECT_EQ(remade[false], 1u) << "in plan the moved duct alone";
     EXPECT_LE(remade[true], 2u);
+}
+
+// The members a view box of the member meets the box from lo to hi of, seen along the view.
+std::set<ZkDbObjectId> boxesMeeting(const std::vector<ZkDbObjectId>& members,
+                                    const ZkGeVector3d& view, const ZkGePoint3d& lo,
+                                    const ZkGePoint3d& hi) {
+    std::set<ZkDbObjectId> found;
+    for (const ZkDbObjectId& id : members) {
+        ZkGeBoundBlock3d box;
+        ZkDbDatabase* memberDb = nullptr;
+        uint8_t planCache = 0;
+        if (tevbProjectedViewBox(id, view, ZkGeMatrix3d::kIdentity, box, memberDb, planCache, 0) !=
+            Zkad::eOk)
+            continue;
+        if (!box.isDisjoint(ZkGeBoundBlock3d(lo, hi))) found.insert(id);
+    }
+    return found;
+}
+
+// A duct laid on the floor (its underside at z = 0, a face of the member index's finest regions,
+// cubes 16 units on a side) lies in the regions above the floor. Along a slanted view, its append
+// and its erase remake it, the members whose view boxes its own meets and those whose view boxes
+// pass through its regions, and none whose view box passes only under the floor beneath it. The
+// drawing: cells of the benchmark's field (a duct, a duct crossing above it, a tee and an elbow),
+// where some view boxes pass under the duct alone along either view.
+TEST(SlantedHalo, ADuctOnTheFloorRemakesNoMemberWhoseViewBoxPassesOnlyUnderIt) {
+    VhHost host;
+    std::unique_ptr<ZkDbDatabase> drawing = newHaloedDrawing(host);
+    ZkDbDatabase* db = drawing.get();
+    const ZkDbObjectId tee = sampleAddTeeDef(db, "Floor tee 8x4", 8, 4, 10);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> arc;
+    arc.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 10, 0), ZkGeVector3d::kZAxis,
+                                                  ZkGeVector3d(0, -1, 0), 10.0, 0.0, M_PI / 2));
+    const ZkDbObjectId elbow = sampleAddFittingDef(db, "Floor elbow 8x4", std::move(arc), 8, 4);
+    // Cells of the field, 100 apart along x and 60 along y, as the benchmark lays them out.
+    for (const ZkGePoint3d& at : {ZkGePoint3d(1000, 1000, 0), ZkGePoint3d(1100, 1000, 0),
+                                  ZkGePoint3d(1000, 1060, 0), ZkGePoint3d(1100, 1060, 0)}) {
+        addHaloedFieldDuct(db, at, ZkGeVector3d::kXAxis);
+        addHaloedFieldDuct(db, at + ZkGeVector3d(20, -20, 10), ZkGeVector3d::kYAxis);
+        addHaloedFieldFitting(db, tee, at + ZkGeVector3d(50, 0, 0));
+        addHaloedFieldFitting(db, elbow, at + ZkGeVector3d(62, 0, 0));
+    }
+    TessalyServices::instance()->processMemberUpdates(db, 0);
+    endHaloedCommand();
+    const std::vector<ZkDbObjectId> members = modelSpaceMembers(db);
+    CountedRemakes counted;
+    for (const ZkGeVector3d& view : {kSlanted, ZkGeVector3d(-1, 1, 1)}) {
+        SCOPED_TRACE(std::to_string(view.x) + " " + std::to_string(view.y));
+        counted.draw(db, view);
+        counted.draw(db, view);
+        ASSERT_TRUE(gHaloMade.empty());
+        const ZkDbObjectId duct =
+            addHaloedFieldDuct(db, {1030.0, 1030.0, 2.0}, ZkGeVector3d::kXAxis);
+        ASSERT_FALSE(duct.isNull());
+        endHaloedCommand();
+        // The regions the duct lies in, and those under them.
+        ZkDbExtents e;
+        {
+            TevbDbBuildingServiceMember* member = nullptr;
+            ASSERT_EQ(TevbDbBuildingServiceMember::openAndCast(member, duct, ZkDb::kForRead),
+                      Zkad::eOk);
+            ASSERT_EQ(member->getOuterExtents(e), Zkad::eOk);
+            member->close();
+        }
+        ASSERT_EQ(e.minPoint.z, 0.0) << "the duct lies on the floor";
+        const double side = 16.0;
+        const ZkGePoint3d lo(std::floor(e.minPoint.x / side) * side,
+                             std::floor(e.minPoint.y / side) * side, 0.0);
+        const ZkGePoint3d hi((std::floor(e.maxPoint.x / side) + 1) * side,
+                             (std::floor(e.maxPoint.y / side) + 1) * side,
+                             (std::floor(e.maxPoint.z / side) + 1) * side);
+        std::set<ZkDbObjectId> allowed = boxesMeeting(members, view, lo, hi);
+        allowed.insert(duct);
+        for (const ZkDbObjectId& id : queriedNeighbours(duct, view))
+            allowed.insert(id);
+        const std::set<ZkDbObjectId> underOnly = [&] {
+            std::set<ZkDbObjectId> found;
+            for (const ZkDbObjectId& id : boxesMeeting(
+                     members, view, ZkGePoint3d(lo.x, lo.y, -side), ZkGePoint3d(hi.x, hi.y, 0.0)))
+                if (!allowed.count(id)) found.insert(id);
+            return found;
+        }();
+        ASSERT_FALSE(underOnly.empty()) << "some view boxes pass under the duct alone";
+        for (const bool erase : {false, true}) {
+            SCOPED_TRACE(erase ? "erase" : "append");
+            if (erase) {
+                {
+                    ZkDbObjectPointer<ZkDbEntity> open(duct, ZkDb::kForWrite);
+                    ASSERT_TRUE(open);
+                    ASSERT_EQ(open->erase(), Zkad::eOk);
+                }
+                endHaloedCommand();
+            }
+            counted.draw(db, view);
+            if (!erase) EXPECT_GE(gHaloMade[duct], 1);
+            for (const auto& made : gHaloMade)
+                EXPECT_TRUE(allowed.count(made.first)) << made.first.handle() << " made again";
+        }
+    }
+    closeHaloedDrawing(host, drawing);
 }
 
 // Two turned blocks whose world-axis extents meet are told apart when a plane separates them,
