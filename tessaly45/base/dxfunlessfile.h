@@ -22,19 +22,16 @@ inline bool tevbIsDxfFile(const ZkDbDxfFiler* filer) {
 }
 
 // The level's subclass marker checked for a refused DXF file read.
-inline Zkad::ErrorStatus tevbDxfFileRefused(ZkDbDxfFiler* filer, const ZkRxClass* cls,
-                                            int16_t current = kTevCurrentVersion) {
+inline Zkad::ErrorStatus tevbDxfFileRefused(ZkDbDxfFiler* filer, const ZkRxClass* cls) {
     int16_t version = 0;
-    return tevDxfInBegin(filer, cls, &version, current);
+    return tevDxfInBegin(filer, cls, &version);
 }
 
-// A level whose own current version is a later one than 45 gives it as current, as
-// tevbase/dxflevel.h's levels do.
 template <class Base, class Obj, class Body>
 Zkad::ErrorStatus tevbDxfInLevelUnlessFile(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer,
-                                           Body&& body, int16_t current = kTevCurrentVersion) {
-    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, cls, current);
-    return tevDxfInLevel<Base>(obj, cls, filer, std::forward<Body>(body), current);
+                                           Body&& body) {
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, cls);
+    return tevDxfInLevel<Base>(obj, cls, filer, std::forward<Body>(body));
 }
 
 template <class Base, class Obj, class Group>
@@ -46,8 +43,7 @@ Zkad::ErrorStatus tevbDxfInGroupsUnlessFile(Obj* obj, const ZkRxClass* cls, ZkDb
 
 template <class Base, class Obj, class Body>
 Zkad::ErrorStatus tevbDxfOutLevelUnlessFile(const Obj* obj, const ZkRxClass* cls,
-                                            ZkDbDxfFiler* filer, Body&& body,
-                                            int16_t current = kTevCurrentVersion) {
+                                            ZkDbDxfFiler* filer, Body&& body) {
     if (tevbIsDxfFile(filer)) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<Base>(obj, cls, filer, std::forward<Body>(body), current);
+    return tevDxfOutLevel<Base>(obj, cls, filer, std::forward<Body>(body));
 }

@@ -37,8 +37,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbEZone, TevDbGeo, &TevbDbEZone::create)
 namespace {
 
 constexpr int kZoneNameString = 717;
-// The level's version since whether the zone is turned over is filed.
-constexpr int16_t kZoneTurnedOverVersion = 46;
 constexpr int kZoneClassIdString = 31;
 TevClassId gZoneClassId{};
 
@@ -211,14 +209,6 @@ double TevbImpEZone::getBoundaryOffset() const {
     return boundaryOffset_;
 }
 
-Zkad::ErrorStatus TevbImpEZone::setTurnedOver(bool turned) {
-    if (turned == turnedOver_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    turnedOver_ = turned;
-    recordGraphicsModified();
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpEZone::setBoundaryOffset(double offset) {
     if (!std::isfinite(offset)) return Zkad::eInvalidInput;
     if (std::fabs(offset - boundaryOffset_) <= kTevbSpaceTolerance) return Zkad::eOk;
@@ -277,7 +267,6 @@ Zkad::ErrorStatus TevbImpEZone::copyFrom(const ZkRxObject* other) {
     name_ = src->name_;
     boundaryOffset_ = src->boundaryOffset_;
     flags_ = src->flags_;
-    turnedOver_ = src->turnedOver_;
     recordGraphicsModified();
     return es;
 }
@@ -313,49 +302,26 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpEZone::walkDwg(Self& se
     io.text(self.name_);
     io.real(self.boundaryOffset_);
     io.int8(self.flags_);
-    if constexpr (Io::isReading())
-        if (!io.above(kZoneTurnedOverVersion - 1)) {
-            self.turnedOver_ = false;
-            return io.status();
-        }
-    io.flag(self.turnedOver_);
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpEZone::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpGeo>(
-        this, desc(), filer, [this](TevDwgReader& io) { return walkDwg(*this, io); },
-        kZoneTurnedOverVersion);
-}
-
-Zkad::ErrorStatus TevbImpEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpGeo>(
-        this, filer, [this](TevDwgWriter& io) { return walkDwg(*this, io); },
-        kZoneTurnedOverVersion);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpEZone, TevImpGeo)
 
 Zkad::ErrorStatus TevbImpEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevbDxfOutLevelUnlessFile<TevImpGeo>(
-        this, desc(), filer,
-        [&]() -> Zkad::ErrorStatus {
-            for (const ZkDbObjectId& id : memberIds_)
-                filer->writeObjectId(330, id);
-            filer->writeString(1, name_);
-            filer->writeDouble(40, boundaryOffset_);
-            filer->writeInt8(280, static_cast<int8_t>(flags_));
-            filer->writeBool(290, turnedOver_);
-            return filer->filerStatus();
-        },
-        kZoneTurnedOverVersion);
+    return tevbDxfOutLevelUnlessFile<TevImpGeo>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        for (const ZkDbObjectId& id : memberIds_)
+            filer->writeObjectId(330, id);
+        filer->writeString(1, name_);
+        filer->writeDouble(40, boundaryOffset_);
+        filer->writeInt8(280, static_cast<int8_t>(flags_));
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbImpEZone::dxfInFields(ZkDbDxfFiler* filer) {
     return tevbDxfInLevelUnlessFile<TevImpGeo>(
-        this, desc(), filer,
-        [&](int16_t) -> Zkad::ErrorStatus {
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
             std::vector<ZkDbObjectId> members;
-            // Older data has no group for it: not turned over.
-            bool turnedOver = false;
             Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
                 switch (item.groupCode) {
                 case 330:
@@ -370,19 +336,14 @@ Zkad::ErrorStatus TevbImpEZone::dxfInFields(ZkDbDxfFiler* filer) {
                 case 280:
                     flags_ = static_cast<uint8_t>(item.integer);
                     return Zkad::eOk;
-                case 290:
-                    turnedOver = item.integer != 0;
-                    return Zkad::eOk;
                 default:
                     return Zkad::eEndOfObject;
                 }
             });
             if (es != Zkad::eOk) return es;
             memberIds_ = std::move(members);
-            turnedOver_ = turnedOver;
             return Zkad::eOk;
-        },
-        kZoneTurnedOverVersion);
+        });
 }
 
 void TevbImpEZone::collectReferences(TevReferenceCollector& ids) const {
@@ -462,37 +423,19 @@ ZkGeMatrix3d tevbZoneTransform(const TevbDbEZone* zone) {
     return m;
 }
 
-ZkGeMatrix3d tevbZoneCarriedFrame(const TevbDbEZone* zone) {
-    ZkGeMatrix3d frame = tevbZoneTransform(zone);
-    const TevbImpEZone* imp = zone ? zone->getImpForRead() : nullptr;
-    if (!imp || !imp->isTurnedOver()) return frame;
-    ZkGePoint3d origin;
-    ZkGeVector3d x, y, z;
-    frame.getCoordSystem(origin, x, y, z);
-    return frame.setCoordSystem(origin, x, -y, -z);
-}
-
 Zkad::ErrorStatus TevbDbEZone::transformBy(const ZkGeMatrix3d& xform) {
     if (!zkgeUsable(xform)) return Zkad::eInvalidInput;
     if (!xform.isUniScaledOrtho()) return Zkad::eTransformRefused;
     TevbImpEZone* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
-    // The frame carried is the one the zone was carried to (turned over or not), so that the
-    // opposite transform brings back the frame it had.
-    const ZkGeMatrix3d frame = tevbZoneCarriedFrame(this);
+    const ZkGeMatrix3d frame = tevbZoneTransform(this);
     const ZkGePoint3d location = xform * imp->location();
     const double offset = imp->getBoundaryOffset() * xform.scale();
     if (!zkgeUsable(location) || !zkgeUsable(offset)) return Zkad::eInvalidInput;
-    // The new axes; a transform that mirrors turns a plain zone into a mirrored one and back. The
-    // mirror image of a zone is the zone seen from its other side: a mirroring transform carries
-    // the frame turned a half turn about its x axis, so that a zone in plan mirrored in plan
-    // stays facing as it did, and mirrored and turned it stands alike in either order. A frame
-    // carried to face the other way from above is drawn seen from above: the zone is then turned
-    // over (its normal is the carried axis reversed).
-    const bool mirroring = xform.det() < 0.0;
+    // The new axes; a transform that mirrors turns a plain zone into a mirrored one and back.
     const ZkGeVector3d x = (xform * frame.getCsXAxis()).normal();
-    const ZkGeVector3d axis = ((mirroring ? -1.0 : 1.0) * (xform * frame.getCsZAxis())).normal();
-    const bool mirrored = (frame.det() < 0.0) != mirroring;
+    const ZkGeVector3d axis = (xform * frame.getCsZAxis()).normal();
+    const bool mirrored = (frame.det() < 0.0) != (xform.det() < 0.0);
     ZkGeVector3d up = axis.z < 0 ? -axis : axis;
     ZkGeVector3d normal = mirrored ? -up : up;
     if (std::fabs(axis.z) <= kUprightNormalZ) {
@@ -506,7 +449,6 @@ Zkad::ErrorStatus TevbDbEZone::transformBy(const ZkGeMatrix3d& xform) {
     imp->setLocation(location);
     imp->setNormal(normal);
     imp->setRotation(tevHatchReferenceDirection(up).angleTo(x, up));
-    imp->setTurnedOver(normal.dotProduct(axis) < 0.0);
     imp->setBoundaryOffset(offset);
     recordGraphicsModified();
     return Zkad::eOk;
