@@ -682,11 +682,12 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
                 outline->addCurves(curves, placement, tolerance);
                 return outline;
             };
-            // Along any other view the outline before its halos is kept too (as the run's own
-            // lines of the other kinds are), so that a neighbour's edit makes only its halos
-            // again.
+            // The outline before its halos is kept too (as the run's own lines of the other
+            // kinds are along any other view), so that a neighbour's edit makes only its halos
+            // again: in plan beside the cell that keeps the outline with its halos (through two
+            // or more block references, where no cell keeps it, it is made at each draw).
             std::unique_ptr<TevbHaloedLines> outline(
-                at.cell < 0 && !planView
+                at.cell >= 0 || !planView
                     ? viewLines().copiedOrMade(tevbViewLinesKey(*this, offset,
                                                                 kKeptOwnLinesCode + kind, placement,
                                                                 view),
@@ -709,8 +710,13 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, placement,
                                         planCacheCount_);
         planGraphicsStored_ = false;
-        if (graphicsChanged_ && context && !context->isStream())
+        // The members beside the run are told once after the run's own graphics changed: a run
+        // made again only because a neighbour changed keeps the lines its neighbours halo
+        // against, and telling them again would send each remade run's neighbours after it.
+        if (graphicsChanged_ && context && !context->isStream()) {
             recordDependents(view, TevObjectPath());
+            graphicsChanged_ = false;
+        }
         return lines;
     };
     // Seen along any other view, the lines are kept with what they read among the few sets the

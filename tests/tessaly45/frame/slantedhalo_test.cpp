@@ -283,33 +283,81 @@ TEST(SlantedHalo, ARedrawRemakesNothingAndAMoveOnlyItsNeighbourhood) {
         EXPECT_EQ(gHaloMade.count(d.row[i]), 0u) << i;
 }
 
+// The members that asked for their neighbours as the members to tell of a change of theirs (the
+// asks that are no halo), counted while the routine stands in.
+std::map<ZkDbObjectId, int> gNeighboursAsked;
+Zkad::ErrorStatus countingNeighbourAsks(std::vector<TevObjectPath>& paths, const ZkDbObjectId& id,
+                                        const ZkGeVector3d& view, const ZkGeMatrix3d& xform) {
+    ++gNeighboursAsked[id];
+    return gHaloRoutinesInstalled.findNeighbours(paths, id, view, xform);
+}
+
+// A run tells the members beside it of its change (asks for them, and leaves them to be brought
+// up to date at the command's end) on the draw after its own graphics changed, and not each time
+// it is made again because a neighbour changed: its own lines, which its neighbours halo against,
+// are what they were. A move of a duct of the row: the moved duct asks; the ducts made again
+// beside it do not, in plan or along a slanted view.
+TEST(SlantedHalo, OnlyARunThatChangedTellsItsNeighbours) {
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, kSlanted}) {
+        SCOPED_TRACE(std::to_string(view.x) + " " + std::to_string(view.y));
+        RowDrawing d;
+        CountedRemakes counted;
+        TevbMemberHaloRoutines asking = tevbMemberHaloRoutines();
+        asking.findNeighbours = &countingNeighbourAsks;
+        tevbSetMemberHaloRoutines(&asking);
+        counted.draw(d.db(), view);
+        counted.draw(d.db(), view);
+        const ZkDbObjectId moved = d.row[5];
+        moveAcross(moved);
+        gNeighboursAsked.clear();
+        counted.draw(d.db(), view);
+        size_t remade = 0;
+        for (const ZkDbObjectId& id : d.row)
+            remade += gHaloMade.count(id);
+        // The reference shows what is tested: ducts beside the moved one are made again.
+        ASSERT_GE(gHaloMade[moved], 1);
+        ASSERT_GE(remade, 3u) << "the moved duct and the ducts beside it are made again";
+        EXPECT_EQ(gNeighboursAsked[moved], 1);
+        for (size_t i = 0; i < d.row.size(); ++i)
+            if (d.row[i] != moved) EXPECT_EQ(gNeighboursAsked.count(d.row[i]), 0u) << i;
+        // Drawn again after another command, none asks.
+        endHaloedCommand();
+        gNeighboursAsked.clear();
+        counted.draw(d.db(), view);
+        EXPECT_TRUE(gNeighboursAsked.empty()) << gNeighboursAsked.size() << " members asked";
+    }
+}
+
 // A member's own lines along a view (its hidden-line run) stand on the member alone and serve
 // each ask for them: a move of a duct makes the lines of the ducts beside it again (their halos)
 // without a hidden-line run of theirs, and the moved duct runs no more than a duct far from every
 // other, drawn alone, runs (its own lines serve its draw, its outline and its neighbours' halos).
+// In plan as along a slanted view: the outline before its halos is kept beside the plan's cells.
 TEST(SlantedHalo, AMoveRunsTheHiddenLinesOfTheMovedDuctAlone) {
-    RowDrawing d;
-    CountedRemakes counted;
-    const ZkGeVector3d view = kSlanted;
-    counted.draw(d.db(), view);
-    const ZkDbObjectId alone =
-        addHaloedFieldDuct(d.db(), {-50000.0, 50000.0, 0.0}, ZkGeVector3d::kXAxis);
-    ASSERT_FALSE(alone.isNull());
-    endHaloedCommand();
-    uint64_t before = tevbHaloedLineRunCount();
-    counted.draw(d.db(), view);
-    const uint64_t oneDuct = tevbHaloedLineRunCount() - before;
-    ASSERT_GE(gHaloMade[alone], 1);
-    ASSERT_GE(oneDuct, 1u) << "a duct along a slanted view is drawn by a hidden-line run";
-    moveAcross(d.row[5]);
-    before = tevbHaloedLineRunCount();
-    counted.draw(d.db(), view);
-    const uint64_t runs = tevbHaloedLineRunCount() - before;
-    size_t remade = 0;
-    for (const ZkDbObjectId& id : d.row)
-        remade += gHaloMade.count(id);
-    ASSERT_GE(remade, 3u) << "the moved duct and the ducts beside it are made again";
-    EXPECT_LE(runs, oneDuct) << remade << " ducts made again";
+    for (const ZkGeVector3d& view : {kSlanted, ZkGeVector3d::kZAxis}) {
+        SCOPED_TRACE(std::to_string(view.x) + " " + std::to_string(view.z));
+        RowDrawing d;
+        CountedRemakes counted;
+        counted.draw(d.db(), view);
+        const ZkDbObjectId alone =
+            addHaloedFieldDuct(d.db(), {-50000.0, 50000.0, 0.0}, ZkGeVector3d::kXAxis);
+        ASSERT_FALSE(alone.isNull());
+        endHaloedCommand();
+        uint64_t before = tevbHaloedLineRunCount();
+        counted.draw(d.db(), view);
+        const uint64_t oneDuct = tevbHaloedLineRunCount() - before;
+        ASSERT_GE(gHaloMade[alone], 1);
+        ASSERT_GE(oneDuct, 1u) << "a duct is drawn by a hidden-line run";
+        moveAcross(d.row[5]);
+        before = tevbHaloedLineRunCount();
+        counted.draw(d.db(), view);
+        const uint64_t runs = tevbHaloedLineRunCount() - before;
+        size_t remade = 0;
+        for (const ZkDbObjectId& id : d.row)
+            remade += gHaloMade.count(id);
+        ASSERT_GE(remade, 3u) << "the moved duct and the ducts beside it are made again";
+        EXPECT_LE(runs, oneDuct) << remade << " ducts made again";
+    }
 }
 
 // No draw leaves a read recording going: a cache cell reset for a value that is then not stored
