@@ -1,5 +1,6 @@
 #include "solidkernel/api.h"
 
+#include "contentmemo.h"
 #include "internal.h"
 
 #include <BOPAlgo_Alerts.hxx>
@@ -283,9 +284,6 @@ enum class BooleanKind { unite, subtract, intersect };
 // and in the bytes of their keys; the oldest is dropped first.
 class BooleanMemo {
 public:
-    static constexpr size_t kMaxEntries = 256;
-    static constexpr size_t kMaxKeyBytes = size_t(64) << 20;
-
     // The key of a boolean; empty (nothing is found or kept) where a shape cannot be written.
     static std::string keyOf(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind) {
         try {
@@ -293,9 +291,7 @@ public:
             out.put(static_cast<char>(kind));
             for (const TopoDS_Shape* shape : {&a, &b}) {
                 std::ostringstream one(std::ios::out | std::ios::binary);
-                BinTools::Write(*shape, one, Standard_False, Standard_False,
-                                BinTools_FormatVersion_CURRENT);
-                if (!one) return std::string();
+                if (!skWriteShapeContent(*shape, one)) return std::string();
                 const std::string bytes = one.str();
                 const uint64_t size = bytes.size();
                 out.write(reinterpret_cast<const char*>(&size), sizeof size);
@@ -309,37 +305,21 @@ public:
 
     // The answer kept for key (a copy of the shape, or a failure): false when none is kept.
     bool find(const std::string& key, bool& ok, TopoDS_Shape& result) {
-        if (key.empty()) return false;
-        TopoDS_Shape kept;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            const auto at = entries_.find(key);
-            if (at == entries_.end()) return false;
-            ok = at->second.ok;
-            kept = at->second.shape;
-        }
-        if (ok) result = copyOf(kept);
+        Answer kept;
+        if (!memo_.find(key, kept)) return false;
+        ok = kept.ok;
+        if (ok) result = copyOf(kept.shape);
         return true;
     }
 
     void keep(std::string key, bool ok, const TopoDS_Shape& result) {
-        if (key.empty() || key.size() > kMaxKeyBytes) return;
-        const Answer answer{ok, ok ? copyOf(result) : TopoDS_Shape()};
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (entries_.count(key)) return;
-        while (!order_.empty() &&
-               (order_.size() >= kMaxEntries || keyBytes_ + key.size() > kMaxKeyBytes)) {
-            keyBytes_ -= order_.front()->first.size();
-            entries_.erase(order_.front());
-            order_.pop_front();
-        }
-        keyBytes_ += key.size();
-        order_.push_back(entries_.emplace(std::move(key), answer).first);
+        if (key.empty()) return;
+        memo_.keep(std::move(key), Answer{ok, ok ? copyOf(result) : TopoDS_Shape()});
     }
 
 private:
     struct Answer {
-        bool ok;
+        bool ok = false;
         TopoDS_Shape shape;
     };
     static TopoDS_Shape copyOf(const TopoDS_Shape& shape) {
@@ -347,11 +327,7 @@ private:
         return BRepBuilderAPI_Copy(shape, Standard_True, Standard_False).Shape();
     }
 
-    using Entries = std::map<std::string, Answer>;
-    std::mutex mutex_;
-    Entries entries_;
-    std::deque<Entries::iterator> order_;
-    size_t keyBytes_ = 0;
+    SkContentMemo<Answer> memo_{256, std::size_t(64) << 20};
 };
 
 BooleanMemo& booleanMemo() {
@@ -921,4 +897,9 @@ outcome api_cover_sheet(BODY* sheet, const plane* surface, ENTITY_LIST& faces, b
             if (FACE* face = cache.faceFor(f)) faces.add(face);
         return outcome();
     });
+}
+
+bool skWriteShapeContent(const TopoDS_Shape& shape, std::ostream& out) {
+    BinTools::Write(shape, out, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+    return static_cast<bool>(out);
 }

@@ -1,5 +1,6 @@
 #include "solidkernel/api.h"
 
+#include "contentmemo.h"
 #include "internal.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -558,9 +559,6 @@ void contourSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surf
 // keys; the oldest is dropped first.
 class SilhouetteMemo {
 public:
-    static constexpr size_t kMaxEntries = 512;
-    static constexpr size_t kMaxKeyBytes = size_t(32) << 20;
-
     // The key of a face seen along view; empty (nothing is found or kept) when the face cannot
     // be written.
     static std::string keyOf(const TopoDS_Face& face, const gp_Dir& view) {
@@ -568,8 +566,7 @@ public:
             std::ostringstream out(std::ios::out | std::ios::binary);
             const double d[3] = {view.X(), view.Y(), view.Z()};
             out.write(reinterpret_cast<const char*>(d), sizeof d);
-            BinTools::Write(face, out, Standard_False, Standard_False,
-                            BinTools_FormatVersion_CURRENT);
+            if (!skWriteShapeContent(face, out)) return std::string();
             return out ? out.str() : std::string();
         } catch (...) {
             return std::string();
@@ -578,35 +575,20 @@ public:
 
     // Copies of the edges kept for key into edges; false when none are kept.
     bool find(const std::string& key, ENTITY_LIST& edges) {
-        if (key.empty()) return false;
         std::vector<TopoDS_Edge> kept;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            const auto at = entries_.find(key);
-            if (at == entries_.end()) return false;
-            kept = at->second;
-        }
+        if (!memo_.find(key, kept)) return false;
         for (const TopoDS_Edge& edge : kept)
             edges.add(sk::newFreeEdge(copyOf(edge)));
         return true;
     }
 
     void keep(std::string key, const std::vector<TopoDS_Edge>& found) {
-        if (key.empty() || key.size() > kMaxKeyBytes) return;
+        if (key.empty()) return;
         std::vector<TopoDS_Edge> copies;
         copies.reserve(found.size());
         for (const TopoDS_Edge& edge : found)
             copies.push_back(copyOf(edge));
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (entries_.count(key)) return;
-        while (!order_.empty() &&
-               (order_.size() >= kMaxEntries || keyBytes_ + key.size() > kMaxKeyBytes)) {
-            keyBytes_ -= order_.front()->first.size();
-            entries_.erase(order_.front());
-            order_.pop_front();
-        }
-        keyBytes_ += key.size();
-        order_.push_back(entries_.emplace(std::move(key), std::move(copies)).first);
+        memo_.keep(std::move(key), std::move(copies));
     }
 
 private:
@@ -615,11 +597,7 @@ private:
         return TopoDS::Edge(BRepBuilderAPI_Copy(edge, Standard_True, Standard_False).Shape());
     }
 
-    using Entries = std::map<std::string, std::vector<TopoDS_Edge>>;
-    std::mutex mutex_;
-    Entries entries_;
-    std::deque<Entries::iterator> order_;
-    size_t keyBytes_ = 0;
+    SkContentMemo<std::vector<TopoDS_Edge>> memo_{512, std::size_t(32) << 20};
 };
 
 SilhouetteMemo& silhouetteMemo() {

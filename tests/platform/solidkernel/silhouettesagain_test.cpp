@@ -17,35 +17,6 @@ namespace silhouettesagain_test {
 
 namespace {
 
-// A run along an arc: a tube of radius minor round the Y axis at distance major, from the X axis
-// through angle, then carried by placed.
-struct Tube {
-    double major = 5, minor = 0.5, angle = M_PI / 3;
-    transf placed;
-
-    BodyPtr make() const {
-        BodyPtr body = circleWire({major, 0, 0}, minor);
-        sweep_options options;
-        options.set_sweep_angle(angle);
-        BODY* none = nullptr;
-        EXPECT_TRUE(
-            api_sweep_with_options(body.get(), ZkGePoint3d(), ZkGeVector3d(0, 1, 0), &options, none)
-                .ok());
-        EXPECT_TRUE(api_apply_transf(body.get(), placed).ok());
-        return body;
-    }
-    // How far the tube's normal at p (a point on it, the tube carried by more after placed) is
-    // from perpendicular to view.
-    double offSilhouette(const ZkGePoint3d& p, const transf& more, const ZkGeVector3d& view) const {
-        const transf all = placed * more;
-        const ZkGePoint3d centre = all.apply(ZkGePoint3d(0, 0, 0));
-        const ZkGeVector3d axis = all.apply(ZkGeVector3d(0, 1, 0)).normal();
-        const ZkGeVector3d off = p - centre;
-        const ZkGeVector3d radial = (off - axis * off.dotProduct(axis)).normal();
-        return std::fabs((off - radial * major).normal().dotProduct(view));
-    }
-};
-
 // Every point of the silhouette pieces of every face of a body seen along view, piece by piece.
 std::vector<std::vector<ZkGePoint3d>> silhouettesAlong(BODY* body, const ZkGeVector3d& view) {
     std::vector<std::vector<ZkGePoint3d>> pieces;
@@ -79,12 +50,12 @@ size_t pointCount(const std::vector<std::vector<ZkGePoint3d>>& pieces) {
 }
 
 // The worst distance from perpendicular of the normal at the pieces' points.
-double worstOff(const std::vector<std::vector<ZkGePoint3d>>& pieces, const Tube& tube,
+double worstOff(const std::vector<std::vector<ZkGePoint3d>>& pieces, const ArcTube& tube,
                 const transf& more, const ZkGeVector3d& view) {
     double worst = 0;
     for (const auto& piece : pieces)
         for (const ZkGePoint3d& p : piece)
-            worst = std::max(worst, tube.offSilhouette(p, more, view));
+            worst = std::max(worst, std::fabs(tube.normalAt(p, more).dotProduct(view)));
     return worst;
 }
 
@@ -107,7 +78,7 @@ bool same(const std::vector<std::vector<ZkGePoint3d>>& a,
 // to the view, never the ones it showed before.
 TEST(SilhouettesAgain, ABodyMovedInPlaceShowsItsOwnSilhouettes) {
     const ZkGeVector3d view = ZkGeVector3d(-1, 1, -1).normal();
-    const Tube tube;
+    const ArcTube tube;
     BodyPtr body = tube.make();
     const auto before = silhouettesAlong(body.get(), view);
     ASSERT_EQ(before.size(), 2u);
@@ -131,7 +102,7 @@ TEST(SilhouettesAgain, ABodyMovedInPlaceShowsItsOwnSilhouettes) {
 // Over generated runs along arcs and views: a body built again the same shows exactly what the
 // first showed, and moved in place it shows the silhouettes of where it stands.
 RC_GTEST_PROP(SilhouettesAgain, AnEqualBodyShowsTheSameAndAMovedOneItsOwn, ()) {
-    Tube tube;
+    ArcTube tube;
     tube.major = *between(1, 50);
     tube.minor = tube.major * *between(0.02, 0.9);
     tube.angle = *roundOr({M_PI / 2, M_PI, 2 * M_PI}, between(0.1, 2 * M_PI));

@@ -2,6 +2,7 @@
 
 #include "solidkernel/ahl.h"
 #include "solidkernel/api.h"
+#include "solidkernel/transf.h"
 
 #include <gtest/gtest.h>
 
@@ -53,3 +54,31 @@ inline BodyPtr circleWire(const ZkGePoint3d& centre, double radius) {
     EXPECT_TRUE(api_make_ewire(1, &edge, wire).ok());
     return BodyPtr(wire);
 }
+
+// A run along an arc: a tube of radius minor round the Y axis at distance major, from the X axis
+// through angle (either way; a whole turn is a ring), then carried by placed.
+struct ArcTube {
+    double major = 5, minor = 0.5, angle = M_PI / 3;
+    transf placed;
+
+    BodyPtr make() const {
+        BodyPtr body = circleWire({major, 0, 0}, minor);
+        sweep_options options;
+        options.set_sweep_angle(angle);
+        BODY* none = nullptr;
+        EXPECT_TRUE(
+            api_sweep_with_options(body.get(), ZkGePoint3d(), ZkGeVector3d(0, 1, 0), &options, none)
+                .ok());
+        EXPECT_TRUE(api_apply_transf(body.get(), placed).ok());
+        return body;
+    }
+    // The unit normal of the tube at p (a point on it, the tube carried by more after placed).
+    ZkGeVector3d normalAt(const ZkGePoint3d& p, const transf& more = transf()) const {
+        const transf all = placed * more;
+        const ZkGePoint3d centre = all.apply(ZkGePoint3d(0, 0, 0));
+        const ZkGeVector3d axis = all.apply(ZkGeVector3d(0, 1, 0)).normal();
+        const ZkGeVector3d off = p - centre;
+        const ZkGeVector3d radial = (off - axis * off.dotProduct(axis)).normal();
+        return (off - radial * major).normal();
+    }
+};

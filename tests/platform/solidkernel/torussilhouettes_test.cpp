@@ -20,33 +20,6 @@ namespace torussilhouettes_test {
 
 namespace {
 
-// A tube of radius minor round the Y axis at distance major, from the X axis through angle
-// (either way; a whole turn is a ring), then carried by placed.
-struct Tube {
-    double major = 5, minor = 0.5, angle = M_PI / 3;
-    transf placed;
-
-    BodyPtr make() const {
-        BodyPtr body = circleWire({major, 0, 0}, minor);
-        sweep_options options;
-        options.set_sweep_angle(angle);
-        BODY* none = nullptr;
-        EXPECT_TRUE(
-            api_sweep_with_options(body.get(), ZkGePoint3d(), ZkGeVector3d(0, 1, 0), &options, none)
-                .ok());
-        EXPECT_TRUE(api_apply_transf(body.get(), placed).ok());
-        return body;
-    }
-    // The unit normal of the tube at p (a point on it), from the placed axis.
-    ZkGeVector3d normalAt(const ZkGePoint3d& p) const {
-        const ZkGePoint3d centre = placed.apply(ZkGePoint3d(0, 0, 0));
-        const ZkGeVector3d axis = placed.apply(ZkGeVector3d(0, 1, 0)).normal();
-        const ZkGeVector3d off = p - centre;
-        const ZkGeVector3d radial = (off - axis * off.dotProduct(axis)).normal();
-        return (off - radial * major).normal();
-    }
-};
-
 // The silhouette pieces of every face of a body seen along view: how many, their length and
 // their faceted points.
 struct Seen {
@@ -92,13 +65,13 @@ transf placedAt(double turn, const ZkGeVector3d& axis, const ZkGeVector3d& offse
 // each point of them where the normal is perpendicular to the view, and as long as at the origin.
 TEST(TorusSilhouettes, ARunAlongAnArcShowsBothSidesOfItsTubeWhereverItStands) {
     const ZkGeVector3d view = ZkGeVector3d(-1, 1, -1).normal();
-    Tube reference;
+    ArcTube reference;
     const Seen canonical = silhouettesAlong(reference.make().get(), view);
     ASSERT_EQ(canonical.pieces, 2);
     ASSERT_GT(canonical.length, 2 * (5 - 0.5) * M_PI / 3);
     for (int k = 0; k < 10; ++k) {
         SCOPED_TRACE(k);
-        Tube tube = reference;
+        ArcTube tube = reference;
         tube.placed = placedAt(0.37 * k, {0, 0, 1}, {1.3e5 * k, -0.91e5 * k, 30});
         BodyPtr body = tube.make();
         const ZkGeVector3d carried = tube.placed.apply(view);
@@ -141,7 +114,7 @@ TEST(TorusSilhouettes, RoundViewsShowTheirClosedFormSilhouettes) {
     for (const Case& c : cases)
         for (const double tilt : {0.0, 1e-16, -1e-16, 3e-15}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", tilted " << tilt);
-            Tube tube;
+            ArcTube tube;
             tube.angle = c.angle;
             const ZkGeVector3d view = (c.view + ZkGeVector3d(tilt, tilt, tilt)).normal();
             const Seen seen = silhouettesAlong(tube.make().get(), view);
@@ -160,7 +133,7 @@ rc::Gen<ZkGeVector3d> direction() {
 }
 
 struct GeneratedTube {
-    Tube tube;
+    ArcTube tube;
     ZkGeVector3d view;
     std::string described;
 };
@@ -195,7 +168,7 @@ rc::Gen<GeneratedTube> tubes() {
 RC_GTEST_PROP(TorusSilhouettes, ATubesSilhouettesAreTheSameWhereverItStands, ()) {
     const GeneratedTube g = *tubes();
     RC_LOG() << g.described;
-    Tube reference = g.tube;
+    ArcTube reference = g.tube;
     reference.placed = transf();
     const Seen canonical = silhouettesAlong(reference.make().get(), g.view);
     RC_ASSERT(canonical.pieces > 0);
