@@ -335,4 +335,20 @@ TEST(PropertiesFound, SmoothInsulatedFlexiblePipeMovedFarOutIsTheCanonicalOneCar
     }));
 }
 
+// A duct or tray 0.1 x 0.1 along an eighth of a turn of radius 0.1, reversed, placed at
+// (-1e7,-1e7,0), moved three quarters of a turn about (-1,-1,-1) and out by (0,-1e7,-1e7) and
+// moved back: seen from (1,-1,1) it draws what it drew (found at seed 1797508900 for the four run
+// classes: an end edge of a curved wall drawn twice, and the hatch 96 points where 12).
+TEST(PropertiesFound, ATinyArcRunFarOutMovedAndBackDrawsWhatItDrew) {
+    const PropArc path{ZkGeVector3d::kZAxis, 0.0, 0.1, M_PI / 4, true};
+    const PropPlacement at{0.0, ZkGeVector3d(1, 2, 3).normal(), ZkGeVector3d(-1e7, -1e7, 0)};
+    const PropPlacement away{3 * M_PI / 2, ZkGeVector3d(-1, -1, -1).normal(),
+                             ZkGeVector3d(0, -1e7, -1e7)};
+    for (const char* cls : {"TevbDbDuct", "TevbDbCableTray"}) {
+        const PropMember run = propArcRun(cls, 0.1, 0.1, path);
+        SCOPED_TRACE(run.text);
+        EXPECT_TRUE(holds([&] { propCheckUnchangedOf(run, at, away); }));
+    }
+}
+
 } // namespace foundcases_test

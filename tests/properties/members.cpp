@@ -514,12 +514,10 @@ PropMember propChainMember(const std::string& cls, const std::vector<ZkGePoint3d
     return chainMember<TevbDbDuctCustomFitting>("TevbDbDuctCustomFitting", v);
 }
 
-PropMember propStraightRun(const std::string& cls, double width, double height,
-                           const ZkGeVector3d& direction, double length) {
-    RunValues v;
-    v.section = Section{false, width, height};
-    v.direction = direction;
-    v.length = length;
+namespace {
+
+// A duct or cable tray (TevbDbDuct, TevbDbCableTray) of the run values, as a user draws one.
+PropMember ductOrTrayRun(const std::string& cls, const RunValues& v) {
     auto gen = [&](auto tag) {
         using Run = typename decltype(tag)::type;
         PropMember m;
@@ -539,6 +537,25 @@ PropMember propStraightRun(const std::string& cls, double width, double height,
         using type = TevbDbCableTray;
     };
     return cls == "TevbDbCableTray" ? gen(Tray{}) : gen(Duct{});
+}
+
+} // namespace
+
+PropMember propStraightRun(const std::string& cls, double width, double height,
+                           const ZkGeVector3d& direction, double length) {
+    RunValues v;
+    v.section = Section{false, width, height};
+    v.direction = direction;
+    v.length = length;
+    return ductOrTrayRun(cls, v);
+}
+
+PropMember propArcRun(const std::string& cls, double width, double height, const PropArc& path) {
+    RunValues v;
+    v.section = Section{false, width, height};
+    v.arc = true;
+    v.path = path;
+    return ductOrTrayRun(cls, v);
 }
 
 PropMember propDuctTee(double width, double height, double leg, double rotation) {

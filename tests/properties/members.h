@@ -70,6 +70,8 @@ PropMember propChainMember(const std::string& cls, const std::vector<ZkGePoint3d
 // the origin along the direction, as a user draws one.
 PropMember propStraightRun(const std::string& cls, double width, double height,
                            const ZkGeVector3d& direction, double length);
+// A duct or cable tray (TevbDbDuct, TevbDbCableTray) of a width x height section along the arc.
+PropMember propArcRun(const std::string& cls, double width, double height, const PropArc& path);
 // A duct fitting on a tee definition of legs `leg` long of a width x height section, turned
 // about Z by rotation.
 PropMember propDuctTee(double width, double height, double leg, double rotation);
