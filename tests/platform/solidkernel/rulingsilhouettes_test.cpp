@@ -33,18 +33,7 @@ BodyPtr quarterCylinder(const transf& placed = transf()) {
 // How many silhouette edges the faces of body show seen along view.
 int rulingsAlong(BODY* body, const ZkGeVector3d& view) {
     int found = 0;
-    ENTITY_LIST faces;
-    EXPECT_TRUE(api_get_faces(body, faces).ok());
-    for (int i = 0; i < faces.count(); ++i) {
-        ENTITY_LIST edges;
-        EXPECT_TRUE(api_silhouette_edges(static_cast<FACE*>(faces[i]), nullptr, {0, 0, 0},
-                                         ZkGePoint3d::kOrigin + view, 0, edges)
-                        .ok());
-        for (int k = 0; k < edges.count(); ++k) {
-            ++found;
-            api_del_entity(edges[k]);
-        }
-    }
+    forEachSilhouettePiece(body, view, [&](const std::vector<ZkGePoint3d>&) { ++found; });
     return found;
 }
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Bodies in tests are held by a deleter so that a failing assertion leaks nothing.
 struct BodyDeleter {
@@ -82,3 +84,30 @@ struct ArcTube {
         return (off - radial * major).normal();
     }
 };
+
+// Each silhouette piece of every face of body seen along view, faceted to 1e-3, handed to piece
+// as its points; the edges are deleted after.
+inline void forEachSilhouettePiece(
+    BODY* body, const ZkGeVector3d& view,
+    const std::function<void(const std::vector<ZkGePoint3d>&)>& piece) {
+    ENTITY_LIST faces;
+    EXPECT_TRUE(api_get_faces(body, faces).ok());
+    for (int i = 0; i < faces.count(); ++i) {
+        ENTITY_LIST edges;
+        EXPECT_TRUE(api_silhouette_edges(static_cast<FACE*>(faces[i]), nullptr, {0, 0, 0},
+                                         ZkGePoint3d::kOrigin + view, 0, edges)
+                        .ok());
+        for (int k = 0; k < edges.count(); ++k) {
+            auto* e = static_cast<EDGE*>(edges[k]);
+            std::vector<ZkGePoint3d> points(2000);
+            std::vector<double> params(2000);
+            int count = 0;
+            EXPECT_TRUE(api_facet_curve(*e->geometry(), e->start_param(), e->end_param(), 1e-3,
+                                        2000, count, points.data(), params.data())
+                            .ok());
+            points.resize(static_cast<size_t>(std::max(count, 0)));
+            piece(points);
+            api_del_entity(e);
+        }
+    }
+}

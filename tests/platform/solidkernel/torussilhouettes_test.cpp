@@ -30,29 +30,13 @@ struct Seen {
 
 Seen silhouettesAlong(BODY* body, const ZkGeVector3d& view) {
     Seen seen;
-    ENTITY_LIST faces;
-    EXPECT_TRUE(api_get_faces(body, faces).ok());
-    for (int i = 0; i < faces.count(); ++i) {
-        ENTITY_LIST edges;
-        EXPECT_TRUE(api_silhouette_edges(static_cast<FACE*>(faces[i]), nullptr, {0, 0, 0},
-                                         ZkGePoint3d::kOrigin + view, 0, edges)
-                        .ok());
-        for (int k = 0; k < edges.count(); ++k) {
-            auto* e = static_cast<EDGE*>(edges[k]);
-            std::vector<ZkGePoint3d> points(2000);
-            std::vector<double> params(2000);
-            int count = 0;
-            EXPECT_TRUE(api_facet_curve(*e->geometry(), e->start_param(), e->end_param(), 1e-3,
-                                        2000, count, points.data(), params.data())
-                            .ok());
-            for (int j = 0; j < count; ++j) {
-                if (j > 0) seen.length += points[j].distanceTo(points[j - 1]);
-                seen.points.push_back(points[j]);
-            }
-            ++seen.pieces;
-            api_del_entity(e);
+    forEachSilhouettePiece(body, view, [&](const std::vector<ZkGePoint3d>& points) {
+        for (size_t j = 0; j < points.size(); ++j) {
+            if (j > 0) seen.length += points[j].distanceTo(points[j - 1]);
+            seen.points.push_back(points[j]);
         }
-    }
+        ++seen.pieces;
+    });
     return seen;
 }
 
