@@ -209,6 +209,15 @@ double TevbImpEZone::getBoundaryOffset() const {
     return boundaryOffset_;
 }
 
+Zkad::ErrorStatus TevbImpEZone::setTurnedOver(bool turned) {
+    if (turned == isTurnedOver()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    // Only the bit it owns: the byte's other bits stay as they were filed.
+    flags_ = static_cast<uint8_t>(turned ? flags_ | kTurnedOverBit : flags_ & ~kTurnedOverBit);
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevbImpEZone::setBoundaryOffset(double offset) {
     if (!std::isfinite(offset)) return Zkad::eInvalidInput;
     if (std::fabs(offset - boundaryOffset_) <= kTevbSpaceTolerance) return Zkad::eOk;
@@ -423,19 +432,37 @@ ZkGeMatrix3d tevbZoneTransform(const TevbDbEZone* zone) {
     return m;
 }
 
+ZkGeMatrix3d tevbZoneCarriedFrame(const TevbDbEZone* zone) {
+    ZkGeMatrix3d frame = tevbZoneTransform(zone);
+    const TevbImpEZone* imp = zone ? zone->getImpForRead() : nullptr;
+    if (!imp || !imp->isTurnedOver()) return frame;
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    frame.getCoordSystem(origin, x, y, z);
+    return frame.setCoordSystem(origin, x, -y, -z);
+}
+
 Zkad::ErrorStatus TevbDbEZone::transformBy(const ZkGeMatrix3d& xform) {
     if (!zkgeUsable(xform)) return Zkad::eInvalidInput;
     if (!xform.isUniScaledOrtho()) return Zkad::eTransformRefused;
     TevbImpEZone* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
-    const ZkGeMatrix3d frame = tevbZoneTransform(this);
+    // The frame carried is the one the zone was carried to (turned over or not), so that the
+    // opposite transform brings back the frame it had.
+    const ZkGeMatrix3d frame = tevbZoneCarriedFrame(this);
     const ZkGePoint3d location = xform * imp->location();
     const double offset = imp->getBoundaryOffset() * xform.scale();
     if (!zkgeUsable(location) || !zkgeUsable(offset)) return Zkad::eInvalidInput;
-    // The new axes; a transform that mirrors turns a plain zone into a mirrored one and back.
+    // The new axes; a transform that mirrors turns a plain zone into a mirrored one and back. The
+    // mirror image of a zone is the zone seen from its other side: a mirroring transform carries
+    // the frame turned a half turn about its x axis, so that a zone in plan mirrored in plan
+    // stays facing as it did, and mirrored and turned it stands alike in either order. A frame
+    // carried to face the other way from above is drawn seen from above: the zone is then turned
+    // over (its normal is the carried axis reversed).
+    const bool mirroring = xform.det() < 0.0;
     const ZkGeVector3d x = (xform * frame.getCsXAxis()).normal();
-    const ZkGeVector3d axis = (xform * frame.getCsZAxis()).normal();
-    const bool mirrored = (frame.det() < 0.0) != (xform.det() < 0.0);
+    const ZkGeVector3d axis = ((mirroring ? -1.0 : 1.0) * (xform * frame.getCsZAxis())).normal();
+    const bool mirrored = (frame.det() < 0.0) != mirroring;
     ZkGeVector3d up = axis.z < 0 ? -axis : axis;
     ZkGeVector3d normal = mirrored ? -up : up;
     if (std::fabs(axis.z) <= kUprightNormalZ) {
@@ -449,6 +476,7 @@ Zkad::ErrorStatus TevbDbEZone::transformBy(const ZkGeMatrix3d& xform) {
     imp->setLocation(location);
     imp->setNormal(normal);
     imp->setRotation(tevHatchReferenceDirection(up).angleTo(x, up));
+    imp->setTurnedOver(normal.dotProduct(axis) < 0.0);
     imp->setBoundaryOffset(offset);
     recordGraphicsModified();
     return Zkad::eOk;

@@ -212,6 +212,29 @@ TEST(PropertiesFound, ZoneStandingUprightMovedAwayAndBackKeepsItsText) {
     EXPECT_TRUE(holds([&] { propCheckUnchangedOf(propSampleMember("TevbDbEZone"), at, away); }));
 }
 
+// The spaces sample's zones standing upright, moved away by a turn that carries their planes to
+// face the other way from above (tilted a hair off upright, or turned 0.7 about X) and back: a
+// zone was drawn seen from above there, turned over, and came back upright facing the other way,
+// its name text drawn 0.5 (its height) off. The first was found at seed 1, 23 cases.
+TEST(PropertiesFound, ZoneStandingUprightTurnedOverAndBackKeepsItsText) {
+    const struct {
+        PropPlacement at, away;
+    } cases[] = {
+        {{4.7123889803846897, ZkGeVector3d::kYAxis, ZkGeVector3d(-10000000, -10000000, 0)},
+         {5.8516723170686385e-09, ZkGeVector3d(-1, -1, -1).normal(),
+          ZkGeVector3d(0, -10000000, -10000000)}},
+        {{kPropQuarter, ZkGeVector3d::kXAxis, ZkGeVector3d(10000000, 0, 0)},
+         {0.7, ZkGeVector3d::kXAxis, ZkGeVector3d(0, 0, 0)}},
+        {{kPropQuarter, ZkGeVector3d::kXAxis, ZkGeVector3d(10000000, 0, 0)},
+         {-0.7, ZkGeVector3d::kXAxis, ZkGeVector3d(0, 0, 0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.describe() + "; " + c.away.describe());
+        EXPECT_TRUE(
+            holds([&] { propCheckUnchangedOf(propSampleMember("TevbDbEZone"), c.at, c.away); }));
+    }
+}
+
 // A smooth flexible duct round 0.25 through (0,0,0), (0.762,0.762,0) and (-0.554,2.350,0) with
 // insulation 0.0365, turned 0.844 about Z and moved to (5149205,-4020588,1357939.24): seen
 // from plan it draws the canonical duct carried (found at seed 2026, 20 cases; the custom

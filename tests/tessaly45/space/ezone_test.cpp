@@ -12,6 +12,7 @@
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/referrers.h"
+#include "zk/filer/dxffiler.h"
 #include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +441,31 @@ ZkGeMatrix3d zoneFrame(const ZkDbObjectId& id) {
     return tevbZoneTransform(zone.object());
 }
 
+ZkGeMatrix3d carriedFrame(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForRead);
+    return tevbZoneCarriedFrame(zone.object());
+}
+
+bool turnedOver(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForRead);
+    return zone && zone->getImpForRead()->isTurnedOver();
+}
+
+// The frame turned a half turn about its x axis.
+ZkGeMatrix3d turnedAboutX(const ZkGeMatrix3d& m) {
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(origin, x, y, z);
+    return ZkGeMatrix3d().setCoordSystem(origin, x, -y, -z);
+}
+
+// Whether a frame faces as a zone is drawn: seen from above (a plain frame's z up, a mirrored
+// one's down), or upright.
+bool seenFromAbove(const ZkGeMatrix3d& m) {
+    const double z = m.getCsZAxis().z;
+    return std::fabs(z) <= 1e-12 || (m.det() < 0 ? z < 0 : z > 0);
+}
+
 Zkad::ErrorStatus transformZone(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
     ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
     return zone ? zone->transformBy(m) : zone.openStatus();
@@ -509,9 +535,246 @@ TEST(TevbDbEZone, AnUprightZoneCarriedAndBackKeepsItsFrameAndItsMirror) {
     }
 }
 
+// A zone carried so that its frame faces the other way from above (a plain zone's normal down,
+// a mirrored one's up) is drawn seen from above, turned over, its carried frame the move's image
+// of the one it had; carried back, in the drawing or in the drawing saved and opened again, it
+// stands as it stood. Turned over and back, an upright zone came back facing the other way (its
+// name drawn half its height off): which side of an upright plane is up is round-off, and the
+// zone kept only the frame it is drawn in.
+TEST(TevbDbEZone, AZoneTurnedOverAndCarriedBackStandsAsItStood) {
+    const ZkGePlane acrossX(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis);
+    const ZkGeMatrix3d mirror = ZkGeMatrix3d::mirroring(acrossX);
+    const ZkGeMatrix3d upright = ZkGeMatrix3d::translation({0, 1e7, 0}) *
+                                 ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kXAxis);
+    const ZkGeMatrix3d uprightAlongX = ZkGeMatrix3d::translation({-1e7, -1e7, 0}) *
+                                       ZkGeMatrix3d::rotation(3 * M_PI / 2, ZkGeVector3d::kYAxis);
+    const ZkGeMatrix3d aHair =
+        ZkGeMatrix3d::translation({0, -1e7, -1e7}) *
+        ZkGeMatrix3d::rotation(5.8516723170686385e-09, ZkGeVector3d(-1, -1, -1).normal());
+    const ZkGeMatrix3d turn07 = ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kXAxis);
+    const struct Case {
+        const char* what;
+        ZkGeMatrix3d placed, move;
+        bool reopened;
+    } cases[] = {
+        {"upright at 1e7, turned 0.7 about X", upright, turn07, false},
+        {"upright at 1e7, turned 0.7 about X, saved and opened again", upright, turn07, true},
+        {"mirrored, upright at 1e7, turned 0.7 about X", upright * mirror, turn07, false},
+        {"upright at 1e7, tilted a hair", uprightAlongX, aHair, false},
+        {"mirrored, upright at 1e7, tilted a hair", uprightAlongX * mirror, aHair, false},
+        {"flat, turned a half about X and moved", ZkGeMatrix3d::kIdentity,
+         ZkGeMatrix3d::translation({1e7, 0, 0}) *
+             ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis),
+         true},
+        {"mirrored flat, turned 2 about Y", mirror,
+         ZkGeMatrix3d::rotation(2.0, ZkGeVector3d::kYAxis), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDrawing drawing;
+        const ZkDbObjectId id = addZone(drawing, {});
+        if (c.placed.det() < 0) ASSERT_EQ(transformZone(id, mirror), Zkad::eOk);
+        ASSERT_EQ(transformZone(id, c.placed.det() < 0 ? c.placed * mirror : c.placed),
+                  Zkad::eOk);
+        const ZkGeMatrix3d placed = zoneFrame(id);
+        const ZkGeMatrix3d placedCarried = carriedFrame(id);
+        const bool placedTurned = turnedOver(id);
+        const double tolerance = 1e-9 + 1e-14 * 2e7;
+        ASSERT_EQ(transformZone(id, c.move), Zkad::eOk);
+        // The reference: carried as it stands, the zone would face the other way from above.
+        ASSERT_FALSE(seenFromAbove(c.move * placed)) << describe(c.move * placed);
+        const ZkGeMatrix3d moved = zoneFrame(id);
+        EXPECT_TRUE(seenFromAbove(moved)) << describe(moved);
+        EXPECT_NE(turnedOver(id), placedTurned);
+        EXPECT_LT(frameDifference(carriedFrame(id), c.move * placedCarried, 1.0), tolerance)
+            << describe(carriedFrame(id)) << " where " << describe(c.move * placedCarried);
+        EXPECT_LT(frameDifference(moved, turnedAboutX(c.move * placed), 1.0), tolerance)
+            << describe(moved) << " where " << describe(turnedAboutX(c.move * placed));
+        ZkDbObjectId backId = id;
+        ReopenedDrawing reopened;
+        if (c.reopened) {
+            reopened = saveAndReopen(drawing.db());
+            ASSERT_EQ(reopened.status, Zkad::eOk);
+            backId = reopened.idOf(id);
+        }
+        ASSERT_EQ(transformZone(backId, c.move.inverse()), Zkad::eOk);
+        const ZkGeMatrix3d back = zoneFrame(backId);
+        EXPECT_NEAR(back.det(), placed.det(), 1e-9) << describe(back);
+        EXPECT_LT(frameDifference(back, placed, 1.0), tolerance)
+            << describe(back) << " where " << describe(placed);
+        EXPECT_EQ(turnedOver(backId), placedTurned);
+    }
+}
+
+namespace {
+
+// The ways a zone is written out and read back into a new zone of the same drawing.
+enum class Filing { DwgCopy, DwgFile, DxfCopy, CopyFrom };
+
+const char* filingName(Filing f) {
+    switch (f) {
+    case Filing::DwgCopy:
+        return "DWG copy filer";
+    case Filing::DwgFile:
+        return "DWG file filer";
+    case Filing::DxfCopy:
+        return "DXF copy filer";
+    case Filing::CopyFrom:
+        return "copyFrom";
+    }
+    return "?";
+}
+
+// Reads what the zone id writes the way asked into `into` (a zone of the same drawing, open for
+// write).
+Zkad::ErrorStatus fileInto(Filing f, const ZkDbObjectId& id, TevbDbEZone* into) {
+    ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForRead);
+    if (!zone) return zone.openStatus();
+    switch (f) {
+    case Filing::DwgCopy:
+    case Filing::DwgFile: {
+        const ZkDb::FilerType type = f == Filing::DwgCopy ? ZkDb::kCopyFiler : ZkDb::kFileFiler;
+        return readDwgBytes(*into, dwgBytes(*zone.object(), type), type);
+    }
+    case Filing::DxfCopy: {
+        // DXF files no placement (the base level is its marker and version): the zone read
+        // into is given the placement first.
+        const TevImpGeo* from = zone->getImpForRead();
+        TevbImpEZone* to = into->getImpForWrite();
+        to->setLocation(from->location());
+        to->setNormal(from->normal());
+        to->setRotation(from->rotation());
+        ZkDbDxfFiler filer(ZkDb::kCopyFiler, zone->database());
+        Zkad::ErrorStatus es = zone->dxfOutFields(&filer);
+        if (es != Zkad::eOk) return es;
+        filer.rewind();
+        es = into->dxfInFields(&filer);
+        if (es == Zkad::eOk && !filer.atEndOfObject()) es = Zkad::eFilerError;
+        return es;
+    }
+    case Filing::CopyFrom:
+        return into->getImpForWrite()->copyFrom(zone->getImpForRead());
+    }
+    return Zkad::eNotApplicable;
+}
+
+} // namespace
+
+// A zone turned over keeps it in a bit of its flag byte, so it is filed as a zone always was
+// (the version word 45, the same fields): written out and read back (DWG, DXF, or copied), it is
+// still turned over, drawn as it was, and carried back by the opposite move it stands as it
+// stood, not turned over.
+TEST(TevbDbEZone, AZoneTurnedOverWrittenOutAndReadBackIsStillTurnedOver) {
+    const ZkGeMatrix3d upright = ZkGeMatrix3d::translation({0, 1e7, 0}) *
+                                 ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kXAxis);
+    const ZkGeMatrix3d turn07 = ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kXAxis);
+    const double tolerance = 1e-9 + 1e-14 * 2e7;
+    for (const Filing f : {Filing::DwgCopy, Filing::DwgFile, Filing::DxfCopy, Filing::CopyFrom}) {
+        SCOPED_TRACE(filingName(f));
+        TestDrawing drawing;
+        const ZkDbObjectId id = addZone(drawing, {});
+        ASSERT_EQ(transformZone(id, upright), Zkad::eOk);
+        const ZkGeMatrix3d placed = zoneFrame(id);
+        ASSERT_FALSE(turnedOver(id));
+        ASSERT_EQ(transformZone(id, turn07), Zkad::eOk);
+        // The reference: the zone is turned over, its flag byte says so, its filed form is the
+        // version 45 one.
+        ASSERT_TRUE(turnedOver(id));
+        const std::vector<uint8_t> written = dwgBytesOf(id);
+        ASSERT_FALSE(int16ItemsHolding(written, 45).empty());
+        ASSERT_TRUE(int16ItemsHolding(written, 46).empty());
+        {
+            ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForRead);
+            ASSERT_EQ(zone->getImpForRead()->getFlags(), TevbImpEZone::kTurnedOverBit);
+        }
+        const ZkDbObjectId backId = addZone(drawing, {});
+        {
+            ZkDbObjectPointer<TevbDbEZone> back(backId, ZkDb::kForWrite);
+            ASSERT_EQ(fileInto(f, id, back.object()), Zkad::eOk);
+        }
+        EXPECT_TRUE(turnedOver(backId));
+        EXPECT_TRUE(sameDwgBytes(written, dwgBytesOf(backId)));
+        EXPECT_LT(frameDifference(zoneFrame(backId), zoneFrame(id), 1.0), 1e-12);
+        EXPECT_LT(frameDifference(carriedFrame(backId), carriedFrame(id), 1.0), 1e-12);
+        ASSERT_EQ(transformZone(backId, turn07.inverse()), Zkad::eOk);
+        EXPECT_FALSE(turnedOver(backId));
+        EXPECT_LT(frameDifference(zoneFrame(backId), placed, 1.0), tolerance)
+            << describe(zoneFrame(backId)) << " where " << describe(placed);
+    }
+}
+
+// A zone filed before it could be turned over (its flag byte 0, which a zone not turned over
+// still files) reads as not turned over, over a zone that was: drawn in the frame filed, and
+// writing the bytes it was read from.
+TEST(TevbDbEZone, AZoneFiledWithItsFlagByteClearReadsAsNotTurnedOver) {
+    TestDrawing drawing;
+    const ZkDbObjectId id = addZone(drawing, {});
+    {
+        ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
+        TevbImpEZone* imp = zone->getImpForWrite();
+        ASSERT_EQ(imp->setLocation({3, 4, 5}), Zkad::eOk);
+        ASSERT_EQ(imp->setNormal({0, 0, -1}), Zkad::eOk);
+        ASSERT_EQ(imp->setRotation(0.5), Zkad::eOk);
+        ASSERT_EQ(imp->setName("Filed"), Zkad::eOk);
+    }
+    // The reference: the form filed before, the version word 45 and the flag byte 0 last.
+    ASSERT_FALSE(turnedOver(id));
+    const std::vector<uint8_t> filed = dwgBytesOf(id);
+    ASSERT_FALSE(int16ItemsHolding(filed, 45).empty());
+    ASSERT_TRUE(int16ItemsHolding(filed, 46).empty());
+    ZkDbDwgFiler clear(ZkDb::kCopyFiler);
+    ASSERT_EQ(clear.writeInt8(0), Zkad::eOk);
+    const std::vector<uint8_t> tail = clear.bytes();
+    ASSERT_GT(filed.size(), tail.size());
+    ASSERT_TRUE(std::equal(tail.rbegin(), tail.rend(), filed.rbegin()));
+    for (const Filing f : {Filing::DwgCopy, Filing::DwgFile, Filing::DxfCopy, Filing::CopyFrom}) {
+        SCOPED_TRACE(filingName(f));
+        const ZkDbObjectId readId = addZone(drawing, {});
+        {
+            ZkDbObjectPointer<TevbDbEZone> read(readId, ZkDb::kForWrite);
+            ASSERT_EQ(read->getImpForWrite()->setTurnedOver(true), Zkad::eOk);
+            ASSERT_TRUE(read->getImpForRead()->isTurnedOver());
+            ASSERT_EQ(fileInto(f, id, read.object()), Zkad::eOk);
+        }
+        EXPECT_FALSE(turnedOver(readId));
+        EXPECT_LT(frameDifference(zoneFrame(readId), zoneFrame(id), 1.0), 1e-12);
+        EXPECT_LT(frameDifference(carriedFrame(readId), zoneFrame(id), 1.0), 1e-12);
+        EXPECT_TRUE(sameDwgBytes(filed, dwgBytesOf(readId)));
+    }
+}
+
+// Turning a zone over and back sets and clears its own bit of the flag byte alone: a zone
+// read with other bits of its byte set (none of which means anything to the zone) keeps them.
+TEST(TevbDbEZone, TurningOverKeepsTheFlagBitsItDoesNotOwn) {
+    TestDrawing drawing;
+    const ZkDbObjectId id = addZone(drawing, {});
+    const std::vector<uint8_t> filed = dwgBytesOf(id);
+    ZkDbDwgFiler clear(ZkDb::kCopyFiler), others(ZkDb::kCopyFiler);
+    ASSERT_EQ(clear.writeInt8(0), Zkad::eOk);
+    ASSERT_EQ(others.writeInt8(0x06), Zkad::eOk);
+    const std::vector<uint8_t> zero = clear.bytes(), six = others.bytes();
+    // The reference: the flag byte is the last item, 0.
+    ASSERT_GT(filed.size(), zero.size());
+    ASSERT_TRUE(std::equal(zero.rbegin(), zero.rend(), filed.rbegin()));
+    std::vector<uint8_t> withOthers(filed.begin(), filed.end() - static_cast<long>(zero.size()));
+    withOthers.insert(withOthers.end(), six.begin(), six.end());
+    TevbDbEZone zone;
+    ASSERT_EQ(readDwgBytes(zone, withOthers, ZkDb::kCopyFiler, &drawing.db()), Zkad::eOk);
+    TevbImpEZone* imp = zone.getImpForWrite();
+    ASSERT_EQ(imp->getFlags(), 0x06u);
+    EXPECT_FALSE(imp->isTurnedOver());
+    ASSERT_EQ(imp->setTurnedOver(true), Zkad::eOk);
+    EXPECT_TRUE(imp->isTurnedOver());
+    EXPECT_EQ(imp->getFlags(), 0x06u | TevbImpEZone::kTurnedOverBit);
+    ASSERT_EQ(imp->setTurnedOver(false), Zkad::eOk);
+    EXPECT_EQ(imp->getFlags(), 0x06u);
+}
+
 // Nothing changes what should not: a zone, plain or mirrored, flat, upright or slanted, carried
-// by a rigid motion (turned about any axis, moved out to a million) that does not turn it over
-// (it is carried as it stands) and carried back stands as it stood, mirrored as it was.
+// by a rigid motion (turned about any axis, moved out to a million) and carried back stands as
+// it stood, mirrored as it was. Carried, its frame is the motion's image of the frame it was
+// carried by before, and it is drawn in that frame, or, where that faces the other way from
+// above, in that frame turned over.
 RC_GTEST_PROP(TevbDbEZone, AZoneCarriedAndBackStandsAsItStood, ()) {
     const bool mirrored = *rc::gen::arbitrary<bool>();
     const ZkGeVector3d standAxis =
@@ -527,11 +790,21 @@ RC_GTEST_PROP(TevbDbEZone, AZoneCarriedAndBackStandsAsItStood, ()) {
     if (mirrored) RC_ASSERT(transformZone(id, ZkGeMatrix3d::mirroring(acrossX)) == Zkad::eOk);
     RC_ASSERT(transformZone(id, stand) == Zkad::eOk);
     const ZkGeMatrix3d placed = zoneFrame(id);
+    const ZkGeMatrix3d placedCarried = carriedFrame(id);
     RC_TAG(std::fabs(placed.getCsZAxis().z) < 1e-12 ? "upright" : "not upright", mirrored);
     RC_ASSERT(transformZone(id, m) == Zkad::eOk);
     const double tolerance = 1e-9 + 1e-14 * (m * ZkGePoint3d::kOrigin).asVector().length();
-    // Carried as it stands: a zone turned over is kept seen from above, its frame turned over.
-    RC_PRE(frameDifference(zoneFrame(id), m * placed, 1.0) <= tolerance);
+    const ZkGeMatrix3d carried = carriedFrame(id);
+    if (frameDifference(carried, m * placedCarried, 1.0) > tolerance)
+        RC_FAIL("carried " + describe(carried) + " where " + describe(m * placedCarried));
+    const ZkGeMatrix3d moved = zoneFrame(id);
+    const ZkGeMatrix3d drawnIn = seenFromAbove(m * placedCarried)
+                                     ? m * placedCarried
+                                     : turnedAboutX(m * placedCarried);
+    RC_TAG(frameDifference(moved, m * placed, 1.0) <= tolerance ? "carried as it stands"
+                                                                 : "turned over");
+    if (!seenFromAbove(moved) || frameDifference(moved, drawnIn, 1.0) > tolerance)
+        RC_FAIL("drawn in " + describe(moved) + " where " + describe(drawnIn));
     RC_ASSERT(transformZone(id, m.inverse()) == Zkad::eOk);
     const ZkGeMatrix3d back = zoneFrame(id);
     if (std::fabs(back.det() - placed.det()) > 1e-9 ||
