@@ -812,4 +812,40 @@ RC_GTEST_PROP(TevbDbEZone, AZoneCarriedAndBackStandsAsItStood, ()) {
         RC_FAIL(describe(back) + " where " + describe(placed));
 }
 
+// A zone, plain or mirrored, flat, upright or slanted, mirrored in a plane and then carried by a
+// rigid motion is the zone carried first and mirrored in the carried plane after: the same move
+// in either order gives the same zone, drawn in the same frame and turned over alike. Mirrored
+// and then stood upright, a zone stood otherwise than stood upright and then mirrored.
+RC_GTEST_PROP(TevbDbEZone, MirroredThenCarriedIsCarriedThenMirrored, ()) {
+    const bool mirrored = *rc::gen::arbitrary<bool>();
+    const ZkGeVector3d standAxis =
+        *rc::gen::oneOf(rc::gen::element(ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                                         ZkGeVector3d(1, 1, 0).normal()),
+                        anyAxis());
+    const double standAngle = *roundOrBetween({0.0, M_PI / 2, -M_PI / 2}, -M_PI / 2, M_PI / 2);
+    const ZkGeMatrix3d stand = ZkGeMatrix3d::rotation(standAngle, standAxis);
+    const ZkGeVector3d across = *rc::gen::oneOf(
+        rc::gen::element(ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis, ZkGeVector3d::kZAxis),
+        anyAxis());
+    const ZkGeMatrix3d mirror = ZkGeMatrix3d::mirroring(ZkGePlane(ZkGePoint3d::kOrigin, across));
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    TestDrawing drawing;
+    const ZkDbObjectId first = addZone(drawing, {}), after = addZone(drawing, {});
+    const ZkGePlane acrossX(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis);
+    for (const ZkDbObjectId& id : {first, after}) {
+        if (mirrored) RC_ASSERT(transformZone(id, ZkGeMatrix3d::mirroring(acrossX)) == Zkad::eOk);
+        RC_ASSERT(transformZone(id, stand) == Zkad::eOk);
+    }
+    RC_ASSERT(transformZone(first, mirror) == Zkad::eOk);
+    RC_ASSERT(transformZone(first, m) == Zkad::eOk);
+    RC_ASSERT(transformZone(after, m) == Zkad::eOk);
+    RC_ASSERT(transformZone(after, m * mirror * m.inverse()) == Zkad::eOk);
+    RC_TAG(std::fabs(zoneFrame(first).getCsZAxis().z) < 1e-12 ? "upright" : "not upright",
+           turnedOver(first) ? "turned over" : "not turned over");
+    const double tolerance = 1e-9 + 1e-14 * (m * ZkGePoint3d::kOrigin).asVector().length();
+    if (frameDifference(zoneFrame(first), zoneFrame(after), 1.0) > tolerance)
+        RC_FAIL(describe(zoneFrame(first)) + " where " + describe(zoneFrame(after)));
+    RC_ASSERT(turnedOver(first) == turnedOver(after));
+}
+
 } // namespace space_ezone_test
