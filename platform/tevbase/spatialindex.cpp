@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -371,20 +372,29 @@ void TevSpatialIndex::measure(uint32_t slot) {
 
 namespace {
 
-uint64_t regionKey(int64_t x, int64_t y) {
-    return mixBits(static_cast<uint64_t>(x) * 0x9e3779b97f4a7c15ull ^
-                   static_cast<uint64_t>(y) * 0xc2b2ae3d27d4eb4full);
+// A key of integer coordinates under a salt of their kind: each coordinate is mixed into what
+// the ones before it made, so that coordinates that differ anywhere share a key by chance alone.
+// (The products of the coordinates with constants XORed together are the same for (x, y) and
+// (-x, -y) whenever x and y hold the same power of two: a band and the band opposite it across
+// the origin shared a key, and an edit of the one ended what was made over the other.)
+uint64_t coordinateKey(uint64_t salt, std::initializer_list<int64_t> coordinates) {
+    uint64_t h = mixBits(salt);
+    for (const int64_t c : coordinates)
+        h = mixBits(h ^ static_cast<uint64_t>(c));
+    return h;
 }
 
-// A band's key: apart from the columns' keys by the scale mixed in (a shared key only ends values
-// more often). The key of the bands of a scale as a whole (they were laid out anew, or a member
-// too large for them entered, moved or left) is that of a band beyond every cell coordinate.
+uint64_t regionKey(int64_t x, int64_t y) {
+    return coordinateKey(0x9e3779b97f4a7c15ull, {x, y});
+}
+
+// A band's key: apart from the regions' keys by a salt of its own, with its scale mixed in (a
+// shared key only ends values more often). The key of the bands of a scale as a whole (they were
+// laid out anew, or a member too large for them entered, moved or left) is that of a band beyond
+// every cell coordinate.
 constexpr int64_t kAllBands = INT64_MIN;
 uint64_t bandKey(int level, int64_t x, int64_t y, int64_t z) {
-    return mixBits(static_cast<uint64_t>(x) * 0x9e3779b97f4a7c15ull ^
-                   static_cast<uint64_t>(y) * 0xc2b2ae3d27d4eb4full ^
-                   static_cast<uint64_t>(z) * 0x165667b19e3779f9ull ^
-                   (static_cast<uint64_t>(level) + 1) * 0xd6e8feb86659fd93ull);
+    return coordinateKey(0xd6e8feb86659fd93ull, {level, x, y, z});
 }
 
 // The key of a row of the finest bands: those along the world axis `axis` whose other two
@@ -393,10 +403,7 @@ uint64_t bandKey(int level, int64_t x, int64_t y, int64_t z) {
 // notes one by one; it notes its rows instead, and a member's change renews the rows through its
 // finest bands. Apart from the bands' keys by a salt of its own.
 uint64_t rowKey(int axis, int64_t c1, int64_t c2) {
-    return mixBits(static_cast<uint64_t>(c1) * 0x9e3779b97f4a7c15ull ^
-                   static_cast<uint64_t>(c2) * 0xc2b2ae3d27d4eb4full ^
-                   (static_cast<uint64_t>(axis) + 1) * 0x94d049bb133111ebull ^
-                   0x5851f42d4c957f2dull);
+    return coordinateKey(0x5851f42d4c957f2dull, {axis, c1, c2});
 }
 
 // Whether a block meets world-axis boxes, as ZkGeBoundBlock3d::isDisjoint tells it (the same

@@ -702,6 +702,82 @@ RC_GTEST_PROP(SpatialIndex, AMemberRestingOnABandsFaceEndsNoReadBeyondTheFace, (
     RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
 }
 
+// A read over a member's regions, bands or rows stands when a member in the ones opposite them
+// across the origin moves: region (-3, -1) against (3, 1) in plan, band (-3, -1, 0) against
+// (3, 1, 0) seen along (1, -1, 1), the rows along x through (-1, -1) against (1, 1) seen from the
+// side. Each member lies inside its cells (a unit from every face) and moves within them; the
+// member the read is over, moved, ends it.
+TEST(SpatialIndex, AMoveEndsNoReadOverTheCellsOppositeItAcrossTheOrigin) {
+    enum class Read { kBox, kSlantedBlock, kBlockAlongX };
+    struct Case {
+        const char* name;
+        ZkGePoint3d lo, hi;           // the member the read is over
+        ZkGePoint3d otherLo, otherHi; // the member in the cells opposite
+        Read read;
+    } cases[] = {
+        {"regions, plan", {-191, -63, 1}, {-129, -1, 15}, {193, 65, 1}, {255, 127, 15}, Read::kBox},
+        {"bands, slanted",
+         {-47, -15, 1},
+         {-33, -1, 15},
+         {49, 17, 1},
+         {63, 31, 15},
+         Read::kSlantedBlock},
+        {"rows, from the side",
+         {-47, -15, -15},
+         {-33, -1, -1},
+         {49, 17, 17},
+         {63, 31, 31},
+         Read::kBlockAlongX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbDatabase db;
+        TevSpatialIndex index{&db, 1, 16.0};
+        const ZkDbObjectId ms = db.modelSpaceId();
+        const ZkDbObjectId member = addBox(ms, c.lo, c.hi);
+        const ZkDbObjectId other = addBox(ms, c.otherLo, c.otherHi);
+        ASSERT_EQ(index.addId(member), Zkad::eOk);
+        ASSERT_EQ(index.addId(other), Zkad::eOk);
+        // Far members along x, so that a block along x passes through more bands than a read
+        // notes one by one, and notes its rows.
+        for (const double x : {-5000.0, 5000.0})
+            ASSERT_EQ(index.addId(addBox(ms, {x, 0, 0}, {x + 1, 1, 1})), Zkad::eOk);
+        ZkDbReadRecorder::Reads reads;
+        {
+            ZkDbReadRecorder recorder;
+            if (c.read == Read::kBox) {
+                index.noteRegionsRead(c.lo, c.hi);
+            } else if (c.read == Read::kSlantedBlock) {
+                const ZkGeVector3d v = ZkGeVector3d(1, -1, 1).normal();
+                const ZkGeMatrix3d w = ZkGeMatrix3d::worldToPlane(v);
+                const ZkGeVector3d ex(w(0, 0), w(0, 1), w(0, 2)), ey(w(1, 0), w(1, 1), w(1, 2));
+                const ZkGePoint3d centre = c.lo + (c.hi - c.lo) * 0.5;
+                index.noteBlockRead(
+                    ZkGeBoundBlock3d(centre - v * 1e6 - ex * 0.5 - ey * 0.5, ex, ey, v * 2e6));
+            } else {
+                index.noteBlockRead(ZkGeBoundBlock3d(
+                    ZkGePoint3d(-1e6, c.lo.y, c.lo.z), ZkGeVector3d(2e6, 0, 0),
+                    ZkGeVector3d(0, c.hi.y - c.lo.y, 0), ZkGeVector3d(0, 0, c.hi.z - c.lo.z)));
+            }
+            reads = recorder.reads();
+        }
+        ASSERT_TRUE(ZkDbReadRecorder::unchanged(reads));
+        const ZkGeVector3d by(0.5, 0.5, 0.5);
+        auto move = [&](const ZkDbObjectId& id, const ZkGePoint3d& lo, const ZkGePoint3d& hi) {
+            {
+                ZkDbObjectPointer<IndexTestBox> open(id, ZkDb::kForWrite);
+                ASSERT_TRUE(open);
+                open->moveTo(lo + by, hi + by);
+            }
+            ASSERT_EQ(index.updateId(id), Zkad::eOk);
+        };
+        move(other, c.otherLo, c.otherHi);
+        EXPECT_TRUE(ZkDbReadRecorder::unchanged(reads)) << "ended by the member opposite";
+        move(member, c.lo, c.hi);
+        EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads)) << "the member's own move";
+    }
+}
+
 TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {
     runRandomEdits({});
 }
