@@ -397,13 +397,14 @@ uint64_t bandKey(int level, int64_t x, int64_t y, int64_t z) {
     return coordinateKey(0xd6e8feb86659fd93ull, {level, x, y, z});
 }
 
-// The key of a row of the finest bands: those along the world axis `axis` whose other two
-// coordinates (in axis order) are c1 and c2, the whole length of the index. A view box along a
-// world axis (a drawing seen from the side) passes along rows, through more bands than a read
-// notes one by one; it notes its rows instead, and a member's change renews the rows through its
-// finest bands. Apart from the bands' keys by a salt of its own.
-uint64_t rowKey(int axis, int64_t c1, int64_t c2) {
-    return coordinateKey(0x5851f42d4c957f2dull, {axis, c1, c2});
+// The key of a row at a scale (see TevSpatialIndex::rowSize): the cubes of the row's side along
+// the world axis `axis` whose other two coordinates (in axis order) are c1 and c2, the whole
+// length of the index. A view box along a world axis (a drawing seen from the side) passes along
+// rows, through more bands than a read notes one by one; it notes its rows instead, and a
+// member's change renews the rows it passes into at every scale. Apart from the bands' keys by a
+// salt of its own.
+uint64_t rowKey(int scale, int axis, int64_t c1, int64_t c2) {
+    return coordinateKey(0x5851f42d4c957f2dull, {scale, axis, c1, c2});
 }
 
 // Whether a block meets world-axis boxes, as ZkGeBoundBlock3d::isDisjoint tells it (the same
@@ -512,7 +513,18 @@ double TevSpatialIndex::bandSize(int level) const {
 
 bool TevSpatialIndex::bandRange(const ZkDbExtents& ext, int level, double limit, int64_t lo[3],
                                 int64_t hi[3], bool widened) const {
-    const double size = bandSize(level);
+    return cubeRange(ext, bandSize(level), limit, lo, hi, widened);
+}
+
+double TevSpatialIndex::rowSize(int scale) const {
+    double size = cellSize_ / kRowSplit;
+    for (int k = 0; k < scale; ++k)
+        size *= kRowSplit;
+    return size;
+}
+
+bool TevSpatialIndex::cubeRange(const ZkDbExtents& ext, double size, double limit, int64_t lo[3],
+                                int64_t hi[3], bool widened) const {
     if (ext.isEmpty() || !(size > 0.0)) return false;
     const double margin = ZkGeContext::gTol.equalPoint();
     const double mins[3] = {ext.minPoint.x, ext.minPoint.y, ext.minPoint.z};
@@ -565,14 +577,27 @@ void TevSpatialIndex::indexChanged(const ZkDbExtents& was, const ZkDbExtents& is
                 for (int64_t y = lo[1]; y <= hi[1]; ++y)
                     for (int64_t z = lo[2]; z <= hi[2]; ++z)
                         zkdbNoteDrawingRegionChanged(db_, bandKey(level, x, y, z));
-            // The rows through its finest bands, along each axis.
+            // The rows it passes into along each axis, at every scale; too many along one axis,
+            // the finest bands as a whole (which every read of rows notes).
             if (level == 0)
-                for (int axis = 0; axis < 3; ++axis) {
-                    const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
-                    const int first = std::min(a1, a2), second = std::max(a1, a2);
-                    for (int64_t c1 = lo[first]; c1 <= hi[first]; ++c1)
-                        for (int64_t c2 = lo[second]; c2 <= hi[second]; ++c2)
-                            zkdbNoteDrawingRegionChanged(db_, rowKey(axis, c1, c2));
+                for (int scale = 0; scale < kRowScales; ++scale) {
+                    int64_t rowLo[3], rowHi[3];
+                    cubeRange(*ext, rowSize(scale), std::numeric_limits<double>::infinity(), rowLo,
+                              rowHi, false);
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+                        const int first = std::min(a1, a2), second = std::max(a1, a2);
+                        if ((static_cast<double>(rowHi[first] - rowLo[first]) + 1.0) *
+                                (static_cast<double>(rowHi[second] - rowLo[second]) + 1.0) >
+                            kMaxBandsChanged) {
+                            zkdbNoteDrawingRegionChanged(
+                                db_, bandKey(0, kAllBands, kAllBands, kAllBands));
+                            continue;
+                        }
+                        for (int64_t c1 = rowLo[first]; c1 <= rowHi[first]; ++c1)
+                            for (int64_t c2 = rowLo[second]; c2 <= rowHi[second]; ++c2)
+                                zkdbNoteDrawingRegionChanged(db_, rowKey(scale, axis, c1, c2));
+                    }
                 }
         }
     }
@@ -969,19 +994,24 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
     const BlockMeetsBoxes meets(block);
     // A block along a world axis (a view box seen from the side) passes along rows of the finest
     // bands, too many of them to note one by one: it notes the rows it meets within the hull
-    // instead, while they are no more than the bands noted at most. False for any other block.
+    // instead, at the finest scale where they are no more than the bands noted at most. False
+    // for any other block, or when the rows are too many at every scale.
+    const int axis = worldAxisAlong(block);
     auto noteRowsRead = [&]() -> bool {
-        const int axis = worldAxisAlong(block);
         if (axis < 0) return false;
         const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
         const int first = std::min(a1, a2), second = std::max(a1, a2);
         int64_t lo[3], hi[3];
-        bandRange(hull, 0, std::numeric_limits<double>::infinity(), lo, hi);
-        if ((static_cast<double>(hi[first] - lo[first]) + 1.0) *
-                (static_cast<double>(hi[second] - lo[second]) + 1.0) >
-            static_cast<double>(kMaxBandsNoted))
-            return false;
-        const double size = bandSize(0);
+        int scale = 0;
+        for (; scale < kRowScales; ++scale) {
+            cubeRange(hull, rowSize(scale), std::numeric_limits<double>::infinity(), lo, hi);
+            if ((static_cast<double>(hi[first] - lo[first]) + 1.0) *
+                    (static_cast<double>(hi[second] - lo[second]) + 1.0) <=
+                static_cast<double>(kMaxBandsNoted))
+                break;
+        }
+        if (scale == kRowScales) return false;
+        const double size = rowSize(scale);
         std::vector<std::array<int64_t, 2>> rows;
         for (int64_t c1 = lo[first]; c1 <= hi[first]; ++c1)
             for (int64_t c2 = lo[second]; c2 <= hi[second]; ++c2) {
@@ -999,7 +1029,7 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
             }
         ids.push_back(zkdbDrawingRegionId(db_, bandKey(0, kAllBands, kAllBands, kAllBands)));
         for (const auto& r : rows)
-            ids.push_back(zkdbDrawingRegionId(db_, rowKey(axis, r[0], r[1])));
+            ids.push_back(zkdbDrawingRegionId(db_, rowKey(scale, axis, r[0], r[1])));
         return true;
     };
     // A slanted block passes through few of the bands of its hull's columns (a view box crosses
@@ -1016,6 +1046,16 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
     for (const ZkGeVector3d& e :
          {block.getDirection1(), block.getDirection2(), block.getDirection3()})
         reach += std::fabs(e.x) + std::fabs(e.y) + std::fabs(e.z);
+    // One that reaches past both ends of the bounds along its axis (a view box from the side)
+    // meets, in each row it passes through, the row's bands within the bounds from end to end:
+    // its rows stand on what its bands would, finer across the axis.
+    if (axis >= 0) {
+        const double mins[3] = {minPt.x, minPt.y, minPt.z}, maxs[3] = {maxPt.x, maxPt.y, maxPt.z};
+        const double boundMins[3] = {bounds_.minPoint.x, bounds_.minPoint.y, bounds_.minPoint.z};
+        const double boundMaxs[3] = {bounds_.maxPoint.x, bounds_.maxPoint.y, bounds_.maxPoint.z};
+        if (mins[axis] <= boundMins[axis] && maxs[axis] >= boundMaxs[axis] && noteRowsRead())
+            return;
+    }
     std::vector<std::array<int64_t, 3>> met;
     for (int level = 0; level < kBandLevels; ++level) {
         int64_t lo[3], hi[3];

@@ -702,6 +702,80 @@ RC_GTEST_PROP(SpatialIndex, AMemberRestingOnABandsFaceEndsNoReadBeyondTheFace, (
     RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
 }
 
+// A block along a world axis (a view box from the side) that passes through more bands than a read
+// notes one by one notes the rows along the axis it meets, finer than the bands: a member 8 units
+// or more apart from it across the axis (two of the finest rows), moved along the axis, ends no
+// read of it; moved into it, it does. Anywhere, far from the origin too.
+RC_GTEST_PROP(SpatialIndex, AMemberApartFromABlockAlongAnAxisEndsNoReadOfIt, ()) {
+    ZkDbDatabase db;
+    TevSpatialIndex index{&db, 1, 16.0};
+    const int axis = *rc::gen::inRange(0, 3);
+    const int across = (axis + *rc::gen::inRange(1, 3)) % 3;
+    const int other = 3 - axis - across;
+    const double reach = *rc::gen::element(0.0, 1e3, 1e6, 1e7);
+    ZkGePoint3d centre;
+    for (int k = 0; k < 3; ++k)
+        (&centre.x)[k] = roundOrAny(*rc::gen::inRange(-1000, 1001) / 1000.0 * reach);
+    // The block: across the axis 1 to 40 on a side, 2e6 along it.
+    ZkGePoint3d base = centre;
+    ZkGeVector3d edges[3];
+    for (int k = 0; k < 3; ++k) {
+        const double side = k == axis ? 2e6 : roundOrAny(*rc::gen::inRange(100, 4001) / 100.0);
+        (&base.x)[k] -= side / 2;
+        (&edges[k].x)[k] = side;
+    }
+    const ZkGeBoundBlock3d block(base, edges[0], edges[1], edges[2]);
+    // Members far along the axis, so that the block passes through more bands than a read notes.
+    for (const double far : {-5000.0, 5000.0}) {
+        ZkGePoint3d p = centre;
+        (&p.x)[axis] += far;
+        RC_ASSERT(index.addId(addBox(db.modelSpaceId(), p, p + ZkGeVector3d(1, 1, 1))) ==
+                  Zkad::eOk);
+    }
+    // The member: sides 0.01 to 15, its near face 8 to 30 beyond the block's across the axis (on
+    // either side), anywhere along the axis within 2,000 of the centre.
+    ZkGePoint3d lo, hi;
+    for (int k = 0; k < 3; ++k) {
+        const double side = std::max(0.01, roundOrAny(*rc::gen::inRange(1, 1501) / 100.0));
+        (&lo.x)[k] = (&centre.x)[k] + roundOrAny(*rc::gen::inRange(-2000, 2001) / 100.0);
+        (&hi.x)[k] = (&lo.x)[k] + side;
+    }
+    (&lo.x)[axis] = (&centre.x)[axis] + *rc::gen::inRange(-2000, 2001);
+    (&hi.x)[axis] = (&lo.x)[axis] + roundOrAny(*rc::gen::inRange(1, 4001) / 100.0);
+    const double gap = roundOrAny(*rc::gen::inRange(800, 3001) / 100.0);
+    const double depth = (&hi.x)[across] - (&lo.x)[across];
+    const double blockLo = (&base.x)[across], blockHi = blockLo + (&edges[across].x)[across];
+    const bool beyond = *rc::gen::arbitrary<bool>();
+    (&lo.x)[across] = beyond ? blockHi + gap : blockLo - gap - depth;
+    (&hi.x)[across] = (&lo.x)[across] + depth;
+    const ZkDbObjectId member = addBox(db.modelSpaceId(), lo, hi);
+    RC_ASSERT(index.addId(member) == Zkad::eOk);
+    RC_ASSERT(block.isDisjoint(ZkGeBoundBlock3d(lo, hi)));
+    const ZkDbReadRecorder::Reads reads = blockRead(index, block);
+    RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+    auto moveBy = [&](const ZkGeVector3d& by) {
+        {
+            ZkDbObjectPointer<IndexTestBox> open(member, ZkDb::kForWrite);
+            RC_ASSERT(open);
+            lo += by;
+            hi += by;
+            open->moveTo(lo, hi);
+        }
+        RC_ASSERT(index.updateId(member) == Zkad::eOk);
+    };
+    ZkGeVector3d along;
+    (&along.x)[axis] = *rc::gen::element(0.5, -0.5, 3.0, -100.0);
+    moveBy(along);
+    RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+    // Moved across into the block (its middle onto the block's face and the block's middle), it
+    // ends the read.
+    ZkGeVector3d into;
+    (&into.x)[across] = beyond ? -(gap + depth / 2) : gap + depth / 2;
+    (&into.x)[other] = (&centre.x)[other] - ((&lo.x)[other] + (&hi.x)[other]) / 2;
+    moveBy(into);
+    RC_ASSERT_FALSE(ZkDbReadRecorder::unchanged(reads));
+}
+
 // A read over a member's regions, bands or rows stands when a member in the ones opposite them
 // across the origin moves: region (-3, -1) against (3, 1) in plan, band (-3, -1, 0) against
 // (3, 1, 0) seen along (1, -1, 1), the rows along x through (-1, -1) against (1, 1) seen from the
