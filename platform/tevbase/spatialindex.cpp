@@ -997,6 +997,7 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
     // instead, at the finest scale where they are no more than the bands noted at most. False
     // for any other block, or when the rows are too many at every scale.
     const int axis = worldAxisAlong(block);
+    ZkDbExtents searched; // the hull widened by the clip's rounding (below)
     auto noteRowsRead = [&]() -> bool {
         if (axis < 0) return false;
         const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
@@ -1004,7 +1005,7 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
         int64_t lo[3], hi[3];
         int scale = 0;
         for (; scale < kRowScales; ++scale) {
-            cubeRange(hull, rowSize(scale), std::numeric_limits<double>::infinity(), lo, hi);
+            cubeRange(searched, rowSize(scale), std::numeric_limits<double>::infinity(), lo, hi);
             if ((static_cast<double>(hi[first] - lo[first]) + 1.0) *
                     (static_cast<double>(hi[second] - lo[second]) + 1.0) <=
                 static_cast<double>(kMaxBandsNoted))
@@ -1046,6 +1047,14 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
     for (const ZkGeVector3d& e :
          {block.getDirection1(), block.getDirection2(), block.getDirection3()})
         reach += std::fabs(e.x) + std::fabs(e.y) + std::fabs(e.z);
+    // The bands and rows tested are those of the hull widened by the clip's rounding: clipped far
+    // from where the block starts (a view box starts a million units back), the hull may stop
+    // short of a face the block reaches, and a member that touches the block there lies beyond
+    // it. Each band tested is still kept only when the block meets it.
+    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * reach;
+    searched = hull;
+    searched.minPoint -= ZkGeVector3d(rounding, rounding, rounding);
+    searched.maxPoint += ZkGeVector3d(rounding, rounding, rounding);
     // One that reaches past both ends of the bounds along its axis (a view box from the side)
     // meets, in each row it passes through, the row's bands within the bounds from end to end:
     // its rows stand on what its bands would, finer across the axis.
@@ -1059,7 +1068,7 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
     std::vector<std::array<int64_t, 3>> met;
     for (int level = 0; level < kBandLevels; ++level) {
         int64_t lo[3], hi[3];
-        if (!bandRange(hull, level, kMaxCells, lo, hi)) {
+        if (!bandRange(searched, level, kMaxCells, lo, hi)) {
             if (level == 0 && noteRowsRead()) return;
             continue;
         }

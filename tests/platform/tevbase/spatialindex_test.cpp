@@ -633,6 +633,38 @@ RC_GTEST_PROP(SpatialIndex, ABlocksReadStandsOnAMemberAtAnyPointOfIt, ()) {
     RC_ASSERT_FALSE(ZkDbReadRecorder::unchanged(reads));
 }
 
+// A found case of the property above: a block two million units long whose far end's corner is
+// at the origin, and a member a hundredth on a side that touches it there from the band below
+// (y from -0.01 to 0). The block's part within the bounds, clipped from two million units away,
+// stopped short of y = 0 by a rounding, and the read noted the bands above the face alone.
+TEST(SpatialIndex, AReadStandsOnAMemberTouchingTheFarEndOfALongBlock) {
+    ZkDbDatabase db;
+    TevSpatialIndex index{&db, 1, 16.0};
+    const ZkGeBoundBlock3d block(
+        ZkGePoint3d(228612.89901841135, 1084533.8691465778, -1664789.004371831),
+        ZkGeVector3d(0.9220426870181655, -0.36982592326834307, -0.11430691053054919),
+        ZkGeVector3d(0.033284333094150874, 0.067899352172178254, 0.048804007469429443),
+        ZkGeVector3d(-228613.82106109837, -1084533.4993206544, 1664789.1186787414));
+    const ZkGePoint3d lo(0, -0.01, -0.01), hi(0.01, 0, 0);
+    ASSERT_FALSE(block.isDisjoint(ZkGeBoundBlock3d(lo, hi))) << "the member touches the block";
+    const ZkDbObjectId ms = db.modelSpaceId();
+    const ZkDbObjectId member = addBox(ms, lo, hi);
+    ASSERT_EQ(index.addId(member), Zkad::eOk);
+    for (const double side : {-100.0, 100.0})
+        ASSERT_EQ(index.addId(addBox(ms, ZkGePoint3d(side, side, side),
+                                     ZkGePoint3d(side + 1, side + 1, side + 1))),
+                  Zkad::eOk);
+    const ZkDbReadRecorder::Reads reads = blockRead(index, block);
+    ASSERT_TRUE(ZkDbReadRecorder::unchanged(reads));
+    {
+        ZkDbObjectPointer<IndexTestBox> open(member, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        open->moveTo(lo + ZkGeVector3d(-0.25, -0.25, 0.25), hi + ZkGeVector3d(-0.25, -0.25, 0.25));
+    }
+    ASSERT_EQ(index.updateId(member), Zkad::eOk);
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+}
+
 // A member that rests on a face of the finest bands (a duct on the floor at z = 0: its box ends
 // exactly on the face) lies in the bands on its side of the face: a move of it along the face
 // ends no read of a block that passes only through the bands on the other side, right under it.
