@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -371,32 +372,39 @@ void TevSpatialIndex::measure(uint32_t slot) {
 
 namespace {
 
-uint64_t regionKey(int64_t x, int64_t y) {
-    return mixBits(static_cast<uint64_t>(x) * 0x9e3779b97f4a7c15ull ^
-                   static_cast<uint64_t>(y) * 0xc2b2ae3d27d4eb4full);
+// A key of integer coordinates under a salt of their kind: each coordinate is mixed into what
+// the ones before it made, so that coordinates that differ anywhere share a key by chance alone.
+// (The products of the coordinates with constants XORed together are the same for (x, y) and
+// (-x, -y) whenever x and y hold the same power of two: a band and the band opposite it across
+// the origin shared a key, and an edit of the one ended what was made over the other.)
+uint64_t coordinateKey(uint64_t salt, std::initializer_list<int64_t> coordinates) {
+    uint64_t h = mixBits(salt);
+    for (const int64_t c : coordinates)
+        h = mixBits(h ^ static_cast<uint64_t>(c));
+    return h;
 }
 
-// A band's key: apart from the columns' keys by the scale mixed in (a shared key only ends values
-// more often). The key of the bands of a scale as a whole (they were laid out anew, or a member
-// too large for them entered, moved or left) is that of a band beyond every cell coordinate.
+uint64_t regionKey(int64_t x, int64_t y) {
+    return coordinateKey(0x9e3779b97f4a7c15ull, {x, y});
+}
+
+// A band's key: apart from the regions' keys by a salt of its own, with its scale mixed in (a
+// shared key only ends values more often). The key of the bands of a scale as a whole (they were
+// laid out anew, or a member too large for them entered, moved or left) is that of a band beyond
+// every cell coordinate.
 constexpr int64_t kAllBands = INT64_MIN;
 uint64_t bandKey(int level, int64_t x, int64_t y, int64_t z) {
-    return mixBits(static_cast<uint64_t>(x) * 0x9e3779b97f4a7c15ull ^
-                   static_cast<uint64_t>(y) * 0xc2b2ae3d27d4eb4full ^
-                   static_cast<uint64_t>(z) * 0x165667b19e3779f9ull ^
-                   (static_cast<uint64_t>(level) + 1) * 0xd6e8feb86659fd93ull);
+    return coordinateKey(0xd6e8feb86659fd93ull, {level, x, y, z});
 }
 
-// The key of a row of the finest bands: those along the world axis `axis` whose other two
-// coordinates (in axis order) are c1 and c2, the whole length of the index. A view box along a
-// world axis (a drawing seen from the side) passes along rows, through more bands than a read
-// notes one by one; it notes its rows instead, and a member's change renews the rows through its
-// finest bands. Apart from the bands' keys by a salt of its own.
-uint64_t rowKey(int axis, int64_t c1, int64_t c2) {
-    return mixBits(static_cast<uint64_t>(c1) * 0x9e3779b97f4a7c15ull ^
-                   static_cast<uint64_t>(c2) * 0xc2b2ae3d27d4eb4full ^
-                   (static_cast<uint64_t>(axis) + 1) * 0x94d049bb133111ebull ^
-                   0x5851f42d4c957f2dull);
+// The key of a row at a scale (see TevSpatialIndex::rowSize): the cubes of the row's side along
+// the world axis `axis` whose other two coordinates (in axis order) are c1 and c2, the whole
+// length of the index. A view box along a world axis (a drawing seen from the side) passes along
+// rows, through more bands than a read notes one by one; it notes its rows instead, and a
+// member's change renews the rows it passes into at every scale. Apart from the bands' keys by a
+// salt of its own.
+uint64_t rowKey(int scale, int axis, int64_t c1, int64_t c2) {
+    return coordinateKey(0x5851f42d4c957f2dull, {scale, axis, c1, c2});
 }
 
 // Whether a block meets world-axis boxes, as ZkGeBoundBlock3d::isDisjoint tells it (the same
@@ -505,7 +513,18 @@ double TevSpatialIndex::bandSize(int level) const {
 
 bool TevSpatialIndex::bandRange(const ZkDbExtents& ext, int level, double limit, int64_t lo[3],
                                 int64_t hi[3], bool widened) const {
-    const double size = bandSize(level);
+    return cubeRange(ext, bandSize(level), limit, lo, hi, widened);
+}
+
+double TevSpatialIndex::rowSize(int scale) const {
+    double size = cellSize_ / kRowSplit;
+    for (int k = 0; k < scale; ++k)
+        size *= kRowSplit;
+    return size;
+}
+
+bool TevSpatialIndex::cubeRange(const ZkDbExtents& ext, double size, double limit, int64_t lo[3],
+                                int64_t hi[3], bool widened) const {
     if (ext.isEmpty() || !(size > 0.0)) return false;
     const double margin = ZkGeContext::gTol.equalPoint();
     const double mins[3] = {ext.minPoint.x, ext.minPoint.y, ext.minPoint.z};
@@ -558,14 +577,27 @@ void TevSpatialIndex::indexChanged(const ZkDbExtents& was, const ZkDbExtents& is
                 for (int64_t y = lo[1]; y <= hi[1]; ++y)
                     for (int64_t z = lo[2]; z <= hi[2]; ++z)
                         zkdbNoteDrawingRegionChanged(db_, bandKey(level, x, y, z));
-            // The rows through its finest bands, along each axis.
+            // The rows it passes into along each axis, at every scale; too many along one axis,
+            // the finest bands as a whole (which every read of rows notes).
             if (level == 0)
-                for (int axis = 0; axis < 3; ++axis) {
-                    const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
-                    const int first = std::min(a1, a2), second = std::max(a1, a2);
-                    for (int64_t c1 = lo[first]; c1 <= hi[first]; ++c1)
-                        for (int64_t c2 = lo[second]; c2 <= hi[second]; ++c2)
-                            zkdbNoteDrawingRegionChanged(db_, rowKey(axis, c1, c2));
+                for (int scale = 0; scale < kRowScales; ++scale) {
+                    int64_t rowLo[3], rowHi[3];
+                    cubeRange(*ext, rowSize(scale), std::numeric_limits<double>::infinity(), rowLo,
+                              rowHi, false);
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+                        const int first = std::min(a1, a2), second = std::max(a1, a2);
+                        if ((static_cast<double>(rowHi[first] - rowLo[first]) + 1.0) *
+                                (static_cast<double>(rowHi[second] - rowLo[second]) + 1.0) >
+                            kMaxBandsChanged) {
+                            zkdbNoteDrawingRegionChanged(
+                                db_, bandKey(0, kAllBands, kAllBands, kAllBands));
+                            continue;
+                        }
+                        for (int64_t c1 = rowLo[first]; c1 <= rowHi[first]; ++c1)
+                            for (int64_t c2 = rowLo[second]; c2 <= rowHi[second]; ++c2)
+                                zkdbNoteDrawingRegionChanged(db_, rowKey(scale, axis, c1, c2));
+                    }
                 }
         }
     }
@@ -962,19 +994,25 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
     const BlockMeetsBoxes meets(block);
     // A block along a world axis (a view box seen from the side) passes along rows of the finest
     // bands, too many of them to note one by one: it notes the rows it meets within the hull
-    // instead, while they are no more than the bands noted at most. False for any other block.
+    // instead, at the finest scale where they are no more than the bands noted at most. False
+    // for any other block, or when the rows are too many at every scale.
+    const int axis = worldAxisAlong(block);
+    ZkDbExtents searched; // the hull widened by the clip's rounding (below)
     auto noteRowsRead = [&]() -> bool {
-        const int axis = worldAxisAlong(block);
         if (axis < 0) return false;
         const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
         const int first = std::min(a1, a2), second = std::max(a1, a2);
         int64_t lo[3], hi[3];
-        bandRange(hull, 0, std::numeric_limits<double>::infinity(), lo, hi);
-        if ((static_cast<double>(hi[first] - lo[first]) + 1.0) *
-                (static_cast<double>(hi[second] - lo[second]) + 1.0) >
-            static_cast<double>(kMaxBandsNoted))
-            return false;
-        const double size = bandSize(0);
+        int scale = 0;
+        for (; scale < kRowScales; ++scale) {
+            cubeRange(searched, rowSize(scale), std::numeric_limits<double>::infinity(), lo, hi);
+            if ((static_cast<double>(hi[first] - lo[first]) + 1.0) *
+                    (static_cast<double>(hi[second] - lo[second]) + 1.0) <=
+                static_cast<double>(kMaxBandsNoted))
+                break;
+        }
+        if (scale == kRowScales) return false;
+        const double size = rowSize(scale);
         std::vector<std::array<int64_t, 2>> rows;
         for (int64_t c1 = lo[first]; c1 <= hi[first]; ++c1)
             for (int64_t c2 = lo[second]; c2 <= hi[second]; ++c2) {
@@ -992,7 +1030,7 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
             }
         ids.push_back(zkdbDrawingRegionId(db_, bandKey(0, kAllBands, kAllBands, kAllBands)));
         for (const auto& r : rows)
-            ids.push_back(zkdbDrawingRegionId(db_, rowKey(axis, r[0], r[1])));
+            ids.push_back(zkdbDrawingRegionId(db_, rowKey(scale, axis, r[0], r[1])));
         return true;
     };
     // A slanted block passes through few of the bands of its hull's columns (a view box crosses
@@ -1009,10 +1047,28 @@ void TevSpatialIndex::blockReads(const ZkGeBoundBlock3d& block,
     for (const ZkGeVector3d& e :
          {block.getDirection1(), block.getDirection2(), block.getDirection3()})
         reach += std::fabs(e.x) + std::fabs(e.y) + std::fabs(e.z);
+    // The bands and rows tested are those of the hull widened by the clip's rounding: clipped far
+    // from where the block starts (a view box starts a million units back), the hull may stop
+    // short of a face the block reaches, and a member that touches the block there lies beyond
+    // it. Each band tested is still kept only when the block meets it.
+    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * reach;
+    searched = hull;
+    searched.minPoint -= ZkGeVector3d(rounding, rounding, rounding);
+    searched.maxPoint += ZkGeVector3d(rounding, rounding, rounding);
+    // One that reaches past both ends of the bounds along its axis (a view box from the side)
+    // meets, in each row it passes through, the row's bands within the bounds from end to end:
+    // its rows stand on what its bands would, finer across the axis.
+    if (axis >= 0) {
+        const double mins[3] = {minPt.x, minPt.y, minPt.z}, maxs[3] = {maxPt.x, maxPt.y, maxPt.z};
+        const double boundMins[3] = {bounds_.minPoint.x, bounds_.minPoint.y, bounds_.minPoint.z};
+        const double boundMaxs[3] = {bounds_.maxPoint.x, bounds_.maxPoint.y, bounds_.maxPoint.z};
+        if (mins[axis] <= boundMins[axis] && maxs[axis] >= boundMaxs[axis] && noteRowsRead())
+            return;
+    }
     std::vector<std::array<int64_t, 3>> met;
     for (int level = 0; level < kBandLevels; ++level) {
         int64_t lo[3], hi[3];
-        if (!bandRange(hull, level, kMaxCells, lo, hi)) {
+        if (!bandRange(searched, level, kMaxCells, lo, hi)) {
             if (level == 0 && noteRowsRead()) return;
             continue;
         }

@@ -103,9 +103,10 @@ public:
     // bounded in height (bands: cubes from a cell's side up, at a few scales) that the clipped
     // block meets, at the finest of kBandLevels scales where they are no more than 256 (and the
     // bands of that scale as a whole); a block along a world axis that passes through more of the
-    // finest bands notes the rows of them along that axis it meets instead (rows across it no
-    // more than 256), so that a view from the side stands on the heights it passes through at
-    // the finest scale; too many at every scale, the member-index value instead. A
+    // finest bands notes the rows along that axis it meets instead, at the finest row scale where
+    // they are no more than 256 (and the finest bands as a whole), so that a view from the side
+    // stands on the heights it passes through; too many at every scale, the member-index value
+    // instead. A
     // block that misses the bounds notes the bounds alone. So a view box seen from the side,
     // which passes over a whole row of columns, stands while no member enters, moves in or
     // leaves the heights it passes through.
@@ -125,11 +126,19 @@ public:
     // slanted view box, which passes through the bands beside a member as well as its own,
     // stands on few more members than its projection meets), each further scale kBandScale
     // times as large. A member's changes note its bands at every scale (over kMaxBandsChanged
-    // at one scale, the bands of that scale as a whole instead), and the rows of the finest
-    // bands along each world axis through its own.
+    // at one scale, the bands of that scale as a whole instead), and the rows along each world
+    // axis it passes into, at every row scale.
     static constexpr int kBandLevels = 5;
     static constexpr int kBandScale = 4;
     static constexpr double kMaxBandsChanged = 4096.0;
+    // The rows: cubes in a line along a world axis, the whole length of the index, at kRowScales
+    // scales; the finest a kRowSplit-th of a cell's side, each further scale kRowSplit times as
+    // large (the coarsest a cell's side). Finer than the bands, so that a view box from the side
+    // stands on the members near its own heights alone, not on every member within a cell's
+    // side of them (a staircase whose steps are a cell's side high shares each step's rows with
+    // the one above it).
+    static constexpr int kRowScales = 2;
+    static constexpr int kRowSplit = 4;
     // Appends the indexed paths of a leaf; 22 when it has none.
     Zkad::ErrorStatus getPaths(const ZkDbObjectId& leaf, std::vector<TevObjectPath>& paths) const;
     // The index's own candidates for a leaf: the paths of other leaves whose stored extents meet
@@ -242,6 +251,11 @@ private:
     // as regionRange widens it; with widened false, the bands it passes into (an end on a band's
     // face does not reach the band beyond). False when it is empty or covers more than limit.
     bool bandRange(const ZkDbExtents& ext, int level, double limit, int64_t lo[3], int64_t hi[3],
+                   bool widened = true) const;
+    // The side of a row's cubes at a scale (0 the finest).
+    double rowSize(int scale) const;
+    // As bandRange, for cubes of the side given.
+    bool cubeRange(const ZkDbExtents& ext, double size, double limit, int64_t lo[3], int64_t hi[3],
                    bool widened = true) const;
     // Measures again the entries whose sources changed, or every entry after a change of the
     // drawing's annotation scale.

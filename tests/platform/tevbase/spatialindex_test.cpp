@@ -633,6 +633,38 @@ RC_GTEST_PROP(SpatialIndex, ABlocksReadStandsOnAMemberAtAnyPointOfIt, ()) {
     RC_ASSERT_FALSE(ZkDbReadRecorder::unchanged(reads));
 }
 
+// A found case of the property above: a block two million units long whose far end's corner is
+// at the origin, and a member a hundredth on a side that touches it there from the band below
+// (y from -0.01 to 0). The block's part within the bounds, clipped from two million units away,
+// stopped short of y = 0 by a rounding, and the read noted the bands above the face alone.
+TEST(SpatialIndex, AReadStandsOnAMemberTouchingTheFarEndOfALongBlock) {
+    ZkDbDatabase db;
+    TevSpatialIndex index{&db, 1, 16.0};
+    const ZkGeBoundBlock3d block(
+        ZkGePoint3d(228612.89901841135, 1084533.8691465778, -1664789.004371831),
+        ZkGeVector3d(0.9220426870181655, -0.36982592326834307, -0.11430691053054919),
+        ZkGeVector3d(0.033284333094150874, 0.067899352172178254, 0.048804007469429443),
+        ZkGeVector3d(-228613.82106109837, -1084533.4993206544, 1664789.1186787414));
+    const ZkGePoint3d lo(0, -0.01, -0.01), hi(0.01, 0, 0);
+    ASSERT_FALSE(block.isDisjoint(ZkGeBoundBlock3d(lo, hi))) << "the member touches the block";
+    const ZkDbObjectId ms = db.modelSpaceId();
+    const ZkDbObjectId member = addBox(ms, lo, hi);
+    ASSERT_EQ(index.addId(member), Zkad::eOk);
+    for (const double side : {-100.0, 100.0})
+        ASSERT_EQ(index.addId(addBox(ms, ZkGePoint3d(side, side, side),
+                                     ZkGePoint3d(side + 1, side + 1, side + 1))),
+                  Zkad::eOk);
+    const ZkDbReadRecorder::Reads reads = blockRead(index, block);
+    ASSERT_TRUE(ZkDbReadRecorder::unchanged(reads));
+    {
+        ZkDbObjectPointer<IndexTestBox> open(member, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        open->moveTo(lo + ZkGeVector3d(-0.25, -0.25, 0.25), hi + ZkGeVector3d(-0.25, -0.25, 0.25));
+    }
+    ASSERT_EQ(index.updateId(member), Zkad::eOk);
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+}
+
 // A member that rests on a face of the finest bands (a duct on the floor at z = 0: its box ends
 // exactly on the face) lies in the bands on its side of the face: a move of it along the face
 // ends no read of a block that passes only through the bands on the other side, right under it.
@@ -700,6 +732,156 @@ RC_GTEST_PROP(SpatialIndex, AMemberRestingOnABandsFaceEndsNoReadBeyondTheFace, (
     }
     RC_ASSERT(index.updateId(member) == Zkad::eOk);
     RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+}
+
+// A block along a world axis (a view box from the side) that passes through more bands than a read
+// notes one by one notes the rows along the axis it meets, finer than the bands: a member 8 units
+// or more apart from it across the axis (two of the finest rows), moved along the axis, ends no
+// read of it; moved into it, it does. Anywhere, far from the origin too.
+RC_GTEST_PROP(SpatialIndex, AMemberApartFromABlockAlongAnAxisEndsNoReadOfIt, ()) {
+    ZkDbDatabase db;
+    TevSpatialIndex index{&db, 1, 16.0};
+    const int axis = *rc::gen::inRange(0, 3);
+    const int across = (axis + *rc::gen::inRange(1, 3)) % 3;
+    const int other = 3 - axis - across;
+    const double reach = *rc::gen::element(0.0, 1e3, 1e6, 1e7);
+    ZkGePoint3d centre;
+    for (int k = 0; k < 3; ++k)
+        (&centre.x)[k] = roundOrAny(*rc::gen::inRange(-1000, 1001) / 1000.0 * reach);
+    // The block: across the axis 1 to 40 on a side, 2e6 along it.
+    ZkGePoint3d base = centre;
+    ZkGeVector3d edges[3];
+    for (int k = 0; k < 3; ++k) {
+        const double side = k == axis ? 2e6 : roundOrAny(*rc::gen::inRange(100, 4001) / 100.0);
+        (&base.x)[k] -= side / 2;
+        (&edges[k].x)[k] = side;
+    }
+    const ZkGeBoundBlock3d block(base, edges[0], edges[1], edges[2]);
+    // Members far along the axis, so that the block passes through more bands than a read notes.
+    for (const double far : {-5000.0, 5000.0}) {
+        ZkGePoint3d p = centre;
+        (&p.x)[axis] += far;
+        RC_ASSERT(index.addId(addBox(db.modelSpaceId(), p, p + ZkGeVector3d(1, 1, 1))) ==
+                  Zkad::eOk);
+    }
+    // The member: sides 0.01 to 15, its near face 8 to 30 beyond the block's across the axis (on
+    // either side), anywhere along the axis within 2,000 of the centre.
+    ZkGePoint3d lo, hi;
+    for (int k = 0; k < 3; ++k) {
+        const double side = std::max(0.01, roundOrAny(*rc::gen::inRange(1, 1501) / 100.0));
+        (&lo.x)[k] = (&centre.x)[k] + roundOrAny(*rc::gen::inRange(-2000, 2001) / 100.0);
+        (&hi.x)[k] = (&lo.x)[k] + side;
+    }
+    (&lo.x)[axis] = (&centre.x)[axis] + *rc::gen::inRange(-2000, 2001);
+    (&hi.x)[axis] = (&lo.x)[axis] + roundOrAny(*rc::gen::inRange(1, 4001) / 100.0);
+    const double gap = roundOrAny(*rc::gen::inRange(800, 3001) / 100.0);
+    const double depth = (&hi.x)[across] - (&lo.x)[across];
+    const double blockLo = (&base.x)[across], blockHi = blockLo + (&edges[across].x)[across];
+    const bool beyond = *rc::gen::arbitrary<bool>();
+    (&lo.x)[across] = beyond ? blockHi + gap : blockLo - gap - depth;
+    (&hi.x)[across] = (&lo.x)[across] + depth;
+    const ZkDbObjectId member = addBox(db.modelSpaceId(), lo, hi);
+    RC_ASSERT(index.addId(member) == Zkad::eOk);
+    RC_ASSERT(block.isDisjoint(ZkGeBoundBlock3d(lo, hi)));
+    const ZkDbReadRecorder::Reads reads = blockRead(index, block);
+    RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+    auto moveBy = [&](const ZkGeVector3d& by) {
+        {
+            ZkDbObjectPointer<IndexTestBox> open(member, ZkDb::kForWrite);
+            RC_ASSERT(open);
+            lo += by;
+            hi += by;
+            open->moveTo(lo, hi);
+        }
+        RC_ASSERT(index.updateId(member) == Zkad::eOk);
+    };
+    ZkGeVector3d along;
+    (&along.x)[axis] = *rc::gen::element(0.5, -0.5, 3.0, -100.0);
+    moveBy(along);
+    RC_ASSERT(ZkDbReadRecorder::unchanged(reads));
+    // Moved across into the block (its middle onto the block's face and the block's middle), it
+    // ends the read.
+    ZkGeVector3d into;
+    (&into.x)[across] = beyond ? -(gap + depth / 2) : gap + depth / 2;
+    (&into.x)[other] = (&centre.x)[other] - ((&lo.x)[other] + (&hi.x)[other]) / 2;
+    moveBy(into);
+    RC_ASSERT_FALSE(ZkDbReadRecorder::unchanged(reads));
+}
+
+// A read over a member's regions, bands or rows stands when a member in the ones opposite them
+// across the origin moves: region (-3, -1) against (3, 1) in plan, band (-3, -1, 0) against
+// (3, 1, 0) seen along (1, -1, 1), the rows along x through (-1, -1) against (1, 1) seen from the
+// side. Each member lies inside its cells (a unit from every face) and moves within them; the
+// member the read is over, moved, ends it.
+TEST(SpatialIndex, AMoveEndsNoReadOverTheCellsOppositeItAcrossTheOrigin) {
+    enum class Read { kBox, kSlantedBlock, kBlockAlongX };
+    struct Case {
+        const char* name;
+        ZkGePoint3d lo, hi;           // the member the read is over
+        ZkGePoint3d otherLo, otherHi; // the member in the cells opposite
+        Read read;
+    } cases[] = {
+        {"regions, plan", {-191, -63, 1}, {-129, -1, 15}, {193, 65, 1}, {255, 127, 15}, Read::kBox},
+        {"bands, slanted",
+         {-47, -15, 1},
+         {-33, -1, 15},
+         {49, 17, 1},
+         {63, 31, 15},
+         Read::kSlantedBlock},
+        {"rows, from the side",
+         {-47, -15, -15},
+         {-33, -1, -1},
+         {49, 17, 17},
+         {63, 31, 31},
+         Read::kBlockAlongX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbDatabase db;
+        TevSpatialIndex index{&db, 1, 16.0};
+        const ZkDbObjectId ms = db.modelSpaceId();
+        const ZkDbObjectId member = addBox(ms, c.lo, c.hi);
+        const ZkDbObjectId other = addBox(ms, c.otherLo, c.otherHi);
+        ASSERT_EQ(index.addId(member), Zkad::eOk);
+        ASSERT_EQ(index.addId(other), Zkad::eOk);
+        // Far members along x, so that a block along x passes through more bands than a read
+        // notes one by one, and notes its rows.
+        for (const double x : {-5000.0, 5000.0})
+            ASSERT_EQ(index.addId(addBox(ms, {x, 0, 0}, {x + 1, 1, 1})), Zkad::eOk);
+        ZkDbReadRecorder::Reads reads;
+        {
+            ZkDbReadRecorder recorder;
+            if (c.read == Read::kBox) {
+                index.noteRegionsRead(c.lo, c.hi);
+            } else if (c.read == Read::kSlantedBlock) {
+                const ZkGeVector3d v = ZkGeVector3d(1, -1, 1).normal();
+                const ZkGeMatrix3d w = ZkGeMatrix3d::worldToPlane(v);
+                const ZkGeVector3d ex(w(0, 0), w(0, 1), w(0, 2)), ey(w(1, 0), w(1, 1), w(1, 2));
+                const ZkGePoint3d centre = c.lo + (c.hi - c.lo) * 0.5;
+                index.noteBlockRead(
+                    ZkGeBoundBlock3d(centre - v * 1e6 - ex * 0.5 - ey * 0.5, ex, ey, v * 2e6));
+            } else {
+                index.noteBlockRead(ZkGeBoundBlock3d(
+                    ZkGePoint3d(-1e6, c.lo.y, c.lo.z), ZkGeVector3d(2e6, 0, 0),
+                    ZkGeVector3d(0, c.hi.y - c.lo.y, 0), ZkGeVector3d(0, 0, c.hi.z - c.lo.z)));
+            }
+            reads = recorder.reads();
+        }
+        ASSERT_TRUE(ZkDbReadRecorder::unchanged(reads));
+        const ZkGeVector3d by(0.5, 0.5, 0.5);
+        auto move = [&](const ZkDbObjectId& id, const ZkGePoint3d& lo, const ZkGePoint3d& hi) {
+            {
+                ZkDbObjectPointer<IndexTestBox> open(id, ZkDb::kForWrite);
+                ASSERT_TRUE(open);
+                open->moveTo(lo + by, hi + by);
+            }
+            ASSERT_EQ(index.updateId(id), Zkad::eOk);
+        };
+        move(other, c.otherLo, c.otherHi);
+        EXPECT_TRUE(ZkDbReadRecorder::unchanged(reads)) << "ended by the member opposite";
+        move(member, c.lo, c.hi);
+        EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads)) << "the member's own move";
+    }
 }
 
 TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {

@@ -456,6 +456,60 @@ std::set<ZkDbObjectId> boxesMeeting(const std::vector<ZkDbObjectId>& members,
     return found;
 }
 
+// Seen from the side (+X), the benchmark's field stands as a staircase: each column of cells 16
+// higher than the one before. A move of the corner duct (z from -2 to 2) across the row remakes it
+// and the members its view box meets (the tee and the elbow beside it), not the duct crossing
+// above it (z from 8 to 12) nor the next column's members (z from 14 to 18), whose view boxes pass
+// within a cell's side of its height but meet neither where it was nor where it is.
+TEST(SlantedHalo, AMoveSeenFromTheSideRemakesNoMemberOnlyWithinACellsSideOfItsHeight) {
+    VhHost host;
+    std::unique_ptr<ZkDbDatabase> drawing = newHaloedDrawing(host);
+    ZkDbDatabase* db = drawing.get();
+    const ZkDbObjectId tee = sampleAddTeeDef(db, "Side tee 8x4", 8, 4, 10);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> arc;
+    arc.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 10, 0), ZkGeVector3d::kZAxis,
+                                                  ZkGeVector3d(0, -1, 0), 10.0, 0.0, M_PI / 2));
+    const ZkDbObjectId elbow = sampleAddFittingDef(db, "Side elbow 8x4", std::move(arc), 8, 4);
+    ZkDbObjectId corner;
+    for (const ZkGePoint3d& at : {ZkGePoint3d(1000, 1000, 0), ZkGePoint3d(1100, 1000, 16),
+                                  ZkGePoint3d(1000, 1060, 0), ZkGePoint3d(1100, 1060, 16)}) {
+        const ZkDbObjectId lower = addHaloedFieldDuct(db, at, ZkGeVector3d::kXAxis);
+        if (corner.isNull()) corner = lower;
+        addHaloedFieldDuct(db, at + ZkGeVector3d(20, -20, 10), ZkGeVector3d::kYAxis);
+        addHaloedFieldFitting(db, tee, at + ZkGeVector3d(50, 0, 0));
+        addHaloedFieldFitting(db, elbow, at + ZkGeVector3d(62, 0, 0));
+    }
+    TessalyServices::instance()->processMemberUpdates(db, 0);
+    endHaloedCommand();
+    const std::vector<ZkDbObjectId> members = modelSpaceMembers(db);
+    const ZkGeVector3d view = ZkGeVector3d::kXAxis;
+    CountedRemakes counted;
+    counted.draw(db, view);
+    counted.draw(db, view);
+    ASSERT_TRUE(gHaloMade.empty());
+    std::set<ZkDbObjectId> allowed = queriedNeighbours(corner, view);
+    allowed.insert(corner);
+    ASSERT_GE(allowed.size(), 3u) << "the tee and the elbow beside it";
+    // The reference shows what is tested: members whose view boxes pass through the cell's side
+    // of heights the corner duct lies in (z from 0 to 16, y from 992 to 1008) and that are not
+    // its neighbours.
+    std::set<ZkDbObjectId> withinACell;
+    for (const ZkDbObjectId& id :
+         boxesMeeting(members, view, ZkGePoint3d(-1e6, 992, 0), ZkGePoint3d(1e6, 1008, 16)))
+        if (!allowed.count(id)) withinACell.insert(id);
+    ASSERT_GE(withinACell.size(), 3u);
+    moveAcross(corner);
+    for (const ZkDbObjectId& id : queriedNeighbours(corner, view))
+        allowed.insert(id);
+    counted.draw(db, view);
+    EXPECT_GE(gHaloMade[corner], 1);
+    for (const auto& made : gHaloMade)
+        EXPECT_TRUE(allowed.count(made.first))
+            << made.first.handle() << " made again"
+            << (withinACell.count(made.first) ? ", its view box within a cell's side" : "");
+    closeHaloedDrawing(host, drawing);
+}
+
 // A duct laid on the floor (its underside at z = 0, a face of the member index's finest regions,
 // cubes 16 units on a side) lies in the regions above the floor. Along a slanted view, its append
 // and its erase remake it, the members whose view boxes its own meets and those whose view boxes
