@@ -351,6 +351,26 @@ TEST(PropertiesFound, ATinyArcRunFarOutMovedAndBackDrawsWhatItDrew) {
     }
 }
 
+// A smooth lined flexible duct and custom fitting round 4 through (0,0,0), (0,-16,0) and
+// (-16,-16,0) (headings of -90 and 180 degrees, a hair off the axes), lining 0.2, turned 0.5
+// about Z and moved to (0,-1e7,-1e7): seen from (1,-1,1) each draws the canonical one carried
+// (found at seed 1797509858), its hatch, a filled polygon of 162 points, among them.
+TEST(PropertiesFound, SmoothLinedFlexibleDuctTurnedFarOutIsTheCanonicalOneCarried) {
+    const PropPlacement at{0.5, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"}) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(holds([&] {
+            propCheckPlacementOf(propChainMember(cls,
+                                                 {ZkGePoint3d::kOrigin,
+                                                  ZkGePoint3d(9.7971743931788257e-16, -16, 0),
+                                                  ZkGePoint3d(-15.999999999999998,
+                                                              -16.000000000000004, 0)},
+                                                 true, 4.0, 0.0, 0.20000000000000001),
+                                 at);
+        }));
+    }
+}
+
 // A segmented flexible duct 0.1 across through four points 2.4 long, turned 0.537 about -Y and
 // moved to (0,-2.68e6,-1.83e6), then moved out by (0,-1e7,-1e7) and back: asked again, moved,
 // saved and copied, its body with its shells is what it was, face for face (found at seed
