@@ -360,13 +360,12 @@ TEST(PropertiesFound, SmoothLinedFlexibleDuctTurnedFarOutIsTheCanonicalOneCarrie
     for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"}) {
         SCOPED_TRACE(cls);
         EXPECT_TRUE(holds([&] {
-            propCheckPlacementOf(propChainMember(cls,
-                                                 {ZkGePoint3d::kOrigin,
-                                                  ZkGePoint3d(9.7971743931788257e-16, -16, 0),
-                                                  ZkGePoint3d(-15.999999999999998,
-                                                              -16.000000000000004, 0)},
-                                                 true, 4.0, 0.0, 0.20000000000000001),
-                                 at);
+            propCheckPlacementOf(
+                propChainMember(cls,
+                                {ZkGePoint3d::kOrigin, ZkGePoint3d(9.7971743931788257e-16, -16, 0),
+                                 ZkGePoint3d(-15.999999999999998, -16.000000000000004, 0)},
+                                true, 4.0, 0.0, 0.20000000000000001),
+                at);
         }));
     }
 }
