@@ -161,16 +161,23 @@ double sizeOf(const std::vector<Answer>& answers, const std::vector<Query>& quer
 }
 
 // A tolerance that follows the size of the work and the magnitude of the coordinates: those of
-// the member's box and of where m carries it (a point 1e7 from the origin carries its rounding,
-// about 2e-9 a coordinate, through every transform).
+// the member's box and of what it draws, and of where m carries them (a point 1e7 from the origin
+// carries its rounding, about 2e-9 a coordinate, through every transform; a member without a
+// box, a label's text, has only its draw to say where it lies).
 double toleranceFor(double size, const std::vector<Answer>& answers,
                     const std::vector<Query>& queries, const ZkGeMatrix3d& m) {
     double magnitude = (m * ZkGePoint3d::kOrigin).asVector().length();
-    for (size_t q = 0; q < queries.size(); ++q)
+    auto reach = [&](const ZkGePoint3d& p) {
+        magnitude = std::max(magnitude, (m * p).asVector().length() + p.asVector().length());
+    };
+    for (size_t q = 0; q < queries.size(); ++q) {
         if (queries[q].name == "box")
             for (const ZkGePoint3d& p : answers[q].points)
-                magnitude =
-                    std::max(magnitude, (m * p).asVector().length() + p.asVector().length());
+                reach(p);
+        for (const ZkGiPrimitive& p : answers[q].drawn)
+            for (const ZkGePoint3d& pt : placesOf(p))
+                reach(pt);
+    }
     return 1e-6 * size + 1e-13 * magnitude;
 }
 
