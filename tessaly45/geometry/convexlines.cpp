@@ -58,9 +58,14 @@ ZkGeVector3d tevbViewInFrame(const ZkGeVector3d& view, const ZkGeMatrix3d& toFra
     v.transformBy(toFrame.inverse());
     if (v.isZeroLength()) return ZkGeVector3d();
     v = v.normal();
+    // Each component is taken to a whole multiple of 2^-40 (1e-12): carried out by a member's
+    // placement and back, a view comes in a rounding (1e-16) off the one the member was seen
+    // along where it was made, and what is traced along it (a curved body's outline, the loops
+    // of its hatch) would fall at other points.
+    constexpr double kGrid = 1.0 / static_cast<double>(1LL << 40);
     double* parts[] = {&v.x, &v.y, &v.z};
     for (double* part : parts)
-        if (std::fabs(*part) < 1e-12) *part = 0.0;
+        *part = std::fabs(*part) < 1e-12 ? 0.0 : std::round(*part / kGrid) * kGrid;
     return v.isZeroLength() ? ZkGeVector3d() : v.normal();
 }
 

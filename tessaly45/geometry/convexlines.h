@@ -16,7 +16,9 @@ struct ZkGeVector3d;
 // A view direction taken into another frame (toFrame carries that frame's coordinates out, so
 // its inverse takes the view in), as a unit vector: a component that only the round-off of the
 // matrix and its inverse leave (below 1e-12) is zero, so that a view along an axis of the frame
-// comes out along it exactly however the frame is turned. The zero vector when none is left.
+// comes out along it exactly however the frame is turned, and every other is taken to a whole
+// multiple of 2^-40, so that a view carried out by a frame and back comes in as it was. The zero
+// vector when none is left.
 ZkGeVector3d tevbViewInFrame(const ZkGeVector3d& view, const ZkGeMatrix3d& toFrame);
 
 // p projected along view onto the view plane (q) and its signed distance from that plane,

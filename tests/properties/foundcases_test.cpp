@@ -374,4 +374,72 @@ TEST(PropertiesFound, ATinyArcRunFarOutMovedAndBackDrawsWhatItDrew) {
     }
 }
 
+// A smooth lined flexible duct and custom fitting round 4 through (0,0,0), (0,-16,0) and
+// (-16,-16,0) (headings of -90 and 180 degrees, a hair off the axes), lining 0.2, turned 0.5
+// about Z and moved to (0,-1e7,-1e7): seen from (1,-1,1) each draws the canonical one carried
+// (found at seed 1797509858), its hatch, a filled polygon of 162 points, among them.
+TEST(PropertiesFound, SmoothLinedFlexibleDuctTurnedFarOutIsTheCanonicalOneCarried) {
+    const PropPlacement at{0.5, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"}) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(holds([&] {
+            propCheckPlacementOf(
+                propChainMember(cls,
+                                {ZkGePoint3d::kOrigin, ZkGePoint3d(9.7971743931788257e-16, -16, 0),
+                                 ZkGePoint3d(-15.999999999999998, -16.000000000000004, 0)},
+                                true, 4.0, 0.0, 0.20000000000000001),
+                at);
+        }));
+    }
+}
+
+// A segmented flexible duct 0.1 across through four points 2.4 long, turned 0.537 about -Y and
+// moved to (0,-2.68e6,-1.83e6), then moved out by (0,-1e7,-1e7) and back: asked again, moved,
+// saved and copied, its body with its shells is what it was, face for face (found at seed
+// 1797509858). Its draws were measured all together for the check's tolerance, the plan view's
+// hatch and lines (in the view plane through the origin, 1.6e6 from the duct along the tilted
+// view) among them: a tolerance of 1.6 took any of its three round faces for any other, which of
+// them depending on the order the faces came in, and now and then left one without its match.
+// Each case is checked a few times, built anew, so that the faces come in more than one order.
+TEST(PropertiesFound, SegmentedThinFlexibleDuctTiltedFarOutKeepsItsBody) {
+    const PropPlacement at{0.53746276636154389, -ZkGeVector3d::kYAxis,
+                           ZkGeVector3d(0, -2680303.5, -1834575.8877694607)};
+    const PropPlacement away{0.0, ZkGeVector3d::kXAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    for (int round = 0; round < 4; ++round)
+        EXPECT_TRUE(holds([&] {
+            propCheckUnchangedOf(
+                propChainMember("TevbDbDuctFlex",
+                                {ZkGePoint3d::kOrigin,
+                                 ZkGePoint3d(1.4142135623730951, -1.4142135623730949, 0),
+                                 ZkGePoint3d(1.4142135623730951, -1.8566108071831016, 0),
+                                 ZkGePoint3d(1.6853084713657451, -2.3764970240652303, 0)},
+                                false, 0.10000000000000001, 0.0, 0.0),
+                at, away);
+        }));
+}
+
+// A smooth flexible pipe 0.1 across through four points 2.3 long, turned 0.936 about Y and
+// moved to (0,-2.37e6,8.2e5), then moved a hair's turn about (-1,-1,-1) out by
+// (-1e7,-8388607.5,0) and back: its body is what it was, face for face (found at seed
+// 1797509858; the check's tolerance measured alike, as for the segmented duct above).
+TEST(PropertiesFound, SmoothThinFlexiblePipeTiltedFarOutMovedAndBackKeepsItsBody) {
+    const PropPlacement at{0.93625794473002055, ZkGeVector3d::kYAxis,
+                           ZkGeVector3d(0, -2368859, 820607.78513550758)};
+    const PropPlacement away{
+        5.8516723170686385e-09,
+        ZkGeVector3d(-0.57735026918962584, -0.57735026918962584, -0.57735026918962584),
+        ZkGeVector3d(-10000000, -8388607.5, 0)};
+    for (int round = 0; round < 4; ++round)
+        EXPECT_TRUE(holds([&] {
+            propCheckUnchangedOf(
+                propChainMember("TevbDbPipeFlex",
+                                {ZkGePoint3d::kOrigin,
+                                 ZkGePoint3d(4.2844149407611561e-17, -0.69969805885976799, 0),
+                                 ZkGePoint3d(7.3460319386295385e-17, -1.1996980588597679, 0),
+                                 ZkGePoint3d(-0.83354906613560986, -2.0332471249953779, 0)},
+                                true, 0.10000000000000001, 0.0, 0.0),
+                at, away);
+        }));
+}
+
 } // namespace foundcases_test

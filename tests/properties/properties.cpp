@@ -130,39 +130,54 @@ Answers ask(ZkDbDatabase* db, const std::vector<uint64_t>& handles,
     return out;
 }
 
-// The size of a member's work: its box's diagonal, or what it draws where that is larger.
-double sizeOf(const std::vector<Answer>& answers, const std::vector<Query>& queries) {
+// The size of a member's work: its box's diagonal, or what one view draws where that is larger.
+// A draw is measured seen along its view (carried by viewedAt, the placement it was drawn
+// from), one view at a time: a plan view's hatch and lines lie in the view plane through the
+// origin, which for a member far out lies a long way along the view from what the other views
+// draw about the member, and that way is no part of its size.
+double sizeOf(const std::vector<Answer>& answers, const std::vector<Query>& queries,
+              const ZkGeMatrix3d& viewedAt = ZkGeMatrix3d::kIdentity) {
     double size = 0.0;
-    ZkGeBoundBlock3d extent;
-    bool any = false;
     for (size_t q = 0; q < queries.size(); ++q) {
         const Answer& a = answers[q];
         if (queries[q].name == "box" && a.points.size() == 2)
             size = std::max(size, a.points[0].distanceTo(a.points[1]));
+        if (a.drawn.empty()) continue;
+        const ZkGeVector3d view = (viewedAt * queries[q].view).normal();
+        ZkGeBoundBlock3d extent;
+        bool any = false;
         for (const ZkGiPrimitive& p : a.drawn)
             for (const ZkGePoint3d& pt : placesOf(p)) {
+                const ZkGePoint3d seen = pt - view * pt.asVector().dotProduct(view);
                 if (!any)
-                    extent.set(pt, pt);
+                    extent.set(seen, seen);
                 else
-                    extent.extend(pt);
+                    extent.extend(seen);
                 any = true;
             }
+        if (any) size = std::max(size, extent.getMinPoint().distanceTo(extent.getMaxPoint()));
     }
-    if (any) size = std::max(size, extent.getMinPoint().distanceTo(extent.getMaxPoint()));
     return std::max(size, 1e-3);
 }
 
 // A tolerance that follows the size of the work and the magnitude of the coordinates: those of
-// the member's box and of where m carries it (a point 1e7 from the origin carries its rounding,
-// about 2e-9 a coordinate, through every transform).
+// the member's box and of what it draws, and of where m carries them (a point 1e7 from the origin
+// carries its rounding, about 2e-9 a coordinate, through every transform; a member without a
+// box, a label's text, has only its draw to say where it lies).
 double toleranceFor(double size, const std::vector<Answer>& answers,
                     const std::vector<Query>& queries, const ZkGeMatrix3d& m) {
     double magnitude = (m * ZkGePoint3d::kOrigin).asVector().length();
-    for (size_t q = 0; q < queries.size(); ++q)
+    auto reach = [&](const ZkGePoint3d& p) {
+        magnitude = std::max(magnitude, (m * p).asVector().length() + p.asVector().length());
+    };
+    for (size_t q = 0; q < queries.size(); ++q) {
         if (queries[q].name == "box")
             for (const ZkGePoint3d& p : answers[q].points)
-                magnitude =
-                    std::max(magnitude, (m * p).asVector().length() + p.asVector().length());
+                reach(p);
+        for (const ZkGiPrimitive& p : answers[q].drawn)
+            for (const ZkGePoint3d& pt : placesOf(p))
+                reach(pt);
+    }
     return 1e-6 * size + 1e-13 * magnitude;
 }
 
@@ -386,7 +401,7 @@ void propCheckSelfConsistentOf(const PropMember& member, const PropPlacement& p)
     const Answers answers = ask(b.drawing.get(), b.handles, queries, m);
     for (size_t i = 0; i < answers.size(); ++i) {
         const std::vector<Answer>& a = answers[i];
-        const double tol = toleranceFor(sizeOf(a, queries), a, queries, ZkGeMatrix3d::kIdentity);
+        const double tol = toleranceFor(sizeOf(a, queries, m), a, queries, ZkGeMatrix3d::kIdentity);
         const Answer* box = nullptr;
         const Answer* body = nullptr;
         const Answer* connectors = nullptr;

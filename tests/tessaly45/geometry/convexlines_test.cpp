@@ -153,4 +153,61 @@ RC_GTEST_PROP(ViewInFrame, AnyFramesAxisSeenAlongComesInAlongItExactly, ()) {
     RC_ASSERT(in.y == axis.y);
     RC_ASSERT(in.z == axis.z);
 }
+
+// A slanted view carried out by a member's placement and back comes in as the view the member
+// was seen along where it was made, to the last bit: a smooth lined flexible duct round 4 whose
+// own frame is turned a quarter about -Z, seen from (1,-1,1), and the same duct turned 0.5 about
+// Z and moved to (0,-1e7,-1e7), seen from (1,-1,1) carried with it, took the view into their
+// frames 1e-16 apart, and the outline of the duct's curved body traced along them, the loop its
+// hatch fills, came out with 162 points and with 168.
+TEST(ViewInFrame, ASlantedViewCarriedOutAndBackComesInAsItWas) {
+    // The duct's own frames where it was made and where it was moved to, as it keeps them.
+    auto frame = [](const ZkGePoint3d& origin, const ZkGeVector3d& x) {
+        ZkGeMatrix3d m;
+        m.setCoordSystem(origin, x, ZkGeVector3d::kZAxis.crossProduct(x), ZkGeVector3d::kZAxis);
+        return m;
+    };
+    const ZkGeMatrix3d made =
+        frame(ZkGePoint3d::kOrigin, ZkGeVector3d(-1.8369701987210297e-16, -1, 0));
+    const ZkGeMatrix3d placed = frame(ZkGePoint3d(0, -1e7, -1e7),
+                                      ZkGeVector3d(0.47942553860420284, -0.87758256189037276, 0));
+    const ZkGeMatrix3d moved = ZkGeMatrix3d::translation(ZkGeVector3d(0, -1e7, -1e7)) *
+                               ZkGeMatrix3d::rotation(0.5, ZkGeVector3d::kZAxis);
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    ZkGeVector3d seenThere = view;
+    seenThere.transformBy(moved);
+    // The reference: carried in by the inverses alone, the two views differ by a rounding.
+    ZkGeVector3d here = view, there = seenThere;
+    here.transformBy(made.inverse());
+    there.transformBy(placed.inverse());
+    ASSERT_FALSE(here.normal() == there.normal());
+    const ZkGeVector3d a = tevbViewInFrame(view, made);
+    const ZkGeVector3d b = tevbViewInFrame(seenThere, placed);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.z, b.z);
+    EXPECT_NEAR(a.x, here.normal().x, 1e-12);
+    EXPECT_NEAR(a.y, here.normal().y, 1e-12);
+    EXPECT_NEAR(a.z, here.normal().z, 1e-12);
+}
+
+// Any of a few slanted views carried out by any rigid motion and taken back into its frame comes
+// in as the view taken in unmoved, to the last bit. (Each component of these views lies well
+// inside its step of 2^-40, so that no rounding carries it across a step's middle.)
+RC_GTEST_PROP(ViewInFrame, ASlantedViewCarriedByAnyFrameComesInAsItWas, ()) {
+    const ZkGeMatrix3d placed = *rigidMotionsOutToAMillion();
+    const std::vector<ZkGeVector3d> views{ZkGeVector3d(1, -1, 1).normal(),
+                                          ZkGeVector3d(1, 2, 3).normal(),
+                                          ZkGeVector3d(3, -4, 1).normal()};
+    const ZkGeVector3d view = *rc::gen::elementOf(views);
+    RC_LOG() << describeMatrix(placed) << " view " << view.x << " " << view.y << " " << view.z;
+    ZkGeVector3d carried = view;
+    carried.transformBy(placed);
+    const ZkGeVector3d want = tevbViewInFrame(view, ZkGeMatrix3d::kIdentity);
+    const ZkGeVector3d got = tevbViewInFrame(carried, placed);
+    RC_ASSERT(want.isEqualTo(view, ZkGeTol(1e-12, 1e-12)));
+    RC_ASSERT(got.x == want.x);
+    RC_ASSERT(got.y == want.y);
+    RC_ASSERT(got.z == want.z);
+}
 } // namespace geometry_convexlines_test
