@@ -77,6 +77,17 @@ TevProfile* normalised(TevProfile* profile, std::unique_ptr<TevProfile>& holder,
     return profile;
 }
 
+// The middle of a profile's extents as it is laid, turned by the rotation about its origin.
+bool laidMiddle(const TevProfile& profile, double rotation, ZkGePoint2d& middle) {
+    std::unique_ptr<TevProfile> turned = profile.copy();
+    if (!turned || (std::fabs(rotation) > 1e-8 && turned->rotate(rotation) != Zkad::eOk))
+        return false;
+    ZkGePoint2d lo, hi;
+    if (!turned->getExtents(lo, hi)) return false;
+    middle = ZkGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+    return true;
+}
+
 } // namespace
 
 // --- wires, faces and sheets -------------------------------------------------------------------
@@ -603,23 +614,59 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     TevProfile* place1 = normalised(profile1, hold1, kind);
     TevProfile* place2 = normalised(profile2, hold2, kind2);
 
+    double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    profileSize(profile1, w1, h1);
+    profileSize(profile2, w2, h2);
+    // Where the two sections stand at different places across the path (another offset or
+    // justification at the end), each section between is moved so that its middle runs straight
+    // from the first's middle to the last's, as its size runs from the first's to the last's:
+    // left where it is built, a section of the end's size would still stand on the start's
+    // place, and the body would step to its end section over the last stretch.
+    ZkGePoint2d from, to;
+    const double reach = std::max({1.0, w1, h1, w2, h2});
+    const bool moving = laidMiddle(*place1, rotation1, from) &&
+                        laidMiddle(*place2, rotation2, to) &&
+                        from.distanceTo(to) > kTevbTolerance * reach;
+    // Moving sections turning on the way take the shorter way round to the last one's rotation.
+    // Moving circles are laid unturned at their turned middles (a circle turned about the origin
+    // is the circle of its size about its turned middle): their edges then start alike at every
+    // section. Turned between, their ends would turn along the skin and twist it out of round.
+    double lay1 = rotation1, lay2 = rotation2;
+    if (moving) lay2 = lay1 + std::remainder(rotation2 - rotation1, kFullTurn);
+    std::unique_ptr<TevProfile> round1, round2;
+    if (moving && kind == 1 && kind2 == 1) {
+        round1 = std::make_unique<TevProfile>();
+        round2 = std::make_unique<TevProfile>();
+        if (tevbMakeRoundOrOvalProfile(*round1, 1, w1, w1) != Zkad::eOk ||
+            tevbMakeRoundOrOvalProfile(*round2, 1, w2, w2) != Zkad::eOk)
+            return Zkad::eInvalidInput;
+        round1->move(from.asVector());
+        round2->move(to.asVector());
+        place1 = round1.get();
+        place2 = round2.get();
+        lay1 = lay2 = 0.0;
+    }
+
     std::vector<BODY*> wires;
     BODY* first = nullptr;
     BODY* last = nullptr;
-    if (tevbPlaceProfileWire(first, place1, rotation1, path, start, range.lowerBound()) !=
-        Zkad::eOk)
+    if (tevbPlaceProfileWire(first, place1, lay1, path, start, range.lowerBound()) != Zkad::eOk)
         return Zkad::eInvalidInput;
-    if (tevbPlaceProfileWire(last, place2, rotation2, path, end, range.upperBound()) != Zkad::eOk) {
+    if (tevbPlaceProfileWire(last, place2, lay2, path, end, range.upperBound()) != Zkad::eOk) {
         api_del_entity(first);
         return Zkad::eInvalidInput;
     }
     // Two four-sided sections on an arc (a rectangle tapering on its way round, perhaps turned or
-    // placed otherwise at the end): one pipe along the arc from the first to the last, which
+    // placed otherwise at the end), or two sections of one kind (round, oval) standing at
+    // different places across it: one pipe along the arc from the first to the last, which
     // blends them as the sections in between would be resized, turned and moved. A skin through
     // sections placed along the arc costs several times as much for the same solid, and where
     // the end section is turned or placed otherwise its sections step to the end one at the
-    // last: the kernel cannot smooth a surface through that step.
-    if (path.type() == ZkGe::kCircArc3d && kind == 0 && kind2 == 0) {
+    // last: the kernel cannot smooth a surface through that step. Its plain fit through moved
+    // sections strays from them near the ends of a long bend and, past half a turn, no longer
+    // closes a solid.
+    const bool pipe = (kind == 0 && kind2 == 0) || (moving && kind == kind2);
+    if (path.type() == ZkGe::kCircArc3d && pipe) {
         const auto& arc = static_cast<const ZkGeCircArc3d&>(path);
         auto* spine = static_cast<BODY*>(
             tevbMakeArcEdge(arc.center(), arc.normal(), arc.refVec() * arc.radius(), 1.0,
@@ -643,9 +690,6 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     }
     wires.push_back(first);
 
-    double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    profileSize(profile1, w1, h1);
-    profileSize(profile2, w2, h2);
     const double step = (range.upperBound() - range.lowerBound()) / n;
     const double dw = std::fabs(w2 - w1) > 1e-7 ? (w2 - w1) / n : 0.0;
     const double dh = std::fabs(h2 - h1) > 1e-7 ? (h2 - h1) / n : 0.0;
@@ -665,8 +709,25 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
             section = (kind == -1 ? profile1 : place1)->copy();
             section->resize(w, h);
         }
+        double turn = lay1;
+        if (moving) {
+            // Moving, the section turns from the first rotation to the last as well, so that
+            // the skin runs straight into the last section (through a step to its rotation at
+            // the last, the skin would twist over the final stretch and pass through itself).
+            const double f = static_cast<double>(i) / n;
+            turn = lay1 + (lay2 - lay1) * f;
+            ZkGePoint2d here;
+            if (!laidMiddle(*section, turn, here)) {
+                wires.push_back(last);
+                deleteAll(wires);
+                return Zkad::eInvalidInput;
+            }
+            // The move the section needs as laid is turned back before it is made.
+            ZkGeVector2d by = (from + (to - from) * f) - here;
+            section->move(by.rotateBy(-turn));
+        }
         BODY* wire = nullptr;
-        if (tevbPlaceProfileWire(wire, section.get(), rotation1, path, at, param) != Zkad::eOk) {
+        if (tevbPlaceProfileWire(wire, section.get(), turn, path, at, param) != Zkad::eOk) {
             wires.push_back(last);
             deleteAll(wires);
             return Zkad::eInvalidInput;
@@ -676,7 +737,14 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     wires.push_back(last);
 
     BODY* built = nullptr;
-    const skin_options options = skinFlags(true);
+    skin_options options = skinFlags(true);
+    // Sections that move across the path are skinned with the plain fit, as they are laid: through
+    // sections set off the path the kernel's smoothed fit reads a null pointer and takes the
+    // process down instead of failing (a round run 24 across set 50 off a bend of radius 482,
+    // growing to 48 and moving across it), and its alignment of the sections' edges finds them
+    // inconsistent and fails (an oval 266 x 133 moved 186 in and 133 up round a bend of radius
+    // 1741). Moving sections are laid alike, their edges starting alike, turning evenly.
+    if (moving) options.arc_length = options.perpendicular = options.align = false;
     outcome result = api_skin_wires(static_cast<int>(wires.size()), wires.data(), built, &options);
     deleteAll(wires);
     Zkad::ErrorStatus es = tevbKernelOutcomeToStatus(result, &built);

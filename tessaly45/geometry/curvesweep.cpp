@@ -623,10 +623,12 @@ bool roundedRing(const TevProfile& section) {
 // section carried round the arc as the body revolves it. Between different ends the body grows,
 // tapers or skins from the start section to the end one, each section between no larger than the
 // larger of the two and centred where the start is (about the path too for a rounded ring the skin
-// rebuilds), turned as the start; the end section stands at the end. Across an arc in its sweep's
-// XY plane each section lies alike (x out from the arc or in, y along the normal), so the region
-// they cover across the arc is the box of them all. On an arc in any other plane the sections laid
-// along it turn across it: the region is then every turn of them about the path.
+// rebuilds), turned as the start, or, where the two ends stand at different places, moving and
+// growing evenly from the one to the other, within the box of the two; the end section stands at
+// the end. Across an arc in its sweep's XY plane each section lies alike (x out from the arc or
+// in, y along the normal), so the region they cover across the arc is the box of them all. On an
+// arc in any other plane the sections laid along it turn across it: the region is then every turn
+// of them about the path.
 ZkGeBoundBlock3d arcSweepBox(const TevbGeCurveSweep& sweep, const ZkGeCircArc3d& arc,
                              const TevProfile& start, const TevProfile& end) {
     ZkGeInterval range;

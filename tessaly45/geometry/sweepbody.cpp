@@ -24,6 +24,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/pointtol.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -117,6 +118,15 @@ bool followProfile(TevProfile& sheet, const TevProfile& profile, double rotation
     if (!turnedCentre(profile, flat ? rotation : 0.0, want) || !turnedCentre(sheet, 0.0, have))
         return false;
     return sheet.move(want - have) == Zkad::eOk;
+}
+
+// Whether the two profiles, turned by their rotations, have their extents' middles at one
+// place (within the tolerance, grown with their size).
+bool sameLaidMiddle(const TevProfile& a, double ra, const TevProfile& b, double rb) {
+    ZkGePoint2d ma, mb;
+    if (!turnedCentre(a, ra, ma) || !turnedCentre(b, rb, mb)) return false;
+    const double reach = std::max({1.0, a.width(), a.height(), b.width(), b.height()});
+    return ma.distanceTo(mb) <= kTevbTolerance * reach;
 }
 
 // Everything one build needs about the sweep's ends.
@@ -508,8 +518,15 @@ bool tevbSweepEndsAlike(const TevbGeCurveSweep& sweep, const TevProfile& start,
     double ws = 0, hs = 0, we = 0, he = 0;
     sizeUnder(&start, sweep.getStartRotation(), ws, hs);
     sizeUnder(&end, sweep.getEndRotation(), we, he);
-    return nearZero(areaOf(&start) - areaOf(&end)) && nearZero(ws - we) && nearZero(hs - he) &&
-           sweep.getEndJustification() == sweep.getStartJustification();
+    if (!nearZero(areaOf(&start) - areaOf(&end)) || !nearZero(ws - we) || !nearZero(hs - he) ||
+        sweep.getEndJustification() != sweep.getStartJustification())
+        return false;
+    // Equal sections set off the path by different offsets are not one: an extrusion or a
+    // revolution of the start would leave the end section where the start's offset puts it.
+    ZkGePoint2d slo, shi, elo, ehi;
+    if (!start.getExtents(slo, shi) || !end.getExtents(elo, ehi)) return false;
+    return nearZero(slo.x - elo.x) && nearZero(slo.y - elo.y) && nearZero(shi.x - ehi.x) &&
+           nearZero(shi.y - ehi.y);
 }
 
 TevbSweepEndCuts tevbSweepEndCuts(const TevbGeCurveSweep& sweep, const ZkGeCurve3d& path,
@@ -652,7 +669,11 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
         const double angle = range.upperBound() - range.lowerBound();
         if (ends.alike && equalRotations)
             es = solid->revolveProfile(*path, S, arc.center(), normal, angle, first, r1);
-        else if (!sheets && isCircularRing(first) && isCircularRing(last))
+        else if (!sheets && isCircularRing(first) && isCircularRing(last) &&
+                 sameLaidMiddle(*first, r1, *last, r2))
+            // The revolution grows the circle about its own middle on the way round: it ends in
+            // the end section only where that stands on the start's middle. Elsewhere (another
+            // offset or justification at the end) the skin along the arc carries it across.
             es = solid->revolveTransition(*path, S, arc.center(), normal, angle, first, r1, last,
                                           r2);
         else

@@ -55,8 +55,9 @@ Zkad::ErrorStatus tevbPlacedSweepSections(const TevbGeCurveSweep& sweep, double 
                                           std::unique_ptr<TevProfile>& start,
                                           std::unique_ptr<TevProfile>& end);
 // Whether the body takes the two placed end sections of a sweep (tevbPlacedSweepSections) for
-// one: alike in area, in size turned by their rotations, and in justification. Along a straight
-// path such ends with equal rotations are extruded, along an arc the start is revolved.
+// one: alike in area, in size turned by their rotations, in justification, and standing at one
+// place across the path (their extents as placed, offsets included). Along a straight path such
+// ends with equal rotations are extruded, along an arc the start is revolved.
 bool tevbSweepEndsAlike(const TevbGeCurveSweep& sweep, const TevProfile& start,
                         const TevProfile& end);
 // The ends of a straight sweep that its body lengthens and cuts back on the end's cut plane
