@@ -267,7 +267,7 @@ void drawOutlineLoops(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDi
 
 bool tevbOwnFrameOutlinePieces(TevbAcisBody* body, const ZkGeMatrix3d& placement,
                                const ZkGeVector3d& view, ZkDbDatabase* db,
-                               std::vector<ZkGePoint3d>& out) {
+                               std::vector<ZkGePoint3d>& out, bool scratch) {
     if (!body) return false;
     // The outline is worked out in the member's own frame, where the body lies as it does
     // wherever the member stands: the kernel's outline of a curved face then follows the body,
@@ -277,6 +277,16 @@ bool tevbOwnFrameOutlinePieces(TevbAcisBody* body, const ZkGeMatrix3d& placement
     ZkGeVector3d ownView;
     ZkGeMatrix3d toViewPlane;
     if (ownViewPlaneMap(placement, view, ownView, toViewPlane)) {
+        // A body the caller drops afterwards is carried where it is, not copied first: a refused
+        // transform leaves it as it was, traced as it lies below.
+        if (scratch) {
+            if (body->transformBy(placement.inverse()) == Zkad::eOk) {
+                tevbBodyOutlinePieces(body, ownView, db, out);
+                return true;
+            }
+            tevbBodyOutlinePieces(body, view, db, out);
+            return false;
+        }
         std::unique_ptr<TevbAcisBody> own(body->clone());
         if (own && own->transformBy(placement.inverse()) == Zkad::eOk) {
             tevbBodyOutlinePieces(own.get(), ownView, db, out);

@@ -722,7 +722,8 @@ TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
     const std::size_t at = state.size();
     state.emplace_back();
     std::vector<ZkGePoint3d> pieces;
-    const bool own = tevbOwnFrameOutlinePieces(&solid, placement, view, db, pieces);
+    // The solid is built for the outline alone: it is carried into the own frame as it is.
+    const bool own = tevbOwnFrameOutlinePieces(&solid, placement, view, db, pieces, true);
     state[at].x = own ? 1.0 : 0.0;
     state.insert(state.end(), pieces.begin(), pieces.end());
     tevbOutlineCurvesInViewPlane(pieces.data(), pieces.data() + pieces.size(), own, placement, view,
