@@ -602,6 +602,25 @@ Zkad::ErrorStatus TevbAcisBody::revolveProfile(const ZkGeCurve3d& path, ZkGePoin
 Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, TevProfile* profile1,
                                                     double rotation1, TevProfile* profile2,
                                                     double rotation2, ZkDbDatabase* db) {
+    // Round an arc the skin is built about the arc's centre and the body carried to its place
+    // after: far from the origin the kernel's smoothed fit through sections laid there works on
+    // coordinates large against the sections and takes the process down (an oval 1 x 0.5
+    // growing to 1.2 x 0.6 round an arc of radius 10 about (-81331, 38051.5, 0)).
+    if (path.type() == ZkGe::kCircArc3d) {
+        const ZkGeVector3d centre = static_cast<const ZkGeCircArc3d&>(path).center().asVector();
+        if (centre.x != 0.0 || centre.y != 0.0 || centre.z != 0.0) {
+            std::unique_ptr<ZkGeCurve3d> local = path.copy();
+            local->transformBy(ZkGeMatrix3d::translation(-centre));
+            const ZkGePoint3d moved = static_cast<const ZkGeCircArc3d&>(*local).center();
+            // Built at the given place where the move leaves the centre off the origin.
+            if (moved.x == 0.0 && moved.y == 0.0 && moved.z == 0.0) {
+                const Zkad::ErrorStatus es = TevbAcisBody::createSkinAlongPath(
+                    *local, profile1, rotation1, profile2, rotation2, db);
+                if (es != Zkad::eOk) return es;
+                return translateBy(centre);
+            }
+        }
+    }
     ZkGeInterval range;
     ZkGePoint3d start, end;
     pathEnds(path, range, start, end);
