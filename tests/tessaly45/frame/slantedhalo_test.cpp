@@ -439,6 +439,22 @@ TEST(SlantedHalo, AMoveSeenAlongAnAxisRemakesOnlyTheDuctsInTheRowsOfItsHeight) {
     EXPECT_LE(remade[true], 2u);
 }
 
+// The benchmark field's fitting definitions, named after the test: a tee 8 x 4 with a branch of
+// 10 and an elbow 8 x 4 on a quarter turn of radius 10.
+struct FieldFittingDefs {
+    ZkDbObjectId tee, elbow;
+};
+
+FieldFittingDefs addFieldFittingDefs(ZkDbDatabase* db, const std::string& name) {
+    FieldFittingDefs defs;
+    defs.tee = sampleAddTeeDef(db, name + " tee 8x4", 8, 4, 10);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> arc;
+    arc.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 10, 0), ZkGeVector3d::kZAxis,
+                                                  ZkGeVector3d(0, -1, 0), 10.0, 0.0, M_PI / 2));
+    defs.elbow = sampleAddFittingDef(db, name + " elbow 8x4", std::move(arc), 8, 4);
+    return defs;
+}
+
 // The members a view box of the member meets the box from lo to hi of, seen along the view.
 std::set<ZkDbObjectId> boxesMeeting(const std::vector<ZkDbObjectId>& members,
                                     const ZkGeVector3d& view, const ZkGePoint3d& lo,
@@ -465,11 +481,8 @@ TEST(SlantedHalo, AMoveSeenFromTheSideRemakesNoMemberOnlyWithinACellsSideOfItsHe
     VhHost host;
     std::unique_ptr<ZkDbDatabase> drawing = newHaloedDrawing(host);
     ZkDbDatabase* db = drawing.get();
-    const ZkDbObjectId tee = sampleAddTeeDef(db, "Side tee 8x4", 8, 4, 10);
-    std::vector<std::unique_ptr<ZkGeCurve3d>> arc;
-    arc.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 10, 0), ZkGeVector3d::kZAxis,
-                                                  ZkGeVector3d(0, -1, 0), 10.0, 0.0, M_PI / 2));
-    const ZkDbObjectId elbow = sampleAddFittingDef(db, "Side elbow 8x4", std::move(arc), 8, 4);
+    const FieldFittingDefs defs = addFieldFittingDefs(db, "Side");
+    const ZkDbObjectId tee = defs.tee, elbow = defs.elbow;
     ZkDbObjectId corner;
     for (const ZkGePoint3d& at : {ZkGePoint3d(1000, 1000, 0), ZkGePoint3d(1100, 1000, 16),
                                   ZkGePoint3d(1000, 1060, 0), ZkGePoint3d(1100, 1060, 16)}) {
@@ -520,11 +533,8 @@ TEST(SlantedHalo, ADuctOnTheFloorRemakesNoMemberWhoseViewBoxPassesOnlyUnderIt) {
     VhHost host;
     std::unique_ptr<ZkDbDatabase> drawing = newHaloedDrawing(host);
     ZkDbDatabase* db = drawing.get();
-    const ZkDbObjectId tee = sampleAddTeeDef(db, "Floor tee 8x4", 8, 4, 10);
-    std::vector<std::unique_ptr<ZkGeCurve3d>> arc;
-    arc.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 10, 0), ZkGeVector3d::kZAxis,
-                                                  ZkGeVector3d(0, -1, 0), 10.0, 0.0, M_PI / 2));
-    const ZkDbObjectId elbow = sampleAddFittingDef(db, "Floor elbow 8x4", std::move(arc), 8, 4);
+    const FieldFittingDefs defs = addFieldFittingDefs(db, "Floor");
+    const ZkDbObjectId tee = defs.tee, elbow = defs.elbow;
     // Cells of the field, 100 apart along x and 60 along y, as the benchmark lays them out.
     for (const ZkGePoint3d& at : {ZkGePoint3d(1000, 1000, 0), ZkGePoint3d(1100, 1000, 0),
                                   ZkGePoint3d(1000, 1060, 0), ZkGePoint3d(1100, 1060, 0)}) {

@@ -574,8 +574,7 @@ TEST(TevbDbEZone, AZoneTurnedOverAndCarriedBackStandsAsItStood) {
         TestDrawing drawing;
         const ZkDbObjectId id = addZone(drawing, {});
         if (c.placed.det() < 0) ASSERT_EQ(transformZone(id, mirror), Zkad::eOk);
-        ASSERT_EQ(transformZone(id, c.placed.det() < 0 ? c.placed * mirror : c.placed),
-                  Zkad::eOk);
+        ASSERT_EQ(transformZone(id, c.placed.det() < 0 ? c.placed * mirror : c.placed), Zkad::eOk);
         const ZkGeMatrix3d placed = zoneFrame(id);
         const ZkGeMatrix3d placedCarried = carriedFrame(id);
         const bool placedTurned = turnedOver(id);
@@ -770,6 +769,23 @@ TEST(TevbDbEZone, TurningOverKeepsTheFlagBitsItDoesNotOwn) {
     EXPECT_EQ(imp->getFlags(), 0x06u);
 }
 
+namespace {
+
+// How a zone is stood before it is carried: turned about X, Y, a level diagonal or any axis, by
+// up to a quarter turn either way (flat, upright and slanted zones alike).
+rc::Gen<ZkGeMatrix3d> zoneStandings() {
+    const auto axes = rc::gen::oneOf(rc::gen::element(ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                                                      ZkGeVector3d(1, 1, 0).normal()),
+                                     anyAxis());
+    return rc::gen::map(
+        rc::gen::pair(axes, roundOrBetween({0.0, M_PI / 2, -M_PI / 2}, -M_PI / 2, M_PI / 2)),
+        [](const std::pair<ZkGeVector3d, double>& p) {
+            return ZkGeMatrix3d::rotation(p.second, p.first);
+        });
+}
+
+} // namespace
+
 // Nothing changes what should not: a zone, plain or mirrored, flat, upright or slanted, carried
 // by a rigid motion (turned about any axis, moved out to a million) and carried back stands as
 // it stood, mirrored as it was. Carried, its frame is the motion's image of the frame it was
@@ -777,12 +793,7 @@ TEST(TevbDbEZone, TurningOverKeepsTheFlagBitsItDoesNotOwn) {
 // above, in that frame turned over.
 RC_GTEST_PROP(TevbDbEZone, AZoneCarriedAndBackStandsAsItStood, ()) {
     const bool mirrored = *rc::gen::arbitrary<bool>();
-    const ZkGeVector3d standAxis =
-        *rc::gen::oneOf(rc::gen::element(ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
-                                         ZkGeVector3d(1, 1, 0).normal()),
-                        anyAxis());
-    const double standAngle = *roundOrBetween({0.0, M_PI / 2, -M_PI / 2}, -M_PI / 2, M_PI / 2);
-    const ZkGeMatrix3d stand = ZkGeMatrix3d::rotation(standAngle, standAxis);
+    const ZkGeMatrix3d stand = *zoneStandings();
     const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
     TestDrawing drawing;
     const ZkDbObjectId id = addZone(drawing, {});
@@ -798,11 +809,10 @@ RC_GTEST_PROP(TevbDbEZone, AZoneCarriedAndBackStandsAsItStood, ()) {
     if (frameDifference(carried, m * placedCarried, 1.0) > tolerance)
         RC_FAIL("carried " + describe(carried) + " where " + describe(m * placedCarried));
     const ZkGeMatrix3d moved = zoneFrame(id);
-    const ZkGeMatrix3d drawnIn = seenFromAbove(m * placedCarried)
-                                     ? m * placedCarried
-                                     : turnedAboutX(m * placedCarried);
+    const ZkGeMatrix3d drawnIn =
+        seenFromAbove(m * placedCarried) ? m * placedCarried : turnedAboutX(m * placedCarried);
     RC_TAG(frameDifference(moved, m * placed, 1.0) <= tolerance ? "carried as it stands"
-                                                                 : "turned over");
+                                                                : "turned over");
     if (!seenFromAbove(moved) || frameDifference(moved, drawnIn, 1.0) > tolerance)
         RC_FAIL("drawn in " + describe(moved) + " where " + describe(drawnIn));
     RC_ASSERT(transformZone(id, m.inverse()) == Zkad::eOk);
@@ -818,12 +828,7 @@ RC_GTEST_PROP(TevbDbEZone, AZoneCarriedAndBackStandsAsItStood, ()) {
 // and then stood upright, a zone stood otherwise than stood upright and then mirrored.
 RC_GTEST_PROP(TevbDbEZone, MirroredThenCarriedIsCarriedThenMirrored, ()) {
     const bool mirrored = *rc::gen::arbitrary<bool>();
-    const ZkGeVector3d standAxis =
-        *rc::gen::oneOf(rc::gen::element(ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
-                                         ZkGeVector3d(1, 1, 0).normal()),
-                        anyAxis());
-    const double standAngle = *roundOrBetween({0.0, M_PI / 2, -M_PI / 2}, -M_PI / 2, M_PI / 2);
-    const ZkGeMatrix3d stand = ZkGeMatrix3d::rotation(standAngle, standAxis);
+    const ZkGeMatrix3d stand = *zoneStandings();
     const ZkGeVector3d across = *rc::gen::oneOf(
         rc::gen::element(ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis, ZkGeVector3d::kZAxis),
         anyAxis());
