@@ -455,6 +455,16 @@ FieldFittingDefs addFieldFittingDefs(ZkDbDatabase* db, const std::string& name) 
     return defs;
 }
 
+// A cell of the benchmark's field at `at`: a duct along X, a duct along Y crossing 10 above it,
+// and the tee and the elbow along the first duct. The first duct's id.
+ZkDbObjectId addFieldCell(ZkDbDatabase* db, const FieldFittingDefs& defs, const ZkGePoint3d& at) {
+    const ZkDbObjectId duct = addHaloedFieldDuct(db, at, ZkGeVector3d::kXAxis);
+    addHaloedFieldDuct(db, at + ZkGeVector3d(20, -20, 10), ZkGeVector3d::kYAxis);
+    addHaloedFieldFitting(db, defs.tee, at + ZkGeVector3d(50, 0, 0));
+    addHaloedFieldFitting(db, defs.elbow, at + ZkGeVector3d(62, 0, 0));
+    return duct;
+}
+
 // The members a view box of the member meets the box from lo to hi of, seen along the view.
 std::set<ZkDbObjectId> boxesMeeting(const std::vector<ZkDbObjectId>& members,
                                     const ZkGeVector3d& view, const ZkGePoint3d& lo,
@@ -482,15 +492,11 @@ TEST(SlantedHalo, AMoveSeenFromTheSideRemakesNoMemberOnlyWithinACellsSideOfItsHe
     std::unique_ptr<ZkDbDatabase> drawing = newHaloedDrawing(host);
     ZkDbDatabase* db = drawing.get();
     const FieldFittingDefs defs = addFieldFittingDefs(db, "Side");
-    const ZkDbObjectId tee = defs.tee, elbow = defs.elbow;
     ZkDbObjectId corner;
     for (const ZkGePoint3d& at : {ZkGePoint3d(1000, 1000, 0), ZkGePoint3d(1100, 1000, 16),
                                   ZkGePoint3d(1000, 1060, 0), ZkGePoint3d(1100, 1060, 16)}) {
-        const ZkDbObjectId lower = addHaloedFieldDuct(db, at, ZkGeVector3d::kXAxis);
+        const ZkDbObjectId lower = addFieldCell(db, defs, at);
         if (corner.isNull()) corner = lower;
-        addHaloedFieldDuct(db, at + ZkGeVector3d(20, -20, 10), ZkGeVector3d::kYAxis);
-        addHaloedFieldFitting(db, tee, at + ZkGeVector3d(50, 0, 0));
-        addHaloedFieldFitting(db, elbow, at + ZkGeVector3d(62, 0, 0));
     }
     TessalyServices::instance()->processMemberUpdates(db, 0);
     endHaloedCommand();
@@ -534,14 +540,10 @@ TEST(SlantedHalo, ADuctOnTheFloorRemakesNoMemberWhoseViewBoxPassesOnlyUnderIt) {
     std::unique_ptr<ZkDbDatabase> drawing = newHaloedDrawing(host);
     ZkDbDatabase* db = drawing.get();
     const FieldFittingDefs defs = addFieldFittingDefs(db, "Floor");
-    const ZkDbObjectId tee = defs.tee, elbow = defs.elbow;
     // Cells of the field, 100 apart along x and 60 along y, as the benchmark lays them out.
     for (const ZkGePoint3d& at : {ZkGePoint3d(1000, 1000, 0), ZkGePoint3d(1100, 1000, 0),
                                   ZkGePoint3d(1000, 1060, 0), ZkGePoint3d(1100, 1060, 0)}) {
-        addHaloedFieldDuct(db, at, ZkGeVector3d::kXAxis);
-        addHaloedFieldDuct(db, at + ZkGeVector3d(20, -20, 10), ZkGeVector3d::kYAxis);
-        addHaloedFieldFitting(db, tee, at + ZkGeVector3d(50, 0, 0));
-        addHaloedFieldFitting(db, elbow, at + ZkGeVector3d(62, 0, 0));
+        addFieldCell(db, defs, at);
     }
     TessalyServices::instance()->processMemberUpdates(db, 0);
     endHaloedCommand();

@@ -154,6 +154,29 @@ void setQuarterTurn(TevbGeCurveSweep& s) {
 
 } // namespace
 
+namespace {
+
+// The sweep's solid body (kind 2, at the identity) and each end's placed and cut sections, just
+// inside the end.
+void buildAndSeeEnds(const TevbGeCurveSweep& s, EndSeen seen[2]) {
+    TevbAcisBody body;
+    ASSERT_EQ(tevbBuildSweepBody(&body, 2, nullptr, s, ZkGeMatrix3d(), 0.0), Zkad::eOk);
+    ASSERT_TRUE(body.isSolid());
+    ASSERT_TRUE(endsOf(s, body, 1e-4, 15, seen));
+}
+
+// At each end the body's section is the section placed there.
+void expectEndsInPlacedSections(const EndSeen seen[2]) {
+    for (int end = 0; end < 2; ++end) {
+        SCOPED_TRACE(end ? "end" : "start");
+        ASSERT_TRUE(seen[end].found);
+        EXPECT_TRUE(near(seen[end].body, seen[end].placed, 2e-3))
+            << "body " << seen[end].body << ", placed " << seen[end].placed;
+    }
+}
+
+} // namespace
+
 // Round and oval runs round a quarter turn whose end section differs from the start's in its
 // offset, size, justification or rotation: the body's end is the end section where the run
 // places it (world x and z at the end, where the section's x is +X and its y +Z), and its start
@@ -200,20 +223,12 @@ TEST(ArcRunEnds, TheBodyEndsInTheSectionsPlacedAtItsEnds) {
         TevbGeCurveSweep s;
         setQuarterTurn(s);
         setEnds(s, c.from, c.to);
-        TevbAcisBody body;
-        ASSERT_EQ(tevbBuildSweepBody(&body, 2, nullptr, s, ZkGeMatrix3d(), 0.0), Zkad::eOk);
-        ASSERT_TRUE(body.isSolid());
         EndSeen seen[2];
-        ASSERT_TRUE(endsOf(s, body, 1e-4, 15, seen));
+        ASSERT_NO_FATAL_FAILURE(buildAndSeeEnds(s, seen));
         // The placed end section is the one the case expects (out from the centre at +X).
         const Extents want{{c.end.lo.x - 20, c.end.lo.y}, {c.end.hi.x - 20, c.end.hi.y}};
         ASSERT_TRUE(near(seen[1].placed, want, 1e-9)) << seen[1].placed;
-        for (int end = 0; end < 2; ++end) {
-            SCOPED_TRACE(end ? "end" : "start");
-            ASSERT_TRUE(seen[end].found);
-            EXPECT_TRUE(near(seen[end].body, seen[end].placed, 2e-3))
-                << "body " << seen[end].body << ", placed " << seen[end].placed;
-        }
+        expectEndsInPlacedSections(seen);
     }
 }
 
@@ -236,19 +251,11 @@ TEST(ArcRunEnds, AStraightRunEndsInItsPlacedSectionsToo) {
             std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 6, 8));
         ASSERT_EQ(s.setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
         setEnds(s, c.from, c.to);
-        TevbAcisBody body;
-        ASSERT_EQ(tevbBuildSweepBody(&body, 2, nullptr, s, ZkGeMatrix3d(), 0.0), Zkad::eOk);
-        ASSERT_TRUE(body.isSolid());
         EndSeen seen[2];
-        ASSERT_TRUE(endsOf(s, body, 1e-4, 15, seen));
+        ASSERT_NO_FATAL_FAILURE(buildAndSeeEnds(s, seen));
         // The two ends stand at different places across the line.
         ASSERT_FALSE(near(seen[0].placed, seen[1].placed, 0.5));
-        for (int end = 0; end < 2; ++end) {
-            SCOPED_TRACE(end ? "end" : "start");
-            ASSERT_TRUE(seen[end].found);
-            EXPECT_TRUE(near(seen[end].body, seen[end].placed, 2e-3))
-                << "body " << seen[end].body << ", placed " << seen[end].placed;
-        }
+        expectEndsInPlacedSections(seen);
     }
 }
 
