@@ -442,4 +442,16 @@ TEST(PropertiesFound, SmoothThinFlexiblePipeTiltedFarOutMovedAndBackKeepsItsBody
         }));
 }
 
+// The labelling sample's label curve, turned a hair about Z, moved 4.5e6 along X and 1e7 down and
+// back, then saved and opened again: its labels' texts came back 2^-30 (the rounding of a
+// coordinate of 4.5e6) from where they were drawn, within what the trip out rounds, beyond a
+// tolerance that followed only where the member stood at the end (found at seed 1797528577).
+TEST(PropertiesFound, LabelCurveMovedFarAndBackThenReopenedDrawsItsTextsWhereTheyWere) {
+    const PropPlacement at{5.8516723170686385e-09, ZkGeVector3d::kZAxis, ZkGeVector3d(0, 0, 0)};
+    const PropPlacement away{4.6813378536549108e-08, ZkGeVector3d::kZAxis,
+                             ZkGeVector3d(4462204.3892741203, 0, -10000000)};
+    EXPECT_TRUE(
+        holds([&] { propCheckUnchangedOf(propSampleMember("TevbDbLabelCurve"), at, away); }));
+}
+
 } // namespace foundcases_test

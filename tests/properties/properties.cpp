@@ -232,17 +232,21 @@ bool knownHatch(const Query& q, const Answer& w, const Answer& g, const std::vec
 // Every answer of got is the answer of want carried by m (the queries that apply under m). The
 // views of want were drawn carried by viewedAt (the placement its member was built at, whose
 // view it was asked from); a draw is compared seen along its view carried by m: a hatch lies in
-// the view plane through the origin, which a shift along the view does not carry.
+// the view plane through the origin, which a shift along the view does not carry. A member that
+// went by `through` on its way (moved away and back) carries the rounding of the coordinates
+// it had there as well.
 void expectCarried(const std::string& cls, const std::string& what, const Answers& want,
                    const Answers& got, const std::vector<Query>& asked, const ZkGeMatrix3d& m,
-                   const ZkGeMatrix3d& viewedAt = ZkGeMatrix3d::kIdentity) {
+                   const ZkGeMatrix3d& viewedAt = ZkGeMatrix3d::kIdentity,
+                   const ZkGeMatrix3d& through = ZkGeMatrix3d::kIdentity) {
     RC_ASSERT(want.size() == got.size());
     std::vector<Query> queries = asked;
     for (Query& q : queries)
         q.view = viewedAt * q.view;
     for (size_t i = 0; i < want.size(); ++i) {
         const double size = sizeOf(want[i], queries);
-        const double tol = toleranceFor(size, want[i], queries, m);
+        const double tol = std::max(toleranceFor(size, want[i], queries, m),
+                                    toleranceFor(size, want[i], queries, through));
         for (size_t q = 0; q < queries.size(); ++q) {
             if (queries[q].kind != 0 && isPlanKind(queries[q].kind) && !keepsWorldZ(m)) continue;
             const ::testing::AssertionResult same =
@@ -476,12 +480,12 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
         transformEach(db, away);
         transformEach(db, away.inverse());
         expectCarried(member.cls, "moved and moved back", first, ask(db, b.handles, queries, m),
-                      queries, same, m);
+                      queries, same, m, away);
         startCommand(db);
         transformEach(db, away);
         RC_ASSERT(db->undo() == Zkad::eOk);
         expectCarried(member.cls, "moved and undone", first, ask(db, b.handles, queries, m),
-                      queries, same, m);
+                      queries, same, m, away);
         RC_ASSERT(db->redo() == Zkad::eOk);
         db->setUndoRecording(false);
         carryUcs(db, member, away);
@@ -490,6 +494,8 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
         carryUcs(db, member, ZkGeMatrix3d::kIdentity);
         transformEach(db, away.inverse());
     }
+    // Where the member went before it came back (a sketch stays where it was built).
+    const ZkGeMatrix3d went = member.sample != "sketch" ? away : same;
     // Saved and opened again.
     const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
                                        ("properties_" + std::to_string(::getpid()) + ".vdw");
@@ -502,7 +508,7 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
     loadedHost().closeDrawing(again.db);
     again.db = std::move(reopened);
     expectCarried(member.cls, "saved and opened again", first,
-                  ask(again.get(), b.handles, queries, m), queries, same, m);
+                  ask(again.get(), b.handles, queries, m), queries, same, m, went);
     // Copied in one command, the originals erased (a sketch's objects are kept out of a host's
     // copy on purpose).
     if (member.sample.empty()) {
@@ -521,7 +527,7 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
             copied.push_back(pair.value().handle());
         }
         expectCarried(member.cls, "copied, the original erased", first, ask(db, copied, queries, m),
-                      queries, same, m);
+                      queries, same, m, went);
     }
 }
 

@@ -248,6 +248,7 @@ inline std::string describePrimitive(const ZkGiPrimitive& p) {
     static const char* kinds[] = {"polyline", "polygon", "circle", "arc", "text"};
     std::ostringstream s;
     s << kinds[static_cast<int>(p.kind)] << (p.isFilled() ? " filled" : "");
+    if (p.kind == ZkGiPrimitiveKind::kText) s << " \"" << p.string << "\"";
     const std::vector<ZkGePoint3d> places = placesOf(p);
     for (size_t i = 0; i < places.size() && i < 3; ++i)
         s << (i ? " " : " at ") << checkPointText(places[i]);
