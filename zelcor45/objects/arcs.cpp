@@ -148,7 +148,12 @@ void TevbImpColCircArc2d::setStoredThrough(const ZkGePoint2d& start, const ZkGeP
     ZkGe::ErrorCondition error = ZkGe::kOk;
     arc_.set(start, middle, end, error);
     arcChanged();
-    tevbNormalizeArc(arc_, &reversed_);
+    // The stored arc was counter-clockwise, starting at the end point object when reversed, and
+    // the new one is laid through the same ends in the same order: only a turn of its own
+    // changes which object it starts at.
+    bool turned = false;
+    tevbNormalizeArc(arc_, &turned);
+    reversed_ = reversed_ != turned;
     fullCircle_ = arc_.isClosed();
 }
 
@@ -188,7 +193,9 @@ Zkad::ErrorStatus TevbImpColCircArc2d::setArcThroughPoints(const ZkDbObjectId& s
     ZkGe::ErrorCondition error = ZkGe::kOk;
     arc_.set(start, middle, end, error);
     arcChanged();
-    // The arc ends on both points already: the id setters store the ids and nothing else.
+    // The arc runs from the start point to the end point as set, not yet normalised: the id
+    // setters find both ends where they are and store the ids and nothing else.
+    reversed_ = false;
     setStartPointId(startId);
     setEndPointId(endId);
     tevbNormalizeArc(arc_, &reversed_);
@@ -212,15 +219,26 @@ ZkDbObjectId TevbImpColCircArc2d::endPointId() const {
     return endPointId_;
 }
 
-// The stored arc is set to start on the new point unless it starts there already.
+// The stored arc is set to end on the new point at the end the point stands for unless it ends
+// there already. The stored arc is counter-clockwise: a reversed arc's start point is the stored
+// arc's end and its end point the stored arc's start.
+void TevbImpColCircArc2d::moveStoredEnd(const ZkDbObjectId& id, bool atStart) {
+    ZkGePoint2d at;
+    if (id.isNull() || !positionOf(id, at)) return;
+    const bool storedStart = atStart != reversed_;
+    if (zkgeSamePoint(at, storedStart ? arc_.startPoint() : arc_.endPoint())) return;
+    if (storedStart)
+        setStoredThrough(at, midPointOf(arc_), arc_.endPoint());
+    else
+        setStoredThrough(arc_.startPoint(), midPointOf(arc_), at);
+}
+
 Zkad::ErrorStatus TevbImpColCircArc2d::setStartPointId(const ZkDbObjectId& id) {
     if (id == startPointId_) return Zkad::eOk;
     if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     startPointId_ = id;
-    ZkGePoint2d at;
-    if (!id.isNull() && positionOf(id, at) && !zkgeSamePoint(at, arc_.startPoint()))
-        setStoredThrough(at, midPointOf(arc_), arc_.endPoint());
+    moveStoredEnd(id, true);
     tevNotifyChanged(this);
     return Zkad::eOk;
 }
@@ -230,9 +248,7 @@ Zkad::ErrorStatus TevbImpColCircArc2d::setEndPointId(const ZkDbObjectId& id) {
     if (Zkad::ErrorStatus es = checkIdOfThisDrawing(id); es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     endPointId_ = id;
-    ZkGePoint2d at;
-    if (!id.isNull() && positionOf(id, at) && !zkgeSamePoint(at, arc_.endPoint()))
-        setStoredThrough(arc_.startPoint(), midPointOf(arc_), at);
+    moveStoredEnd(id, false);
     tevNotifyChanged(this);
     return Zkad::eOk;
 }

@@ -51,6 +51,9 @@ private:
     // points make no arc.
     void setStoredThrough(const ZkGePoint2d& start, const ZkGePoint2d& middle,
                           const ZkGePoint2d& end);
+    // The stored arc's end that the point object of id stands for (the start point's when
+    // atStart) moved onto the point's position.
+    void moveStoredEnd(const ZkDbObjectId& id, bool atStart);
 
     // The stored arc changed: its three points are filed from it again.
     void arcChanged() {

@@ -9,10 +9,14 @@
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/modellimits.h"
+#include "zelcor45/objects/modifier.h"
 #include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 #include "zk/ge/elliparc2d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,92 @@ TEST(DimensionDisplay, ARadiusOnAWholeCurveTakesItsChordPointOnThePlacementSide)
         const auto drawn = entities(s.log);
         ASSERT_EQ(drawn.size(), 1u);
         EXPECT_NE(drawn[0].find(c.chord), std::string::npos) << drawn[0];
+    }
+}
+
+// A stream that keeps the rotated dimensions it is handed with the transform pushed around
+// them.
+struct DimensionsSeen : GiStream {
+    using GiStream::GiStream;
+    struct Seen {
+        ZkGePoint3d x1, x2, line;
+        std::string text;
+    };
+    std::vector<ZkGeMatrix3d> pushed{ZkGeMatrix3d::kIdentity};
+    std::vector<Seen> seen;
+    void pushTransform(const ZkGeMatrix3d& m) override {
+        pushed.push_back(pushed.back() * m);
+        GiStream::pushTransform(m);
+    }
+    bool popTransform() override {
+        pushed.pop_back();
+        return GiStream::popTransform();
+    }
+    bool drawEntity(const ZkDbEntity* e, int flags) override {
+        if (const auto* r = ZkDbRotatedDimension::cast(e))
+            seen.push_back({pushed.back() * r->xLine1Point(), pushed.back() * r->xLine2Point(),
+                            pushed.back() * r->dimLinePoint(), r->dimensionText()});
+        return GiStream::drawEntity(e, flags);
+    }
+};
+
+// A length dimension measures its extrusion's axis from end to end wherever the profile's plane
+// stands, its dimension line beside its location; without an extrusion it draws nothing.
+TEST(DimensionDisplay, ALengthDimensionMeasuresItsExtrusionsAxisWhereverItStands) {
+    const ZkGeVector3d slant = ZkGeVector3d(1, 0.3, 0).normal();
+    const ZkGeMatrix3d placements[] = {
+        ZkGeMatrix3d::kIdentity,
+        ZkGeMatrix3d::translation(ZkGeVector3d(5000, 3000, 0)) * ZkGeMatrix3d::rotation(0.6, slant),
+        ZkGeMatrix3d::translation(ZkGeVector3d(1e6, 3000, 0)) *
+            ZkGeMatrix3d::rotation(3.141592653589793, ZkGeVector3d::kXAxis) *
+            ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis),
+    };
+    for (const ZkGeMatrix3d& m : placements) {
+        DimDisplay d;
+        SampleColBuilder build{[&](ZkDbEntity* e) {
+                                   const ZkDbObjectId id = d.drawing.appendToModelSpace(e);
+                                   e->close();
+                                   return id;
+                               },
+                               [](Zkad::ErrorStatus es, const char* step) {
+                                   EXPECT_EQ(es, Zkad::eOk) << step;
+                                   return es == Zkad::eOk;
+                               }};
+        const ZkDbObjectId plane = build.plane(m);
+        const ZkDbObjectId extrusion =
+            build.extrusion(build.rectangle(plane, ZkGePoint2d(1, 2), 4, 2), 7);
+        auto* length = new TevbDbColDimLength;
+        length->setExtrusionId(extrusion);
+        length->setValue(7);
+        length->setParameterName("h");
+        const ZkGePoint3d location = m * ZkGePoint3d(3, 3, 3.5);
+        ASSERT_EQ(length->impForWrite<TevImpGeo>()->setLocation(location), Zkad::eOk);
+        const ZkDbObjectId id = d.drawing.appendToModelSpace(length);
+        length->close();
+
+        TevbDbDispRepColDimLength rep;
+        DimensionsSeen s(static_cast<TevDrawContext*>(nullptr));
+        EXPECT_TRUE(drawThrough(rep, s, id).drew);
+        ASSERT_EQ(s.seen.size(), 1u);
+        const double tol = 1e-9 * std::max(1.0, zkgeMagnitude(location));
+        const ZkGePoint3d start = m * ZkGePoint3d(3, 3, 0), end = m * ZkGePoint3d(3, 3, 7);
+        EXPECT_LE(s.seen[0].x1.distanceTo(start), tol);
+        EXPECT_LE(s.seen[0].x2.distanceTo(end), tol);
+        EXPECT_EQ(s.seen[0].text, "h=7");
+        // Beside the location: moved across the axis by the dimension-line increment only.
+        const ZkGeVector3d aside = s.seen[0].line - location;
+        EXPECT_NEAR(aside.dotProduct((end - start).normal()), 0.0, tol);
+        const ZkDbRotatedDimension fresh;
+        EXPECT_NEAR(aside.length(), fresh.dimdli() * fresh.dimlfac(), tol);
+        EXPECT_EQ(s.transformDepth(), 0u);
+
+        // Measuring what does not open as an extrusion.
+        ASSERT_EQ(ZkDbObjectPointer<TevbDbColDimLength>(id, ZkDb::kForWrite)->setExtrusionId(plane),
+                  Zkad::eOk);
+        DimensionsSeen after(static_cast<TevDrawContext*>(nullptr));
+        EXPECT_TRUE(drawThrough(rep, after, id).drew);
+        EXPECT_TRUE(after.seen.empty());
+        EXPECT_TRUE(entities(after.log).empty());
     }
 }
 

@@ -2,12 +2,14 @@
 // points, filing, and the solver's reads and writes of circles and ellipses.
 #include "objects_support.h"
 #include "support/filing.h"
+#include "support/generated.h"
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -196,6 +198,110 @@ TEST_F(Arcs, ANewEndPointReshapesTheStoredArc) {
     EXPECT_TRUE(near(stored.startPoint(), ZkGePoint2d(1, 0)));
     EXPECT_TRUE(near(stored.endPoint(), ZkGePoint2d(0, -1)));
     EXPECT_TRUE(stored.isOn(ZkGePoint2d(-1, 0)));
+}
+
+namespace {
+
+// An arc turning right is held reversed: its start point object stands at the stored arc's
+// end. Its ends given or replaced by id keep the arc as it runs, whichever way it turns.
+struct TurningArc {
+    ZkGeCircArc2d arc; // as drawn, either sense
+    ZkGePoint2d start() const { return arc.startPoint(); }
+    ZkGePoint2d end() const { return arc.endPoint(); }
+    ZkGePoint2d middle() const { return midPointOf(arc); }
+    static ZkGePoint2d midPointOf(const ZkGeCircArc2d& a) {
+        const ZkGeInterval range = a.interval();
+        return a.evalPoint(0.5 * (range.lowerBound() + range.upperBound()));
+    }
+};
+
+enum class EndsBy { ThreePoints, ArcThenIds, ArcThenIdsEndFirst, StartReplacedInPlace };
+
+// The arc made with its ends one way; its current arc.
+ZkGeCircArc2d currentArc(TestDrawing& d, const TurningArc& t, EndsBy by) {
+    const ZkDbObjectId start = addPoint(d, t.start()), end = addPoint(d, t.end());
+    const ZkDbObjectId arc = d.appendToModelSpace(new TevbDbColCircArc2d);
+    {
+        ZkDbObjectPointer<TevbDbColCircArc2d> w(arc, ZkDb::kForWrite);
+        if (by == EndsBy::ArcThenIds || by == EndsBy::ArcThenIdsEndFirst) {
+            EXPECT_EQ(w->setArc(t.arc), Zkad::eOk);
+            if (by == EndsBy::ArcThenIdsEndFirst) EXPECT_EQ(w->setEndPointId(end), Zkad::eOk);
+            EXPECT_EQ(w->setStartPointId(start), Zkad::eOk);
+            EXPECT_EQ(w->setEndPointId(end), Zkad::eOk);
+        } else {
+            EXPECT_EQ(w->setArcThroughPoints(start, t.middle(), end), Zkad::eOk);
+        }
+        if (by == EndsBy::StartReplacedInPlace)
+            EXPECT_EQ(w->setStartPointId(addPoint(d, t.start())), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbColCircArc2d> r(arc, ZkDb::kForRead);
+    return r->arc();
+}
+
+// Whether the current arc covers the drawn one: its ends and its middle, and no more.
+::testing::AssertionResult covers(const ZkGeCircArc2d& current, const TurningArc& t, double tol) {
+    const bool left = !t.arc.isClockWise();
+    const ZkGePoint2d from = left ? t.start() : t.end(), to = left ? t.end() : t.start();
+    if (current.startPoint().distanceTo(from) <= tol && current.endPoint().distanceTo(to) <= tol &&
+        current.isOn(t.middle(), ZkGeTol(tol, 1e-9)) &&
+        std::fabs(current.length() - t.arc.length()) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "current arc (" << current.startPoint().x << ", " << current.startPoint().y << ") - ("
+           << current.endPoint().x << ", " << current.endPoint().y << "), length "
+           << current.length() << "; drawn length " << t.arc.length();
+}
+
+} // namespace
+
+TEST_F(Arcs, AnArcTurningEitherWayKeepsItsSideWhenItsEndsAreGivenById) {
+    const ZkGeVector2d x(1, 0);
+    const TurningArc arcs[] = {
+        {ZkGeCircArc2d(ZkGePoint2d(0, 0), 2.0, 0.0, 1.5, x, true)},
+        {ZkGeCircArc2d(ZkGePoint2d(0, 0), 2.0, 0.0, 1.5, x, false)},
+        {ZkGeCircArc2d(ZkGePoint2d(5000, 3000), 7.0, 0.0, 4.0, ZkGeVector2d(0, -1), true)},
+        {ZkGeCircArc2d(ZkGePoint2d(-2, 0), 2.0, 0.0, kPi, x, true)},
+    };
+    for (const TurningArc& t : arcs)
+        for (EndsBy by : {EndsBy::ThreePoints, EndsBy::ArcThenIds, EndsBy::ArcThenIdsEndFirst,
+                          EndsBy::StartReplacedInPlace})
+            EXPECT_TRUE(covers(currentArc(drawing, t, by), t, 1e-9))
+                << "clockwise " << t.arc.isClockWise() << ", ends by " << static_cast<int>(by);
+}
+
+// A reversed arc's start point moved elsewhere on the circle through a new id: the arc runs
+// from the new point to its end point, still clockwise.
+TEST_F(Arcs, AReversedArcsNewStartPointMovesItsStart) {
+    EndedArc a = addArc(drawing, ZkGePoint2d(-2, 0), ZkGePoint2d(0, 2), ZkGePoint2d(2, 0));
+    const ZkDbObjectId other = addPoint(drawing, ZkGePoint2d(0, 2));
+    ZkDbObjectPointer<TevbDbColCircArc2d> w(a.arc, ZkDb::kForWrite);
+    ASSERT_EQ(w->setStartPointId(other), Zkad::eOk);
+    const ZkGeCircArc2d current = w->arc();
+    EXPECT_TRUE(near(current.startPoint(), ZkGePoint2d(2, 0)));
+    EXPECT_TRUE(near(current.endPoint(), ZkGePoint2d(0, 2)));
+    EXPECT_TRUE(current.isOn(ZkGePoint2d(std::sqrt(2.0), std::sqrt(2.0))));
+    EXPECT_NEAR(current.length(), kPi, 1e-9);
+    expectNormalised(w->rawArc());
+}
+
+RC_GTEST_PROP(ArcEndsProperty, AnArcKeepsItsSideHoweverItsEndsAreGiven, ()) {
+    const ZkGePoint2d centre(*coordinate(), *coordinate());
+    const double radius = *roundOr({1.0, 2.5}, between(0.1, 1000, true));
+    const double startAngle = *roundOr({0.0, kPi / 2, kPi}, between(-kPi, kPi));
+    const double sweep = *roundOr({kPi / 2, kPi, 1.5 * kPi}, between(0.05, 2 * kPi - 0.05));
+    const bool clockwise = *rc::gen::arbitrary<bool>();
+    const int by = *anyIn(0, 4);
+    const TurningArc t{ZkGeCircArc2d(centre, radius, startAngle, startAngle + sweep,
+                                     ZkGeVector2d(1, 0), clockwise)};
+    RC_LOG() << "centre (" << centre.x << ", " << centre.y << "), radius " << radius << ", from "
+             << startAngle << " by " << sweep << (clockwise ? " clockwise" : "") << ", ends by "
+             << by << "\n";
+    ParametricDrawing d;
+    const ZkGeCircArc2d current = currentArc(d.drawing, t, static_cast<EndsBy>(by));
+    const double magnitude = std::max({1.0, std::fabs(centre.x), std::fabs(centre.y)});
+    const auto result = covers(current, t, 1e-9 * radius + 1e-12 * magnitude * (1 + 1 / radius));
+    RC_LOG() << result.message() << "\n";
+    RC_ASSERT(static_cast<bool>(result));
 }
 
 // A saved arc with its ends reads back the same, orientation included; a whole circle files
