@@ -309,7 +309,9 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawPattern(TevbDispRepTDataMult
         return;
     } else {
         if (shape().custom) return;
-        if (data->drawMode == 3 || reduced(data) || plain(data)) return;
+        // The draw-mode override leaves out the 1-line and 2-line patterns; the haloed-line
+        // pattern only a reduced draw and the plain display hold back.
+        if ((!kHaloed<Kind> && data->drawMode == 3) || reduced(data) || plain(data)) return;
         const TevbDbDispPropsRun* props = propsOf(*this, data);
         if (!props) return;
         if constexpr (kHaloed<Kind>) {

@@ -55,9 +55,13 @@ bool equalsDegrees(double a, double degrees) {
 }
 
 // A label turned past the vertical reads upside down: turned back by half a turn. 90 degrees
-// stays (the text then reads upwards); 270 degrees becomes 90.
-double turnedToRead(double a, bool keepVertical) {
-    if (keepVertical && equalsDegrees(a, 90)) return a;
+// stays (the text then reads upwards); 270 degrees becomes 90. The angle is first taken into
+// one turn: the curve's angle plus a node's rotation can come to any angle, and a label reads
+// the same whichever whole turns its angle counts.
+double turnedToRead(double a) {
+    a = std::fmod(a, 2 * M_PI);
+    if (a < 0.0) a += 2 * M_PI;
+    if (equalsDegrees(a, 90)) return a;
     if ((a > 90 * kDegree && a < 270 * kDegree) || equalsDegrees(a, 270)) return a - M_PI;
     return a;
 }
@@ -479,7 +483,7 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
             c = 2;
         const bool alongView = c == 1 || c == 2 || c == 3;
 
-        double a = turnedToRead(xView.angleTo(A, o), true);
+        double a = turnedToRead(xView.angleTo(A, o));
         if (alongView) a = 0.0;
 
         // Offset.
@@ -498,7 +502,7 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
         } else {
             P += D;
         }
-        if (!equals(R, 0.0)) a = turnedToRead(a + R, false);
+        if (!equals(R, 0.0)) a = turnedToRead(a + R);
         if ((viewIndex == 6 && !s.T) || s.K) a = 0.0;
 
         ZkGeVector3d x = xView, y = yView;

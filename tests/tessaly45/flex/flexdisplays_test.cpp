@@ -303,6 +303,66 @@ TEST_F(FlexDisplayTest, HaloedLineComponentsAndTheHatchOnlyAlongZ) {
     }
 }
 
+// Under the services' draw-mode override the haloed-line view keeps its pattern pair (4/5): only
+// a reduced draw and the plain display hold it back there. The 1-line and 2-line patterns are
+// left out under the override. Runs at the origin, far out on a tilted plane and a million out.
+TEST_F(FlexDisplayTest, TheHaloedPatternStaysUnderTheDrawModeOverride) {
+    layeredProps(TevbDbDispRepDuctFlexHaloedLine::desc());
+    layeredProps(TevbDbDispRepPipeFlexHaloedLine::desc());
+    layeredProps(TevbDbDispRepDuctFlex2Line::desc());
+    struct Case {
+        const char* name;
+        ZkRxClass* rep;
+        bool duct;
+        ZkGePoint3d from;
+        ZkGeMatrix3d placed;
+    } cases[] = {
+        {"duct at the origin", TevbDbDispRepDuctFlexHaloedLine::desc(), true, {0, 0, 0}, {}},
+        {"pipe at the origin", TevbDbDispRepPipeFlexHaloedLine::desc(), false, {0, 100, 0}, {}},
+        {"duct far out, tilted",
+         TevbDbDispRepDuctFlexHaloedLine::desc(),
+         true,
+         {0, 0, 0},
+         ZkGeMatrix3d::translation({5000, 3000, 0}) *
+             ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal())},
+        {"pipe a million out",
+         TevbDbDispRepPipeFlexHaloedLine::desc(),
+         false,
+         {0, 0, 0},
+         ZkGeMatrix3d::translation({1e6, -1e6, 2e3})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId id =
+            c.duct ? addFlex<TevbDbDuctFlex>(60, c.from) : addFlex<TevbDbPipeFlex>(60, c.from);
+        if (!c.placed.isEqualTo(ZkGeMatrix3d::kIdentity)) {
+            ZkDbObjectPointer<TevbDbMultiSegment> flex(id, ZkDb::kForWrite);
+            ASSERT_EQ(flex->transformBy(c.placed), Zkad::eOk);
+        }
+        ZkGeVector3d view = ZkGeVector3d::kZAxis;
+        view.transformBy(c.placed);
+        // The reference: without the override the pattern pair is drawn.
+        ASSERT_EQ(draw(c.rep, id, view), Zkad::eOk);
+        const size_t pattern = countOn("C4");
+        ASSERT_GT(pattern, 0u);
+        ASSERT_GT(countOn("C0"), 0u);
+        if (c.duct) {
+            ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), id, view), Zkad::eOk);
+            ASSERT_GT(countOn("C2"), 0u);
+        }
+        tevbServiceState()->drawModeOverride = true;
+        ASSERT_EQ(draw(c.rep, id, view), Zkad::eOk);
+        EXPECT_EQ(countOn("C4"), pattern);
+        EXPECT_GT(countOn("C0"), 0u);
+        if (c.duct) {
+            // The 2-line pattern is one the override does leave out.
+            ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), id, view), Zkad::eOk);
+            EXPECT_EQ(countOn("C2"), 0u);
+        }
+        tevbServiceState()->drawModeOverride = false;
+    }
+}
+
 // The single-line pattern code -1 leaves the 1-line view without a pattern, every other 1-line
 // component still drawn, and the 2-line pattern in place; a plain display suppresses the
 // patterns and the 2-line flagged step, and the pipe's 1-line outline.

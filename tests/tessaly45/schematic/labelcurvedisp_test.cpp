@@ -9,6 +9,7 @@
 #include "support/elecschemblockviews.h"
 #include "support/turnedviews.h"
 #include "support/filing.h"
+#include "support/generated.h"
 #include "support/hatchlesslists.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/memberedits.h"
@@ -41,6 +42,7 @@
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +246,62 @@ TEST_F(LabelCurveDisplayTest, LabelsTurnAlongTheCurveToRead) {
         expectPoint(got[0].centre, ZkGePoint3d::kOrigin + dir * 5, what);
         EXPECT_EQ(got[0].text, "AB");
     }
+}
+
+// A node's rotation turns the label on from where its curve turned it, and a label that would
+// then read backwards is turned back by half a turn whatever the sum comes to: the same line
+// drawn from either end, its node turned alike, shows its label alike, reading from left to
+// right (or upwards).
+TEST_F(LabelCurveDisplayTest, ATurnedNodeReadsAlikeWhicheverEndItsLineStartsFrom) {
+    struct Case {
+        double curve;
+        double rotation;
+        double want;
+    } cases[] = {
+        {120, 200, -40}, {300, 200, -40}, {300, -150, -30}, {120, -150, -30},
+        {30, 400, 70},   {210, 400, 70},  {0, -90, 90},     {180, -90, 90},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            "curve " + std::to_string(c.curve) + " rotation " + std::to_string(c.rotation);
+        // A 10-long line at the angle given, ending at (5000, 3000), labelled at its middle.
+        const ZkGeVector3d dir(std::cos(c.curve * kDeg), std::sin(c.curve * kDeg), 0);
+        const ZkDbObjectId id =
+            addLabel(lineAt(c.curve, ZkGePoint3d(5000, 3000, 0) - dir * 10), {5});
+        setNode(id, 0, ZkGeVector3d(), c.rotation * kDeg);
+        const auto got = labels(id);
+        ASSERT_EQ(got.size(), 1u) << what;
+        expectAngle(got[0].angle, c.want, what);
+        expectPoint(got[0].centre, ZkGePoint3d(5000, 3000, 0) - dir * 5, what);
+    }
+}
+
+// Wherever a line lies in plan and however its node is turned, its label reads from left to
+// right (or upwards when it stands), and the line drawn from its other end shows it alike.
+RC_GTEST_FIXTURE_PROP(LabelCurveDisplayTest, ATurnedNodesLabelReadsWhicheverWayItsLineRuns, ()) {
+    const double curve = *roundOr({0, 30, 45, 90, 120, 180, 210, 270, 300}, between(0, 360));
+    const double rotation =
+        *roundOr({-270, -180, -150, -90, 90, 150, 180, 200, 270, 400}, between(-720, 720));
+    const ZkGePoint3d from(*coordinate(), *coordinate(), 0);
+    const ZkGeVector3d dir(std::cos(curve * kDeg), std::sin(curve * kDeg), 0);
+    std::vector<double> angles;
+    for (bool reversed : {false, true}) {
+        const ZkGePoint3d start = reversed ? from + dir * 10 : from;
+        const ZkDbObjectId line =
+            d.appendToModelSpace(new ZkDbLine(start, reversed ? from : from + dir * 10));
+        const ZkDbObjectId id = addLabel(line, {5});
+        setNode(id, 0, ZkGeVector3d(), rotation * kDeg);
+        const auto got = labels(id);
+        RC_ASSERT(got.size() == 1u);
+        RC_ASSERT(got[0].centre.distanceTo(from + dir * 5) <=
+                  1e-9 * (1.0 + from.asVector().length()));
+        const double c = std::cos(got[0].angle), s = std::sin(got[0].angle);
+        // Read from left to right, or upwards.
+        RC_ASSERT(c > -1e-9);
+        if (std::fabs(c) <= 1e-9) RC_ASSERT(s > 0.0);
+        angles.push_back(got[0].angle);
+    }
+    RC_ASSERT(std::fabs(std::remainder(angles[0] - angles[1], 2 * kPi)) <= 1e-9);
 }
 
 // In a view of index 6 (no axis) the labels stay level unless bit 8 turns them there too.
