@@ -80,6 +80,15 @@ TevCacheKey cellKey(const TevbImpMvPartBase& part, int code, const ZkGeMatrix3d&
     return key;
 }
 
+// The view direction v (in the world) taken into the frame a block-reference path's transform
+// places the part from; v itself without a path.
+ZkGeVector3d viewInPartFrame(const ZkGeVector3d& v, const ZkGeMatrix3d& path) {
+    if (isIdentity(path)) return v;
+    ZkGeVector3d local = v;
+    local.transformBy(path.inverse());
+    return local.isZeroLength() ? v : local.normal();
+}
+
 // The projection of p along v onto the plane through the origin with normal v.
 ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& v) {
     const ZkGeVector3d n = v.normal();
@@ -237,7 +246,11 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
     if (!def) return dropCell();
     const TevbDbMvPartBaseDef& cdef = *def;
     TevbViewBlockMap selection;
-    cdef.collectViewRepViewBlockMap(viewIndexOf(v, placement(), normal()),
+    // The view block is the one for the view as the part sees it: the view taken into the frame
+    // the part is placed in (the block's, through a block-reference path), as the display
+    // representation takes it.
+    const ZkGeVector3d seen = viewInPartFrame(v, pathCount_ != 0 ? xform : ZkGeMatrix3d());
+    cdef.collectViewRepViewBlockMap(viewIndexOf(seen, placement(), normal()),
                                     tevbText(kTevbTwoLineName), selection);
     if (selection.empty()) {
         def->close();
@@ -533,7 +546,11 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
     TevbViewBlockMap selection;
     const Zkad::ErrorStatus es = cdef.collectViewRepViewBlockMap(
         viewIndexOf(v, m, normal()), tevbText(kTevbTwoLineName), selection);
-    const bool plan = v.isEqualTo(ZkGeVector3d::kZAxis);
+    // Seen from above, the blocks' entities lie on the view plane through the world's origin,
+    // where the haloed lines lie: the plan and the height are the world's, through whatever block
+    // references the part is seen (the context's transform beneath the part).
+    const ZkGeMatrix3d beneath = context->modelTransform();
+    const bool plan = context->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
     for (const auto& entry : selection) {
         const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
         if (!view || entry.second.isNull()) continue;
@@ -547,8 +564,10 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
         if (plan) {
             ZkGePoint3d o;
             ZkGeVector3d x, y, z;
-            w.getCoordSystem(o, x, y, z);
-            w = ZkGeMatrix3d::translation(ZkGeVector3d(0.0, 0.0, -o.z)) * w;
+            (beneath * w).getCoordSystem(o, x, y, z);
+            ZkGeVector3d down(0.0, 0.0, -o.z);
+            down.transformBy(beneath.inverse());
+            w = ZkGeMatrix3d::translation(down) * w;
         }
         context->pushModelTransform(w);
         for (const ZkDbObjectId& id : ids) {

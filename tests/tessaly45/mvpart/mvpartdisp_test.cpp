@@ -7,6 +7,7 @@
 #include "support/drawone.h"
 #include "support/misc_blockviews.h"
 #include "support/turnedviews.h"
+#include "support/generated.h"
 
 #include "host/edits.h"
 #include "samples.h"
@@ -59,6 +60,7 @@
 #include "zk/ui/output.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1685,6 +1687,110 @@ TEST_F(MvPartDisplayTest, APlanOverrideListsThePlanViewsWithTheirComponentsBefor
           TevbDbDispRepDevicePlan::desc(), "TevbDbDevice");
     check(TypeTag<TevbDbPanelStyle>(), TypeTag<TevbDbPanel>(), TypeTag<TevbDbDispPropsPanel>(),
           TevbDbDispRepPanelPlan::desc(), "TevbDbPanel");
+}
+
+namespace {
+
+// A part's 2-line plan drawn through a reference and drawn as the part's placed copy.
+struct TwoLinePlans {
+    std::vector<ZkGiPrimitive> placed, seen;
+};
+
+// Whether a draw holds a line of some length (an outline, not only marks).
+bool drawsALine(const std::vector<ZkGiPrimitive>& primitives) {
+    for (const ZkGiPrimitive& p : primitives) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        for (size_t i = 1; i < points.size(); ++i)
+            if (points[i].distanceTo(points[0]) > 1e-3) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Seen from above, a part's 2-line view is the view block for the view as the part sees it, its
+// texts laid on the view plane through the origin where its haloed lines lie; through a block
+// reference, wherever the reference stands and however it is turned or tilted, it is what the
+// part's copy placed by the reference's transform draws. (Through a tilted reference the lines
+// were those of the block chosen for the world's view against the part's axes in the block, and
+// the texts took the reference's height.) The top outline, with its label, is the 2-line view
+// from above and below; the side outline every other.
+class MvPartTwoLineTextTest : public MvPartDisplayTest {
+protected:
+    TwoLinePlans plans(const TurnedReference& where) {
+        auto name = [](int id) { return tevLoadString(tevbResourceModule(), id); };
+        const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(
+            {{"PART_TOP", name(621), {0, 1}},
+             {"PART_SIDE", name(621), {2, 3, 4, 5, 6}},
+             {"PART_TOP", tevStandardDisplayName(kTevViewKindPlan), {0, 1, 2, 3, 4, 5, 6}}});
+        configure(kTevViewKindReflected, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+        ZkDbObjectId block;
+        EXPECT_EQ(zkdbCreateBlock(db.get(), "TWO_LINE_PLAN" + std::to_string(++blocks_),
+                                  ZkGePoint3d::kOrigin, block),
+                  Zkad::eOk);
+        addPart<TevbDbMvPart>(style, {5, 3, 1}, 0.0, ZkGeScale3d(1, 1, 1), block);
+        services->processMemberUpdates(db.get(), 0);
+        const ZkDbObjectId ref = appendTurnedReference(db.get(), block, where);
+        const ZkGeMatrix3d m = referenceTransform(ref);
+        setErased({ref}, true);
+        const std::vector<ZkDbObjectId> copies = placeCopiesInModelSpace(db.get(), block, m);
+        const DrawOptions plan = DrawOptions().viewKind(kTevViewKindReflected);
+        TwoLinePlans out;
+        out.placed = drawnObjects(db.get(), copies, plan);
+        setErased(copies, true);
+        setErased({ref}, false);
+        out.seen = drawnThroughReference(db.get(), ref, plan);
+        // Out of the way of the next case's draws.
+        setErased({ref}, true);
+        return out;
+    }
+
+private:
+    int blocks_ = 0;
+};
+
+TEST_F(MvPartTwoLineTextTest, ThePlanThroughLiftedAndTiltedReferencesIsThatOfThePlacedCopy) {
+    const ZkGeScale3d unit(1, 1, 1);
+    struct Case {
+        TurnedReference where;
+        bool labelled; // the placed copy shows the top outline and its label
+    } cases[] = {
+        {{"lifted", {300, 200, 10}, 0.0, ZkGeVector3d::kZAxis, unit}, true},
+        {{"lifted and turned, far out", {5000, 3000, 250}, 0.7, ZkGeVector3d::kZAxis, unit}, true},
+        {{"lowered a million out", {1e6, -5e5, -40}, -2.1, ZkGeVector3d::kZAxis, unit}, true},
+        {{"upside down", {300, 200, 10}, 0.4, -ZkGeVector3d::kZAxis, unit}, true},
+        {{"tilted on its side", {300, 200, 10}, 0.3, ZkGeVector3d(0, -1, 0), unit}, false},
+        {{"tilted", {5000, 3000, 10}, 0.3, ZkGeVector3d(1, 1, 1).normal(), unit}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where.name);
+        const TwoLinePlans p = plans(c.where);
+        // What the case is about: the placed copy draws its outline, and its label on the view
+        // plane.
+        ASSERT_TRUE(drawsALine(p.placed));
+        const std::vector<ZkGePoint3d> placedTexts = textPositions(p.placed);
+        ASSERT_EQ(placedTexts.size(), c.labelled ? 1u : 0u);
+        if (c.labelled) EXPECT_NEAR(placedTexts[0].z, 0.0, 1e-9);
+        EXPECT_TRUE(sameShapes(p.placed, p.seen, 1e-6, ZkGeVector3d()));
+    }
+}
+
+RC_GTEST_FIXTURE_PROP(MvPartTwoLineTextTest, ThePlanThroughAReferenceIsThatOfThePlacedCopyWherever,
+                      ()) {
+    const TurnedReference where{"generated",
+                                ZkGePoint3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e4)),
+                                *between(-M_PI, M_PI), *planeNormal(), ZkGeScale3d(1, 1, 1)};
+    RC_LOG() << "at (" << where.at.x << ", " << where.at.y << ", " << where.at.z << "), turned "
+             << where.rotation << ", normal (" << where.normal.x << ", " << where.normal.y << ", "
+             << where.normal.z << ")";
+    const TwoLinePlans p = plans(where);
+    RC_ASSERT(drawsALine(p.placed));
+    for (const ZkGePoint3d& text : textPositions(p.placed))
+        RC_ASSERT(std::fabs(text.z) <= 1e-6);
+    const double reach = std::max({std::fabs(where.at.x), std::fabs(where.at.y), 1.0});
+    const ::testing::AssertionResult same =
+        sameShapes(p.placed, p.seen, 1e-6 + 1e-12 * reach, ZkGeVector3d());
+    RC_ASSERT(static_cast<bool>(same));
 }
 
 } // namespace mvpart_mvpartdisp_test
