@@ -11,6 +11,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/matrix3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 #include <vector>
@@ -135,6 +136,10 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
             ZkGeMatrix3d::translation({mx ? span.x : 0, my ? span.y : 0, mz ? span.z : 0}) * mirror;
     }
 
+    // Lengths along the path are compared within the rounding of its measured length, so that
+    // copies that reach a limit exactly count the same wherever the path stands.
+    const double magnitude = std::max(path.evalPoint(range.lowerBound()).asVector().length(),
+                                      path.evalPoint(range.upperBound()).asVector().length());
     double blockLength = size.x;
     double fittedCopies = 0.0; // repeated copies fitted along the path; 0: as many as fit
     ZkGeMatrix3d fit;
@@ -146,11 +151,6 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
             if (!repeat) {
                 sx = free / size.x;
             } else {
-                // Counted within the rounding of the path's length, so that copies that fit
-                // exactly count the same wherever the path stands.
-                const double magnitude =
-                    std::max(path.evalPoint(range.lowerBound()).asVector().length(),
-                             path.evalPoint(range.upperBound()).asVector().length());
                 const double n =
                     tevbWholeStrides(free, size.x, tevbLengthTolerance(free, magnitude));
                 // The copies that fit, each stretched to share out what is left over; exactly
@@ -191,18 +191,20 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
     }
     const double first = offset.x + data.startInset;
     const double last = length - data.endInset;
-    if (!(first <= last)) return;
+    const double tolerance = tevbLengthTolerance(length, magnitude);
+    if (!(first <= last + tolerance)) return;
     const double step = data.spacing + blockLength;
     // The stored offset is counted once: the copy at p sits at arc length p.
     if (!(step > kTevbTolerance) || (last - first) / step >= double(kTevbMaxSegmentBlockCopies)) {
         placeAt(first);
         return;
     }
-    for (long i = 0;; ++i) {
-        const double p = first + double(i) * step;
-        // Copies stretched to fill the free length end on its end: the next one would start
-        // there and stick out past the path.
-        if (p > last || (fittedCopies > 0 && double(i) >= fittedCopies)) break;
-        placeAt(p);
-    }
+    // The first copy and one for each whole step up to the last place a copy may start; a copy
+    // starting on that place within the rounding of the path's length is drawn.
+    double copies = 1.0 + tevbWholeStrides(std::max(last - first, 0.0), step, tolerance);
+    // Copies stretched to fill the free length end on its end: the next one would start there
+    // and stick out past the path.
+    if (fittedCopies > 0) copies = std::min(copies, fittedCopies);
+    for (long i = 0; double(i) < copies; ++i)
+        placeAt(first + double(i) * step);
 }

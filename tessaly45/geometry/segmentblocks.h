@@ -64,8 +64,9 @@ void tevbFrameAtLengthOnCurve(double distance, const ZkGeCurve3d& curve, const Z
 //   offset.z along the normal; the place along (end: + L, middle: + L/2), the side (+- width/2)
 //   and the height (+- height/2) codes move it further.
 // - Repeated copies use the offset as stored: the first at offset.x + start inset, then one each
-//   block length plus spacing while the position stays within L - end inset. The offset's x
-//   counts once. A step of no length, or more than kTevbMaxSegmentBlockCopies copies, draws one.
+//   block length plus spacing while the position stays within L - end inset (a position on it
+//   within the rounding of the measured L included). The offset's x counts once. A step of no
+//   length, or more than kTevbMaxSegmentBlockCopies copies, draws one.
 // - Fitting: along the path the free length (L less both insets) over the block length; with
 //   repeat the n whole copies that fit are stretched to fill it, and just those n are drawn.
 //   Across, width over the block's y size; up, height over its z size; keeping proportions uses

@@ -1,6 +1,7 @@
 #include "tessaly45/geometry/segmentblocks.h"
 
 #include "support/drawing.h"
+#include "support/generated.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -11,6 +12,7 @@
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <string>
@@ -321,6 +323,65 @@ TEST_F(SegmentBlockTest, FittedCopiesCountTheSameWhereverThePathStands) {
         }
     // The rounding the count must not hang on is there.
     EXPECT_GT(shortPaths, 0);
+}
+
+// Unfitted copies 3 long, one apart, from 1 to 9 (a path 10 long, insets 1 and 1): the third
+// starts exactly on the last place a copy may start, and is drawn wherever the path stands and
+// however it is turned, though the path's length comes out a hair short of 10 or over it.
+TEST_F(SegmentBlockTest, ACopyStartingOnTheLastPlaceIsDrawnWhereverThePathStands) {
+    Data data;
+    data.blockId = block(3);
+    data.flags = Data::kRepeat;
+    data.startInset = 1;
+    data.endInset = 1;
+    data.spacing = 1;
+    int shortPaths = 0;
+    for (const double far : {0.0, 300.0, 1e5, 1e6, -7e6})
+        for (int turn = 0; turn < 24; ++turn) {
+            const double a = 0.05 + turn * 0.27;
+            const ZkGePoint3d start(far, -far * 0.7, far * 0.3);
+            const ZkGeVector3d along(std::cos(a), std::sin(a), 0.0);
+            const ZkGeLineSeg3d path(start, start + along * 10.0);
+            ZkGeInterval range;
+            path.getInterval(range);
+            if (path.length(range.lowerBound(), range.upperBound()) < 10.0) ++shortPaths;
+            SCOPED_TRACE(std::to_string(far) + " turned " + std::to_string(a));
+            EXPECT_EQ(draw(data, path).size(), 3u);
+        }
+    EXPECT_GT(shortPaths, 0);
+}
+
+// Repeated unfitted copies along a path as long as the insets and a whole number of steps (block
+// length plus spacing): the last copy starts on the last place a copy may start, and every copy
+// is drawn at its place, on any line out to 1e7 from the origin in any direction.
+RC_GTEST_FIXTURE_PROP(SegmentBlockTest, RepeatedCopiesReachingTheEndInsetAreAllDrawnWherever, ()) {
+    const int copies = *anyIn(1, 7);
+    const double length = *roundOr({1, 2, 3}, between(0.5, 4));
+    Data data;
+    data.blockId = block(length);
+    data.flags = Data::kRepeat;
+    data.spacing = *roundOr({0, 0.5, 1}, between(0, 3));
+    data.startInset = *roundOr({0, 1, 2.5}, between(0, 3));
+    data.endInset = *roundOr({0, 1, 2.5}, between(0, 3));
+    const double step = length + data.spacing;
+    const double total = data.startInset + data.endInset + (copies - 1) * step;
+    const ZkGePoint3d start(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    const ZkGeVector3d along = *planeNormal();
+    const ZkGeLineSeg3d path(start, start + along * total);
+    const ZkGeVector3d up =
+        along.isParallelTo(ZkGeVector3d::kZAxis) ? ZkGeVector3d::kXAxis : ZkGeVector3d::kZAxis;
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, drawing.get());
+    tevbDrawCustomSegmentBlock(&ctx, data, path, up, 2.0, 1.0);
+    std::vector<ZkGePoint3d> starts;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (p.traits.layer == "ALONG" && points.size() == 2) starts.push_back(points[0]);
+    }
+    RC_ASSERT(starts.size() == static_cast<size_t>(copies));
+    const double reach = 1e-9 * std::max(1.0, start.asVector().length() + total);
+    for (int i = 0; i < copies; ++i)
+        RC_ASSERT(starts[i].distanceTo(start + along * (data.startInset + i * step)) <= reach);
 }
 
 } // namespace geometry_segmentblocks_test
