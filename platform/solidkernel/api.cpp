@@ -212,6 +212,17 @@ outcome api_copy_body(const BODY* body, BODY*& copy) {
     });
 }
 
+outcome api_body_content(const BODY* body, std::string& bytes) {
+    bytes.clear();
+    return api_guarded([&] {
+        if (!body) return kFailed;
+        std::ostringstream out(std::ios::out | std::ios::binary);
+        if (!skWriteShapeContent(body->rep().shape, out) || !out) return kFailed;
+        bytes = out.str();
+        return outcome();
+    });
+}
+
 outcome api_del_entity(ENTITY* entity) {
     // Freeing cannot fail: a failure forced on this call is spent here (the call still counts
     // and reports it, so the numbering of later calls stays the same), but a free entity is

@@ -4,6 +4,7 @@
 #include "solidkernel/outcome.h"
 #include "solidkernel/transf.h"
 
+#include <string>
 #include <vector>
 
 // The kernel's operations. Each answers an outcome and never throws; a failed operation leaves
@@ -91,6 +92,11 @@ outcome api_make_prism(double height, double major_radius, double minor_radius, 
 
 // --- Copy, delete, clean ------------------------------------------------------------------
 outcome api_copy_body(const BODY* body, BODY*& copy);
+// The body's whole content (geometry, topology, tolerances, placement and orientation) written
+// out exactly as bytes: two bodies of equal bytes are the same body wherever they were made, and
+// any change of one changes its bytes. Fails, leaving bytes empty, for a null body or one that
+// cannot be written.
+outcome api_body_content(const BODY* body, std::string& bytes);
 // Deletes a body or a free entity; a null entity is no failure. Parts of a body cannot be
 // deleted alone. A forced failure (sk_fail_next_call) is reported but the free entity is still
 // freed: after this call the pointer is never valid, whatever the outcome.

@@ -5,6 +5,7 @@
 #include "zk/ge/vector.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BODY;
@@ -203,6 +204,39 @@ private:
 // How many hidden-line runs of haloed lines (TevbAcisBody::getHaloedLines of a body) this process
 // has made: what a redraw makes again is counted by the haloed view's tests and benchmark.
 uint64_t tevbHaloedLineRunCount();
+
+// The haloed lines of the few bodies a member saw last, each set under what the hidden-line run
+// turns on: the body's whole content written out exactly (api_body_content), the view direction,
+// the drawing's chord tolerance and the options of TevbAcisBody::getHaloedLines. A body of the
+// same content seen along the same view gives the same lines, so a member built in its own frame
+// and seen along the view taken into it (a run moved, or turned about the view) takes its lines
+// again without a run; any change of the body changes its content and finds nothing kept, so
+// nothing needs emptying. The set seen longest ago gives way when a new one is kept beyond
+// kMaxSets. Not filed and not copied: a copy makes its lines again.
+class TevbSeenBodyLines {
+public:
+    static constexpr size_t kMaxSets = 2;
+
+    TevbSeenBodyLines();
+    ~TevbSeenBodyLines();
+    TevbSeenBodyLines(const TevbSeenBodyLines&) = delete;
+    TevbSeenBodyLines& operator=(const TevbSeenBodyLines&) = delete;
+
+    // What body.getHaloedLines(lines, view, db, chainFirst, outline, chainSecond) adds to lines:
+    // copies of the lines kept for the same content, view, tolerance and options, or the run's,
+    // which are kept. Lines that hold any line already (the run would chain into them), or a
+    // body whose content cannot be written, are made by the run and not kept.
+    void getHaloedLines(TevbAcisBody& body, TevbHaloedLines& lines, const ZkGeVector3d& view,
+                        ZkDbDatabase* db, bool chainFirst, bool outline, bool chainSecond);
+    // Forgets every set.
+    void clear();
+    size_t size() const { return sets_.size(); }
+
+private:
+    struct Set;
+    std::vector<std::unique_ptr<Set>> sets_;
+    uint64_t lastUse_ = 0;
+};
 
 // The kernel call bracket: kernel logging is off while it lives and restored after.
 class TevbKernelCallGuard {

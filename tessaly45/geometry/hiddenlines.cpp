@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -331,6 +333,68 @@ uint64_t gHaloedLineRuns = 0;
 
 uint64_t tevbHaloedLineRunCount() {
     return gHaloedLineRuns;
+}
+
+struct TevbSeenBodyLines::Set {
+    std::string key;
+    std::vector<std::unique_ptr<TevbHaloedLine>> lines, otherLines;
+    uint64_t lastUse = 0;
+};
+
+TevbSeenBodyLines::TevbSeenBodyLines() = default;
+TevbSeenBodyLines::~TevbSeenBodyLines() = default;
+
+void TevbSeenBodyLines::clear() {
+    sets_.clear();
+}
+
+void TevbSeenBodyLines::getHaloedLines(TevbAcisBody& body, TevbHaloedLines& lines,
+                                       const ZkGeVector3d& view, ZkDbDatabase* db,
+                                       bool chainFirst, bool outline, bool chainSecond) {
+    std::string key;
+    if (body.body() && lines.lineCount() == 0 && lines.otherLineCount() == 0) {
+        TevbKernelCallGuard guard;
+        if (api_body_content(body.body(), key).ok() && !key.empty()) {
+            // What else the run turns on, after the content: the view, the tolerance, the options.
+            const double numbers[4] = {view.x, view.y, view.z, unitFacetTolerance(db)};
+            key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+            key.push_back(static_cast<char>((chainFirst ? 1 : 0) | (outline ? 2 : 0) |
+                                            (chainSecond ? 4 : 0)));
+        } else {
+            key.clear();
+        }
+    }
+    if (key.empty()) {
+        body.getHaloedLines(&lines, view, db, chainFirst, outline, chainSecond);
+        return;
+    }
+    for (const auto& set : sets_) {
+        if (set->key != key) continue;
+        set->lastUse = ++lastUse_;
+        for (const auto& line : set->lines)
+            lines.appendLine(new TevbHaloedLine(*line));
+        for (const auto& line : set->otherLines)
+            lines.appendOtherLine(new TevbHaloedLine(*line));
+        return;
+    }
+    body.getHaloedLines(&lines, view, db, chainFirst, outline, chainSecond);
+    auto set = std::make_unique<Set>();
+    set->key = std::move(key);
+    set->lastUse = ++lastUse_;
+    for (int i = 0; i < lines.lineCount(); ++i)
+        if (const TevbHaloedLine* line = lines.lineAt(i))
+            set->lines.push_back(std::make_unique<TevbHaloedLine>(*line));
+    for (int i = 0; i < lines.otherLineCount(); ++i)
+        if (const TevbHaloedLine* line = lines.otherLineAt(i))
+            set->otherLines.push_back(std::make_unique<TevbHaloedLine>(*line));
+    if (sets_.size() >= kMaxSets) {
+        auto oldest = std::min_element(sets_.begin(), sets_.end(), [](const auto& a, const auto& b) {
+            return a->lastUse < b->lastUse;
+        });
+        *oldest = std::move(set);
+    } else {
+        sets_.push_back(std::move(set));
+    }
 }
 
 void TevbAcisBody::getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& view,

@@ -570,7 +570,12 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
         fromViewBodies && !wholeOutlineLater && tevbConvexBodyHaloedLines(*solid, along, *lines);
     if (!closedForm) {
         keepViewSolid();
-        solid->getHaloedLines(lines.get(), along, db, true, !wholeOutlineLater, false);
+        // In the own frame a run moved, or turned about the view, sees the same solid along the
+        // same direction: the lines it saw last serve again.
+        if (ownFrame)
+            seenLines_.getHaloedLines(*solid, *lines, along, db, true, !wholeOutlineLater, false);
+        else
+            solid->getHaloedLines(lines.get(), along, db, true, !wholeOutlineLater, false);
     }
     if (ownFrame) tevbCarryHaloedLines(*lines, toView, seen, view);
 
@@ -667,13 +672,31 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
                     std::unique_ptr<TevbHaloedLines> own = tevbOwnedHaloedLines(
                         getHaloedLines(view, held, kTevbRunBodyOwn, blockRef, false, 0.0), held);
                     if (own) own->copyOtherLinesToFirst(*outline);
-                } else if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) ==
-                           Zkad::eOk) {
-                    if (!isIdentity(placement)) solid.transformBy(placement);
-                    TevbHaloedLines edges;
-                    edges.setDatabase(db);
-                    solid.getHaloedLines(&edges, view, db, true, true, false);
-                    edges.copyOtherLinesToFirst(*outline);
+                } else {
+                    // The solid is seen where it lies in the run's own frame, along the view
+                    // taken into that frame, and its outline carried out, as the run's own lines
+                    // are along other views: a run moved, or turned about the view, has the same
+                    // solid there and takes the lines it saw last again, without a hidden-line
+                    // run. A frame that is no turn and move places the solid first.
+                    const ZkGeMatrix3d toView = isIdentity(placement)
+                                                    ? this->placement()
+                                                    : placement * this->placement();
+                    const ZkGeVector3d seen = tevbViewInFrame(view, toView);
+                    const bool ownFrame = toView.isUniScaledOrtho() && toView.det() > 0.0 &&
+                                          !seen.isZeroLength();
+                    if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr,
+                                   ZkGeMatrix3d::kIdentity, ownFrame) == Zkad::eOk) {
+                        TevbHaloedLines edges;
+                        edges.setDatabase(db);
+                        if (ownFrame) {
+                            seenLines_.getHaloedLines(solid, edges, seen, db, true, true, false);
+                            tevbCarryHaloedLines(edges, toView, seen, view);
+                        } else {
+                            if (!isIdentity(placement)) solid.transformBy(placement);
+                            solid.getHaloedLines(&edges, view, db, true, true, false);
+                        }
+                        edges.copyOtherLinesToFirst(*outline);
+                    }
                 }
                 std::vector<ZkGeCurve3d*> curves;
                 if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve())

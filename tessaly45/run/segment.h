@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/family/cachedmember.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/family/joinedpair.h"
 #include "tessaly45/family/placedextents.h"
 #include "tessaly45/member/member.h"
@@ -450,6 +451,9 @@ private:
     // The cells whose lines were built in a block reference's matrix, not in the run's own
     // coordinates: a drawing file gets none of them (it reads its lines back as the run's own).
     std::bitset<kCellCount> placedCells_;
+    // The lines of the solids the run last saw in its own frame (its outline in plan, its own
+    // lines along other views), by the solids' content: a move finds them again.
+    TevbSeenBodyLines seenLines_;
 };
 
 // The database entity of a straight run, and the base of the four run families. It keeps no

@@ -8,6 +8,7 @@
 #include "samples.h"
 
 #include "host/host.h"
+#include "support/drawone.h"
 #include "support/haloedfield.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -358,6 +359,109 @@ TEST(SlantedHalo, AMoveRunsTheHiddenLinesOfTheMovedDuctAlone) {
         ASSERT_GE(remade, 3u) << "the moved duct and the ducts beside it are made again";
         EXPECT_LE(runs, oneDuct) << remade << " ducts made again";
     }
+}
+
+// A run's lines are found on its solid where it lies in its own frame, seen along the view taken
+// into that frame: moved, the run has the same solid there seen along the same direction, and the
+// lines it saw before serve again, carried to where it stands. A move of a duct runs no
+// hidden-line pass, in plan (its outline) as along a slanted view (its own lines).
+TEST(SlantedHalo, AMovedDuctTakesTheLinesItSawBeforeAgain) {
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, kSlanted}) {
+        SCOPED_TRACE(std::to_string(view.x) + " " + std::to_string(view.z));
+        RowDrawing d;
+        CountedRemakes counted;
+        counted.draw(d.db(), view);
+        const ZkDbObjectId moved = d.row[5];
+        moveAcross(moved);
+        const uint64_t before = tevbHaloedLineRunCount();
+        counted.draw(d.db(), view);
+        const uint64_t runs = tevbHaloedLineRunCount() - before;
+        // The reference shows what is tested: the moved duct's lines are made again.
+        ASSERT_GE(gHaloMade[moved], 1);
+        EXPECT_EQ(runs, 0u);
+    }
+}
+
+// What a duct alone draws in view kind 13 along view.
+std::vector<ZkGiPrimitive> drawnAlone(ZkDbDatabase* db, const ZkDbObjectId& id,
+                                      const ZkGeVector3d& view) {
+    OneDraw draw(db, DrawOptions().viewKind(kHaloedView).view(view));
+    draw.object(id);
+    return draw.primitives();
+}
+
+// Carries the duct by m, as a command does.
+void carryDuct(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
+    {
+        ZkDbObjectPointer<ZkDbEntity> duct(id, ZkDb::kForWrite);
+        RC_ASSERT(static_cast<bool>(duct));
+        RC_ASSERT(duct->transformBy(m) == Zkad::eOk);
+    }
+    endHaloedCommand();
+}
+
+// A duct anywhere (out to 1e7 from the origin, along any direction in plan) moved anywhere, and
+// turned about the vertical or not, draws in view kind 13 what a duct made where it was moved to
+// draws, along the plan, the slanted views and the side: the lines it saw before it was moved,
+// carried, are those a duct there finds. One drawing serves every case; each erases its ducts.
+void checkAMovedDuctDrawsWhatADuctMadeWhereItStandsDraws(RowDrawing& d) {
+    const ZkGeVector3d view =
+        *rc::gen::element(ZkGeVector3d::kZAxis, kSlanted, ZkGeVector3d(-1, 1, 1),
+                          ZkGeVector3d::kXAxis);
+    auto far = [] {
+        const double reach = *rc::gen::element(1e3, 1e6, 1e7);
+        return ZkGeVector3d(reach * *rc::gen::inRange(-1000, 1001) / 1000.0,
+                            reach * *rc::gen::inRange(-1000, 1001) / 1000.0,
+                            reach * *rc::gen::inRange(-1000, 1001) / 1e6);
+    };
+    const ZkGePoint3d at = ZkGePoint3d::kOrigin + far();
+    const double heading = *rc::gen::inRange(0, 6283) / 1000.0;
+    const ZkGeVector3d along(std::cos(heading), std::sin(heading), 0.0);
+    const double turn = *rc::gen::element(0.0, *rc::gen::inRange(0, 6283) / 1000.0);
+    const ZkGeMatrix3d move = ZkGeMatrix3d::translation(far()) *
+                              ZkGeMatrix3d::rotation(turn, ZkGeVector3d::kZAxis, at);
+    RC_LOG() << "at " << at.x << " " << at.y << " " << at.z << " heading " << heading
+             << " turned " << turn << "\n";
+
+    const ZkDbObjectId duct = addHaloedFieldDuct(d.db(), at, along);
+    RC_ASSERT(!duct.isNull());
+    endHaloedCommand();
+    drawnAlone(d.db(), duct, view);
+    carryDuct(duct, move);
+    const uint64_t before = tevbHaloedLineRunCount();
+    const std::vector<ZkGiPrimitive> moved = drawnAlone(d.db(), duct, view);
+    if (tevbHaloedLineRunCount() == before) RC_TAG("the lines seen before served");
+    auto erase = [](const ZkDbObjectId& id) {
+        {
+            ZkDbObjectPointer<ZkDbEntity> gone(id, ZkDb::kForWrite);
+            if (gone) gone->erase();
+        }
+        endHaloedCommand();
+    };
+    erase(duct);
+    const ZkDbObjectId made = addHaloedFieldDuct(d.db(), move * at, move * along);
+    RC_ASSERT(!made.isNull());
+    endHaloedCommand();
+    const std::vector<ZkGiPrimitive> want = drawnAlone(d.db(), made, view);
+    erase(made);
+    // The reference shows what is compared: the duct made there draws lines.
+    RC_ASSERT(!want.empty());
+    RC_ASSERT(moved.size() == want.size());
+    const double tol = 1e-6 * 40.0 + 1e-13 * (move * at - ZkGePoint3d::kOrigin).length();
+    for (size_t i = 0; i < want.size(); ++i) {
+        const std::vector<ZkGePoint3d> a = moved[i].worldPoints(), b = want[i].worldPoints();
+        RC_ASSERT(a.size() == b.size());
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k].distanceTo(b[k]) > tol)
+                RC_FAIL("primitive " + std::to_string(i) + " point " + std::to_string(k) +
+                        " is " + std::to_string(a[k].distanceTo(b[k])) + " from a new duct's");
+    }
+}
+
+TEST(SlantedHalo, AMovedDuctDrawsWhatADuctMadeWhereItStandsDraws) {
+    RowDrawing d;
+    EXPECT_TRUE(rc::check("a moved duct draws what a duct made where it stands draws",
+                          [&d] { checkAMovedDuctDrawsWhatADuctMadeWhereItStandsDraws(d); }));
 }
 
 // No draw leaves a read recording going: a cache cell reset for a value that is then not stored
