@@ -764,6 +764,12 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     // inconsistent and fails (an oval 266 x 133 moved 186 in and 133 up round a bend of radius
     // 1741). Moving sections are laid alike, their edges starting alike, turning evenly.
     if (moving) options.arc_length = options.perpendicular = options.align = false;
+    // Round an arc the sections are laid densely enough that the plain fit through them holds
+    // the taper's volume, and it is the one taken there: the kernel's smoothed fit through such
+    // sections leaves a null face or edge in the skin it hands to its regularity pass, which then
+    // takes the process down instead of failing (an oval 11.57 x 7.58 growing to 13.89 x 9.10
+    // round three quarters of an arc of radius 404.48 about the origin).
+    if (path.type() == ZkGe::kCircArc3d) options.arc_length = options.perpendicular = false;
     outcome result = api_skin_wires(static_cast<int>(wires.size()), wires.data(), built, &options);
     deleteAll(wires);
     Zkad::ErrorStatus es = tevbKernelOutcomeToStatus(result, &built);

@@ -52,6 +52,12 @@ double taperVolume(const Taper& t, const ZkGePoint3d& centre, const ZkGeVector3d
     return body.getVolume();
 }
 
+// The x axis turned by the angle about the z axis, as a user's start direction is drawn.
+ZkGeVector3d turned(double angle) {
+    ZkGeVector3d v = ZkGeVector3d::kXAxis;
+    return v.rotateBy(angle, ZkGeVector3d::kZAxis);
+}
+
 } // namespace
 
 // Tapers round arcs far out that once took the process down in the kernel's smoothed skin: each
@@ -83,8 +89,49 @@ TEST(ArcSkinFar, TaperFarOutBuildsAsAtTheOrigin) {
     }
 }
 
-// Small round and oval tapers round arcs of radius 1 to 20 anywhere out to 1e7 build as solids with the volume of
-// the same taper round the arc about the origin.
+// Tapers round long arcs about the origin (the last took the process down in the kernel's smoothed
+// skin): each builds as a solid with the volume its sections sweep round the arc.
+TEST(ArcSkinFar, TaperAtTheOriginBuilds) {
+    struct Case {
+        Taper taper;
+        ZkGeVector3d normal, up, start;
+        double radius, angle;
+    };
+    const Case cases[] = {
+        {{82.316, 82.316, 65.853, 65.853},
+         -ZkGeVector3d::kZAxis,
+         ZkGeVector3d::kZAxis,
+         turned(kPi),
+         740.16,
+         3.444},
+        {{45.678, 22.839, 54.814, 27.407},
+         ZkGeVector3d::kZAxis,
+         -ZkGeVector3d::kZAxis,
+         turned(kPi / 2),
+         456.78,
+         kPi},
+        {{11.574063371267538, 7.5823568420626515, 13.888876045521046, 9.0988282104751814},
+         ZkGeVector3d::kZAxis,
+         -ZkGeVector3d::kZAxis,
+         ZkGeVector3d(-0.69612436831341229, -0.71792121005041543, 0),
+         404.47820288184175,
+         3 * kPi / 2},
+    };
+    for (const Case& c : cases) {
+        const double volume =
+            taperVolume(c.taper, ZkGePoint3d::kOrigin, c.normal, c.up, c.start, c.radius, c.angle);
+        // The section's sizes run evenly round the arc, its middle on it.
+        const double dw = c.taper.w2 - c.taper.w1, dh = c.taper.h2 - c.taper.h1;
+        const double meanArea =
+            kPi / 4 *
+            (c.taper.w1 * c.taper.h1 + (c.taper.w1 * dh + c.taper.h1 * dw) / 2 + dw * dh / 3);
+        const double swept = meanArea * c.radius * c.angle;
+        EXPECT_NEAR(volume, swept, 0.01 * swept) << c.radius;
+    }
+}
+
+// Round and oval tapers of the sizes users draw round arcs of radius 1 to 1000 anywhere out to 1e7
+// build as solids with the volume of the same taper round the arc about the origin.
 RC_GTEST_PROP(ArcSkinFar, TaperBuildsFarOutAsAtTheOrigin, ()) {
     const double q = kPi / 2;
     const ZkGePoint3d centre(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
@@ -92,12 +139,12 @@ RC_GTEST_PROP(ArcSkinFar, TaperBuildsFarOutAsAtTheOrigin, ()) {
     const ZkGeVector3d up = *rc::gen::element(normal, -normal);
     ZkGeVector3d start = ZkGeVector3d::kXAxis;
     start.rotateBy(*roundOr({0.0, q, 2 * q, 3 * q}, between(0, 4 * q)), ZkGeVector3d::kZAxis);
-    const double radius = *roundOr({1, 10}, between(1, 20));
+    const double radius = *roundOr({1, 10, 100, 1000}, between(1, 1000, true));
     const double angle = *roundOr({q, 2 * q, 3 * q}, between(0.5, 4 * q - 0.05));
     const bool round = *rc::gen::arbitrary<bool>();
-    const double w1 = radius * *roundOr({0.1, 0.05}, between(0.01, 0.1));
+    const double w1 = radius * *roundOr({0.2, 0.1, 0.05}, between(0.01, 0.2));
     const double aspect = round ? 1.0 : *roundOr({0.5}, between(0.3, 0.9));
-    const double grow = *roundOr({1.2}, between(1.0, 1.5));
+    const double grow = *roundOr({0.8, 1.2}, between(0.7, 1.5));
     const Taper taper{w1, w1 * aspect, w1 * grow, w1 * grow * aspect};
     RC_TAG(round ? "round" : "oval");
     RC_LOG() << std::setprecision(17) << "centre (" << centre.x << ", " << centre.y << ", "
