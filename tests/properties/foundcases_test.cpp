@@ -442,4 +442,25 @@ TEST(PropertiesFound, SmoothThinFlexiblePipeTiltedFarOutMovedAndBackKeepsItsBody
         }));
 }
 
+// A smooth lined flexible duct and custom fitting round 0.519 through (0,0,0), (0,-4,0) and
+// (1.637,-5.919,0), lining 0.026, only moved to (-1e7,-1e7,-1e7): each draws in plan the
+// canonical one carried, the filled polygon of its hatch among them (found at seed 1797518795).
+// The move closed the chain, which resampled it from the spline through vertices read back a
+// rounding off, and the solid swept along the moved pieces hatched a loop of 45 points where the
+// chain left in place hatched one of 43.
+TEST(PropertiesFound, SmoothLinedFlexibleDuctMovedFarOutHatchesTheCanonicalOutlineCarried) {
+    const PropPlacement at{0.0, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)};
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"}) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(holds([&] {
+            propCheckPlacementOf(
+                propChainMember(cls,
+                                {ZkGePoint3d::kOrigin, ZkGePoint3d(2.4492935982947064e-16, -4, 0),
+                                 ZkGePoint3d(1.6366358285646223, -5.9188067628945831, 0)},
+                                true, 0.51947828921314931, 0.0, 0.025973914460657468),
+                at);
+        }));
+    }
+}
+
 } // namespace foundcases_test
