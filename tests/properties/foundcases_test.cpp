@@ -463,4 +463,21 @@ TEST(PropertiesFound, SmoothLinedFlexibleDuctMovedFarOutHatchesTheCanonicalOutli
     }
 }
 
+// A segmented flexible pipe 0.344 across through (0,0,0), (1.755,0.959,0), (2.415,-0.248,0)
+// and (1.208,-0.908,0), placed at (0,-1e7,-1e7) and moved as far again, undone and redone:
+// seen from plan it draws its pieces as it drew them (found at seed 1797518795).
+TEST(PropertiesFound, SegmentedFlexiblePipeFarOutMovedUndoneAndRedoneDrawsWhatItDrew) {
+    const PropPlacement at{0.0, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    EXPECT_TRUE(holds([&] {
+        propCheckUnchangedOf(
+            propChainMember("TevbDbPipeFlex",
+                            {ZkGePoint3d::kOrigin,
+                             ZkGePoint3d(1.7551651237807455, 0.95885107720840601, 0),
+                             ZkGePoint3d(2.4146122026098142, -0.24825870370734715, 0),
+                             ZkGePoint3d(1.2075023619857101, -0.90770581515523652, 0)},
+                            false, 0.34387356624189191, 0.0, 0.0),
+            at, at);
+    }));
+}
+
 } // namespace foundcases_test
