@@ -329,8 +329,8 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
     // radius of millions whose centre follows the rounding. So they are taken as on one line
     // within a tolerance grown with their coordinates, as they are at the origin.
     auto arc3 = [&](const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) {
-        const ZkGeTol within = zkgeTolAtMagnitude(
-            std::max({zkgeMagnitude(a), zkgeMagnitude(m), zkgeMagnitude(b)}));
+        const ZkGeTol within =
+            zkgeTolAtMagnitude(std::max({zkgeMagnitude(a), zkgeMagnitude(m), zkgeMagnitude(b)}));
         if (a.isEqualTo(m, within) || a.isEqualTo(b, within) || m.isEqualTo(b, within)) return;
         if (ZkGeLine3d(a, b).isOn(m, within)) return;
         sink.arc(a, m, b);

@@ -1093,9 +1093,8 @@ std::vector<std::vector<double>> ownPathsAfterMoves(const std::vector<ZkGePoint3
 ::testing::AssertionResult sameBits(const std::vector<std::vector<double>>& steps) {
     for (size_t k = 1; k < steps.size(); ++k) {
         if (steps[k].size() != steps[0].size())
-            return ::testing::AssertionFailure()
-                   << "step " << k << ": " << steps[k].size() / 8 << " pieces where "
-                   << steps[0].size() / 8;
+            return ::testing::AssertionFailure() << "step " << k << ": " << steps[k].size() / 8
+                                                 << " pieces where " << steps[0].size() / 8;
         for (size_t i = 0; i < steps[k].size(); ++i)
             if (std::memcmp(&steps[k][i], &steps[0][i], sizeof(double)) != 0)
                 return ::testing::AssertionFailure()

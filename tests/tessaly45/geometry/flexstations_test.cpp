@@ -154,10 +154,10 @@ DrawnPattern patternAlong(const std::vector<ZkGePoint3d>& points, const ZkGeMatr
 // far they came out a rounding off that line, and an arc of a radius of 3e7 was drawn through
 // them, its centre following the rounding: it draws there what it draws at the origin.
 TEST(FlexStations, AWaveAroundARightAngledCornerDrawsTheSameWhereverThePathIsPlaced) {
-    const std::vector<ZkGePoint3d> points{
-        ZkGePoint3d::kOrigin, ZkGePoint3d(1.7551651237807455, 0.95885107720840601, 0),
-        ZkGePoint3d(2.4146122026098142, -0.24825870370734715, 0),
-        ZkGePoint3d(1.2075023619857101, -0.90770581515523652, 0)};
+    const std::vector<ZkGePoint3d> points{ZkGePoint3d::kOrigin,
+                                          ZkGePoint3d(1.7551651237807455, 0.95885107720840601, 0),
+                                          ZkGePoint3d(2.4146122026098142, -0.24825870370734715, 0),
+                                          ZkGePoint3d(1.2075023619857101, -0.90770581515523652, 0)};
     const double width = 0.34387356624189191;
     const DrawnPattern canonical = patternAlong(points, ZkGeMatrix3d(), 5, 1.0, width);
     ASSERT_GE(canonical.kinds.size(), 6u);
@@ -192,9 +192,9 @@ RC_GTEST_PROP(FlexStations, APatternsArcsAreTheSameWhereverThePathIsPlaced, ()) 
     }
     const int kind = *rc::gen::element(5, 2);
     const double pitch = *rc::gen::element(1.0, 0.5, 0.25);
-    const double width = *rc::gen::oneOf(
-        rc::gen::element(0.344, 1.0, 0.2),
-        rc::gen::map(rc::gen::inRange(10, 150), [](int v) { return v / 100.0; }));
+    const double width =
+        *rc::gen::oneOf(rc::gen::element(0.344, 1.0, 0.2),
+                        rc::gen::map(rc::gen::inRange(10, 150), [](int v) { return v / 100.0; }));
     auto coordinate = [] {
         return *rc::gen::oneOf(
             rc::gen::element(0.0, -1e7, 1e7, 2e7),
