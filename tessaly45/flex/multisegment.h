@@ -226,8 +226,11 @@ public:
     std::unique_ptr<ZkGeNurbCurve3d> getSplineThroughVertices(int kind, bool toWorld) const;
     // Rebuilds the chain as the straight pieces of the spline through its vertices, sampled at
     // the drawing's sampling tolerance, the fit points kept among the samples and marked as
-    // vertices; each piece gets the style's first start profile. 0 and nothing changes without
-    // the smooth-path flag or a spline; 3 for a style that cannot be opened.
+    // vertices; each piece gets the style's first start profile. Pieces that fall where the
+    // chain's pieces lie (each end within the point tolerance, the same vertices marked) keep
+    // their paths bit for bit, so that a resample that changes nothing moves nothing. 0 and
+    // nothing changes without the smooth-path flag or a spline; 3 for a style that cannot be
+    // opened.
     Zkad::ErrorStatus resampleFromSpline();
     // Appends the path (the spline on a smooth path, else the segments) carried by m, sampled,
     // projected along the view direction onto the plane through the origin and carried back,

@@ -263,6 +263,29 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     }
     if (pieces.empty()) return Zkad::eOk;
 
+    // The chain is resampled on every close that changed it, a move among them, though its own
+    // frame's path is what it was. The vertices the spline is taken through are read back off
+    // the pieces (a line's end is its start plus its direction times its length), a rounding
+    // off the points the pieces were made through, so that each resample would move them by
+    // that much, and with them the solid and the outline it shows (a moved chain would hatch
+    // another loop than the same chain left where it was). Pieces that fall where the chain's
+    // pieces lie, each within the point tolerance and with the same vertices, keep the paths
+    // those have, bit for bit.
+    std::vector<TevbPathData> kept;
+    if (static_cast<size_t>(getSegmentCount()) == pieces.size()) {
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const TevbGeCurveSweep* s = getSegment(static_cast<int32_t>(k));
+            if (!s || s->getPathType() != kTevbPathLine || s->isFlagBit17() != pieces[k].fitA ||
+                s->isFlagBit18() != pieces[k].fitB ||
+                !zkgeSamePoint(s->getCurveStartPoint(), pieces[k].a, ZkGeTol(tol, tol)) ||
+                !zkgeSamePoint(s->getCurveEndPoint(), pieces[k].b, ZkGeTol(tol, tol))) {
+                kept.clear();
+                break;
+            }
+            kept.push_back(s->path());
+        }
+    }
+
     // Without a profile from the style the pieces keep the one the chain had: the chain is
     // rebuilt on every close that changed it, which must not strip its cross-section.
     std::unique_ptr<TevProfile> keptProfile;
@@ -276,6 +299,13 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
             std::make_unique<ZkGeLineSeg3d>(pieces[k].a, pieces[k].b);
         es = sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);
         if (es != Zkad::eOk) return es;
+        if (!kept.empty()) {
+            // A unit direction is stored bit for bit.
+            sweep->setStartPoint(kept[k].startPoint);
+            sweep->setDirection(kept[k].direction);
+            sweep->setLength(kept[k].length);
+            sweep->setNormal(kept[k].normal);
+        }
         if (!profileId.isNull())
             sweep->setStartProfileFromDef(profileId);
         else if (keptProfile)

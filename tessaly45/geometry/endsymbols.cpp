@@ -8,6 +8,7 @@
 #include "zk/db/polyline3d.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,8 +322,17 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
         return pt;
     };
     auto line = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) { sink.line(a, b); };
+    // An arc through three points that lie on one line is no arc, and none is drawn. The points
+    // are worked out where the path stands, a few units of the last place of their coordinates
+    // off: far from the origin three points on a line (a wave's half turned into the next
+    // stretch at a right-angled corner) come out that far off it, and would make an arc of a
+    // radius of millions whose centre follows the rounding. So they are taken as on one line
+    // within a tolerance grown with their coordinates, as they are at the origin.
     auto arc3 = [&](const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) {
-        if (a.isEqualTo(m) || a.isEqualTo(b) || m.isEqualTo(b)) return;
+        const ZkGeTol within =
+            zkgeTolAtMagnitude(std::max({zkgeMagnitude(a), zkgeMagnitude(m), zkgeMagnitude(b)}));
+        if (a.isEqualTo(m, within) || a.isEqualTo(b, within) || m.isEqualTo(b, within)) return;
+        if (ZkGeLine3d(a, b).isOn(m, within)) return;
         sink.arc(a, m, b);
     };
     const double nearEnd = length - 1e-6;

@@ -47,8 +47,9 @@ constexpr long kTevbMaxFlexStations = 10000;
 // flat, else z + elevation. 0; 3 for no path, a zero pitch, width or length, no station, or more
 // than kTevbMaxFlexStations stations.
 // Where the pieces of a flexible-run pattern go: each station is announced with its point
-// before its pieces (false ends the pattern there), then its lines, arcs (through three points)
-// and circles.
+// before its pieces (false ends the pattern there), then its lines, arcs (through three points;
+// three that lie on one line within the point tolerance grown with their coordinates, or two
+// that coincide, make none) and circles.
 struct TevbFlexPatternSink {
     virtual ~TevbFlexPatternSink() = default;
     virtual bool station(const ZkGePoint3d&) { return true; }

@@ -454,4 +454,42 @@ TEST(PropertiesFound, LabelCurveMovedFarAndBackThenReopenedDrawsItsTextsWhereThe
         holds([&] { propCheckUnchangedOf(propSampleMember("TevbDbLabelCurve"), at, away); }));
 }
 
+// A smooth lined flexible duct and custom fitting round 0.519 through (0,0,0), (0,-4,0) and
+// (1.637,-5.919,0), lining 0.026, only moved to (-1e7,-1e7,-1e7): each draws in plan the
+// canonical one carried, the filled polygon of its hatch among them (found at seed 1797518795).
+// The move closed the chain, which resampled it from the spline through vertices read back a
+// rounding off, and the solid swept along the moved pieces hatched a loop of 45 points where the
+// chain left in place hatched one of 43.
+TEST(PropertiesFound, SmoothLinedFlexibleDuctMovedFarOutHatchesTheCanonicalOutlineCarried) {
+    const PropPlacement at{0.0, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)};
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"}) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(holds([&] {
+            propCheckPlacementOf(
+                propChainMember(cls,
+                                {ZkGePoint3d::kOrigin, ZkGePoint3d(2.4492935982947064e-16, -4, 0),
+                                 ZkGePoint3d(1.6366358285646223, -5.9188067628945831, 0)},
+                                true, 0.51947828921314931, 0.0, 0.025973914460657468),
+                at);
+        }));
+    }
+}
+
+// A segmented flexible pipe 0.344 across through (0,0,0), (1.755,0.959,0), (2.415,-0.248,0)
+// and (1.208,-0.908,0), placed at (0,-1e7,-1e7) and moved as far again, undone and redone:
+// seen from plan it draws its pieces as it drew them (found at seed 1797518795).
+TEST(PropertiesFound, SegmentedFlexiblePipeFarOutMovedUndoneAndRedoneDrawsWhatItDrew) {
+    const PropPlacement at{0.0, ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1e7, -1e7)};
+    EXPECT_TRUE(holds([&] {
+        propCheckUnchangedOf(
+            propChainMember("TevbDbPipeFlex",
+                            {ZkGePoint3d::kOrigin,
+                             ZkGePoint3d(1.7551651237807455, 0.95885107720840601, 0),
+                             ZkGePoint3d(2.4146122026098142, -0.24825870370734715, 0),
+                             ZkGePoint3d(1.2075023619857101, -0.90770581515523652, 0)},
+                            false, 0.34387356624189191, 0.0, 0.0),
+            at, at);
+    }));
+}
+
 } // namespace foundcases_test

@@ -27,6 +27,8 @@
 #include <rapidcheck/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iomanip>
 #include <functional>
 #include <string>
 
@@ -1044,6 +1046,111 @@ RC_GTEST_PROP(TevbMultiSegmentBodies, ASmoothMemberMovedAnywhereKeepsItsPieces, 
         reach = std::max(reach, p.asVector().length());
     const ::testing::AssertionResult same =
         samePieces(smoothPiecesMovedBy(fit, move), want, 1e-7 * reach);
+    if (!same) RC_FAIL(same.message());
+}
+
+namespace {
+
+// The paths of a smooth member's pieces in its own frame, as they are stored (each line's start,
+// direction and length), after it is made through the fit points (tangents along the first and
+// last legs, round 1) and after each of the moves, every one a change that closes: one list per
+// step.
+std::vector<std::vector<double>> ownPathsAfterMoves(const std::vector<ZkGePoint3d>& fit,
+                                                    const std::vector<ZkGeMatrix3d>& moves) {
+    TestDrawing d;
+    auto* member = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+    TevbImpMultiSegment* own = member->getImpForWrite();
+    for (int32_t i = 0; i < own->getSegmentCount(); ++i)
+        EXPECT_EQ(own->setStartProfile(circle(1.0), i), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(member);
+    auto paths = [&] {
+        std::vector<double> out;
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForRead);
+        const TevbImpMultiSegment* imp = m->getImpForRead();
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+            const TevbPathData& p = imp->getSegment(i)->path();
+            out.insert(out.end(), {double(p.kind), p.startPoint.x, p.startPoint.y, p.startPoint.z,
+                                   p.direction.x, p.direction.y, p.direction.z, p.length});
+        }
+        return out;
+    };
+    std::vector<std::vector<double>> steps{paths()};
+    for (const ZkGeMatrix3d& move : moves) {
+        {
+            ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+            EXPECT_EQ(m->transformBy(move), Zkad::eOk);
+        }
+        steps.push_back(paths());
+    }
+    return steps;
+}
+
+// Whether every step's paths are the first step's to the last bit; the first that differs
+// otherwise.
+::testing::AssertionResult sameBits(const std::vector<std::vector<double>>& steps) {
+    for (size_t k = 1; k < steps.size(); ++k) {
+        if (steps[k].size() != steps[0].size())
+            return ::testing::AssertionFailure() << "step " << k << ": " << steps[k].size() / 8
+                                                 << " pieces where " << steps[0].size() / 8;
+        for (size_t i = 0; i < steps[k].size(); ++i)
+            if (std::memcmp(&steps[k][i], &steps[0][i], sizeof(double)) != 0)
+                return ::testing::AssertionFailure()
+                       << "step " << k << ", piece " << i / 8 << ", value " << i % 8 << ": "
+                       << std::setprecision(17) << steps[k][i] << " where " << steps[0][i];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A smooth member through (0,0,0), (0,-4,0) and (1.637,-5.919,0) is resampled from its spline
+// on every close that changed it: moved far out and back, again and again, it keeps its pieces
+// in its own frame to the last bit. Each resample read its vertices back a rounding off the
+// points its pieces were made through and moved them by that much, so that the moved member's
+// solid, and the outline its plan hatch fills, were not the ones of the member left in place.
+TEST(TevbMultiSegmentBodies, ASmoothMemberMovedAndBackKeepsItsPiecesToTheLastBit) {
+    const std::vector<ZkGePoint3d> fit{
+        {0, 0, 0}, {2.4492935982947064e-16, -4, 0}, {1.6366358285646223, -5.9188067628945831, 0}};
+    const ZkGeMatrix3d away = ZkGeMatrix3d::translation(ZkGeVector3d(-1e7, -1e7, -1e7));
+    const auto steps =
+        ownPathsAfterMoves(fit, {away, away.inverse(), away, away.inverse(), away, away.inverse()});
+    ASSERT_GE(steps.front().size(), 8u * 2);
+    EXPECT_TRUE(sameBits(steps));
+}
+
+// A smooth member through generated points (legs 1 to 50 long, turning at most a right angle),
+// moved again and again by generated placements (turned about any axis, out to 1e7), keeps its
+// pieces in its own frame to the last bit.
+RC_GTEST_PROP(TevbMultiSegmentBodies, ASmoothMemberMovedAgainAndAgainKeepsItsPiecesToTheLastBit,
+              ()) {
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(2, 4)),
+        rc::gen::pair(
+            roundOr({1.0, 4.0, 10.0, 12.5}, between(1, 50, true)),
+            roundOr({0.0, 0.5, -0.5, M_PI / 4, -M_PI / 2}, between(-M_PI / 2, M_PI / 2))));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = *roundOrBetween({0.0, -M_PI / 2, M_PI}, -M_PI, M_PI);
+    for (const auto& [length, turn] : legs) {
+        fit.push_back(fit.back() + ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length);
+        heading += turn;
+    }
+    std::vector<ZkGeMatrix3d> moves;
+    const int count = *anyIn(1, 4);
+    for (int k = 0; k < count; ++k) {
+        const ZkGeVector3d axis = *anyAxis();
+        const double turn = *roundOrBetween({0.0, M_PI / 2, M_PI, 0.7}, -M_PI, M_PI);
+        const ZkGeVector3d to(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+        moves.push_back(ZkGeMatrix3d::translation(to) * ZkGeMatrix3d::rotation(turn, axis));
+        RC_LOG() << "moved by " << describeMatrix(moves.back()) << "\n";
+    }
+    for (const ZkGePoint3d& p : fit)
+        RC_LOG() << "through (" << p.x << "," << p.y << "," << p.z << ")\n";
+    const auto steps = ownPathsAfterMoves(fit, moves);
+    RC_ASSERT(steps.front().size() >= 8u * (fit.size() - 1));
+    const ::testing::AssertionResult same = sameBits(steps);
     if (!same) RC_FAIL(same.message());
 }
 

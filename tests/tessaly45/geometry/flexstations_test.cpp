@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -114,6 +115,104 @@ RC_GTEST_PROP(FlexStations, CountsAndStationsAreTheSameWhereverTheRunIsPlaced, (
     RC_ASSERT(placed.size() == canonical.size());
     for (size_t i = 0; i < placed.size(); ++i)
         RC_ASSERT(std::fabs(placed[i] - canonical[i]) < 1e-6 * std::max(1.0, length));
+}
+
+namespace {
+
+// What a pattern of the kind draws along the path through the points placed by m, its up the
+// placed Z: each primitive's kind, and the largest radius of its arcs.
+struct DrawnPattern {
+    std::vector<ZkGiPrimitiveKind> kinds;
+    double largestArc = 0.0;
+};
+
+DrawnPattern patternAlong(const std::vector<ZkGePoint3d>& points, const ZkGeMatrix3d& m, int kind,
+                          double pitch, double width) {
+    TestDrawing drawing;
+    std::vector<ZkGePoint3d> placed;
+    for (const ZkGePoint3d& p : points)
+        placed.push_back(m * p);
+    ZkDb3dPolyline path(placed, false);
+    ZkGiRecorder rec;
+    TevDrawContext ctx(&rec, drawing.get());
+    tevbDrawFlexGraphics(&ctx, &path, m * ZkGeVector3d::kZAxis, &pitch, &width, kind, 0, 0, false,
+                         0);
+    DrawnPattern out;
+    for (const ZkGiPrimitive& p : rec.primitives()) {
+        out.kinds.push_back(p.kind);
+        if (p.kind == ZkGiPrimitiveKind::kCircularArc)
+            out.largestArc = std::max(out.largestArc, p.radius);
+    }
+    return out;
+}
+
+} // namespace
+
+// A wave 0.344 wide at a pitch of 1 along a path of three legs turning right angles: at the
+// first corner a half wave starts on the leg before and bends into the next, where its three
+// points lie on one line, and no arc goes through them. Placed at (0,-1e7,-1e7) and twice as
+// far they came out a rounding off that line, and an arc of a radius of 3e7 was drawn through
+// them, its centre following the rounding: it draws there what it draws at the origin.
+TEST(FlexStations, AWaveAroundARightAngledCornerDrawsTheSameWhereverThePathIsPlaced) {
+    const std::vector<ZkGePoint3d> points{ZkGePoint3d::kOrigin,
+                                          ZkGePoint3d(1.7551651237807455, 0.95885107720840601, 0),
+                                          ZkGePoint3d(2.4146122026098142, -0.24825870370734715, 0),
+                                          ZkGePoint3d(1.2075023619857101, -0.90770581515523652, 0)};
+    const double width = 0.34387356624189191;
+    const DrawnPattern canonical = patternAlong(points, ZkGeMatrix3d(), 5, 1.0, width);
+    ASSERT_GE(canonical.kinds.size(), 6u);
+    ASSERT_LT(canonical.largestArc, 10.0);
+    for (const ZkGeVector3d& to : {ZkGeVector3d(0, -1e7, -1e7), ZkGeVector3d(0, -2e7, -2e7)}) {
+        SCOPED_TRACE(to.y);
+        const DrawnPattern placed =
+            patternAlong(points, ZkGeMatrix3d::translation(to), 5, 1.0, width);
+        EXPECT_EQ(placed.kinds, canonical.kinds);
+        EXPECT_NEAR(placed.largestArc, canonical.largestArc, 1e-5);
+    }
+}
+
+// Placement: a wave or the ribs with loops along a path of two to four legs that turn right
+// angles as often as not, placed turned about any axis and moved out to 1e7, draws the pieces it
+// draws at the origin, and no arc far wider than its widest there.
+RC_GTEST_PROP(FlexStations, APatternsArcsAreTheSameWhereverThePathIsPlaced, ()) {
+    const int legs = *rc::gen::inRange(2, 5);
+    std::vector<ZkGePoint3d> points{ZkGePoint3d::kOrigin};
+    double heading =
+        *rc::gen::oneOf(rc::gen::element(0.0, 0.5, -M_PI / 2),
+                        rc::gen::map(rc::gen::inRange(-314, 314), [](int v) { return v / 100.0; }));
+    for (int k = 0; k < legs; ++k) {
+        const double length = *rc::gen::oneOf(
+            rc::gen::element(1.0, 2.0, 1.375),
+            rc::gen::map(rc::gen::inRange(20, 400), [](int v) { return v / 100.0; }));
+        points.push_back(points.back() +
+                         ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length);
+        heading += *rc::gen::oneOf(
+            rc::gen::element(M_PI / 2, -M_PI / 2, 0.3),
+            rc::gen::map(rc::gen::inRange(-150, 150), [](int v) { return v / 100.0; }));
+    }
+    const int kind = *rc::gen::element(5, 2);
+    const double pitch = *rc::gen::element(1.0, 0.5, 0.25);
+    const double width =
+        *rc::gen::oneOf(rc::gen::element(0.344, 1.0, 0.2),
+                        rc::gen::map(rc::gen::inRange(10, 150), [](int v) { return v / 100.0; }));
+    auto coordinate = [] {
+        return *rc::gen::oneOf(
+            rc::gen::element(0.0, -1e7, 1e7, 2e7),
+            rc::gen::map(rc::gen::inRange(-10000000, 10000000), [](int v) { return v * 1.0; }));
+    };
+    const ZkGeVector3d at(coordinate(), coordinate(), coordinate());
+    const double angle =
+        *rc::gen::oneOf(rc::gen::element(0.0, 0.7, M_PI / 2, M_PI),
+                        rc::gen::map(rc::gen::inRange(-314, 314), [](int v) { return v / 100.0; }));
+    const ZkGeVector3d axis =
+        *rc::gen::element(ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis,
+                          ZkGeVector3d(1, 2, 3).normal(), ZkGeVector3d(-1, 1, 0).normal());
+    const DrawnPattern canonical = patternAlong(points, ZkGeMatrix3d(), kind, pitch, width);
+    const DrawnPattern placed = patternAlong(points, placedAt(at, angle, axis), kind, pitch, width);
+    RC_ASSERT(placed.kinds == canonical.kinds);
+    // A nearly flat loop's radius turns on the rounding of its points: only an arc that three
+    // points on one line made would be wider by orders of magnitude.
+    RC_ASSERT(placed.largestArc <= 10.0 * std::max(1.0, canonical.largestArc));
 }
 
 } // namespace geometry_flexstations_test
