@@ -779,32 +779,41 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     return Zkad::eOk;
 }
 
+std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double tolerance,
+                                              double endRun) {
+    ZkGeInterval range;
+    ZkGePoint3d start, end;
+    pathEnds(path, range, start, end);
+    // As many points as the path's bends need for its chords to stay within the tolerance: the
+    // ends of a straight path, more where it bends (the sampling caps the count at
+    // ZkGeCurve3d::kMaxSamples, coarsening a tolerance too fine for a long path).
+    std::vector<ZkGePoint3d> samples;
+    std::vector<double> params;
+    path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
+    // A spline given an end tangent ends with a short run along it, so that the end face stands
+    // square to the tangent, not to the last chord.
+    if (path.isKindOf(ZkGe::kSplineEnt3d) && samples.size() >= 2 && endRun > 0.0) {
+        ZkGeVector3d startTangent, endTangent;
+        static_cast<const ZkGeSplineEnt3d&>(path).getFitTangents(startTangent, endTangent);
+        if (!endTangent.isZeroLength()) {
+            const ZkGePoint3d last = samples.back();
+            samples.back() = last - endTangent.normal() * endRun;
+            samples.push_back(last);
+        }
+    }
+    return samples;
+}
+
 Zkad::ErrorStatus TevbAcisBody::sweepCoveredProfile(const ZkGeCurve3d& path, TevProfile* profile,
                                                     ZkDbDatabase* db) {
     ZkGeInterval range;
     ZkGePoint3d start, end;
     pathEnds(path, range, start, end);
     if (zkgeSamePoint(end, start)) return Zkad::eInvalidInput;
-    // Samples at the drawing's chord tolerance, between 2 and 2000 of them.
-    const double length = path.length(range.lowerBound(), range.upperBound());
-    const double tolerance = std::max(tevbSkinChordTolerance(db), 1e-6);
-    const int count = std::clamp(static_cast<int>(length / tolerance) + 1, 16, 2000);
-    std::vector<ZkGePoint3d> samples;
-    path.getSamplePoints(count, samples);
-    // A spline given an end tangent ends with a short run along it (an eighth of the profile's
-    // larger size), so that the end face stands square to the tangent, not to the last chord.
-    if (path.isKindOf(ZkGe::kSplineEnt3d) && profile && !samples.empty()) {
-        ZkGeVector3d startTangent, endTangent;
-        static_cast<const ZkGeSplineEnt3d&>(path).getFitTangents(startTangent, endTangent);
-        double w = 0.0, h = 0.0;
-        profileSize(profile, w, h);
-        const double d = std::max(w, h) * 0.125;
-        if (!endTangent.isZeroLength() && d > 0.0) {
-            const ZkGePoint3d last = samples.back();
-            samples.back() = last - endTangent.normal() * d;
-            samples.push_back(last);
-        }
-    }
+    double w = 0.0, h = 0.0;
+    profileSize(profile, w, h);
+    const std::vector<ZkGePoint3d> samples = tevbCoveredSweepPath(
+        path, std::max(tevbSkinChordTolerance(db), 1e-6), std::max(w, h) * 0.125);
 
     TevbKernelCallGuard guard;
     BODY* covered = nullptr;

@@ -54,5 +54,11 @@ Zkad::ErrorStatus tevbPlaneOfPoints(const std::vector<ZkGePoint3d>& points, ZkGe
 // The chord tolerance of a skin along a path for the drawing's units: 1.0 without a drawing or
 // its setup.
 double tevbSkinChordTolerance(ZkDbDatabase* db);
+// The points a covered sweep along the path follows, from its start to its end: the path
+// sampled so that no chord strays more than the tolerance from it (the two ends of a straight
+// path), and for a spline given an end tangent the last sample moved back endRun along that
+// tangent with the end after it, so that the sweep ends along the tangent.
+std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double tolerance,
+                                              double endRun);
 // How many sections a skin along the path gets: 2 or 3 to 32.
 int tevbSkinSectionCount(const ZkGeCurve3d& path, double chordTolerance);

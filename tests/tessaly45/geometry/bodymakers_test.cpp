@@ -8,10 +8,16 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/spline3d.h"
 
-#include <gtest/gtest.h>
+#include "support/generated.h"
+#include "support/rigidmotions.h"
 
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -390,11 +396,13 @@ TEST(TevbBodyMakers, ArcEdgesRefuseDegenerateInput) {
 namespace {
 
 // A spline given an end tangent ends square to it: a 2 x 2 square swept straight along +X from
-// (0, 0, 0) and on to (30, 10, 0), arriving along +Y, ends in a face across x 29 to 31 at y 10,
-// where an end square to the last sampled chord leans and falls short of x 31.
+// (0, 0, 0) and on to (300, 100, 0), arriving along +Y, ends in a face across x 299 to 301 at
+// y 100, where an end square to the last sampled chord leans and falls short of x 301. (The
+// path bends gently for its sampling tolerance of 1, so that the last chord's corner lies
+// within the end run.)
 TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
-    const ZkGeCubicSplineCurve3d path({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0),
-                                       ZkGePoint3d(20, 0, 0), ZkGePoint3d(30, 10, 0)},
+    const ZkGeCubicSplineCurve3d path({ZkGePoint3d(0, 0, 0), ZkGePoint3d(100, 0, 0),
+                                       ZkGePoint3d(200, 0, 0), ZkGePoint3d(300, 100, 0)},
                                       ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0));
     auto square = rectangle(2, 2);
     TevbAcisBody body;
@@ -402,12 +410,193 @@ TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
     ASSERT_TRUE(body.isSolid());
     ZkGeBoundBlock3d box;
     ASSERT_EQ(body.getBoundingBox(box), Zkad::eOk);
-    EXPECT_NEAR(box.getMaxPoint().x, 31.0, 1e-6);
-    EXPECT_NEAR(box.getMaxPoint().y, 10.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().x, 301.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().y, 100.0, 1e-6);
     // Without an end tangent the path ends with its last chord: nothing is added.
     const ZkGeCubicSplineCurve3d straight({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)});
     ASSERT_EQ(body.sweepCoveredProfile(straight, square.get(), nullptr), Zkad::eOk);
     EXPECT_NEAR(body.getVolume(), 40.0, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// How far the point lies from the polyline through the points.
+double distanceToPolyline(const ZkGePoint3d& p, const std::vector<ZkGePoint3d>& line) {
+    double best = HUGE_VAL;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const ZkGeVector3d chord = line[i + 1] - line[i];
+        const double len2 = chord.lengthSqrd();
+        const double f =
+            len2 > 0.0 ? std::clamp((p - line[i]).dotProduct(chord) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, p.distanceTo(line[i] + chord * f));
+    }
+    return best;
+}
+
+// The largest distance from the path, at n + 1 even parameters, to the polyline.
+double strayFrom(const ZkGeCurve3d& path, const std::vector<ZkGePoint3d>& line, int n) {
+    ZkGeInterval range;
+    path.getInterval(range);
+    double worst = 0.0;
+    for (int i = 0; i <= n; ++i)
+        worst = std::max(
+            worst,
+            distanceToPolyline(path.evalPoint(range.lowerBound() + range.length() * i / n), line));
+    return worst;
+}
+
+size_t faceCount(const TevbAcisBody& body) {
+    ENTITY_LIST faces;
+    EXPECT_TRUE(api_get_faces(body.body(), faces).ok());
+    return static_cast<size_t>(faces.count());
+}
+
+// A duct 52.8 across through four points, 2,200 long, bending gently.
+ZkGeNurbCurve3d longDuctPath(const ZkGeVector3d& by = ZkGeVector3d(0, 0, 0)) {
+    std::vector<ZkGePoint3d> fit{{0, 0, 0}, {700, 250, 0}, {1400, -150, 100}, {2150, 50, 100}};
+    for (ZkGePoint3d& p : fit)
+        p += by;
+    return ZkGeNurbCurve3d(fit, fit[1] - fit[0], fit[3] - fit[2]);
+}
+
+// The sweep's path is sampled by how far its chords stray from it, not by its length: a duct
+// 52.8 across and 2,200 long bending gently takes some tens of sections within the tolerance of
+// 1 (it took one a unit of length, 2,000, with 2,002 faces), here and 1e6 and 1e7 out.
+TEST(TevbBodyMakers, ACoveredSweepTakesTheSectionsItsBendsNeed) {
+    const ZkGeNurbCurve3d path = longDuctPath();
+    ZkGeInterval range;
+    path.getInterval(range);
+    const double length = path.length(range.lowerBound(), range.upperBound());
+    ASSERT_GT(length, 2200.0);
+    ASSERT_LT(length, 2400.0);
+    auto round = circle(26.4);
+    TevbAcisBody body;
+    ASSERT_EQ(body.sweepCoveredProfile(path, round.get(), nullptr), Zkad::eOk);
+    ASSERT_TRUE(body.isSolid());
+    EXPECT_NEAR(body.getVolume(), kPi * 26.4 * 26.4 * length, kPi * 26.4 * 26.4 * length * 1e-2);
+    const std::vector<ZkGePoint3d> samples = tevbCoveredSweepPath(path, 1.0, 0.0);
+    EXPECT_GE(samples.size(), 10u);
+    EXPECT_LE(samples.size(), 100u);
+    EXPECT_LE(strayFrom(path, samples, 2000), 1.0);
+    // Each piece of the path wire gives the round profile's faces; the ends give one each.
+    const size_t faces = faceCount(body);
+    EXPECT_LE(faces, 4 * samples.size() + 2);
+    for (double out : {1e6, 1e7}) {
+        SCOPED_TRACE(out);
+        const ZkGeVector3d by(out, -out, out / 2);
+        const ZkGeNurbCurve3d far = longDuctPath(by);
+        const std::vector<ZkGePoint3d> there = tevbCoveredSweepPath(far, 1.0, 0.0);
+        EXPECT_EQ(there.size(), samples.size());
+        TevbAcisBody moved;
+        ASSERT_EQ(moved.sweepCoveredProfile(far, round.get(), nullptr), Zkad::eOk);
+        EXPECT_NEAR(moved.getVolume(), body.getVolume(), body.getVolume() * 1e-6);
+        EXPECT_EQ(faceCount(moved), faces);
+    }
+}
+
+// What the sampling gives a sweep's path: a straight spline its two ends and the end run along
+// its tangent, a path without an end tangent its samples only, a tolerance too fine for a long
+// path no more than the sampling's limit, and no sampling finer than the tolerance asks.
+TEST(TevbBodyMakers, ACoveredSweepsPathIsSampledWithinTheTolerance) {
+    const ZkGeNurbCurve3d straight(
+        {ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0), ZkGePoint3d(1000, 0, 0)},
+        ZkGeVector3d(1, 0, 0), ZkGeVector3d(1, 0, 0));
+    const ZkGeNurbCurve3d duct = longDuctPath();
+    const ZkGeCubicSplineCurve3d untangented(
+        {ZkGePoint3d(0, 0, 0), ZkGePoint3d(100, 40, 0), ZkGePoint3d(200, 0, 0)});
+    struct Case {
+        const char* name;
+        const ZkGeCurve3d& path;
+        double tolerance, endRun;
+        size_t least, most;
+    };
+    const Case cases[] = {
+        {"straight", straight, 1.0, 5.0, 3, 3},
+        {"duct", duct, 1.0, 6.6, 11, 101},
+        {"duct, coarse", duct, 25.0, 6.6, 4, 20},
+        {"duct, too fine", duct, 1e-9, 6.6, 1000, ZkGeCurve3d::kMaxSamples + 1},
+        {"no end tangent", untangented, 0.5, 6.6, 5, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(c.path, c.tolerance, c.endRun);
+        EXPECT_GE(points.size(), c.least);
+        EXPECT_LE(points.size(), c.most);
+        ZkGeInterval range;
+        c.path.getInterval(range);
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_TRUE(points.front().isEqualTo(c.path.evalPoint(range.lowerBound())));
+        EXPECT_TRUE(points.back().isEqualTo(c.path.evalPoint(range.upperBound())));
+        if (c.tolerance > 1e-6) EXPECT_LE(strayFrom(c.path, points, 1000), c.tolerance);
+    }
+    const std::vector<ZkGePoint3d> ends = tevbCoveredSweepPath(straight, 1.0, 5.0);
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_TRUE(ends[1].isEqualTo(ZkGePoint3d(995, 0, 0)));
+}
+
+// A smooth run through generated points (legs 100 to 1,000 long, turning at most 60 degrees,
+// climbing a little), round 10 to 60 across, turned and moved out to 1e7: the path's samples
+// stay within the tolerance of the spline, there are no more of them far out than at the origin,
+// and the swept body builds, the same moved as where it was made.
+RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheTolerance, ()) {
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(1, 4)),
+        rc::gen::pair(roundOr({100.0, 1000.0}, between(100, 1000)),
+                      roundOr({0.0, M_PI / 6, -M_PI / 3}, between(-M_PI / 3, M_PI / 3))));
+    const double across = *roundOr({10.0, 52.8}, between(10, 60));
+    const double tolerance = *roundOr({1.0, 0.254}, between(0.1, 10, true));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = 0;
+    for (const auto& [length, turn] : legs) {
+        heading += turn;
+        const double rise = *roundOr({0.0}, between(-0.3, 0.3));
+        fit.push_back(fit.back() +
+                      ZkGeVector3d(std::cos(heading), std::sin(heading), rise).normal() * length);
+    }
+    const ZkGeVector3d to(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    const ZkGeMatrix3d turn =
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
+    for (const ZkGePoint3d& p : fit)
+        RC_LOG() << "through (" << p.x << "," << p.y << "," << p.z << ")\n";
+    RC_LOG() << "round " << across << ", tolerance " << tolerance << ", moved by "
+             << describeMatrix(ZkGeMatrix3d::translation(to) * turn) << "\n";
+    auto through = [&](const ZkGeMatrix3d& m) {
+        std::vector<ZkGePoint3d> placed = fit;
+        for (ZkGePoint3d& p : placed)
+            p.transformBy(m);
+        return ZkGeNurbCurve3d(placed, placed[1] - placed[0],
+                               placed.back() - placed[placed.size() - 2]);
+    };
+    const ZkGeNurbCurve3d here = through(ZkGeMatrix3d::kIdentity);
+    const ZkGeNurbCurve3d moved = through(ZkGeMatrix3d::translation(to));
+    const ZkGeNurbCurve3d there = through(ZkGeMatrix3d::translation(to) * turn);
+    const size_t count = tevbCoveredSweepPath(here, tolerance, 0.0).size();
+    for (const ZkGeNurbCurve3d* path : {&here, &moved, &there}) {
+        const std::vector<ZkGePoint3d> samples = tevbCoveredSweepPath(*path, tolerance, 0.0);
+        const double stray = strayFrom(*path, samples, 200);
+        RC_LOG() << samples.size() << " samples, straying " << stray << "\n";
+        RC_ASSERT(samples.size() >= 2u);
+        // The sampling checks each chord at its middle and quarters: a cubic piece strays a few
+        // hundredths more between them.
+        RC_ASSERT(stray <= tolerance * 1.1);
+        // Far out the path is sampled no more finely than at the origin: its tolerance does not
+        // drown in the coordinates' rounding.
+        RC_ASSERT(samples.size() <= count + count / 10 + 2);
+        // An end run adds a point and leaves the others.
+        RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, across / 8).size() == samples.size() + 1);
+    }
+    auto round = circle(across / 2);
+    TevbAcisBody a, b;
+    RC_ASSERT(a.sweepCoveredProfile(here, round.get(), nullptr) == Zkad::eOk);
+    RC_ASSERT(b.sweepCoveredProfile(moved, round.get(), nullptr) == Zkad::eOk);
+    RC_ASSERT(a.isSolid());
+    RC_ASSERT(b.isSolid());
+    const double va = a.getVolume(), vb = b.getVolume();
+    RC_LOG() << "volumes " << va << " and " << vb << "\n";
+    RC_ASSERT(va > 0.0);
+    RC_ASSERT(std::fabs(va - vb) <= va * 1e-6);
 }
 
 } // namespace
