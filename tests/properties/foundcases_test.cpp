@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -440,6 +441,37 @@ TEST(PropertiesFound, SmoothThinFlexiblePipeTiltedFarOutMovedAndBackKeepsItsBody
                                 true, 0.10000000000000001, 0.0, 0.0),
                 at, away);
         }));
+}
+
+// A straight duct and a cable tray 20 x 0.1, 0.239 long down the world's Z, placed turned 0.5
+// about a slanted axis far out, then moved away (turned 0.7 about Z, moved out to 1e7), undone
+// and redone: in plan it draws what the canonical member carried draws (found at seed
+// 1797528577).
+TEST(PropertiesFound, AShortSteepRunFarOutMovedUndoneAndRedoneDrawsWhatItDrewInPlan) {
+    const PropPlacement at{
+        0.5,
+        ZkGeVector3d(-0.75538257071989157, -0.52067191729505491, 0.39786671938338791),
+        ZkGeVector3d(-8388608, -1e7, -1e7)};
+    const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)};
+    for (const char* cls : {"TevbDbCableTray", "TevbDbDuct"}) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(holds([&] {
+            propCheckUnchangedOf(propStraightRun(cls, 20, 0.1, -ZkGeVector3d::kZAxis,
+                                                 0.23929349857302512),
+                                 at, away);
+        }));
+    }
+}
+
+// A short cable tray down the world's Z, seen end-on in plan wherever it is placed (out to 1e7),
+// moved anywhere, undone and redone: it draws its end's symbol as the canonical tray carried.
+RC_GTEST_PROP(PropertiesFound, AShortRunSeenEndOnDrawsItsEndSymbolHoweverItGotThere, ()) {
+    const double width = *propSize(0.1, 20.0);
+    const double length = *propSize(0.05, 1.0);
+    const PropPlacement at = *propPlacement();
+    const PropPlacement away = *propPlacement();
+    propCheckUnchangedOf(
+        propStraightRun("TevbDbCableTray", width, 0.1, -ZkGeVector3d::kZAxis, length), at, away);
 }
 
 } // namespace foundcases_test
