@@ -526,6 +526,31 @@ void placeSymbolFrame(const TevbDispRepTDataSegment& data, ZkGeMatrix3d frame,
     symbol.frame = frame;
 }
 
+// The directions of the run's path at its start and end and its chord from end to start,
+// taken on the path in the run's own frame and carried by its placement. Taken on the placed
+// path they would carry the rounding of its end points: a run 0.24 long 1e7 from the origin,
+// moved there and back, has its direction a few parts in 1e9 off, and seen end-on would no
+// longer be parallel to the view.
+struct PathDirections {
+    ZkGeVector3d start, end, chord;
+};
+bool pathDirections(const TevbImpSegment& run, PathDirections& out) {
+    const TevbGeCurveSweep* sweep = run.getCurveSweep();
+    std::unique_ptr<ZkGeCurve3d> local = sweep ? sweep->makeGeCurve() : nullptr;
+    if (!local) return false;
+    ZkGeInterval range;
+    local->getInterval(range);
+    const ZkGeMatrix3d placement = run.placement();
+    const ZkGeVector3d t = placement * local->firstDeriv(range.lowerBound());
+    const ZkGeVector3d u = placement * local->firstDeriv(range.upperBound());
+    if (t.isZeroLength() || u.isZeroLength()) return false;
+    out.start = t.normal();
+    out.end = u.normal();
+    out.chord = placement *
+                (local->evalPoint(range.lowerBound()) - local->evalPoint(range.upperBound()));
+    return true;
+}
+
 void baseSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSymbol>& out) {
     const TevbImpSegment* run = runOf(data);
     if (!run || data.drawContext->isReducedDetail() || data.viewIndex == 6) return;
@@ -540,13 +565,16 @@ void baseSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSy
     path->getInterval(range);
     const ZkGePoint3d start = path->evalPoint(range.lowerBound());
     const ZkGePoint3d end = path->evalPoint(range.upperBound());
-    const ZkGeVector3d t = path->firstDeriv(range.lowerBound()).normal();
-    const ZkGeVector3d u = path->firstDeriv(range.upperBound()).normal();
+    PathDirections directions;
+    if (!pathDirections(*run, directions)) return;
+    const ZkGeVector3d t = directions.start;
+    const ZkGeVector3d u = directions.end;
     const bool startJoined = joinedAt(*run, 1), endJoined = joinedAt(*run, 2);
 
     std::vector<int32_t> ends;
     if (t.isParallelTo(view) || u.isParallelTo(view)) {
-        const bool atEnd = endJoined && (!startJoined || !(start - end).isCodirectionalTo(view));
+        const bool atEnd =
+            endJoined && (!startJoined || !directions.chord.isCodirectionalTo(view));
         ends.push_back(atEnd ? 2 : 1);
     } else {
         if (startJoined || !endJoined) ends.push_back(1);
@@ -665,8 +693,10 @@ void twoLineSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDro
     if (!path) return;
     ZkGeInterval range;
     path->getInterval(range);
-    const ZkGeVector3d t = path->firstDeriv(range.lowerBound()).normal();
-    const ZkGeVector3d u = path->firstDeriv(range.upperBound()).normal();
+    PathDirections directions;
+    if (!pathDirections(*run, directions)) return;
+    const ZkGeVector3d t = directions.start;
+    const ZkGeVector3d u = directions.end;
     bool atStart = true;
     if (t.isParallelTo(view))
         atStart = true;

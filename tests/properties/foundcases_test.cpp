@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -475,6 +476,26 @@ TEST(PropertiesFound, SmoothLinedFlexibleDuctMovedFarOutHatchesTheCanonicalOutli
     }
 }
 
+// A straight duct and a cable tray 20 x 0.1, 0.239 long down the world's Z, placed turned 0.5
+// about a slanted axis far out, then moved away (turned 0.7 about Z, moved out to 1e7), undone
+// and redone: in plan it draws what the canonical member carried draws (found at seed
+// 1797528577).
+TEST(PropertiesFound, AShortSteepRunFarOutMovedUndoneAndRedoneDrawsWhatItDrewInPlan) {
+    const PropPlacement at{
+        0.5,
+        ZkGeVector3d(-0.75538257071989157, -0.52067191729505491, 0.39786671938338791),
+        ZkGeVector3d(-8388608, -1e7, -1e7)};
+    const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)};
+    for (const char* cls : {"TevbDbCableTray", "TevbDbDuct"}) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(holds([&] {
+            propCheckUnchangedOf(propStraightRun(cls, 20, 0.1, -ZkGeVector3d::kZAxis,
+                                                 0.23929349857302512),
+                                 at, away);
+        }));
+    }
+}
+
 // A segmented flexible pipe 0.344 across through (0,0,0), (1.755,0.959,0), (2.415,-0.248,0)
 // and (1.208,-0.908,0), placed at (0,-1e7,-1e7) and moved as far again, undone and redone:
 // seen from plan it draws its pieces as it drew them (found at seed 1797518795).
@@ -490,6 +511,17 @@ TEST(PropertiesFound, SegmentedFlexiblePipeFarOutMovedUndoneAndRedoneDrawsWhatIt
                             false, 0.34387356624189191, 0.0, 0.0),
             at, at);
     }));
+}
+
+// A short cable tray down the world's Z, seen end-on in plan wherever it is placed (out to 1e7),
+// moved anywhere, undone and redone: it draws its end's symbol as the canonical tray carried.
+RC_GTEST_PROP(PropertiesFound, AShortRunSeenEndOnDrawsItsEndSymbolHoweverItGotThere, ()) {
+    const double width = *propSize(0.1, 20.0);
+    const double length = *propSize(0.05, 1.0);
+    const PropPlacement at = *propPlacement();
+    const PropPlacement away = *propPlacement();
+    propCheckUnchangedOf(
+        propStraightRun("TevbDbCableTray", width, 0.1, -ZkGeVector3d::kZAxis, length), at, away);
 }
 
 } // namespace foundcases_test
