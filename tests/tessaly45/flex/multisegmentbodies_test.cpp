@@ -52,6 +52,19 @@ std::unique_ptr<TevProfile> circle(double r) {
     return p;
 }
 
+// A smooth member through the fit points (tangents along the first and last legs), every piece
+// round of radius r, appended to the drawing's model space.
+ZkDbObjectId appendSmoothMember(TestDrawing& d, const std::vector<ZkGePoint3d>& fit, double r) {
+    auto* member = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+    TevbImpMultiSegment* own = member->getImpForWrite();
+    for (int32_t i = 0; i < own->getSegmentCount(); ++i)
+        EXPECT_EQ(own->setStartProfile(circle(r), i), Zkad::eOk);
+    return d.appendToModelSpace(member);
+}
+
 // A member in model space from curves written in order, every segment with a round profile of
 // radius 1.
 struct Chain {
@@ -967,14 +980,7 @@ namespace {
 std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>
 smoothPiecesMovedBy(const std::vector<ZkGePoint3d>& fit, const ZkGeMatrix3d& move) {
     TestDrawing d;
-    auto* member = new TevbDbMultiSegment;
-    std::unique_ptr<ZkGeCurve3d> spline =
-        std::make_unique<ZkGeNurbCurve3d>(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
-    EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
-    TevbImpMultiSegment* own = member->getImpForWrite();
-    for (int32_t i = 0; i < own->getSegmentCount(); ++i)
-        EXPECT_EQ(own->setStartProfile(circle(0.5), i), Zkad::eOk);
-    const ZkDbObjectId id = d.appendToModelSpace(member);
+    const ZkDbObjectId id = appendSmoothMember(d, fit, 0.5);
     if (!move.isEqualTo(ZkGeMatrix3d::kIdentity)) {
         ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
         EXPECT_EQ(m->transformBy(move), Zkad::eOk);
@@ -1067,14 +1073,7 @@ namespace {
 std::vector<std::vector<double>> ownPathsAfterMoves(const std::vector<ZkGePoint3d>& fit,
                                                     const std::vector<ZkGeMatrix3d>& moves) {
     TestDrawing d;
-    auto* member = new TevbDbMultiSegment;
-    std::unique_ptr<ZkGeCurve3d> spline =
-        std::make_unique<ZkGeNurbCurve3d>(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
-    EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
-    TevbImpMultiSegment* own = member->getImpForWrite();
-    for (int32_t i = 0; i < own->getSegmentCount(); ++i)
-        EXPECT_EQ(own->setStartProfile(circle(1.0), i), Zkad::eOk);
-    const ZkDbObjectId id = d.appendToModelSpace(member);
+    const ZkDbObjectId id = appendSmoothMember(d, fit, 1.0);
     auto paths = [&] {
         std::vector<double> out;
         ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForRead);

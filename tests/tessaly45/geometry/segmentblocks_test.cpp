@@ -297,17 +297,9 @@ TEST(TevbFrameAtLengthOnCurve, TheFrameFollowsTheCurveAgainstUp) {
     EXPECT_TRUE(s.isEqualTo(n.crossProduct(t)));
 }
 
-} // namespace
-
-// Copies of a block 3.5 long fitted and repeated along 7 free units (a path 10 long, insets 1
-// and 2): two copies wherever the path stands and however it is turned, though the path's
-// length, measured between far and turned points, comes out a hair short of 10 or over it.
-TEST_F(SegmentBlockTest, FittedCopiesCountTheSameWhereverThePathStands) {
-    Data data;
-    data.blockId = block(3.5);
-    data.flags = Data::kFitToLength | Data::kRepeat;
-    data.startInset = 1;
-    data.endInset = 2;
+// Calls check with a path 10 long from each of five places out to 7e6 along 24 directions (each
+// under a trace naming it); answers how many of the paths measure a hair short of 10.
+template <class Check> int forEachPathTenLong(Check check) {
     int shortPaths = 0;
     for (const double far : {0.0, 300.0, 1e5, 1e6, -7e6})
         for (int turn = 0; turn < 24; ++turn) {
@@ -319,8 +311,24 @@ TEST_F(SegmentBlockTest, FittedCopiesCountTheSameWhereverThePathStands) {
             path.getInterval(range);
             if (path.length(range.lowerBound(), range.upperBound()) < 10.0) ++shortPaths;
             SCOPED_TRACE(std::to_string(far) + " turned " + std::to_string(a));
-            EXPECT_EQ(draw(data, path).size(), 2u);
+            check(path);
         }
+    return shortPaths;
+}
+
+} // namespace
+
+// Copies of a block 3.5 long fitted and repeated along 7 free units (a path 10 long, insets 1
+// and 2): two copies wherever the path stands and however it is turned, though the path's
+// length, measured between far and turned points, comes out a hair short of 10 or over it.
+TEST_F(SegmentBlockTest, FittedCopiesCountTheSameWhereverThePathStands) {
+    Data data;
+    data.blockId = block(3.5);
+    data.flags = Data::kFitToLength | Data::kRepeat;
+    data.startInset = 1;
+    data.endInset = 2;
+    const int shortPaths = forEachPathTenLong(
+        [&](const ZkGeLineSeg3d& path) { EXPECT_EQ(draw(data, path).size(), 2u); });
     // The rounding the count must not hang on is there.
     EXPECT_GT(shortPaths, 0);
 }
@@ -335,19 +343,8 @@ TEST_F(SegmentBlockTest, ACopyStartingOnTheLastPlaceIsDrawnWhereverThePathStands
     data.startInset = 1;
     data.endInset = 1;
     data.spacing = 1;
-    int shortPaths = 0;
-    for (const double far : {0.0, 300.0, 1e5, 1e6, -7e6})
-        for (int turn = 0; turn < 24; ++turn) {
-            const double a = 0.05 + turn * 0.27;
-            const ZkGePoint3d start(far, -far * 0.7, far * 0.3);
-            const ZkGeVector3d along(std::cos(a), std::sin(a), 0.0);
-            const ZkGeLineSeg3d path(start, start + along * 10.0);
-            ZkGeInterval range;
-            path.getInterval(range);
-            if (path.length(range.lowerBound(), range.upperBound()) < 10.0) ++shortPaths;
-            SCOPED_TRACE(std::to_string(far) + " turned " + std::to_string(a));
-            EXPECT_EQ(draw(data, path).size(), 3u);
-        }
+    const int shortPaths = forEachPathTenLong(
+        [&](const ZkGeLineSeg3d& path) { EXPECT_EQ(draw(data, path).size(), 3u); });
     EXPECT_GT(shortPaths, 0);
 }
 
