@@ -1,5 +1,6 @@
 #include "tessaly45/family/memberbodies.h"
 
+#include "support/drawing.h"
 #include "support/drawone.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/run/runs.h"
@@ -45,12 +46,7 @@ protected:
         auto* run = new TevbDbDuct;
         run->setDatabaseDefaults(db.get());
         run->getImpForWrite()->setLocation(at);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
-                                                      ZkDb::kForWrite);
-        ZkDbObjectId id;
-        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
-        run->close();
-        return id;
+        return testAppendToBlock(block.isNull() ? db->modelSpaceId() : block, run);
     }
     // A reference of block moved by m into the block given (model space for a null id); its
     // block transform.

@@ -8,6 +8,7 @@
 #include "samples.h"
 #include "support/carried.h"
 #include "support/dependentboxes.h"
+#include "support/drawing.h"
 #include "support/drawone.h"
 #include "support/filing.h"
 #include "support/placements.h"
@@ -141,12 +142,7 @@ protected:
                 EXPECT_EQ(open->getImpForWrite()->setFittingStyleId(imp->getStyleId()), Zkad::eOk);
             }
         }
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
-                                                      ZkDb::kForWrite);
-        ZkDbObjectId id;
-        EXPECT_EQ(space->appendZkDbEntity(id, fitting), Zkad::eOk);
-        fitting->close();
-        return id;
+        return testAppendToBlock(block.isNull() ? db->modelSpaceId() : block, fitting);
     }
 
     // A fitting whose first end lies at `from`, turned about Z so that its path leaves that end

@@ -3,13 +3,13 @@
 #include "support/currentdrawing.h"
 #include "support/drawing.h"
 #include "tessaly45/base/drawingdata.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/runwalkers.h"
@@ -18,8 +18,8 @@
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevmodeler/body.h"
-#include "zk/db/database.h"
 #include "zk/db/blockreference.h"
+#include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/boundblock.h"
@@ -394,12 +394,7 @@ protected:
         EXPECT_EQ(imp->setStartProfile(std::move(profile)), Zkad::eOk);
         imp->setLocation(from);
         imp->setRotation(angle);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
-                                                      ZkDb::kForWrite);
-        ZkDbObjectId id;
-        EXPECT_EQ(space->appendZkDbEntity(id, r), Zkad::eOk);
-        r->close();
-        return id;
+        return testAppendToBlock(block.isNull() ? db->modelSpaceId() : block, r);
     }
     // What highlighting the object draws: its status and the primitives drawn.
     std::pair<Zkad::ErrorStatus, size_t> highlight(const ZkDbObjectId& id, bool reduced = false,

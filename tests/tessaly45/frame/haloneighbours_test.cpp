@@ -1,6 +1,7 @@
 #include "tessaly45/frame/haloneighbours.h"
 
 #include "support/currentdrawing.h"
+#include "support/drawing.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/member/haloroutines.h"
 #include "tessaly45/run/runs.h"
@@ -24,12 +25,7 @@ protected:
         auto* run = new TevbDbDuct;
         run->getImpForWrite()->setLocation(at);
         run->getImpForWrite()->setRotation(rotation);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
-                                                      ZkDb::kForWrite);
-        ZkDbObjectId id;
-        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
-        run->close();
-        return id;
+        return testAppendToBlock(block.isNull() ? db->modelSpaceId() : block, run);
     }
     ZkDbExtents extentsOf(const ZkDbObjectId& id) {
         TevbDbBuildingServiceMember* m = nullptr;

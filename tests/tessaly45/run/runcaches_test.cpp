@@ -1,13 +1,14 @@
 #include "tessaly45/run/runcaches.h"
 
+#include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/family/runprops.h"
+#include "tessaly45/frame/entry.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/indexquery.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graphfixture.h"
-#include "tessaly45/family/runprops.h"
-#include "tessaly45/frame/entry.h"
 #include "tessaly45/run/runs.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
@@ -81,12 +82,7 @@ protected:
         run->getImpForWrite()->setLocation(at);
         run->getImpForWrite()->setRotation(rotation);
         run->getImpForWrite()->setInsulationThickness(insulation);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
-                                                      ZkDb::kForWrite);
-        ZkDbObjectId id;
-        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
-        run->close();
-        return id;
+        return testAppendToBlock(block.isNull() ? db->modelSpaceId() : block, run);
     }
     // The ends of the duct's visible haloed lines left and right of x = 5 (where the test lays a
     // duct across it), drawn in the duct's drawing.
