@@ -35,11 +35,15 @@
 #include <GProp_GProps.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom2d_Curve.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <Standard_Failure.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -465,6 +469,59 @@ outcome api_combine_body(BODY* from, BODY* to) {
 
 namespace {
 
+// Gives each face on a plane in the rebuilt shape its edges' curves in the plane's parameters as
+// the face held them before the rebuild.
+void keepPlaneOutlines(const TopoDS_Shape& shape, const BRepBuilderAPI_Transform& apply) {
+    BRep_Builder builder;
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    for (int f = 1; f <= faces.Extent(); ++f) {
+        const TopoDS_Face& face = TopoDS::Face(faces(f));
+        TopLoc_Location at;
+        if (!Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, at))) continue;
+        const TopoDS_Shape carriedFace = apply.ModifiedShape(face);
+        if (carriedFace.IsNull() || carriedFace.ShapeType() != TopAbs_FACE) continue;
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(face, TopAbs_EDGE, edges);
+        for (int e = 1; e <= edges.Extent(); ++e) {
+            const TopoDS_Edge& edge = TopoDS::Edge(edges(e));
+            double first = 0.0, last = 0.0;
+            const Handle(Geom2d_Curve) onPlane =
+                BRep_Tool::CurveOnSurface(edge, face, first, last);
+            const TopoDS_Shape carriedEdge = apply.ModifiedShape(edge);
+            if (onPlane.IsNull() || carriedEdge.IsNull() ||
+                carriedEdge.ShapeType() != TopAbs_EDGE)
+                continue;
+            const TopoDS_Edge& to = TopoDS::Edge(carriedEdge);
+            builder.UpdateEdge(to, Handle(Geom2d_Curve)::DownCast(onPlane->Copy()),
+                               TopoDS::Face(carriedFace), BRep_Tool::Tolerance(to));
+        }
+    }
+}
+
+// The shape carried by the transform (a rotation and translation, with one scale factor or a
+// mirror), its geometry rebuilt. The rebuild leaves the faces on planes without their edges' curves in the
+// planes' parameters, which are then found again by projecting each carried edge onto each
+// carried plane; far from the origin the edges and planes carry the rounding of their
+// coordinates, each its own, and the outlines found so no longer close (by 2e-9 at 1e7). A volume
+// integrated over the faces turns those gaps into a loss as large as the gaps times the faces'
+// extent times their distance from where it is taken: a tee 0.1 thick with legs 10000 long,
+// turned and moved out to 1e7, measured 0.041 of its 6000 short. A rigid motion carries a plane's
+// parameters with it, so those curves are the same on the carried plane: under a rigid motion
+// they are given back to each carried face as the face held them.
+TopoDS_Shape carriedShape(const TopoDS_Shape& shape, const gp_Trsf& trsf) {
+    BRepBuilderAPI_Transform apply(shape, trsf, Standard_True);
+    if (!apply.IsDone()) return TopoDS_Shape();
+    const TopoDS_Shape result = apply.Shape();
+    if (std::fabs(trsf.ScaleFactor() - 1.0) > 1e-12) return result;
+    try {
+        keepPlaneOutlines(shape, apply);
+    } catch (const Standard_Failure&) {
+        // A face or edge the rebuild did not map keeps the outline found by projection.
+    }
+    return result;
+}
+
 // Applies the transform by rebuilding the geometry: the kernel refuses scaled or mirrored
 // placements, so nothing is left as a placement. The identity leaves the shape as it is. A map of
 // positive determinant carries each face's outward side to the outward side of its image, so the
@@ -484,9 +541,9 @@ bool transformShape(const TopoDS_Shape& shape, const transf& t, TopoDS_Shape& re
         trsf.SetValues(t.element(0, 0), t.element(0, 1), t.element(0, 2), t.element(0, 3),
                        t.element(1, 0), t.element(1, 1), t.element(1, 2), t.element(1, 3),
                        t.element(2, 0), t.element(2, 1), t.element(2, 2), t.element(2, 3));
-        BRepBuilderAPI_Transform apply(shape, trsf, Standard_True);
-        if (!apply.IsDone()) return false;
-        result = mirror ? sk::orientSolids(apply.Shape()) : apply.Shape();
+        const TopoDS_Shape carried = carriedShape(shape, trsf);
+        if (carried.IsNull()) return false;
+        result = mirror ? sk::orientSolids(carried) : carried;
         return true;
     }
     gp_GTrsf gtrsf;
@@ -558,8 +615,7 @@ outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
         }
         gp_Trsf toMiddle;
         toMiddle.SetTranslation(-middle);
-        const TopoDS_Shape moved =
-            BRepBuilderAPI_Transform(body->rep().shape, toMiddle, Standard_True).Shape();
+        const TopoDS_Shape moved = carriedShape(body->rep().shape, toMiddle);
         GProp_GProps props;
         if (req_rel_accy > 0.0 && req_rel_accy < kFixedRuleAccuracy) {
             // The adaptive integration, refined until its estimate of the error is within the

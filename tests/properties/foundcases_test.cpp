@@ -3,12 +3,21 @@
 
 #include "properties/properties.h"
 
+#include "support/carried.h"
+#include "support/loadedhost.h"
+#include "support/sampleclasses.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <iomanip>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace foundcases_test {
@@ -23,6 +32,42 @@ namespace {
         return ::testing::AssertionFailure() << r.description;
     }
     return ::testing::AssertionSuccess();
+}
+
+// A drawing the host makes, closed at the end.
+struct Drawing {
+    std::unique_ptr<ZkDbDatabase> db;
+    Drawing() : db(loadedHost().newDrawing()) { zkdbSetWorkingDatabase(db.get()); }
+    ~Drawing() {
+        if (db) loadedHost().closeDrawing(db);
+    }
+};
+
+// The volume of the body of the first member of the member's class in the drawing; -1 where
+// there is none.
+double bodyVolumeOf(ZkDbDatabase* db, const std::string& cls) {
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        if (!space) return -1.0;
+        for (const ZkDbObjectId& e : space->entityIds())
+            if (id.isNull() && classOfObject(e) == cls) id = e;
+    }
+    const Answer body = bodyOf(db, id, 0);
+    return body.volume.empty() ? -1.0 : body.volume[0];
+}
+
+// Every object of model space moved by m.
+void moveAll(ZkDbDatabase* db, const ZkGeMatrix3d& m) {
+    std::vector<ZkDbObjectId> ids;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        if (space) ids = space->entityIds();
+    }
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+        if (e) e->transformBy(m);
+    }
 }
 
 } // namespace
@@ -56,6 +101,68 @@ TEST(PropertiesFound, DuctTeeTiltedFarFromTheOriginIsTheCanonicalTeeCarried) {
         propCheckPlacementOf(
             propDuctTee(6.8726646965619196, 0.1, 24.790021625607384, 3.419056033864722), at);
     }));
+}
+
+// A duct tee and a pipe tee 2 x 0.1 with legs 10000, turned a half turn about (-1,-1,-1) and moved
+// to (-1e7,-1e7,-1e7): its body is the canonical body carried, 5999.8 in volume, built there as
+// moved there, undone and redone. Its faces' outlines, found again on the carried faces from edges
+// a rounding off them, no longer closed, and its volume, taken about its box's middle, came 0.041
+// short (5999.7587 built there, 5999.8003 moved there and back again).
+TEST(PropertiesFound, AThinTeeTurnedFarOutKeepsItsVolume) {
+    const PropPlacement at{M_PI, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, -1e7, -1e7)};
+    for (const char* cls : {"TevbDbDuctFitting", "TevbDbPipeFitting"}) {
+        SCOPED_TRACE(cls);
+        const PropMember tee = propTee(cls, 2.0, 0.1, 10000.0, 0.0);
+        {
+            // The reference: the canonical tee has its body, three legs 2 x 0.1 x 10000 that
+            // share 2 x 1 x 0.1.
+            Drawing canonical;
+            tee.build(canonical.db.get(), ZkGeMatrix3d::kIdentity);
+            ASSERT_NEAR(bodyVolumeOf(canonical.db.get(), cls), 3 * 2000.0 - 0.2, 1e-6);
+        }
+        EXPECT_TRUE(holds([&] { propCheckPlacementOf(tee, at); }));
+        EXPECT_TRUE(holds([&] { propCheckUnchangedOf(tee, at, at); }));
+    }
+}
+
+// A tee of thin legs up to 10000 long, anywhere (out to 1e7) and however it got there (built at
+// the origin and moved there, or moved away first): its body's volume is the canonical tee's to
+// 1e-6 of it. Coordinates of 1e7 round by 1e-9; a leg 0.1 thick moved by that much changes its
+// volume by 1e-8 of it.
+RC_GTEST_PROP(PropertiesFound, AThinTeesVolumeIsTheSameWhereverItStandsAndHoweverItGotThere, ()) {
+    const std::string cls = *rc::gen::element<std::string>("TevbDbDuctFitting", "TevbDbPipeFitting");
+    const double width = *propRoundOr({2.0, 0.1}, propBetween(0.1, 10.0));
+    const double height = *propRoundOr({0.1}, propBetween(0.1, 1.0));
+    const double leg = *propRoundOr({10000.0}, propBetween(width, 10000.0));
+    const double rotation = *propAngle();
+    const PropPlacement at = *propPlacement();
+    const PropPlacement away = *propPlacement();
+    RC_LOG() << std::setprecision(17) << cls << " tee " << width << " x " << height << ", legs " << leg << ", turned "
+             << rotation << "; placed " << at.describe() << "; away " << away.describe() << "\n";
+    const PropMember tee = propTee(cls, width, height, leg, rotation);
+    double canonical = -1.0, builtThere = -1.0, movedThere = -1.0;
+    {
+        Drawing d;
+        tee.build(d.db.get(), ZkGeMatrix3d::kIdentity);
+        canonical = bodyVolumeOf(d.db.get(), cls);
+    }
+    {
+        Drawing d;
+        tee.build(d.db.get(), at.matrix());
+        builtThere = bodyVolumeOf(d.db.get(), cls);
+    }
+    {
+        Drawing d;
+        tee.build(d.db.get(), ZkGeMatrix3d::kIdentity);
+        moveAll(d.db.get(), away.matrix());
+        moveAll(d.db.get(), at.matrix() * away.matrix().inverse());
+        movedThere = bodyVolumeOf(d.db.get(), cls);
+    }
+    RC_LOG() << "volumes " << canonical << ", built there " << builtThere << ", moved there "
+             << movedThere << "\n";
+    RC_ASSERT(canonical > 0.0);
+    RC_ASSERT(std::fabs(builtThere - canonical) <= 1e-6 * canonical);
+    RC_ASSERT(std::fabs(movedThere - canonical) <= 1e-6 * canonical);
 }
 
 // The spaces sample's zone a hair off a turn about (-1,-1,-1) and moved to (-1e7,-1e7,-1e7): its

@@ -562,6 +562,11 @@ PropMember propDuctTee(double width, double height, double leg, double rotation)
     return ductFittingMember({2, width, height, 0.0, PropArc(), leg, rotation});
 }
 
+PropMember propTee(const std::string& cls, double width, double height, double leg,
+                   double rotation) {
+    return fittingMember(cls, {2, width, height, 0.0, PropArc(), leg, rotation});
+}
+
 PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc& path,
                                      double rotation) {
     return ductFittingMember({3, width, height, 0.0, path, 10.0, rotation});

@@ -75,6 +75,10 @@ PropMember propArcRun(const std::string& cls, double width, double height, const
 // A duct fitting on a tee definition of legs `leg` long of a width x height section, turned
 // about Z by rotation.
 PropMember propDuctTee(double width, double height, double leg, double rotation);
+// The same tee as a fitting of the class (TevbDbDuctFitting, TevbDbPipeFitting,
+// TevbDbCableTrayFitting or TevbDbConduitFitting).
+PropMember propTee(const std::string& cls, double width, double height, double leg,
+                   double rotation);
 // A duct elbow of a width x height section along the arc, turned about Z by rotation, that uses a
 // takeoff definition placed inside it (half the arc, half the section).
 PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc& path,
