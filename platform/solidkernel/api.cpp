@@ -486,11 +486,9 @@ void keepPlaneOutlines(const TopoDS_Shape& shape, const BRepBuilderAPI_Transform
         for (int e = 1; e <= edges.Extent(); ++e) {
             const TopoDS_Edge& edge = TopoDS::Edge(edges(e));
             double first = 0.0, last = 0.0;
-            const Handle(Geom2d_Curve) onPlane =
-                BRep_Tool::CurveOnSurface(edge, face, first, last);
+            const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, face, first, last);
             const TopoDS_Shape carriedEdge = apply.ModifiedShape(edge);
-            if (onPlane.IsNull() || carriedEdge.IsNull() ||
-                carriedEdge.ShapeType() != TopAbs_EDGE)
+            if (onPlane.IsNull() || carriedEdge.IsNull() || carriedEdge.ShapeType() != TopAbs_EDGE)
                 continue;
             const TopoDS_Edge& to = TopoDS::Edge(carriedEdge);
             builder.UpdateEdge(to, Handle(Geom2d_Curve)::DownCast(onPlane->Copy()),
@@ -500,8 +498,8 @@ void keepPlaneOutlines(const TopoDS_Shape& shape, const BRepBuilderAPI_Transform
 }
 
 // The shape carried by the transform (a rotation and translation, with one scale factor or a
-// mirror), its geometry rebuilt. The rebuild leaves the faces on planes without their edges' curves in the
-// planes' parameters, which are then found again by projecting each carried edge onto each
+// mirror), its geometry rebuilt. The rebuild leaves the faces on planes without their edges' curves
+// in the planes' parameters, which are then found again by projecting each carried edge onto each
 // carried plane; far from the origin the edges and planes carry the rounding of their
 // coordinates, each its own, and the outlines found so no longer close (by 2e-9 at 1e7). A volume
 // integrated over the faces turns those gaps into a loss as large as the gaps times the faces'

@@ -107,7 +107,7 @@ TEST(PropertiesFound, DuctTeeTiltedFarFromTheOriginIsTheCanonicalTeeCarried) {
 // to (-1e7,-1e7,-1e7): its body is the canonical body carried, 5999.8 in volume, built there as
 // moved there, undone and redone. Its faces' outlines, found again on the carried faces from edges
 // a rounding off them, no longer closed, and its volume, taken about its box's middle, came 0.041
-// short (5999.7587 built there, 5999.8003 moved there and back again).
+// short built there (5999.7587), and otherwise again moved away, undone and redone (5999.8003).
 TEST(PropertiesFound, AThinTeeTurnedFarOutKeepsItsVolume) {
     const PropPlacement at{M_PI, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, -1e7, -1e7)};
     for (const char* cls : {"TevbDbDuctFitting", "TevbDbPipeFitting"}) {
@@ -130,15 +130,17 @@ TEST(PropertiesFound, AThinTeeTurnedFarOutKeepsItsVolume) {
 // 1e-6 of it. Coordinates of 1e7 round by 1e-9; a leg 0.1 thick moved by that much changes its
 // volume by 1e-8 of it.
 RC_GTEST_PROP(PropertiesFound, AThinTeesVolumeIsTheSameWhereverItStandsAndHoweverItGotThere, ()) {
-    const std::string cls = *rc::gen::element<std::string>("TevbDbDuctFitting", "TevbDbPipeFitting");
+    const std::string cls =
+        *rc::gen::element<std::string>("TevbDbDuctFitting", "TevbDbPipeFitting");
     const double width = *propRoundOr({2.0, 0.1}, propBetween(0.1, 10.0));
     const double height = *propRoundOr({0.1}, propBetween(0.1, 1.0));
     const double leg = *propRoundOr({10000.0}, propBetween(width, 10000.0));
     const double rotation = *propAngle();
     const PropPlacement at = *propPlacement();
     const PropPlacement away = *propPlacement();
-    RC_LOG() << std::setprecision(17) << cls << " tee " << width << " x " << height << ", legs " << leg << ", turned "
-             << rotation << "; placed " << at.describe() << "; away " << away.describe() << "\n";
+    RC_LOG() << std::setprecision(17) << cls << " tee " << width << " x " << height << ", legs "
+             << leg << ", turned " << rotation << "; placed " << at.describe() << "; away "
+             << away.describe() << "\n";
     const PropMember tee = propTee(cls, width, height, leg, rotation);
     double canonical = -1.0, builtThere = -1.0, movedThere = -1.0;
     {
