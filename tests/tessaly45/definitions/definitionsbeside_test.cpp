@@ -106,8 +106,10 @@ TEST(DefinitionsBeside, UndoRedoAndReopeningKeepWhatADefinitionHolds) {
         r->setScale(ZkGeScale3d(2, 3, -4));
         ASSERT_EQ(t->addTagReference(r), Zkad::eOk);
     }
+    // Read only: an open for write while recording is a change, which forgets what redo would
+    // put back.
     auto state = [&](int32_t& overrides, double& valueB, int32_t& references) {
-        ZkDbObjectPointer<TevbDbDuctSystemDef> def(systemId, ZkDb::kForWrite);
+        ZkDbObjectPointer<TevbDbDuctSystemDef> def(systemId, ZkDb::kForRead);
         ZkDbObjectPointer<TevbDbTagsDef> t(tagsId, ZkDb::kForRead);
         ASSERT_TRUE(def && t);
         overrides = def->getLayerOverrideCount();
