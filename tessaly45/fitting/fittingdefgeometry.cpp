@@ -21,6 +21,7 @@
 #include "zk/ge/matrix2d.h"
 #include "zk/ge/pointtol.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -479,6 +480,16 @@ void TevbDbFittingDef::rebuildJoints() {
     if (!imp) return;
     ZkGeMatrix3d frame;
     imp->getFrame(frame);
+    // The segments were brought from drawing coordinates through the inverse frame: their ends
+    // carry the rounding of coordinates as far out as the frame stands, and are compared so.
+    ZkGePoint3d frameOrigin;
+    ZkGeVector3d frameX, frameY, frameZ;
+    frame.getCoordSystem(frameOrigin, frameX, frameY, frameZ);
+    const double reach = zkgeMagnitude(frameOrigin);
+    auto same = [reach](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return a.isEqualTo(
+            b, zkgeTolAtMagnitude(std::max({reach, zkgeMagnitude(a), zkgeMagnitude(b)})));
+    };
     const int32_t count = imp->getSegmentCount();
     for (int32_t i = 0; i < count; ++i) {
         TevbGeCurveSweep* seg = imp->getSegment(i);
@@ -494,10 +505,10 @@ void TevbDbFittingDef::rebuildJoints() {
             // The end at p meets segment j (its start first), unless it met one already.
             auto meet = [&](const ZkGePoint3d& p, int32_t& found, bool& atEnd) {
                 if (found >= 0) return;
-                if (zkgeSamePoint(p, sj)) {
+                if (same(p, sj)) {
                     found = j;
                     atEnd = false;
-                } else if (zkgeSamePoint(p, ej)) {
+                } else if (same(p, ej)) {
                     found = j;
                     atEnd = true;
                 }

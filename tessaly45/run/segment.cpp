@@ -616,7 +616,12 @@ Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
         ZkGe::ErrorCondition error = ZkGe::kOk;
         arc.set(start, mid, end, error);
         if (error == ZkGe::kOk) {
-            if (arc.normal().isEqualTo(-runNormal)) arc.reverseParam();
+            // An arc turning against the run's normal is laid as the same arc about the normal,
+            // from the end round to the start, and marked reversed, so that the run still
+            // starts at its start (as a rebuild on a curve lays it); unmarked, its two ends
+            // would change places.
+            const bool reversed = arc.normal().isEqualTo(-runNormal);
+            if (reversed) arc.reverseParam();
             ZkGeInterval interval;
             arc.getInterval(interval);
             // The frame runs along the arc's tangent line at its start, which points against
@@ -628,7 +633,8 @@ Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
                 if (setFrame(arc.center(), t, runNormal) == Zkad::eOk) {
                     std::unique_ptr<ZkGeCurve3d> local = arc.copy();
                     local->transformBy(placement().inverse());
-                    sweep_->setPathFromCurve(local, ZkGeVector3d::kZAxis);
+                    if (sweep_->setPathFromCurve(local, ZkGeVector3d::kZAxis) == Zkad::eOk)
+                        sweep_->setReversed(reversed);
                 }
             }
         }

@@ -1,0 +1,211 @@
+// An arc run whose ends follow the connectors they are joined to keeps its start at the start's
+// connector and its end at the end's, whichever way it turns about its up direction, wherever it
+// stands: a run turning right about its up direction runs the other way round its circle, and
+// the arc through its three points must not turn it round.
+#include "host/host.h"
+#include "support/generated.h"
+#include "tessaly45/frame/entry.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/objectdefaults.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace run_arcrunfollows_test {
+
+namespace {
+
+constexpr double kPi = M_PI;
+
+// A drawing as the host makes one, with the module linked into this program: made the working
+// drawing, and the module hears it loaded; closed again as the host closes one.
+struct HostDrawing {
+    VhHost host;
+    std::unique_ptr<ZkDbDatabase> db;
+    HostDrawing() {
+        db = host.newDrawing();
+        zkrxEntryPoint(ZkRx::kLoadDwgMsg, db.get());
+    }
+    ~HostDrawing() {
+        zkrxEntryPoint(ZkRx::kUnloadDwgMsg, db.get());
+        host.closeDrawing(db);
+    }
+};
+
+// A duct on the curve, about the up direction, appended to model space as a user draws one.
+ZkDbObjectId addDuct(ZkDbDatabase* db, std::unique_ptr<ZkGeCurve3d> path, const ZkGeVector3d& up) {
+    auto* run = new TevbDbDuct;
+    run->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(run, db);
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+    ZkDbObjectId id;
+    if (!space || space->appendZkDbEntity(id, run) != Zkad::eOk) {
+        delete run;
+        ADD_FAILURE() << "model space refused the duct";
+        return ZkDbObjectId();
+    }
+    EXPECT_EQ(run->rebuildOnCurve(std::move(path), up), Zkad::eOk);
+    run->close();
+    return id;
+}
+
+struct Ends {
+    ZkGePoint3d start, middle, end;
+    double length = 0.0;
+};
+
+Ends endsOf(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    EXPECT_TRUE(run);
+    if (!run) return {};
+    const TevbImpSegment* imp = run->getImpForRead();
+    return {imp->getStartPoint(), imp->getMidPoint(), imp->getEndPoint(), imp->getLength()};
+}
+
+std::string text(const ZkGePoint3d& p) {
+    std::ostringstream out;
+    out.precision(17);
+    out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return out.str();
+}
+
+// The arc turning by `turn` (negative: the other way round) about `normal` from `start` round the
+// centre, and the up direction of the run drawn on it.
+struct ArcCase {
+    ZkGePoint3d centre;
+    ZkGeVector3d normal, reference, up;
+    double radius, turn;
+    ZkGeVector3d shiftStart, shiftEnd; // how far the two joined ducts move, in the arc's plane
+};
+
+// The arc run joined at its start to the end of one line duct and at its end to the start of
+// another, the two moved by their shifts and the arc run's ends then following them (twice, as a
+// second close would): where its ends and middle are before and after.
+struct Followed {
+    Ends before, after, again;
+    ZkGePoint3d startConnector, endConnector;
+};
+
+Followed follow(const ArcCase& c) {
+    HostDrawing d;
+    ZkDbDatabase* db = d.db.get();
+    auto arc = std::make_unique<ZkGeCircArc3d>(c.centre, c.normal, c.reference, c.radius, 0.0,
+                                               std::fabs(c.turn));
+    if (c.turn < 0) arc->reverseParam();
+    ZkGeInterval range;
+    arc->getInterval(range);
+    const ZkGePoint3d s = arc->evalPoint(range.lowerBound());
+    const ZkGePoint3d e = arc->evalPoint(range.upperBound());
+    const ZkGeVector3d ts = arc->firstDeriv(range.lowerBound()).normal();
+    const ZkGeVector3d te = arc->firstDeriv(range.upperBound()).normal();
+    const double leg = c.radius;
+    const ZkDbObjectId a = addDuct(db, std::make_unique<ZkGeLineSeg3d>(s - ts * leg, s), c.up);
+    const ZkDbObjectId b = addDuct(db, std::make_unique<ZkGeLineSeg3d>(e, e + te * leg), c.up);
+    const ZkDbObjectId bend = addDuct(db, std::move(arc), c.up);
+    Followed out;
+    out.before = endsOf(bend);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(bend, ZkDb::kForWrite);
+        EXPECT_EQ(run->setStartConnection(a, 2), Zkad::eOk);
+        EXPECT_EQ(run->setEndConnection(b, 1), Zkad::eOk);
+    }
+    for (const auto& [id, shift] :
+         {std::make_pair(a, c.shiftStart), std::make_pair(b, c.shiftEnd)}) {
+        ZkDbObjectPointer<ZkDbEntity> moved(id, ZkDb::kForWrite);
+        EXPECT_EQ(moved->transformBy(ZkGeMatrix3d::translation(shift)), Zkad::eOk);
+    }
+    out.startConnector = s + c.shiftStart;
+    out.endConnector = e + c.shiftEnd;
+    for (Ends* seen : {&out.after, &out.again}) {
+        {
+            ZkDbObjectPointer<TevbDbSegment> run(bend, ZkDb::kForWrite);
+            EXPECT_EQ(run->getImpForWrite()->updateFromConnections(), Zkad::eOk);
+        }
+        *seen = endsOf(bend);
+    }
+    return out;
+}
+
+// The tolerance of a point of a member of that size that far out.
+double tolAt(const ZkGePoint3d& p, double size) {
+    return 1e-9 * std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+}
+
+void expectFollowed(const ArcCase& c, const Followed& f) {
+    const double tol = tolAt(c.centre, c.radius) * 10;
+    // The reference: the run stands on the arc as drawn, its start where the arc starts.
+    ASSERT_LE(f.before.start.distanceTo(f.startConnector - c.shiftStart), tol)
+        << text(f.before.start);
+    ASSERT_LE(f.before.end.distanceTo(f.endConnector - c.shiftEnd), tol) << text(f.before.end);
+    for (const Ends* seen : {&f.after, &f.again}) {
+        EXPECT_LE(seen->start.distanceTo(f.startConnector), tol)
+            << "start " << text(seen->start) << " where " << text(f.startConnector);
+        EXPECT_LE(seen->end.distanceTo(f.endConnector), tol)
+            << "end " << text(seen->end) << " where " << text(f.endConnector);
+    }
+    // The new arc runs through the old middle, on the side the old arc bulged to.
+    EXPECT_LE(f.after.middle.distanceTo(f.before.middle), c.radius)
+        << text(f.after.middle) << " where " << text(f.before.middle);
+    EXPECT_NEAR(f.again.length, f.after.length, tol);
+}
+
+} // namespace
+
+// Quarter and third turns both ways about the up direction (a run turning right is a reversed
+// arc), up along +Z and -Z and across a wall, at the origin, at (5000, 3000, 0) and a million out.
+TEST(ArcRunFollows, TheEndsStayOnTheirOwnConnectorsWhicheverWayTheArcTurns) {
+    const ZkGeVector3d z = ZkGeVector3d::kZAxis, x = ZkGeVector3d::kXAxis, y = ZkGeVector3d::kYAxis;
+    struct Row {
+        const char* name;
+        ArcCase c;
+    } rows[] = {
+        {"left about +Z", {{0, 0, 0}, z, x, z, 10, kPi / 2, {0.5, -0.25, 0}, {-0.5, 0.5, 0}}},
+        {"right about +Z", {{0, 0, 0}, -z, x, z, 10, kPi / 2, {0.5, -0.25, 0}, {-0.5, 0.5, 0}}},
+        {"left about -Z", {{5000, 3000, 0}, -z, x, -z, 10, kPi / 3, {1, 0, 0}, {0, 1, 0}}},
+        {"right about -Z", {{5000, 3000, 0}, z, x, -z, 10, kPi / 3, {1, 0, 0}, {0, 1, 0}}},
+        {"right about +Z, a million out",
+         {{1e6, -2e6, 7}, -z, y, z, 25, kPi / 2, {0, 0.5, 0}, {0.5, 0, 0}}},
+        {"right across a wall", {{5000, 3000, 0}, -x, y, x, 10, kPi / 2, {0, 0.5, 0.5}, {0, 0, 1}}},
+        {"right, reversed and drawn backwards",
+         {{5000, 3000, 0}, z, x, -z, 10, -kPi / 2, {1, 0, 0}, {0, 1, 0}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        expectFollowed(r.c, follow(r.c));
+    }
+}
+
+// Any arc in any plane, turning either way about its run's up direction, out to 1e6: the ends
+// follow their own connectors.
+RC_GTEST_PROP(ArcRunFollowsProperty, TheEndsStayOnTheirOwnConnectorsWherever, ()) {
+    const ZkGeVector3d normal = *planeNormal();
+    const bool right = *rc::gen::arbitrary<bool>();
+    const double radius = *roundOr({1, 10, 250}, between(0.5, 500, true));
+    const double turn = *roundOr({kPi / 2, kPi, kPi / 3}, between(0.2, 1.8 * kPi));
+    const ZkGePoint3d centre(*coordinate(), *coordinate(), *coordinate());
+    const ZkGeVector3d u = normal.perpVector().normal(), v = normal.crossProduct(u).normal();
+    const double shift = radius / 20;
+    ArcCase c{centre, right ? -normal : normal, u, normal, radius, turn, u * shift, v * shift};
+    RC_TAG(right ? "right" : "left");
+    const Followed f = follow(c);
+    const double tol = tolAt(centre, radius) * 10;
+    RC_ASSERT(f.before.start.distanceTo(centre + u * radius) <= tol);
+    RC_ASSERT(f.after.start.distanceTo(f.startConnector) <= tol);
+    RC_ASSERT(f.after.end.distanceTo(f.endConnector) <= tol);
+    RC_ASSERT(f.again.start.distanceTo(f.startConnector) <= tol);
+    RC_ASSERT(f.again.end.distanceTo(f.endConnector) <= tol);
+}
+
+} // namespace run_arcrunfollows_test
