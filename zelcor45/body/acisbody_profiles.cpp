@@ -137,11 +137,13 @@ outcome coverIntoSheet(BODY* wire) {
 }
 
 // Skins closed sections into a solid. The sections run from the first to the last and are not
-// joined back: a skin along a path closes with end faces, not into a ring.
-outcome skinSections(const std::vector<BODY*>& sections, BODY*& skin) {
+// joined back: a skin along a path closes with end faces, not into a ring. `smoothed` asks the
+// kernel for its smoothed fit through the sections; without it the kernel's plain fit passes
+// through them as they are laid.
+outcome skinSections(const std::vector<BODY*>& sections, BODY*& skin, bool smoothed = true) {
     skin_options options;
     options.align = true;
-    options.perpendicular = true;
+    options.perpendicular = smoothed;
     options.closed = false;
     options.solid = true;
     return api_skin_wires(static_cast<int>(sections.size()), sections.data(), skin, &options);
@@ -471,7 +473,13 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
     }
     ZelcorKernelCall call;
     BODY* skin = nullptr;
-    const outcome r = skinSections(sections, skin);
+    // Round an arc the skin takes the plain fit through its sections: the kernel's smoothed fit
+    // through sections laid round an arc leaves a null face or edge in the skin it hands to its
+    // regularity pass, which then takes the process down instead of failing (a rectangle
+    // 92.36 x 46.18 growing to 118.61 x 59.31 round a quarter of an arc of radius 1000 about
+    // (7000473.5, 0, -5770737.79)), and about the origin it can work for minutes on one skin.
+    const bool smoothed = path->type() != ZkGe::kCircArc3d;
+    const outcome r = skinSections(sections, skin, smoothed);
     dropSections();
     if (Zkad::ErrorStatus es = outcomeToStatus(r, skin); es != Zkad::eOk) return es;
     api_clean_body(skin);
