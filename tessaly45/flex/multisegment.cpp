@@ -92,6 +92,9 @@ Zkad::ErrorStatus TevbImpMultiSegment::setSolidUnion(bool on) {
     if (on == solidUnion_) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     solidUnion_ = on;
+    // The flag decides whether the segments' bodies are united or gathered as lumps, and which
+    // of them are seen as sheets: what was kept under the other answer goes.
+    invalidateCache();
     return Zkad::eOk;
 }
 
@@ -107,7 +110,12 @@ Zkad::ErrorStatus TevbImpMultiSegment::setPlainDisplay(bool on) {
 
 Zkad::ErrorStatus TevbImpMultiSegment::setSmoothPath(bool on) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    flags_ = on ? (flags_ | kSmoothPath) : (flags_ & ~kSmoothPath);
+    const auto flags = on ? (flags_ | kSmoothPath) : (flags_ & ~kSmoothPath);
+    if (flags == flags_) return Zkad::eOk;
+    flags_ = flags;
+    // The bodies, extents and lines follow the spline on a smooth path and the segments
+    // otherwise: what was kept under the other answer goes.
+    invalidateCache();
     return Zkad::eOk;
 }
 
