@@ -10,6 +10,9 @@
 #include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <cmath>
 
 namespace space_spacefinderplaced_test {
 
@@ -31,9 +34,9 @@ ZkDbObjectId addSpace(TestDrawing& drawing, const ZkGeMatrix3d& m) {
 
 TEST(SpaceFindersPlaced, APointFindsThePlacedSpaceAsTheCanonicalOne) {
     std::vector<Placement> where = placements();
-    where.push_back({"far out and tilted",
-                     ZkGeMatrix3d::translation(ZkGeVector3d(1e6, -2e6, 3e5)) *
-                         ZkGeMatrix3d::rotation(1.1, ZkGeVector3d(1, 2, 3).normal())});
+    where.push_back(
+        {"far out and tilted", ZkGeMatrix3d::translation(ZkGeVector3d(1e6, -2e6, 3e5)) *
+                                   ZkGeMatrix3d::rotation(1.1, ZkGeVector3d(1, 2, 3).normal())});
     where.push_back({"up -Z far out", ZkGeMatrix3d::translation(ZkGeVector3d(5000, 3000, 0)) *
                                           ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis)});
     where.push_back({"a million out", ZkGeMatrix3d::translation(ZkGeVector3d(1e6, 1e6, 0))});
@@ -72,6 +75,30 @@ TEST(SpaceFindersPlaced, APointFindsThePlacedSpaceAsTheCanonicalOne) {
             EXPECT_NEAR(zoneBest, c.best, 1e-6);
         }
     }
+}
+
+} // namespace space_spacefinderplaced_test
+
+namespace space_spacefinderplaced_test {
+
+// Any rigid placement out to 1e7, a point on the floor or above it inside the boundary: found,
+// at its height.
+RC_GTEST_PROP(SpaceFindersPlaced, APointOnOrAboveThePlacedFloorIsFound, ()) {
+    const auto coord = [] { return *rc::gen::inRange<int>(-10000, 10001) * 1000.0; };
+    const ZkGeVector3d axis(*rc::gen::inRange<int>(-100, 101), *rc::gen::inRange<int>(-100, 101),
+                            *rc::gen::inRange<int>(1, 101));
+    const double angle = *rc::gen::inRange<int>(0, 628) / 100.0;
+    const ZkGeMatrix3d m = ZkGeMatrix3d::translation(ZkGeVector3d(coord(), coord(), coord())) *
+                           ZkGeMatrix3d::rotation(angle, axis.normal());
+    const ZkGePoint3d local(*rc::gen::inRange<int>(5, 36) / 10.0,
+                            *rc::gen::inRange<int>(5, 36) / 10.0,
+                            *rc::gen::element(0.0, 0.25, 1.5));
+    TestDrawing drawing;
+    const ZkDbObjectId id = addSpace(drawing, m);
+    TevbPropertyDefLocationFinderTevbDbESpace finder;
+    double best = -1.0;
+    RC_ASSERT(finder.findLocation(id, m * local, best));
+    RC_ASSERT(std::fabs(best - local.z) < 1e-6);
 }
 
 } // namespace space_spacefinderplaced_test
