@@ -4,7 +4,10 @@
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 #include "zk/rx/dictionary.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -14,13 +17,17 @@ namespace {
 bool acceptPointInSpace(const TevbDbESpace& space, const ZkGePoint3d& point, double& best) {
     const TevbImpESpace* imp = space.getImpForRead();
     if (!imp) return false;
+    const ZkGeMatrix3d toWorld = imp->coordSystem();
     ZkGeMatrix3d toSpace;
-    if (!imp->coordSystem().inverse(toSpace)) return false;
+    if (!toWorld.inverse(toSpace)) return false;
     ZkGePoint3d local = point;
     local.transformBy(toSpace);
     const double z = local.z;
-    if (z < -kTevbSpaceTolerance) return false;
-    if (best > -kTevbSpaceTolerance && z > best - kTevbSpaceTolerance) return false;
+    // The height comes out of a transform of world coordinates: its rounding grows with their
+    // size, so the tolerance does too (a point on the floor of a tilted space far out is on it).
+    const double tol = std::max(kTevbSpaceTolerance, zkgePointTolAt(point, toWorld.getCsOrigin()));
+    if (z < -tol) return false;
+    if (best > -tol && z > best - tol) return false;
     const TevSegmentProfile* profile = imp->getProfile();
     if (!profile) return false;
     const int where = profile->contains(ZkGePoint2d(local.x, local.y));
