@@ -418,6 +418,75 @@ TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
     EXPECT_NEAR(body.getVolume(), 40.0, 1e-6);
 }
 
+// An end run longer than the path's last chords along the end tangent gives way to them: the
+// samples it reaches back over are dropped, and a path that reaches no further than the run has
+// none. A round run 40 across (its run 5) along a straight spline 4 long is a disc 4 thick; a run
+// 400 across (its run 50) round a bend of radius 250 at the end of its path, whose last chords
+// are shorter than the run, starts its run past them and runs on without folding back over
+// itself. The body's volume is the section's area times the length of the path it follows, the
+// section standing square to the path's start tangent.
+TEST(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackOverThePath) {
+    const ZkGeCubicSplineCurve3d shortStraight({ZkGePoint3d(0, 0, 0), ZkGePoint3d(4, 0, 0)},
+                                               ZkGeVector3d(1, 0, 0), ZkGeVector3d(1, 0, 0));
+    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2;
+    const ZkGeCubicSplineCurve3d bendAtTheEnd({ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0),
+                                               ZkGePoint3d(500 + 250 * s30, 250 * (1 - c30), 0),
+                                               ZkGePoint3d(500 + 250 * c30, 250 * (1 - s30), 0),
+                                               ZkGePoint3d(750, 250, 0)},
+                                              ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0));
+    struct Case {
+        const char* name;
+        const ZkGeCurve3d& path;
+        double across;
+    };
+    const Case cases[] = {
+        {"bend at the end", bendAtTheEnd, 400},
+        {"short straight", shortStraight, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double run = c.across / 8;
+        const std::vector<ZkGePoint3d> sampled = tevbCoveredSweepPath(c.path, 1.0, 0.0);
+        const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(c.path, 1.0, run);
+        ASSERT_GE(sampled.size(), 2u);
+        ASSERT_GE(points.size(), 2u);
+        ZkGeVector3d startTangent, endTangent;
+        static_cast<const ZkGeSplineEnt3d&>(c.path).getFitTangents(startTangent, endTangent);
+        const ZkGeVector3d along = endTangent.normal();
+        const ZkGePoint3d end = sampled.back();
+        // The reference doubles back: the run taken as it stands would start behind the sample
+        // before it.
+        ASSERT_LE((end - sampled[sampled.size() - 2]).dotProduct(along), run);
+        EXPECT_TRUE(points.back().isEqualTo(end));
+        EXPECT_TRUE(points.front().isEqualTo(sampled.front()));
+        // Each chord runs on from the one before it, never back against it.
+        for (size_t i = 2; i < points.size(); ++i)
+            EXPECT_GT((points[i] - points[i - 1]).dotProduct(points[i - 1] - points[i - 2]), 0.0)
+                << "at " << i;
+        if ((end - sampled.front()).dotProduct(along) > run) {
+            // The run is there, square to the end, after the samples it leaves.
+            EXPECT_TRUE(points[points.size() - 2].isEqualTo(end - along * run));
+            for (size_t i = 0; i + 2 < points.size(); ++i)
+                EXPECT_TRUE(points[i].isEqualTo(sampled[i])) << "at " << i;
+        } else {
+            // No room for a run: the samples as they are.
+            EXPECT_EQ(points.size(), sampled.size());
+        }
+        auto round = circle(c.across / 2);
+        TevbAcisBody body;
+        ASSERT_EQ(body.sweepCoveredProfile(c.path, round.get(), nullptr), Zkad::eOk);
+        ASSERT_TRUE(body.isSolid());
+        double length = 0.0;
+        for (size_t i = 1; i < points.size(); ++i)
+            length += points[i].distanceTo(points[i - 1]);
+        // The section stands square to the start tangent, the first stretch along the first
+        // chord: the section square to the stretches is the section times the cosine between.
+        const double slant = startTangent.normal().dotProduct((points[1] - points[0]).normal());
+        const double expected = kPi * c.across * c.across / 4 * length * slant;
+        EXPECT_NEAR(body.getVolume(), expected, 1e-6 * expected);
+    }
+}
+
 } // namespace
 
 namespace {
