@@ -653,8 +653,16 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
         // Far out the path is sampled no more finely than at the origin: its tolerance does not
         // drown in the coordinates' rounding.
         RC_ASSERT(samples.size() <= count + count / 10 + 2);
-        // An end run adds a point and leaves the others.
-        RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, across / 8).size() == samples.size() + 1);
+        // An end run longer than the last chord along the end tangent takes its place; a
+        // shorter one adds a point and leaves the others.
+        ZkGeVector3d startTangent, endTangent;
+        path->getFitTangents(startTangent, endTangent);
+        const bool runFits =
+            (samples.back() - samples[samples.size() - 2]).dotProduct(endTangent.normal()) >
+            across / 8;
+        if (runFits)
+            RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, across / 8).size() ==
+                      samples.size() + 1);
     }
     auto round = circle(across / 2);
     TevbAcisBody a, b;
@@ -666,6 +674,57 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
     RC_LOG() << "volumes " << va << " and " << vb << "\n";
     RC_ASSERT(va > 0.0);
     RC_ASSERT(std::fabs(va - vb) <= va * 1e-6);
+}
+
+// A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
+// 60 degrees, climbing a little), turned and moved out to 1e7, sampled to any tolerance and
+// given an end run of any length, longer than its last chords or than the whole path among
+// them: the run's start lies ahead of the sample before it along the end tangent, the run lies
+// along the tangent and the samples before it are the path's own; a path that reaches no
+// further than the run along the tangent keeps its samples as they are.
+RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackAlongAnyRun, ()) {
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(1, 4)),
+        rc::gen::pair(roundOr({100.0, 1000.0}, between(100, 1000)),
+                      roundOr({0.0, M_PI / 6, -M_PI / 3}, between(-M_PI / 3, M_PI / 3))));
+    const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
+    const double run = *roundOr({5.0, 50.0}, between(0.1, 5000, true));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = 0;
+    for (const auto& [length, turn] : legs) {
+        heading += turn;
+        const double rise = *roundOr({0.0}, between(-0.3, 0.3));
+        fit.push_back(fit.back() +
+                      ZkGeVector3d(std::cos(heading), std::sin(heading), rise).normal() * length);
+    }
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::translation(
+            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
+    for (ZkGePoint3d& p : fit)
+        p.transformBy(placed);
+    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    RC_LOG() << "tolerance " << tolerance << ", run " << run << ", placed by "
+             << describeMatrix(placed) << "\n";
+    const std::vector<ZkGePoint3d> sampled = tevbCoveredSweepPath(path, tolerance, 0.0);
+    const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, run);
+    RC_LOG() << sampled.size() << " samples, " << points.size() << " with the run\n";
+    RC_ASSERT(sampled.size() >= 2u);
+    ZkGeVector3d startTangent, endTangent;
+    path.getFitTangents(startTangent, endTangent);
+    const ZkGeVector3d along = endTangent.normal();
+    const ZkGePoint3d end = sampled.back();
+    RC_ASSERT(points.back().isEqualTo(end));
+    if ((end - sampled.front()).dotProduct(along) <= run) {
+        RC_ASSERT(points.size() == sampled.size());
+        return;
+    }
+    RC_ASSERT(points.size() >= 3u);
+    const ZkGePoint3d& runStart = points[points.size() - 2];
+    RC_ASSERT(runStart.distanceTo(end - along * run) <= 1e-9 * (run + end.asVector().length()));
+    RC_ASSERT((runStart - points[points.size() - 3]).dotProduct(along) > 0.0);
+    for (size_t i = 0; i + 2 < points.size(); ++i)
+        RC_ASSERT(points[i].isEqualTo(sampled[i]));
 }
 
 } // namespace
