@@ -10,6 +10,7 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <BinTools.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
@@ -23,6 +24,9 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -590,6 +594,93 @@ outcome api_transform_entity(ENTITY* entity, const transf& t) {
 
 // --- Queries -------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the fixed integration rule is close on a face: one on a plane, cylinder, cone, sphere
+// or torus bounded by lines and conics. On a spline surface, or along a spline edge, it takes one
+// rule across the whole span, knots and all, whatever the face's size: the ruled face of a round
+// run swept along one stretch of a polyline (a circle 10 across, the stretch some hundreds long)
+// came out 1.4% off, and the run's volume as much, differently for each way the run was turned;
+// the run's flat end bounded by one spline edge, 0.1%.
+bool fixedRuleIsClose(const TopoDS_Face& face) {
+    switch (BRepAdaptor_Surface(face, Standard_False).GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus:
+        break;
+    default:
+        return false;
+    }
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (BRep_Tool::Degenerated(edge)) continue;
+        switch (BRepAdaptor_Curve(edge).GetType()) {
+        case GeomAbs_Line:
+        case GeomAbs_Circle:
+        case GeomAbs_Ellipse:
+        case GeomAbs_Hyperbola:
+        case GeomAbs_Parabola:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasSplineFaces(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+        if (!fixedRuleIsClose(TopoDS::Face(f.Current()))) return true;
+    return false;
+}
+
+// What the adaptive integration is asked of a face the fixed rule is not close on, relative to
+// the face's own part of the volume. A face's part, taken about the middle of the body's box,
+// can be many times the volume of a long thin body, so the request is well below what the volume
+// needs; the adaptive rule starts from the face's knot spans and reaches it in about the time it
+// takes to reach 1e-7.
+constexpr double kSplineFaceAccuracy = 1e-10;
+
+// The volume properties of the closed shells of a shape, each face's part taken about the
+// origin: by the fixed rule on the faces it is close on, adaptively on the others. The faces are
+// those the whole-shape integration takes (each closed shell's faces, oriented as they lie in
+// it); unlike it, every part is taken about one point, so that the parts add up (the
+// whole-shape integration of one face alone takes it about the middle of that face's box).
+GProp_GProps fixedRuleVolumeProperties(const TopoDS_Shape& shape) {
+    const gp_Pnt origin(0, 0, 0);
+    GProp_GProps total(origin);
+    for (TopExp_Explorer s(shape, TopAbs_SHELL); s.More(); s.Next()) {
+        if (!BRep_Tool::IsClosed(s.Current())) continue;
+        for (TopExp_Explorer f(s.Current(), TopAbs_FACE); f.More(); f.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(f.Current());
+            BRepGProp_Face surface;
+            surface.Load(face);
+            // A face with no wires is bounded by its surface's own limits.
+            const bool bounded = face.NbChildren() != 0;
+            BRepGProp_Domain domain;
+            if (bounded) domain.Init(face);
+            BRepGProp_Vinert part;
+            part.SetLocation(origin);
+            if (fixedRuleIsClose(face)) {
+                if (bounded)
+                    part.Perform(surface, domain);
+                else
+                    part.Perform(surface);
+            } else if (bounded) {
+                part.Perform(surface, domain, kSplineFaceAccuracy);
+            } else {
+                part.Perform(surface, kSplineFaceAccuracy);
+            }
+            total.Add(part);
+        }
+    }
+    return total;
+}
+
+} // namespace
+
 outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal, int,
                          double req_rel_accy, double& volume, ZkGePoint3d& centroid,
                          double& est_rel_accy) {
@@ -620,6 +711,8 @@ outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
             // request: the fixed rule's answer for a long curved piece cut across (a round run
             // 4 across on an arc of radius 1107, cut by a plane) is 1.3e-4 short of it.
             est_rel_accy = BRepGProp::VolumeProperties(moved, props, req_rel_accy, Standard_True);
+        } else if (hasSplineFaces(moved)) {
+            props = fixedRuleVolumeProperties(moved);
         } else {
             BRepGProp::VolumeProperties(moved, props, Standard_True);
         }

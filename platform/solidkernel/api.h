@@ -131,9 +131,11 @@ outcome api_transform_entity(ENTITY* entity, const transf& t);
 // Volume and centre of gravity. The projection plane (root, normal) and the selector are
 // accepted for the callers' sake; the volume and centroid do not depend on them. A requested
 // relative accuracy of kFixedRuleAccuracy or coarser (what the members' bodies ask) is answered
-// by a fixed integration rule, close on planes, cylinders and whole tori but only to about 1e-4
-// on a long curved face cut across; a finer request by an adaptive integration to it, whose
-// estimate of its error is answered in est_rel_accy (0 for the fixed rule).
+// by a fixed integration rule, close on planes, cylinders and whole tori bounded by lines and
+// conics but only to about 1e-4 on a long curved face cut across, with the faces it is not close
+// on (splines, or bounded by splines) integrated adaptively; a finer request by an adaptive
+// integration to it, whose estimate of its error is answered in est_rel_accy (0 for the fixed
+// rule).
 constexpr double kFixedRuleAccuracy = 1e-6;
 outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
                          int selector, double req_rel_accy, double& volume, ZkGePoint3d& centroid,

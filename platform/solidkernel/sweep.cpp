@@ -94,11 +94,11 @@ bool profileOf(ENTITY* profile, bool solid, TopoDS_Shape& result) {
 // (by integrating their volume, which costs as much as the sweep itself).
 //
 // The kernel's extrusions (prisms) and revolutions orient each solid from the sweep direction,
-// or the axis and the sign of the angle, against the face's normal; its pipes and its lofts of
-// open runs of sections orient their solids too. What it leaves unoriented are lofts whose
-// sections close on themselves (the last section is the first, so the loft has no end caps to
-// tell inside from outside): a closed skin and a lofted revolution through a full turn. Only
-// those are checked.
+// or the axis and the sign of the angle, against the face's normal; its lofts of open runs of
+// sections orient their solids too. What it leaves unoriented are lofts whose sections close on
+// themselves (the last section is the first, so the loft has no end caps to tell inside from
+// outside): a closed skin and a lofted revolution through a full turn. Those are checked here;
+// a sweep along a path checks its pipes itself (sweepAlong).
 enum class Orientation { kernels, check };
 
 // Puts a sweep's result where the callers look for it: in the profile's body, or in a new body
@@ -346,8 +346,11 @@ bool sweepAlong(const TopoDS_Wire& spine, const TopoDS_Shape& profile, TopoDS_Sh
     BRepOffsetAPI_MakePipe pipe(spine, profile);
     pipe.Build();
     if (!pipe.IsDone()) return false;
-    result = pipe.Shape();
-    return true;
+    // The pipe's solid mostly comes out the right way, but not always far from the origin (a
+    // round face 0.1 across along one straight stretch 0.6 long, 9.9e6 out, came out inside
+    // out): it is checked, as a mitred pipe's is.
+    result = sk::orientSolids(pipe.Shape());
+    return !result.IsNull();
 }
 
 // A circle of the profile turned about an axis in its own plane sweeps a torus, but the kernel

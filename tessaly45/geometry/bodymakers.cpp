@@ -791,14 +791,24 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
     std::vector<double> params;
     path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
     // A spline given an end tangent ends with a short run along it, so that the end face stands
-    // square to the tangent, not to the last chord.
+    // square to the tangent, not to the last chord. Where the run is longer than the last chords
+    // along the tangent, its start would lie behind the samples before it and the path would
+    // double back over itself (a sweep along it folds, or fails where it turns straight back):
+    // those samples give way to the run's start. A path no longer than the run along the tangent
+    // has no room for it and keeps its chords.
     if (path.isKindOf(ZkGe::kSplineEnt3d) && samples.size() >= 2 && endRun > 0.0) {
         ZkGeVector3d startTangent, endTangent;
         static_cast<const ZkGeSplineEnt3d&>(path).getFitTangents(startTangent, endTangent);
         if (!endTangent.isZeroLength()) {
+            const ZkGeVector3d along = endTangent.normal();
             const ZkGePoint3d last = samples.back();
-            samples.back() = last - endTangent.normal() * endRun;
-            samples.push_back(last);
+            if ((last - samples.front()).dotProduct(along) > endRun) {
+                samples.pop_back();
+                while (samples.size() > 1 && (last - samples.back()).dotProduct(along) <= endRun)
+                    samples.pop_back();
+                samples.push_back(last - along * endRun);
+                samples.push_back(last);
+            }
         }
     }
     return samples;

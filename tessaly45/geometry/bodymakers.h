@@ -56,8 +56,10 @@ Zkad::ErrorStatus tevbPlaneOfPoints(const std::vector<ZkGePoint3d>& points, ZkGe
 double tevbSkinChordTolerance(ZkDbDatabase* db);
 // The points a covered sweep along the path follows, from its start to its end: the path
 // sampled so that no chord strays more than the tolerance from it (the two ends of a straight
-// path), and for a spline given an end tangent the last sample moved back endRun along that
-// tangent with the end after it, so that the sweep ends along the tangent.
+// path), and for a spline given an end tangent a last run of endRun along that tangent, so that
+// the sweep ends along the tangent: the samples the run reaches back over give way to its start
+// (so that the path never doubles back on itself), and a path that reaches no further than
+// endRun along the tangent keeps its samples as they are.
 std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double tolerance,
                                               double endRun);
 // How many sections a skin along the path gets: 2 or 3 to 32.

@@ -1,5 +1,6 @@
 #include "support.h"
 #include "support/generated.h"
+#include "support/rigidmotions.h"
 
 #include <rapidcheck/gtest.h>
 
@@ -426,9 +427,10 @@ TEST(SolidKernelSweeps, ASectionTurnsWithAPathThatHasCorners) {
 }
 
 // A round section along a polyline, and along a path with a corner between a straight edge and
-// an arc. Curved sections give spline faces, whose volume the kernel integrates only to about
-// 2%; that the section turns is checked by cutting the solid square to its last stretch, where
-// the cut is the unit-diameter circle.
+// an arc: the volume is the section's area times the path's length (along the line and the arc
+// the general pipe's comes out 0.9% short of it, where the stretches meet), and that the section
+// turns is checked by cutting the solid square to its last stretch, where the cut is the
+// unit-diameter circle.
 TEST(SolidKernelSweeps, ARoundSectionTurnsWithAPathThatHasCorners) {
     const double area = M_PI * 0.25;
     auto sweptRound = [](BODY* path) {
@@ -456,7 +458,7 @@ TEST(SolidKernelSweeps, ARoundSectionTurnsWithAPathThatHasCorners) {
         ASSERT_TRUE(api_make_wire(nullptr, 4, points, path).ok());
         BodyPtr held(path);
         BodyPtr swept = sweptRound(path);
-        EXPECT_NEAR(volumeOf(swept.get()), area * 15, 0.02 * area * 15);
+        EXPECT_NEAR(volumeOf(swept.get()), area * 15, 1e-7 * area * 15);
         expectUnitCircleCut(swept.get(), {3, 5, 8}, {0, 1, 0}, {3, 5, 8});
     }
     {
@@ -472,9 +474,158 @@ TEST(SolidKernelSweeps, ARoundSectionTurnsWithAPathThatHasCorners) {
         BodyPtr held(path);
         BodyPtr swept = sweptRound(path);
         const double length = 4 + 3 * M_PI / 2;
-        EXPECT_NEAR(volumeOf(swept.get()), area * length, 0.02 * area * length);
+        EXPECT_NEAR(volumeOf(swept.get()), area * length, 0.01 * area * length);
         expectUnitCircleCut(swept.get(), {-3, 0, 6.999}, {0, 0, 1}, {-3, 0, 6.999});
     }
+}
+
+// A round face of the radius about the centre, square to the normal: its ring one closed edge,
+// or four quarter arcs end to end (as a round profile's ring is drawn); null (and a test failure)
+// when it cannot be made.
+BodyPtr roundFace(const ZkGePoint3d& centre, const ZkGeVector3d& normal, double radius,
+                  bool quarters) {
+    const ZkGeVector3d major = normal.perpVector().normal() * radius;
+    std::vector<EDGE*> edges;
+    for (int i = 0; i < (quarters ? 4 : 1); ++i) {
+        EDGE* edge = nullptr;
+        const double from = quarters ? i * M_PI / 2 : 0.0;
+        if (!api_mk_ed_ellipse(centre, normal.normal(), major, 1.0, from,
+                               from + (quarters ? M_PI / 2 : 2 * M_PI), edge)
+                 .ok()) {
+            ADD_FAILURE() << "no circle of radius " << radius;
+            for (EDGE* e : edges)
+                api_del_entity(e);
+            return nullptr;
+        }
+        edges.push_back(edge);
+    }
+    BODY* raw = nullptr;
+    EXPECT_TRUE(api_make_ewire(static_cast<int>(edges.size()), edges.data(), raw).ok());
+    BodyPtr wire(raw);
+    ENTITY_LIST faces;
+    EXPECT_TRUE(api_cover_wires(raw, nullptr, faces).ok());
+    return wire;
+}
+
+// A round face square to the first stretch of the polyline at its start, swept along it; null
+// when a step fails.
+BodyPtr sweptAlongPolyline(const std::vector<ZkGePoint3d>& points, double radius, bool quarters) {
+    BodyPtr round = roundFace(points[0], points[1] - points[0], radius, quarters);
+    if (!round) return nullptr;
+    BODY* path = nullptr;
+    if (!api_make_wire(nullptr, static_cast<int>(points.size()), points.data(), path).ok())
+        return nullptr;
+    BodyPtr held(path);
+    if (!api_sw_face_wire(firstFace(round.get()), 0, path, 0.0, 2).ok()) return nullptr;
+    if (!is_solid_body(round.get())) return nullptr;
+    return round;
+}
+
+double polylineLength(const std::vector<ZkGePoint3d>& points) {
+    double length = 0.0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += points[i].distanceTo(points[i - 1]);
+    return length;
+}
+
+// A round run swept along a long polyline (a smooth path sampled into chords, as a flexible
+// run's path is) has the volume of its section times the path's length: the stretches meet
+// mitred, and each turns by less than the section's radius allows. Its faces along the
+// stretches are splines; their volume is the same however the run is turned and wherever it
+// lies.
+TEST(SolidKernelSweeps, ARoundRunAlongALongPolylineHasTheVolumeOfItsPath) {
+    struct Case {
+        const char* name;
+        double radius;
+        int chords;
+        bool quarters;
+    } cases[] = {
+        {"10 across, 40 chords", 5, 40, false},
+        {"10 across, 40 chords, ring of quarters", 5, 40, true},
+        {"52.8 across, 12 chords", 26.4, 12, false},
+        {"1 across, 6 chords", 0.5, 6, true},
+    };
+    const ZkGeMatrix3d turned = ZkGeMatrix3d::translation(ZkGeVector3d(3e6, -2.5e5, 7e5)) *
+                                ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, -2, 2).normal());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ZkGePoint3d> points;
+        for (int i = 0; i <= c.chords; ++i) {
+            const double x = 2300.0 * i / c.chords;
+            points.emplace_back(x, 300 * std::sin(x / 400), 50 * std::cos(x / 700));
+        }
+        const double expected = M_PI * c.radius * c.radius * polylineLength(points);
+        BodyPtr here = sweptAlongPolyline(points, c.radius, c.quarters);
+        ASSERT_TRUE(here);
+        const double volume = volumeOf(here.get());
+        EXPECT_NEAR(volume, expected, 1e-7 * expected);
+        for (ZkGePoint3d& p : points)
+            p.transformBy(turned);
+        BodyPtr there = sweptAlongPolyline(points, c.radius, c.quarters);
+        ASSERT_TRUE(there);
+        EXPECT_NEAR(volumeOf(there.get()), volume, 1e-7 * expected);
+    }
+}
+
+// A round face swept along one straight stretch comes out the right way, however far from the
+// origin: 9.9e6 out, a face 0.1 across along a stretch 0.6 long came out inside out.
+TEST(SolidKernelSweeps, ARoundFaceAlongOneStretchFarOutIsTheRightWayOut) {
+    std::vector<ZkGePoint3d> there{{-1570475.1200973988, 0, -9854024.0153670311},
+                                   {-1570474.5832230721, -0.34685488078975563, -9854024.257037675}};
+    std::vector<ZkGePoint3d> near = there;
+    for (ZkGePoint3d& p : near)
+        p -= there[0].asVector();
+    const double expected = M_PI * 0.05 * 0.05 * polylineLength(near);
+    for (const std::vector<ZkGePoint3d>* points : {&near, &there}) {
+        SCOPED_TRACE(points == &near ? "at the origin" : "9.9e6 out");
+        BodyPtr swept = sweptAlongPolyline(*points, 0.05, false);
+        ASSERT_TRUE(swept);
+        EXPECT_NEAR(volumeOf(swept.get()), expected, 1e-6 * expected);
+    }
+}
+
+// A round section swept along any polyline whose turns leave the section room (stretches at
+// least six radii long, turns up to 60 degrees either way in any plane), anywhere out to 1e7 and
+// turned any way, of any size: the volume is the section's area times the path's length, the
+// same as the run at the origin along the untouched path.
+RC_GTEST_PROP(SolidKernelSweeps, AnyRoundRunAlongAPolylineHasTheVolumeOfItsPath, ()) {
+    const double radius = *roundOr({0.05, 5.0, 26.4, 1e3}, between(0.05, 1e3, true));
+    const bool quarters = *rc::gen::arbitrary<bool>();
+    const int stretches = *anyIn(1, 7);
+    std::vector<ZkGePoint3d> points{ZkGePoint3d::kOrigin};
+    ZkGeVector3d along = ZkGeVector3d::kXAxis;
+    for (int i = 0; i < stretches; ++i) {
+        if (i > 0) {
+            // A turn either way about an axis square to the stretch: the turn's plane is any
+            // plane holding the stretch.
+            const double turn = *roundOr({M_PI / 3, -M_PI / 6, 0.0}, between(-M_PI / 3, M_PI / 3));
+            ZkGeVector3d axis = along.crossProduct(*anyAxis());
+            if (axis.length() < 0.1) axis = along.perpVector();
+            along = along.rotateBy(turn, axis.normal()).normal();
+        }
+        const double length = radius * *roundOr({6.0, 10.0}, between(6, 400, true));
+        points.push_back(points.back() + along * length);
+    }
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::translation(
+            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, M_PI / 2, 0.7}, -M_PI, M_PI), *anyAxis());
+    for (const ZkGePoint3d& p : points)
+        RC_LOG() << "through (" << p.x << "," << p.y << "," << p.z << ")\n";
+    RC_LOG() << "radius " << radius << (quarters ? " in quarters" : "") << ", placed by "
+             << describeMatrix(placed) << "\n";
+    const double expected = M_PI * radius * radius * polylineLength(points);
+    BodyPtr here = sweptAlongPolyline(points, radius, quarters);
+    RC_ASSERT(here != nullptr);
+    const double volume = volumeOf(here.get());
+    for (ZkGePoint3d& p : points)
+        p.transformBy(placed);
+    BodyPtr there = sweptAlongPolyline(points, radius, quarters);
+    RC_ASSERT(there != nullptr);
+    const double moved = volumeOf(there.get());
+    RC_LOG() << "volumes " << volume << " and " << moved << ", expected " << expected << "\n";
+    RC_ASSERT(std::fabs(volume - expected) <= 1e-7 * expected);
+    RC_ASSERT(std::fabs(moved - expected) <= 1e-7 * expected);
 }
 
 // A section with a hole keeps its hole along a path with corners.

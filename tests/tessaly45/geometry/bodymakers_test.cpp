@@ -418,6 +418,75 @@ TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
     EXPECT_NEAR(body.getVolume(), 40.0, 1e-6);
 }
 
+// An end run longer than the path's last chords along the end tangent gives way to them: the
+// samples it reaches back over are dropped, and a path that reaches no further than the run has
+// none. A round run 40 across (its run 5) along a straight spline 4 long is a disc 4 thick; a run
+// 400 across (its run 50) round a bend of radius 250 at the end of its path, whose last chords
+// are shorter than the run, starts its run past them and runs on without folding back over
+// itself. The body's volume is the section's area times the length of the path it follows, the
+// section standing square to the path's start tangent.
+TEST(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackOverThePath) {
+    const ZkGeCubicSplineCurve3d shortStraight({ZkGePoint3d(0, 0, 0), ZkGePoint3d(4, 0, 0)},
+                                               ZkGeVector3d(1, 0, 0), ZkGeVector3d(1, 0, 0));
+    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2;
+    const ZkGeCubicSplineCurve3d bendAtTheEnd({ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0),
+                                               ZkGePoint3d(500 + 250 * s30, 250 * (1 - c30), 0),
+                                               ZkGePoint3d(500 + 250 * c30, 250 * (1 - s30), 0),
+                                               ZkGePoint3d(750, 250, 0)},
+                                              ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0));
+    struct Case {
+        const char* name;
+        const ZkGeCurve3d& path;
+        double across;
+    };
+    const Case cases[] = {
+        {"bend at the end", bendAtTheEnd, 400},
+        {"short straight", shortStraight, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double run = c.across / 8;
+        const std::vector<ZkGePoint3d> sampled = tevbCoveredSweepPath(c.path, 1.0, 0.0);
+        const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(c.path, 1.0, run);
+        ASSERT_GE(sampled.size(), 2u);
+        ASSERT_GE(points.size(), 2u);
+        ZkGeVector3d startTangent, endTangent;
+        static_cast<const ZkGeSplineEnt3d&>(c.path).getFitTangents(startTangent, endTangent);
+        const ZkGeVector3d along = endTangent.normal();
+        const ZkGePoint3d end = sampled.back();
+        // The reference doubles back: the run taken as it stands would start behind the sample
+        // before it.
+        ASSERT_LE((end - sampled[sampled.size() - 2]).dotProduct(along), run);
+        EXPECT_TRUE(points.back().isEqualTo(end));
+        EXPECT_TRUE(points.front().isEqualTo(sampled.front()));
+        // Each chord runs on from the one before it, never back against it.
+        for (size_t i = 2; i < points.size(); ++i)
+            EXPECT_GT((points[i] - points[i - 1]).dotProduct(points[i - 1] - points[i - 2]), 0.0)
+                << "at " << i;
+        if ((end - sampled.front()).dotProduct(along) > run) {
+            // The run is there, square to the end, after the samples it leaves.
+            EXPECT_TRUE(points[points.size() - 2].isEqualTo(end - along * run));
+            for (size_t i = 0; i + 2 < points.size(); ++i)
+                EXPECT_TRUE(points[i].isEqualTo(sampled[i])) << "at " << i;
+        } else {
+            // No room for a run: the samples as they are.
+            EXPECT_EQ(points.size(), sampled.size());
+        }
+        auto round = circle(c.across / 2);
+        TevbAcisBody body;
+        ASSERT_EQ(body.sweepCoveredProfile(c.path, round.get(), nullptr), Zkad::eOk);
+        ASSERT_TRUE(body.isSolid());
+        double length = 0.0;
+        for (size_t i = 1; i < points.size(); ++i)
+            length += points[i].distanceTo(points[i - 1]);
+        // The section stands square to the start tangent, the first stretch along the first
+        // chord: the section square to the stretches is the section times the cosine between.
+        const double slant = startTangent.normal().dotProduct((points[1] - points[0]).normal());
+        const double expected = kPi * c.across * c.across / 4 * length * slant;
+        EXPECT_NEAR(body.getVolume(), expected, 1e-6 * expected);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -584,8 +653,16 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
         // Far out the path is sampled no more finely than at the origin: its tolerance does not
         // drown in the coordinates' rounding.
         RC_ASSERT(samples.size() <= count + count / 10 + 2);
-        // An end run adds a point and leaves the others.
-        RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, across / 8).size() == samples.size() + 1);
+        // An end run longer than the last chord along the end tangent takes its place; a
+        // shorter one adds a point and leaves the others.
+        ZkGeVector3d startTangent, endTangent;
+        path->getFitTangents(startTangent, endTangent);
+        const bool runFits =
+            (samples.back() - samples[samples.size() - 2]).dotProduct(endTangent.normal()) >
+            across / 8;
+        if (runFits)
+            RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, across / 8).size() ==
+                      samples.size() + 1);
     }
     auto round = circle(across / 2);
     TevbAcisBody a, b;
@@ -597,6 +674,57 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
     RC_LOG() << "volumes " << va << " and " << vb << "\n";
     RC_ASSERT(va > 0.0);
     RC_ASSERT(std::fabs(va - vb) <= va * 1e-6);
+}
+
+// A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
+// 60 degrees, climbing a little), turned and moved out to 1e7, sampled to any tolerance and
+// given an end run of any length, longer than its last chords or than the whole path among
+// them: the run's start lies ahead of the sample before it along the end tangent, the run lies
+// along the tangent and the samples before it are the path's own; a path that reaches no
+// further than the run along the tangent keeps its samples as they are.
+RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackAlongAnyRun, ()) {
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(1, 4)),
+        rc::gen::pair(roundOr({100.0, 1000.0}, between(100, 1000)),
+                      roundOr({0.0, M_PI / 6, -M_PI / 3}, between(-M_PI / 3, M_PI / 3))));
+    const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
+    const double run = *roundOr({5.0, 50.0}, between(0.1, 5000, true));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = 0;
+    for (const auto& [length, turn] : legs) {
+        heading += turn;
+        const double rise = *roundOr({0.0}, between(-0.3, 0.3));
+        fit.push_back(fit.back() +
+                      ZkGeVector3d(std::cos(heading), std::sin(heading), rise).normal() * length);
+    }
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::translation(
+            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
+    for (ZkGePoint3d& p : fit)
+        p.transformBy(placed);
+    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    RC_LOG() << "tolerance " << tolerance << ", run " << run << ", placed by "
+             << describeMatrix(placed) << "\n";
+    const std::vector<ZkGePoint3d> sampled = tevbCoveredSweepPath(path, tolerance, 0.0);
+    const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, run);
+    RC_LOG() << sampled.size() << " samples, " << points.size() << " with the run\n";
+    RC_ASSERT(sampled.size() >= 2u);
+    ZkGeVector3d startTangent, endTangent;
+    path.getFitTangents(startTangent, endTangent);
+    const ZkGeVector3d along = endTangent.normal();
+    const ZkGePoint3d end = sampled.back();
+    RC_ASSERT(points.back().isEqualTo(end));
+    if ((end - sampled.front()).dotProduct(along) <= run) {
+        RC_ASSERT(points.size() == sampled.size());
+        return;
+    }
+    RC_ASSERT(points.size() >= 3u);
+    const ZkGePoint3d& runStart = points[points.size() - 2];
+    RC_ASSERT(runStart.distanceTo(end - along * run) <= 1e-9 * (run + end.asVector().length()));
+    RC_ASSERT((runStart - points[points.size() - 3]).dotProduct(along) > 0.0);
+    for (size_t i = 0; i + 2 < points.size(); ++i)
+        RC_ASSERT(points[i].isEqualTo(sampled[i]));
 }
 
 } // namespace
