@@ -267,7 +267,7 @@ void drawOutlineLoops(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDi
 
 bool tevbOwnFrameOutlinePieces(TevbAcisBody* body, const ZkGeMatrix3d& placement,
                                const ZkGeVector3d& view, ZkDbDatabase* db,
-                               std::vector<ZkGePoint3d>& out, bool scratch) {
+                               std::vector<ZkGePoint3d>& out) {
     if (!body) return false;
     // The outline is worked out in the member's own frame, where the body lies as it does
     // wherever the member stands: the kernel's outline of a curved face then follows the body,
@@ -277,16 +277,6 @@ bool tevbOwnFrameOutlinePieces(TevbAcisBody* body, const ZkGeMatrix3d& placement
     ZkGeVector3d ownView;
     ZkGeMatrix3d toViewPlane;
     if (ownViewPlaneMap(placement, view, ownView, toViewPlane)) {
-        // A body the caller drops afterwards is carried where it is, not copied first: a refused
-        // transform leaves it as it was, traced as it lies below.
-        if (scratch) {
-            if (body->transformBy(placement.inverse()) == Zkad::eOk) {
-                tevbBodyOutlinePieces(body, ownView, db, out);
-                return true;
-            }
-            tevbBodyOutlinePieces(body, view, db, out);
-            return false;
-        }
         std::unique_ptr<TevbAcisBody> own(body->clone());
         if (own && own->transformBy(placement.inverse()) == Zkad::eOk) {
             tevbBodyOutlinePieces(own.get(), ownView, db, out);
@@ -295,6 +285,16 @@ bool tevbOwnFrameOutlinePieces(TevbAcisBody* body, const ZkGeMatrix3d& placement
     }
     tevbBodyOutlinePieces(body, view, db, out);
     return false;
+}
+
+bool tevbOwnBodyOutlinePieces(TevbAcisBody* ownBody, const ZkGeMatrix3d& placement,
+                              const ZkGeVector3d& view, ZkDbDatabase* db,
+                              std::vector<ZkGePoint3d>& out) {
+    ZkGeVector3d ownView;
+    ZkGeMatrix3d toViewPlane;
+    if (!ownBody || !ownViewPlaneMap(placement, view, ownView, toViewPlane)) return false;
+    tevbBodyOutlinePieces(ownBody, ownView, db, out);
+    return true;
 }
 
 void tevbOutlineCurvesInViewPlane(const ZkGePoint3d* begin, const ZkGePoint3d* end, bool own,
@@ -327,11 +327,8 @@ void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevD
 bool tevbOwnFrameOutlineCurves(TevbAcisBody* ownBody, const ZkGeMatrix3d& placement,
                                const ZkGeVector3d& view, ZkDbDatabase* db,
                                std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
-    ZkGeVector3d ownView;
-    ZkGeMatrix3d toViewPlane;
-    if (!ownBody || !ownViewPlaneMap(placement, view, ownView, toViewPlane)) return false;
     std::vector<ZkGePoint3d> pieces;
-    tevbBodyOutlinePieces(ownBody, ownView, db, pieces);
+    if (!tevbOwnBodyOutlinePieces(ownBody, placement, view, db, pieces)) return false;
     tevbOutlineCurvesFromPieces(pieces.data(), pieces.data() + pieces.size(), out);
     return true;
 }

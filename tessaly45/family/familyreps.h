@@ -193,12 +193,17 @@ bool tevbDrawOwnFrameOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
 // lies as it does wherever the member stands: carried by the inverse of placement (the member's
 // own frame into the frame the body lies in) when that is a rigid motion, and then true, the
 // pieces lying in the view plane of the view carried into the own frame; traced as it lies
-// otherwise (false: the view plane of view). Appended to out. With scratch set the body is the
-// caller's to spend: it is carried into the own frame where it is rather than in a copy, and is
-// left there.
+// otherwise (false: the view plane of view). Appended to out.
 bool tevbOwnFrameOutlinePieces(TevbAcisBody* body, const ZkGeMatrix3d& placement,
                                const ZkGeVector3d& view, ZkDbDatabase* db,
-                               std::vector<ZkGePoint3d>& out, bool scratch = false);
+                               std::vector<ZkGePoint3d>& out);
+// The outline pieces of a body lying in the member's own frame (placement carries that frame
+// into the one drawn in) seen along view carried into the own frame, in that frame's view
+// plane, appended to out; false, adding nothing, when placement is no rigid motion. The pieces
+// tevbOwnFrameOutlineCurves makes its curves from, for a caller that keeps them.
+bool tevbOwnBodyOutlinePieces(TevbAcisBody* ownBody, const ZkGeMatrix3d& placement,
+                              const ZkGeVector3d& view, ZkDbDatabase* db,
+                              std::vector<ZkGePoint3d>& out);
 // The curves of pieces from begin to end (tevbOutlineCurvesFromPieces) in the view plane of view,
 // appended to out: carried there from the own frame's view plane when own says the pieces were
 // traced there (tevbOwnFrameOutlinePieces' answer for the same placement and view).

@@ -677,9 +677,10 @@ Zkad::ErrorStatus TevbImpSegment::getSolid(TevbAcisBody* solid) {
     return buildSolid(solid, kTevbRunBodyWhole, 0.0, ZkGeVector3d(), nullptr);
 }
 
-Zkad::ErrorStatus
-TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
-                                std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
+Zkad::ErrorStatus TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
+                                                  std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
+                                                  bool& own) {
+    own = false;
     if (view.isZeroLength()) return Zkad::eInvalidInput;
     // What the outline was made for, kept as points ahead of its pieces (a key of this many
     // values would cost several times the outline for every run): what the own solid's key
@@ -697,9 +698,8 @@ TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
     std::vector<ZkGePoint3d> state;
     for (std::size_t k = 0; k + 2 < values.size(); k += 3)
         state.emplace_back(values[k], values[k + 1], values[k + 2]);
-    // The pieces are traced in the run's own frame (tevbOwnFrameOutlinePieces) and kept there,
-    // behind one point that says whether they were (x 1) or lie in the view plane of the view
-    // (x 0).
+    // The pieces are kept behind one point that says whether they lie in the view plane of the
+    // view carried into the run's own frame (x 1) or in that of the view (x 0).
     const ZkGeMatrix3d placement = coordSystem();
 
     const TevCacheKey key = tevbCacheKey(*this, {TevCacheKeyValue::of(kHatchOutlineCode)});
@@ -708,26 +708,32 @@ TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
         const std::vector<ZkGePoint3d>& points = held->points();
         if (points.size() > state.size() &&
             std::equal(state.begin(), state.end(), points.begin())) {
-            const bool own = points[state.size()].x == 1.0;
-            tevbOutlineCurvesInViewPlane(points.data() + state.size() + 1,
-                                         points.data() + points.size(), own, placement, view,
-                                         curves);
+            own = points[state.size()].x == 1.0;
+            tevbOutlineCurvesFromPieces(points.data() + state.size() + 1,
+                                        points.data() + points.size(), curves);
             return Zkad::eOk;
         }
         kept.reset(key);
     }
+    // The outline is traced on the solid as built in the run's own frame, seen along the view
+    // carried into it: the same solid and the same outline wherever the run stands. A solid
+    // placed far out (or carried back from there) lies a rounding of its place off the solid as
+    // built, its curved faces come back faceted, and the hatch of such line work covers its
+    // hull. A placement that is no rigid motion has the solid placed and traced as it lies.
     TevbAcisBody solid;
-    const Zkad::ErrorStatus es = getSolid(&solid);
+    Zkad::ErrorStatus es = buildSolid(&solid, kTevbRunBodyWhole, 0.0, ZkGeVector3d(), nullptr,
+                                      ZkGeMatrix3d::kIdentity, true);
     if (es != Zkad::eOk) return es;
-    const std::size_t at = state.size();
-    state.emplace_back();
     std::vector<ZkGePoint3d> pieces;
-    // The solid is built for the outline alone: it is carried into the own frame as it is.
-    const bool own = tevbOwnFrameOutlinePieces(&solid, placement, view, db, pieces, true);
-    state[at].x = own ? 1.0 : 0.0;
+    own = tevbOwnBodyOutlinePieces(&solid, placement, view, db, pieces);
+    if (!own) {
+        es = solid.transformBy(placement);
+        if (es != Zkad::eOk) return es;
+        tevbBodyOutlinePieces(&solid, view, db, pieces);
+    }
+    state.emplace_back(own ? 1.0 : 0.0, 0.0, 0.0);
     state.insert(state.end(), pieces.begin(), pieces.end());
-    tevbOutlineCurvesInViewPlane(pieces.data(), pieces.data() + pieces.size(), own, placement, view,
-                                 curves);
+    tevbOutlineCurvesFromPieces(pieces.data(), pieces.data() + pieces.size(), curves);
     // A solid built while the dependents are visited lacks their cuts: its outline is not kept.
     if (!visitingDependents()) {
         auto storage = std::make_unique<TevPointListStorage>();

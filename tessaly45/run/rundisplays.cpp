@@ -116,10 +116,17 @@ void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
     // The outline is drawn graphics kept in the run's caches, filled on a read open too.
     auto* run = const_cast<TevbImpSegment*>(imp);
+    // Its curves come in the run's own frame, chained into loops there and only the loops'
+    // points carried out, so that the run hatches the same area wherever it stands.
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    if (run->getHatchOutline(ctx->viewDirectionInModel(), data->segment->database(), curves) !=
+    bool own = false;
+    if (run->getHatchOutline(ctx->viewDirectionInModel(), data->segment->database(), curves, own) !=
         Zkad::eOk)
         return;
+    if (own) {
+        tevbDrawOwnFrameOutlineHatch(ctx, data->entity, hatch, curves, imp->coordSystem(), false);
+        return;
+    }
     tevbDrawOutlineHatch(ctx, data->entity, hatch, curves, imp->coordSystem(), false);
 }
 

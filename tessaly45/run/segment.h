@@ -268,9 +268,14 @@ public:
     // The outline of the solid of kind 0 (getSolid) seen along view, as the run's hatch draws it
     // (tevbBodyOutlineCurves), appended to curves: from cell 37 when it holds the outline for the
     // view, the run's placement, path and end definitions (kept with it), otherwise built and
-    // kept there. The solid's status when it cannot be had; 3 for a view without direction.
+    // kept there. With own set the curves are those of the solid as built in the run's own frame,
+    // seen along view carried into it, in that frame's view plane (tevbOwnFrameOutlineCurves),
+    // to be chained there and carried out by coordSystem() (tevbDrawOwnFrameOutlineHatch); with
+    // own clear (a placement that is no rigid motion), those of the placed solid in the view
+    // plane of view. The solid's status when it cannot be had; 3 for a view without direction.
     Zkad::ErrorStatus getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
-                                      std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
+                                      std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
+                                      bool& own);
     Zkad::ErrorStatus getRunSolid(TevbAcisBody* solid);
     Zkad::ErrorStatus getEndFittingSolid(TevbAcisBody* solid);
     // 3 when the thickness is 0 (within 1e-8).

@@ -622,6 +622,33 @@ TEST(PropertiesFound, SegmentedFlexiblePipeFarOutMovedUndoneAndRedoneDrawsWhatIt
     }));
 }
 
+// Straight ducts along slanted directions, moved far out: in plan each hatches the canonical
+// outline carried (found at seeds 1 and 3). The outline traced on the solid placed there and
+// carried back hatched a polygon of 171 points where the canonical duct's has 128 (1000 x 0.1,
+// 0.1 long along (1,2,3), at (0,-1e7,-1e7)), and of 132 where 158 (0.25 x 0.1, 10 long
+// along (-1,-1,-1), at (-1e7,-1e7,0)).
+TEST(PropertiesFound, SlantedDuctsMovedFarOutHatchTheCanonicalOutlineCarried) {
+    struct Case {
+        double width, height, length;
+        ZkGeVector3d direction;
+        PropPlacement at;
+    };
+    const Case cases[] = {
+        {1000, 0.10000000000000001, 0.10000000000000001,
+         ZkGeVector3d(0.2672612419124244, 0.53452248382484879, 0.80178372573727319),
+         {0.0, ZkGeVector3d::kXAxis, ZkGeVector3d(0, -1e7, -1e7)}},
+        {0.25, 0.10000000000000001, 10,
+         ZkGeVector3d(-0.57735026918962584, -0.57735026918962584, -0.57735026918962584),
+         {0.0, -ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, 0)}},
+    };
+    for (const Case& c : cases) {
+        const PropMember duct =
+            propStraightRun("TevbDbDuct", c.width, c.height, c.direction, c.length);
+        SCOPED_TRACE(duct.text + "; " + c.at.describe());
+        EXPECT_TRUE(holds([&] { propCheckPlacementOf(duct, c.at); }));
+    }
+}
+
 // A short cable tray down the world's Z, seen end-on in plan wherever it is placed (out to 1e7),
 // moved anywhere, undone and redone: it draws its end's symbol as the canonical tray carried.
 RC_GTEST_PROP(PropertiesFound, AShortRunSeenEndOnDrawsItsEndSymbolHoweverItGotThere, ()) {

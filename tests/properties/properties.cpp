@@ -202,41 +202,14 @@ double toleranceFor(double size, const std::vector<Answer>& answers,
     return ::testing::AssertionSuccess();
 }
 
-// A difference being mended elsewhere, reported (tagged) rather than failed: a run's plan hatch
-// is traced on its solid placed in the world, which far from the origin arrives faceted, so
-// that its outline there differs from the outline traced at the origin (run/runbody.cpp,
-// family/familyreps.cpp). Only the filled outlines may differ: the rest of the draw must be
-// carried.
-const char* const kHatchTracedOnThePlacedSolid =
-    "a run's plan hatch is traced on its solid placed in the world";
-
-bool isRun(const std::string& cls) {
-    return cls == "TevbDbDuct" || cls == "TevbDbPipe" || cls == "TevbDbCableTray" ||
-           cls == "TevbDbConduit";
-}
-
-std::vector<ZkGiPrimitive> unfilled(const std::vector<ZkGiPrimitive>& drawn) {
-    std::vector<ZkGiPrimitive> out;
-    for (const ZkGiPrimitive& p : drawn)
-        if (!p.isFilled()) out.push_back(p);
-    return out;
-}
-
-bool knownHatch(const Query& q, const Answer& w, const Answer& g, const std::vector<Answer>&,
-                const ZkGeMatrix3d& m, double tol, double size) {
-    if (q.kind == 0 || unfilled(w.drawn).size() == w.drawn.size()) return false;
-    return static_cast<bool>(
-        sameDrawCarried(unfilled(w.drawn), unfilled(g.drawn), m, (m * q.view).normal(), tol, size));
-}
-
 // Every answer of got is the answer of want carried by m (the queries that apply under m). The
 // views of want were drawn carried by viewedAt (the placement its member was built at, whose
 // view it was asked from); a draw is compared seen along its view carried by m: a hatch lies in
 // the view plane through the origin, which a shift along the view does not carry. A member that
 // went by `through` on its way (moved away and back) carries the rounding of the coordinates
 // it had there as well.
-void expectCarried(const std::string& cls, const std::string& what, const Answers& want,
-                   const Answers& got, const std::vector<Query>& asked, const ZkGeMatrix3d& m,
+void expectCarried(const std::string& what, const Answers& want, const Answers& got,
+                   const std::vector<Query>& asked, const ZkGeMatrix3d& m,
                    const ZkGeMatrix3d& viewedAt = ZkGeMatrix3d::kIdentity,
                    const ZkGeMatrix3d& through = ZkGeMatrix3d::kIdentity) {
     RC_ASSERT(want.size() == got.size());
@@ -251,11 +224,6 @@ void expectCarried(const std::string& cls, const std::string& what, const Answer
             if (queries[q].kind != 0 && isPlanKind(queries[q].kind) && !keepsWorldZ(m)) continue;
             const ::testing::AssertionResult same =
                 carried(queries[q], want[i][q], got[i][q], want[i], m, tol, size);
-            if (!same && isRun(cls) &&
-                knownHatch(queries[q], want[i][q], got[i][q], want[i], m, tol, size)) {
-                RC_TAG("known: " + std::string(kHatchTracedOnThePlacedSolid));
-                continue;
-            }
             if (!same)
                 RC_FAIL(what + ", member " + std::to_string(i) + ", " + queries[q].name + ": " +
                         same.message());
@@ -387,7 +355,7 @@ void propCheckPlacementOf(const PropMember& member, const PropPlacement& p) {
     carryUcs(placed.drawing.get(), member, m);
     RC_ASSERT(placed.handles.size() == want.size());
     const Answers got = ask(placed.drawing.get(), placed.handles, queries, m);
-    expectCarried(member.cls, "placed", want, got, queries, m);
+    expectCarried("placed", want, got, queries, m);
 }
 
 void propCheckSelfConsistent(const std::string& cls) {
@@ -471,26 +439,24 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
     build(b, member, m);
     ZkDbDatabase* db = b.drawing.get();
     const Answers first = ask(db, b.handles, queries, m);
-    expectCarried(member.cls, "asked again", first, ask(db, b.handles, queries, m), queries, same,
-                  m);
+    expectCarried("asked again", first, ask(db, b.handles, queries, m), queries, same, m);
     if (member.sample != "sketch") {
         transformEach(db, same);
-        expectCarried(member.cls, "moved by zero", first, ask(db, b.handles, queries, m), queries,
-                      same, m);
+        expectCarried("moved by zero", first, ask(db, b.handles, queries, m), queries, same, m);
         transformEach(db, away);
         transformEach(db, away.inverse());
-        expectCarried(member.cls, "moved and moved back", first, ask(db, b.handles, queries, m),
-                      queries, same, m, away);
+        expectCarried("moved and moved back", first, ask(db, b.handles, queries, m), queries, same,
+                      m, away);
         startCommand(db);
         transformEach(db, away);
         RC_ASSERT(db->undo() == Zkad::eOk);
-        expectCarried(member.cls, "moved and undone", first, ask(db, b.handles, queries, m),
-                      queries, same, m, away);
+        expectCarried("moved and undone", first, ask(db, b.handles, queries, m), queries, same, m,
+                      away);
         RC_ASSERT(db->redo() == Zkad::eOk);
         db->setUndoRecording(false);
         carryUcs(db, member, away);
-        expectCarried(member.cls, "moved, undone and redone", first,
-                      ask(db, b.handles, queries, away * m), queries, away, m);
+        expectCarried("moved, undone and redone", first, ask(db, b.handles, queries, away * m),
+                      queries, away, m);
         carryUcs(db, member, ZkGeMatrix3d::kIdentity);
         transformEach(db, away.inverse());
     }
@@ -507,8 +473,8 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
     Drawing again;
     loadedHost().closeDrawing(again.db);
     again.db = std::move(reopened);
-    expectCarried(member.cls, "saved and opened again", first,
-                  ask(again.get(), b.handles, queries, m), queries, same, m, went);
+    expectCarried("saved and opened again", first, ask(again.get(), b.handles, queries, m), queries,
+                  same, m, went);
     // Copied in one command, the originals erased (a sketch's objects are kept out of a host's
     // copy on purpose).
     if (member.sample.empty()) {
@@ -526,8 +492,8 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
             RC_ASSERT(copies.compute(pair));
             copied.push_back(pair.value().handle());
         }
-        expectCarried(member.cls, "copied, the original erased", first, ask(db, copied, queries, m),
-                      queries, same, m, went);
+        expectCarried("copied, the original erased", first, ask(db, copied, queries, m), queries,
+                      same, m, went);
     }
 }
 
