@@ -491,6 +491,24 @@ TEST(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackOverThePath) {
 
 namespace {
 
+// The fit points of a smooth run as a user draws one: from the origin, one to four legs 100 to
+// 1,000 long, each turning at most 60 degrees from the last and climbing a little.
+std::vector<ZkGePoint3d> anyRunsFitPoints() {
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(1, 4)),
+        rc::gen::pair(roundOr({100.0, 1000.0}, between(100, 1000)),
+                      roundOr({0.0, M_PI / 6, -M_PI / 3}, between(-M_PI / 3, M_PI / 3))));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = 0;
+    for (const auto& [length, turn] : legs) {
+        heading += turn;
+        const double rise = *roundOr({0.0}, between(-0.3, 0.3));
+        fit.push_back(fit.back() +
+                      ZkGeVector3d(std::cos(heading), std::sin(heading), rise).normal() * length);
+    }
+    return fit;
+}
+
 // How far the point lies from the polyline through the points.
 double distanceToPolyline(const ZkGePoint3d& p, const std::vector<ZkGePoint3d>& line) {
     double best = HUGE_VAL;
@@ -610,20 +628,9 @@ TEST(TevbBodyMakers, ACoveredSweepsPathIsSampledWithinTheTolerance) {
 // stay within the tolerance of the spline, there are no more of them far out than at the origin,
 // and the swept body builds, the same moved as where it was made.
 RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheTolerance, ()) {
-    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
-        static_cast<std::size_t>(*anyIn(1, 4)),
-        rc::gen::pair(roundOr({100.0, 1000.0}, between(100, 1000)),
-                      roundOr({0.0, M_PI / 6, -M_PI / 3}, between(-M_PI / 3, M_PI / 3))));
+    std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double across = *roundOr({10.0, 52.8}, between(10, 60));
     const double tolerance = *roundOr({1.0, 0.254}, between(0.1, 10, true));
-    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
-    double heading = 0;
-    for (const auto& [length, turn] : legs) {
-        heading += turn;
-        const double rise = *roundOr({0.0}, between(-0.3, 0.3));
-        fit.push_back(fit.back() +
-                      ZkGeVector3d(std::cos(heading), std::sin(heading), rise).normal() * length);
-    }
     const ZkGeVector3d to(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
     const ZkGeMatrix3d turn =
         ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
@@ -683,20 +690,9 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
 // along the tangent and the samples before it are the path's own; a path that reaches no
 // further than the run along the tangent keeps its samples as they are.
 RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackAlongAnyRun, ()) {
-    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
-        static_cast<std::size_t>(*anyIn(1, 4)),
-        rc::gen::pair(roundOr({100.0, 1000.0}, between(100, 1000)),
-                      roundOr({0.0, M_PI / 6, -M_PI / 3}, between(-M_PI / 3, M_PI / 3))));
+    std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
     const double run = *roundOr({5.0, 50.0}, between(0.1, 5000, true));
-    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
-    double heading = 0;
-    for (const auto& [length, turn] : legs) {
-        heading += turn;
-        const double rise = *roundOr({0.0}, between(-0.3, 0.3));
-        fit.push_back(fit.back() +
-                      ZkGeVector3d(std::cos(heading), std::sin(heading), rise).normal() * length);
-    }
     const ZkGeMatrix3d placed =
         ZkGeMatrix3d::translation(
             ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
