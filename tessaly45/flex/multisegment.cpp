@@ -427,6 +427,45 @@ void takeSmoothPathReach(const TevbImpMultiSegment& chain, double insulation,
     }
 }
 
+// The smooth path's bodies are swept along chords of the spline, mitred where two chords meet:
+// a mitre reaches past the section's reach from its corner, by 1 / cos of half the turn. The
+// world box takes each corner of each path the bodies follow (of every kind, bare, insulated
+// and lined) grown on every side by what the section reaches there; a stretch between two
+// corners lies within their grown boxes.
+void takeSmoothSweepReach(const TevbImpMultiSegment& chain, double insulation, double lining,
+                          TevbCorners& corners) {
+    if (!chain.isSmoothPath()) return;
+    const ZkGeMatrix3d m = chain.placement();
+    const double scale = m.scale();
+    for (int kind : {0, 1})
+        for (double offset : {0.0, insulation, -lining}) {
+            if (offset != 0.0 && tevbIsZero(offset)) continue;
+            std::vector<std::vector<ZkGePoint3d>> paths;
+            double reach = 0.0;
+            if (!chain.getSmoothSweepPaths(kind, offset, paths, reach)) continue;
+            for (const std::vector<ZkGePoint3d>& path : paths)
+                for (size_t k = 0; k < path.size(); ++k) {
+                    // The directions in and out of the corner, past repeated points.
+                    ZkGeVector3d in, out;
+                    for (size_t j = k; j > 0 && in.isZeroLength(); --j) in = path[k] - path[j - 1];
+                    for (size_t j = k + 1; j < path.size() && out.isZeroLength(); ++j)
+                        out = path[j] - path[k];
+                    double grow = reach;
+                    if (!in.isZeroLength() && !out.isZeroLength()) {
+                        const double halfCos = 0.5 * (in.normal() + out.normal()).length();
+                        if (!(halfCos > 0.0)) continue; // a turn straight back sweeps nothing
+                        grow = reach / halfCos;
+                    }
+                    grow *= scale;
+                    if (!std::isfinite(grow)) continue;
+                    ZkGePoint3d p = path[k];
+                    p.transformBy(m);
+                    const ZkGeVector3d by(grow, grow, grow);
+                    corners.take(p - by, p + by);
+                }
+        }
+}
+
 } // namespace
 
 Zkad::ErrorStatus TevbImpMultiSegment::getGeomExtents(ZkDbExtents& extents) const {
@@ -455,6 +494,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::getGeomExtents(ZkDbExtents& extents) cons
             corners.take(grown.getMinPoint(), grown.getMaxPoint());
         }
     takeSmoothPathReach(*this, insulation_, corners);
+    takeSmoothSweepReach(*this, insulation_, lining_, corners);
     extents = ZkDbExtents(corners.low, corners.high);
     return Zkad::eOk;
 }

@@ -224,6 +224,11 @@ public:
     // coordinates when asked, else in segment coordinates. Null without the smooth-path flag,
     // for kind 2, or with fewer than two vertices.
     std::unique_ptr<ZkGeNurbCurve3d> getSplineThroughVertices(int kind, bool toWorld) const;
+    // The paths, in segment coordinates, the smooth path's bodies of a kind are swept along (the
+    // facet body's and the solid's samples of the spline), with the most the profile widened
+    // by the offset reaches from its path. False without a spline or a profile.
+    bool getSmoothSweepPaths(int kind, double offset, std::vector<std::vector<ZkGePoint3d>>& paths,
+                             double& reach) const;
     // Rebuilds the chain as the straight pieces of the spline through its vertices, sampled at
     // the drawing's sampling tolerance, the fit points kept among the samples and marked as
     // vertices; each piece gets the style's first start profile. Pieces that fall where the

@@ -488,6 +488,38 @@ bool sweepSmooth(const TevbImpMultiSegment& chain, Facetmodeler::Body& body, int
     return true;
 }
 
+} // namespace
+
+bool TevbImpMultiSegment::getSmoothSweepPaths(int kind, double offset,
+                                              std::vector<std::vector<ZkGePoint3d>>& paths,
+                                              double& reach) const {
+    paths.clear();
+    reach = 0.0;
+    std::unique_ptr<ZkGeNurbCurve3d> spline;
+    std::unique_ptr<TevProfile> profile;
+    if (!smoothSweepParts(*this, kind, offset, spline, profile) || profile->isEmpty()) return false;
+    ZkGePoint2d lo, hi;
+    if (!profile->getExtents(lo, hi)) return false;
+    reach = std::max(std::max(std::hypot(lo.x, lo.y), std::hypot(hi.x, hi.y)),
+                     std::max(std::hypot(lo.x, hi.y), std::hypot(hi.x, lo.y)));
+    if (!std::isfinite(reach)) return false;
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    const double tolerance = tevbSkinChordTolerance(db);
+    // The facet body follows the spline's samples as they stand (sweepSmooth above); the solid
+    // follows them with the run along the end tangent its sweep adds.
+    ZkGeInterval range;
+    spline->getInterval(range);
+    std::vector<ZkGePoint3d> samples;
+    std::vector<double> params;
+    spline->getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
+    paths.push_back(std::move(samples));
+    const double endRun = std::max(hi.x - lo.x, hi.y - lo.y) * 0.125;
+    paths.push_back(tevbCoveredSweepPath(*spline, std::max(tolerance, 1e-6), endRun));
+    return true;
+}
+
+namespace {
+
 // The steps the builders below take on either body kind (kernel solid or facet body).
 void clearBody(TevbAcisBody& body) {
     body.deleteBody();

@@ -95,18 +95,20 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
     const bool repeat = (f & Data::kRepeat) != 0;
     ZkGeVector3d offset = data.offset;
     if (!repeat) {
-        if (f & Data::kUpNegative)
-            offset.z -= height / 2;
-        else if (f & Data::kUpPositive)
+        // A pair with both bits set (a file may hold one) is read as the record's getters
+        // read it: up before down, the negative side before the positive.
+        if (f & Data::kUpPositive)
             offset.z += height / 2;
+        else if (f & Data::kUpNegative)
+            offset.z -= height / 2;
         if (f & Data::kAlongMiddle)
             offset.x += length / 2;
         else if (f & Data::kAlongEnd)
             offset.x += length;
-        if (f & Data::kAcrossPositive)
-            offset.y += width / 2;
-        else if (f & Data::kAcrossNegative)
+        if (f & Data::kAcrossNegative)
             offset.y -= width / 2;
+        else if (f & Data::kAcrossPositive)
+            offset.y += width / 2;
     }
 
     const uint16_t kFits = Data::kFitToLength | Data::kFitToWidth | Data::kFitToHeight;

@@ -1202,3 +1202,64 @@ TEST(TevbMultiSegmentBodies, AnInsulatedChainsBoxHoldsItsInsulation) {
 }
 
 } // namespace flex_multisegmentbodies_test
+
+namespace flex_multisegmentbodies_test {
+
+// A smooth chain's bodies follow chords of its spline, mitred where they meet: a chain through
+// generated points (legs 1 to 5 long, turning up to 2.2 radians), round 0.05 to 1, insulated
+// and lined, placed anywhere out to 1e7, has a box that holds its body, its insulation and
+// its lining.
+RC_GTEST_PROP(TevbMultiSegmentBodies, ASmoothChainsBoxHoldsItsMitredBodies, ()) {
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(2, 4)),
+        rc::gen::pair(roundOr({1.0, 2.0}, between(1, 5, true)),
+                      roundOr({0.0, 2.0, -2.0, M_PI / 2}, between(-2.2, 2.2))));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = 0;
+    for (const auto& [length, turn] : legs) {
+        heading += turn;
+        fit.push_back(fit.back() + ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length);
+    }
+    const double r = *roundOr({0.125, 0.5}, between(0.05, 1, true));
+    const double insulation = *roundOr({0.025, 0.25}, between(0.01, 0.5, true));
+    const ZkGeVector3d axis = *anyAxis();
+    const double turn = *roundOrBetween({0.0, M_PI / 2, 0.7}, -M_PI, M_PI);
+    const ZkGeVector3d to(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    const ZkGeMatrix3d move = ZkGeMatrix3d::translation(to) * ZkGeMatrix3d::rotation(turn, axis);
+    for (const ZkGePoint3d& p : fit)
+        RC_LOG() << "through (" << p.x << "," << p.y << "," << p.z << ")\n";
+    RC_LOG() << "round " << r << ", insulation " << insulation << ", moved by "
+             << describeMatrix(move) << "\n";
+    TestDrawing d;
+    const ZkDbObjectId id = appendSmoothMember(d, fit, r);
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+    RC_ASSERT(m.openStatus() == Zkad::eOk);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    RC_ASSERT(imp->setStyleId(d.add(new TevbDbMultiSegmentStyle)) == Zkad::eOk);
+    RC_ASSERT(imp->setInsulationThickness(insulation) == Zkad::eOk);
+    RC_ASSERT(imp->setLiningThickness(0.5 * r) == Zkad::eOk);
+    RC_ASSERT(m->transformBy(move) == Zkad::eOk);
+    ZkDbExtents box;
+    RC_ASSERT(m->getGeomExtents(box) == Zkad::eOk);
+    const double tol = 1e-6 * (1.0 + box.minPoint.distanceTo(box.maxPoint));
+    using Build = Zkad::ErrorStatus (TevbImpMultiSegment::*)(TevbAcisBody&);
+    const std::pair<const char*, Build> bodies[] = {
+        {"body", &TevbImpMultiSegment::getSolid},
+        {"insulation", &TevbImpMultiSegment::getSolidInsulationBody},
+        {"lining", &TevbImpMultiSegment::getSolidLiningBody},
+    };
+    for (const auto& [name, build] : bodies) {
+        TevbAcisBody body;
+        if ((m->getImpForWrite()->*build)(body) != Zkad::eOk || body.isNull()) continue;
+        ZkGeBoundBlock3d drawn;
+        RC_ASSERT(body.getBoundingBox(drawn) == Zkad::eOk);
+        drawn.setToBox(true);
+        const ZkGePoint3d lo = drawn.getMinPoint(), hi = drawn.getMaxPoint();
+        if (!(lo.x >= box.minPoint.x - tol && lo.y >= box.minPoint.y - tol &&
+              lo.z >= box.minPoint.z - tol && hi.x <= box.maxPoint.x + tol &&
+              hi.y <= box.maxPoint.y + tol && hi.z <= box.maxPoint.z + tol))
+            RC_FAIL(std::string("the box leaves out part of the ") + name);
+    }
+}
+
+} // namespace flex_multisegmentbodies_test

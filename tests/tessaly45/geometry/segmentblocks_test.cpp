@@ -183,6 +183,20 @@ TEST_F(SegmentBlockTest, AcrossAndUpTheCodesMoveFitsScaleAndMirrorsFlip) {
          {0, -0.5, 0}},
         {"half the height up", false, Data::kUpPositive, {}, {0, -0.5, 0.5}, {0, 0.5, 0.5}},
         {"half the height down", false, Data::kUpNegative, {}, {0, -0.5, -0.5}, {0, 0.5, -0.5}},
+        // A file may hold both bits of a pair: drawn as the record's getters read it (the
+        // negative side, up).
+        {"both sides: the negative side",
+         false,
+         Data::kAcrossNegative | Data::kAcrossPositive,
+         {},
+         {0, -1.5, 0},
+         {0, -0.5, 0}},
+        {"both heights: up",
+         false,
+         Data::kUpPositive | Data::kUpNegative,
+         {},
+         {0, -0.5, 0.5},
+         {0, 0.5, 0.5}},
         {"fitted to the width", false, Data::kFitToWidth, {}, {0, -1, 0}, {0, 1, 0}},
         // The length factor 7 / 3 is used across too.
         {"fitted along, proportional",
