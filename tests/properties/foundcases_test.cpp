@@ -649,23 +649,26 @@ TEST(PropertiesFound, SlantedDuctsMovedFarOutHatchTheCanonicalOutlineCarried) {
     }
 }
 
-// A smooth lined and insulated flexible duct (and custom fitting) round 0.25 through (0,0,0), (0,-2,0),
-// (1.965,-2.370,0) and (2.984,-0.649,0), moved to (-1e7,-1e7,-1e7): its box holds its view of
-// kind 2 from plan (found at seed 1797543029).
+// A smooth lined and insulated flexible duct (and custom fitting) round 0.25 through (0,0,0),
+// (0,-2,0), (1.965,-2.370,0) and (2.984,-0.649,0), at the origin and moved to (-1e7,-1e7,-1e7):
+// its box holds the mitred corner its insulation's outline makes in plan, where the chords its
+// body is swept along meet (found at seed 1797543029).
 TEST(PropertiesFound, SmoothLinedFlexibleDuctFarOutBoxHoldsItsPlanView) {
-    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"})
-    for (const ZkGeVector3d& to : {ZkGeVector3d::kIdentity, ZkGeVector3d(-1e7, -1e7, -1e7)}) {
-        SCOPED_TRACE(std::string(cls) + " moved " + std::to_string(to.x));
-        const PropPlacement at{0.0, ZkGeVector3d::kXAxis, to};
-        EXPECT_TRUE(holds([&] {
-            propCheckSelfConsistentOf(
-                propChainMember(cls,
-                                {ZkGePoint3d::kOrigin, ZkGePoint3d(1.2246467991473532e-16, -2, 0),
-                                 ZkGePoint3d(1.9654235910399145, -2.3702838205806032, 0),
-                                 ZkGePoint3d(2.9835158056442745, -0.64880531575924194, 0)},
-                                true, 0.25, 0.025000000000000001, 0.012500000000000001),
-                at);
-        }));
+    const std::vector<ZkGePoint3d> through{
+        ZkGePoint3d::kOrigin, ZkGePoint3d(1.2246467991473532e-16, -2, 0),
+        ZkGePoint3d(1.9654235910399145, -2.3702838205806032, 0),
+        ZkGePoint3d(2.9835158056442745, -0.64880531575924194, 0)};
+    for (const char* cls : {"TevbDbDuctFlex", "TevbDbDuctCustomFitting"}) {
+        for (const ZkGeVector3d& to : {ZkGeVector3d::kIdentity, ZkGeVector3d(-1e7, -1e7, -1e7)}) {
+            SCOPED_TRACE(std::string(cls) + " moved " + std::to_string(to.x));
+            const PropPlacement at{0.0, ZkGeVector3d::kXAxis, to};
+            EXPECT_TRUE(holds([&] {
+                propCheckSelfConsistentOf(propChainMember(cls, through, true, 0.25,
+                                                          0.025000000000000001,
+                                                          0.012500000000000001),
+                                          at);
+            }));
+        }
     }
 }
 
