@@ -468,10 +468,9 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
     const double w1 = startProfile->width(), h1 = startProfile->height();
     const double w2 = endProfile->width(), h2 = endProfile->height();
     const double dW = w2 - w1, dH = h2 - h1;
-    const double widthStep = std::fabs(dW) > 1e-7 ? dW / (n - 1) : 0.0;
-    const double heightStep = std::fabs(dH) > 1e-7 ? dH / (n - 1) : 0.0;
-    // The sections stand evenly from the first to the last, and grow evenly.
-    const double paramStep = (upper - lower) / (n - 1);
+    const double widthStep = std::fabs(dW) > 1e-7 ? dW / n : 0.0;
+    const double heightStep = std::fabs(dH) > 1e-7 ? dH / n : 0.0;
+    const double paramStep = (upper - lower) / n;
     // Sections whose rings have as many edges as each other start alike: all are laid out by
     // the same construction.
     const TevProfileLoop* firstRing = start.use(startProfile)->getLoop(0);
