@@ -202,6 +202,7 @@ TEST(ZelcorArcSkin, ConstantSectionRoundAnArcHasTheSweptVolume) {
         {Shape::slot, 0.5, 0.26, 0.0, -z, 1, kPi},
         {Shape::rectangle, 10, 5, 0.0, z, 1000, 0.5},
         {Shape::rectangle, 1, 0.5, 0.0, y, 5, kPi / 2},
+        {Shape::rectangle, 2, 0.2, 0.0, y, 5, 0.3},
         {Shape::rectangle, 1, 0.5, 0.3, ZkGeVector3d(1, 2, 3).normal(), 5, 2.0},
     };
     for (const Bend& b : cases) {
