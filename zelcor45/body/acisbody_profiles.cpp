@@ -139,10 +139,13 @@ outcome coverIntoSheet(BODY* wire) {
 // Skins closed sections into a solid. The sections run from the first to the last and are not
 // joined back: a skin along a path closes with end faces, not into a ring. `smoothed` asks the
 // kernel for its smoothed fit through the sections; without it the kernel's plain fit passes
-// through them as they are laid.
-outcome skinSections(const std::vector<BODY*>& sections, BODY*& skin, bool smoothed = true) {
+// through them as they are laid. `align` lets the kernel match the sections' rings itself, which
+// rings of different edge counts need; it picks each ring's start afresh, so rings built alike
+// are skinned as they start, else the skin can twist between them.
+outcome skinSections(const std::vector<BODY*>& sections, BODY*& skin, bool smoothed = true,
+                     bool align = true) {
     skin_options options;
-    options.align = true;
+    options.align = align;
     options.perpendicular = smoothed;
     options.closed = false;
     options.solid = true;
@@ -425,7 +428,13 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
     const double lower = interval.lowerBound(), upper = interval.upperBound();
     const ZkGePoint3d startPoint = path->evalPoint(lower), endPoint = path->evalPoint(upper);
     if (zkgeSamePoint(startPoint, endPoint)) return Zkad::eInvalidInput;
-    const int n = skinSectionCount(path, db);
+    int n = skinSectionCount(path, db);
+    // The fit between sections follows the arc closely only while they stand at most an eighth
+    // of a half turn apart; a small radius against the drawing's chord would leave them far
+    // sparser (three sections round a half turn), and the skin well short of the swept volume.
+    if (path->type() == ZkGe::kCircArc3d)
+        n = std::max(n,
+                     static_cast<int>(std::ceil(std::fabs(upper - lower) / (kTevHalfTurn / 8))) + 1);
 
     const NormalisedProfile start = normalised(startProfile);
     const NormalisedProfile end = normalised(endProfile);
@@ -436,10 +445,23 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
             s = nullptr;
         }
     };
-    if (placeProfileWire(sections[0], start.use(startProfile), startAngle, path, startPoint, 0.0) !=
-            Zkad::eOk ||
-        placeProfileWire(sections[n - 1], end.use(endProfile), endAngle, path, endPoint, upper) !=
-            Zkad::eOk) {
+    // Round an arc every section is laid as the first and turned with the arc about its axis, so
+    // that each keeps the first one's bearing to the arc's plane: a frame taken afresh from each
+    // section's tangent turns against the arc wherever the arc is not square to Z, and jumps where
+    // the tangent passes near Z, and the skin then twists through its sections.
+    const auto* arc = path->type() == ZkGe::kCircArc3d ? static_cast<const ZkGeCircArc3d*>(path)
+                                                       : nullptr;
+    auto place = [&](BODY*& wire, const TevProfile* profile, double angle, const ZkGePoint3d& at,
+                     double param) {
+        if (!arc) return placeProfileWire(wire, profile, angle, path, at, param);
+        if (Zkad::ErrorStatus es = placeProfileWire(wire, profile, angle, path, startPoint, lower);
+            es != Zkad::eOk)
+            return es;
+        return applyMatrix(wire, ZkGeMatrix3d::rotation(param - lower, arc->normal(),
+                                                        arc->center()));
+    };
+    if (place(sections[0], start.use(startProfile), startAngle, startPoint, 0.0) != Zkad::eOk ||
+        place(sections[n - 1], end.use(endProfile), endAngle, endPoint, upper) != Zkad::eOk) {
         dropSections();
         return Zkad::eInvalidInput;
     }
@@ -449,6 +471,12 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
     const double widthStep = std::fabs(dW) > 1e-7 ? dW / n : 0.0;
     const double heightStep = std::fabs(dH) > 1e-7 ? dH / n : 0.0;
     const double paramStep = (upper - lower) / n;
+    // Sections whose rings have as many edges as each other start alike: all are laid out by
+    // the same construction.
+    const TevProfileLoop* firstRing = start.use(startProfile)->getLoop(0);
+    const TevProfileLoop* lastRing = end.use(endProfile)->getLoop(0);
+    const size_t edges = firstRing ? firstRing->numCurves() : 0;
+    bool alike = lastRing && lastRing->numCurves() == edges;
     double param = lower;
     for (int i = 1; i <= n - 2; ++i) {
         param += paramStep;
@@ -465,7 +493,8 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
             section = start.use(startProfile)->copy();
             section->resize(w, h);
         }
-        if (placeProfileWire(sections[i], section.get(), startAngle, path, at, param) !=
+        alike = alike && section->getLoop(0) && section->getLoop(0)->numCurves() == edges;
+        if (place(sections[i], section.get(), startAngle, at, param) !=
             Zkad::eOk) {
             dropSections();
             return Zkad::eInvalidInput;
@@ -479,7 +508,7 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
     // 92.36 x 46.18 growing to 118.61 x 59.31 round a quarter of an arc of radius 1000 about
     // (7000473.5, 0, -5770737.79)), and about the origin it can work for minutes on one skin.
     const bool smoothed = path->type() != ZkGe::kCircArc3d;
-    const outcome r = skinSections(sections, skin, smoothed);
+    const outcome r = skinSections(sections, skin, smoothed, !alike);
     dropSections();
     if (Zkad::ErrorStatus es = outcomeToStatus(r, skin); es != Zkad::eOk) return es;
     api_clean_body(skin);

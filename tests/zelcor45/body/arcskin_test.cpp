@@ -175,4 +175,67 @@ RC_GTEST_PROP(ZelcorArcSkin, SkinAlongALineIsAFrustum, ()) {
     RC_ASSERT(std::fabs(volume - frustum) <= 1e-3 * frustum);
 }
 
+// A constant section round an arc, its middle on the arc.
+struct Bend {
+    Shape shape;
+    double w, h, rotation;
+    ZkGeVector3d normal;
+    double radius, angle;
+};
+
+// The section swept round the arc about the origin; its volume, or -1 where it is no solid.
+double bendVolume(const Bend& b) {
+    const ZkGeVector3d start = b.normal.perpVector();
+    const ZkGeCircArc3d arc(ZkGePoint3d::kOrigin, b.normal, start, b.radius, 0.0, b.angle);
+    return skinVolume(Taper{b.shape, b.w, b.h, 1.0, b.rotation}, arc);
+}
+
+// Sections round arcs whose skins once twisted through their sections (down to -86% of the
+// swept volume, and inside out), stood far apart round small radii, or turned against arcs
+// that are not square to Z: each is a solid with the area times the length of the arc.
+TEST(ZelcorArcSkin, ConstantSectionRoundAnArcHasTheSweptVolume) {
+    const ZkGeVector3d z = ZkGeVector3d::kZAxis, y = ZkGeVector3d::kYAxis;
+    const Bend cases[] = {
+        {Shape::rectangle, 77.7, 26.1, 0.0, z, 453.8, 3 * kPi / 2},
+        {Shape::slot, 7.27, 2.96, 0.0, z, 100, 4.41},
+        {Shape::rectangle, 0.5, 0.26, 0.0, z, 10, 3.73},
+        {Shape::slot, 0.5, 0.26, 0.0, -z, 1, kPi},
+        {Shape::rectangle, 10, 5, 0.0, z, 1000, 0.5},
+        {Shape::rectangle, 1, 0.5, 0.0, y, 5, kPi / 2},
+        {Shape::rectangle, 2, 0.2, 0.0, y, 5, 0.3},
+        {Shape::rectangle, 1, 0.5, 0.3, ZkGeVector3d(1, 2, 3).normal(), 5, 2.0},
+    };
+    for (const Bend& b : cases) {
+        SCOPED_TRACE(::testing::Message() << nameOf(b.shape) << " " << b.w << " x " << b.h
+                                          << " round radius " << b.radius << " through "
+                                          << b.angle);
+        const double swept = areaOf(b.shape, b.w, b.h) * b.radius * b.angle;
+        const double volume = bendVolume(b);
+        ASSERT_GT(volume, 0.0);
+        EXPECT_NEAR(volume, swept, 1e-3 * swept);
+    }
+}
+
+// Circles, rectangles and slots of any bearing round arcs of radius 1 to 1000 in any plane,
+// through any angle short of a turn: each skin has the volume the section sweeps (Pappus).
+RC_GTEST_PROP(ZelcorArcSkin, ConstantSectionSweepsItsVolume, ()) {
+    const double q = kPi / 2;
+    const Shape shape = *rc::gen::element(Shape::circle, Shape::rectangle, Shape::slot);
+    const double radius = *roundOr({1, 10, 100, 1000}, between(1, 1000, true));
+    const double w = radius * *roundOr({0.2, 0.1, 0.05}, between(0.01, 0.5));
+    const double aspect = shape == Shape::circle ? 1.0 : *roundOr({0.5, 1.0}, between(0.3, 1.0));
+    const Bend b{shape,        w,      w * aspect, *roundOr({0.0, q}, between(0, 2 * q)),
+                 *planeNormal(), radius, *roundOr({q, 2 * q, 3 * q}, between(0.3, 3.9 * q))};
+    RC_TAG(nameOf(shape));
+    RC_LOG() << std::setprecision(17) << nameOf(shape) << " " << b.w << " x " << b.h
+             << " turned " << b.rotation << ", normal (" << b.normal.x << ", " << b.normal.y
+             << ", " << b.normal.z << "), radius " << radius << ", angle " << b.angle << "\n";
+    const double swept = areaOf(shape, b.w, b.h) * radius * b.angle;
+    const double volume = bendVolume(b);
+    RC_LOG() << "volume " << volume << ", swept " << swept << "\n";
+    // The fit between sections an eighth of a half turn apart keeps within about 5e-4 of the
+    // swept volume for sections up to half the radius wide; the bound leaves room above that.
+    RC_ASSERT(std::fabs(volume - swept) <= 2e-3 * swept);
+}
+
 } // namespace body_arcskin_test
