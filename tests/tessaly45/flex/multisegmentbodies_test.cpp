@@ -677,7 +677,11 @@ TEST(TevbMultiSegmentBodies, TheSmoothPathSweepsAlongTheSpline) {
     double chords = 0;
     for (size_t i = 1; i < sampled.size(); ++i)
         chords += sampled[i].distanceTo(sampled[i - 1]);
-    EXPECT_NEAR(body.getVolume(), M_PI * 0.25 * chords, M_PI * 0.25 * chords * 3e-2);
+    // The section stands square to the start tangent and the first stretch runs along the first
+    // chord, so the section square to the stretches is the section times the cosine between.
+    const double slant = spline->firstDeriv(range.lowerBound()).normal().dotProduct(
+        (sampled[1] - sampled[0]).normal());
+    EXPECT_NEAR(body.getVolume(), M_PI * 0.25 * chords * slant, M_PI * 0.25 * chords * 1e-3);
     // The facet body follows the same spline.
     Facetmodeler::Body facets;
     ASSERT_EQ(imp->getFacet(facets), Zkad::eOk);
