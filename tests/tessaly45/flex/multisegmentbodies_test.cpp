@@ -1,6 +1,7 @@
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 
+#include "support/profileshapes.h"
 #include "support/drawing.h"
 #include "support/generated.h"
 #include "support/placements.h"
@@ -46,12 +47,6 @@ std::unique_ptr<ZkGeCurve3d> line(const ZkGePoint3d& a, const ZkGePoint3d& b) {
     return std::make_unique<ZkGeLineSeg3d>(a, b);
 }
 
-std::unique_ptr<TevProfile> circle(double r) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
-    return p;
-}
-
 // A smooth member through the fit points (tangents along the first and last legs), every piece
 // round of radius r, appended to the drawing's model space.
 ZkDbObjectId appendSmoothMember(TestDrawing& d, const std::vector<ZkGePoint3d>& fit, double r) {
@@ -61,7 +56,7 @@ ZkDbObjectId appendSmoothMember(TestDrawing& d, const std::vector<ZkGePoint3d>& 
     EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
     TevbImpMultiSegment* own = member->getImpForWrite();
     for (int32_t i = 0; i < own->getSegmentCount(); ++i)
-        EXPECT_EQ(own->setStartProfile(circle(r), i), Zkad::eOk);
+        EXPECT_EQ(own->setStartProfile(circleProfile(r), i), Zkad::eOk);
     return d.appendToModelSpace(member);
 }
 
@@ -77,7 +72,7 @@ struct Chain {
                       Zkad::eOk);
         TevbImpMultiSegment* imp = member->getImpForWrite();
         for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
-            EXPECT_EQ(imp->setStartProfile(circle(1.0), i), Zkad::eOk);
+            EXPECT_EQ(imp->setStartProfile(circleProfile(1.0), i), Zkad::eOk);
         id = d.appendToModelSpace(member);
     }
 };
@@ -121,7 +116,7 @@ struct SmoothChain {
         EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
         TevbImpMultiSegment* imp = member->getImpForWrite();
         for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
-            EXPECT_EQ(imp->setStartProfile(circle(0.5), i), Zkad::eOk);
+            EXPECT_EQ(imp->setStartProfile(circleProfile(0.5), i), Zkad::eOk);
         id = d.appendToModelSpace(member);
         member = nullptr;
         EXPECT_EQ(TevbDbMultiSegment::openAndCast(member, id, ZkDb::kForWrite), Zkad::eOk);
@@ -202,7 +197,7 @@ TEST(TevbMultiSegmentBodies, AChangedSmoothChainIsResampledWhenItCloses) {
     TevbImpMultiSegment* own = member->getImpForWrite();
     ASSERT_EQ(own->getSegmentCount(), 3); // the lines between the fit points, until it closes
     for (int32_t i = 0; i < own->getSegmentCount(); ++i)
-        ASSERT_EQ(own->setStartProfile(circle(0.5), i), Zkad::eOk);
+        ASSERT_EQ(own->setStartProfile(circleProfile(0.5), i), Zkad::eOk);
     const ZkDbObjectId id = d.appendToModelSpace(member);
 
     std::vector<ZkGePoint3d> first;
@@ -538,7 +533,7 @@ TEST(TevbMultiSegmentBodies, ACutBodyServesThePlacementItWasCutAt) {
     auto* crossing = new TevbDbMultiSegment;
     std::unique_ptr<ZkGeCurve3d> across = line({10, -5, 0}, {10, 5, 0});
     ASSERT_EQ(crossing->setSegmentCurve(across, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
-    ASSERT_EQ(crossing->getImpForWrite()->setStartProfile(circle(0.5), 0), Zkad::eOk);
+    ASSERT_EQ(crossing->getImpForWrite()->setStartProfile(circleProfile(0.5), 0), Zkad::eOk);
     const ZkDbObjectId dependent = c.d.appendToModelSpace(crossing);
     auto* service = tevbDrawingPart<TevDependencyService>(c.d.get());
     ASSERT_TRUE(service);
@@ -792,7 +787,7 @@ TEST(TevbMultiSegmentBodies, AnArcWhoseSweepFailsIsBuiltFromStraightPieces) {
                                                         ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2))
                   : line(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
         ASSERT_EQ(sweep.setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
-        ASSERT_EQ(sweep.setStartProfile(circle(1.0)), Zkad::eOk);
+        ASSERT_EQ(sweep.setStartProfile(circleProfile(1.0)), Zkad::eOk);
         TevbAcisBody body;
         sk_fail_next_call(337);
         const Zkad::ErrorStatus es = tevbAddSweepBody(
@@ -892,7 +887,7 @@ struct InsulatedSmoothChain {
                   Zkad::eOk);
         TevbImpMultiSegment* imp = member->getImpForWrite();
         for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
-            EXPECT_EQ(imp->setStartProfile(circle(0.5), i), Zkad::eOk);
+            EXPECT_EQ(imp->setStartProfile(circleProfile(0.5), i), Zkad::eOk);
         EXPECT_EQ(imp->setStyleId(d.add(new TevbDbMultiSegmentStyle)), Zkad::eOk);
         EXPECT_EQ(imp->setInsulationThickness(0.5), Zkad::eOk);
         EXPECT_EQ(imp->setLiningThickness(0.25), Zkad::eOk);

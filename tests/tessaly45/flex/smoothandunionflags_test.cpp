@@ -5,6 +5,7 @@
 
 #include "tessaly45/flex/multisegment.h"
 
+#include "support/profileshapes.h"
 #include "support/drawing.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tevbase/profile.h"
@@ -23,12 +24,6 @@ namespace flex_smoothandunionflags_test {
 
 namespace {
 
-std::unique_ptr<TevProfile> circle(double r) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
-    return p;
-}
-
 // Two straight pieces at a right angle (60 along X, 40 along Y), round of radius 5, in model
 // space; the union flag as given.
 ZkDbObjectId appendBentChain(TestDrawing& d, bool unite) {
@@ -39,7 +34,7 @@ ZkDbObjectId appendBentChain(TestDrawing& d, bool unite) {
         std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(60, 0, 0), ZkGePoint3d(60, 40, 0)));
     for (int32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(member->setSegmentCurve(curves[i], ZkGeVector3d::kZAxis, i), Zkad::eOk);
-        EXPECT_EQ(member->getImpForWrite()->setStartProfile(circle(5.0), i), Zkad::eOk);
+        EXPECT_EQ(member->getImpForWrite()->setStartProfile(circleProfile(5.0), i), Zkad::eOk);
     }
     EXPECT_EQ(member->setSolidUnion(unite), Zkad::eOk);
     EXPECT_EQ(member->updateJointCuts(), Zkad::eOk);
@@ -55,7 +50,7 @@ ZkDbObjectId appendSmoothChain(TestDrawing& d, const std::vector<ZkGePoint3d>& f
     EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
     TevbImpMultiSegment* imp = member->getImpForWrite();
     for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
-        EXPECT_EQ(imp->setStartProfile(circle(r), i), Zkad::eOk);
+        EXPECT_EQ(imp->setStartProfile(circleProfile(r), i), Zkad::eOk);
     return d.appendToModelSpace(member);
 }
 

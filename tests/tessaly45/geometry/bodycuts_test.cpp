@@ -1,4 +1,5 @@
 #include "tessaly45/geometry/acisbody.h"
+#include "support/profileshapes.h"
 
 #include "solidkernel/api.h"
 #include "tevbase/profile.h"
@@ -18,18 +19,6 @@
 namespace geometry_bodycuts_test {
 
 namespace {
-
-std::unique_ptr<TevProfile> circleProfile(double r) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
-    return p;
-}
-
-std::unique_ptr<TevProfile> rectangleProfile(double w, double h) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeRectangle(w, h), Zkad::eOk);
-    return p;
-}
 
 // A round duct of radius 1 along x from 0 to 10.
 void straightDuct(TevbAcisBody& body, const ZkGeLineSeg3d& path, TevProfile* profile) {

@@ -11,6 +11,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/spline3d.h"
 
+#include "support/profileshapes.h"
 #include "support/generated.h"
 #include "support/rigidmotions.h"
 
@@ -28,18 +29,6 @@ namespace geometry_bodymakers_test {
 namespace {
 
 const double kPi = M_PI;
-
-std::unique_ptr<TevProfile> rectangle(double w, double h) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeRectangle(w, h), Zkad::eOk);
-    return p;
-}
-
-std::unique_ptr<TevProfile> circle(double r) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
-    return p;
-}
 
 std::unique_ptr<TevProfile> oval(double w, double h) {
     auto p = std::make_unique<TevProfile>();
@@ -60,8 +49,8 @@ TEST(TevbBodyMakers, ExtrusionsOfRectangleCircleAndOval) {
         double volume;
     };
     Case cases[] = {
-        {"rectangle", rectangle(4, 2), 80},
-        {"circle", circle(1), kPi * 10},
+        {"rectangle", rectangleProfile(4, 2), 80},
+        {"circle", circleProfile(1), kPi * 10},
         {"oval", oval(6, 2), ovalArea(6, 2) * 10},
     };
     for (Case& c : cases) {
@@ -87,8 +76,8 @@ TEST(TevbBodyMakers, RevolutionsOfRectangleAndCircle) {
         double volume;
     };
     Case cases[] = {
-        {"rectangle", rectangle(2, 2), 2 * kPi * 10 * 4},
-        {"circle", circle(1), 2 * kPi * 10 * kPi},
+        {"rectangle", rectangleProfile(2, 2), 2 * kPi * 10 * 4},
+        {"circle", circleProfile(1), 2 * kPi * 10 * kPi},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +89,7 @@ TEST(TevbBodyMakers, RevolutionsOfRectangleAndCircle) {
     }
     // A quarter turn gives a quarter of the ring.
     TevbAcisBody quarter;
-    auto square = rectangle(2, 2);
+    auto square = rectangleProfile(2, 2);
     ASSERT_EQ(
         quarter.revolveProfile(path, {10, 0, 0}, {0, 0, 0}, {0, 0, 1}, kPi / 2, square.get(), 0.0),
         Zkad::eOk);
@@ -109,7 +98,7 @@ TEST(TevbBodyMakers, RevolutionsOfRectangleAndCircle) {
 
 TEST(TevbBodyMakers, SkinBetweenTwoRectanglesIsAFrustum) {
     const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
-    auto bottom = rectangle(4, 4), top = rectangle(2, 2);
+    auto bottom = rectangleProfile(4, 4), top = rectangleProfile(2, 2);
     TevbAcisBody body;
     ASSERT_EQ(body.createSkin(path, {0, 0, 0}, nullptr, bottom.get(), 0.0, top.get(), 0.0),
               Zkad::eOk);
@@ -119,7 +108,7 @@ TEST(TevbBodyMakers, SkinBetweenTwoRectanglesIsAFrustum) {
 
 TEST(TevbBodyMakers, SkinWhoseSecondProfileCannotBePlacedKeepsTheOldBody) {
     const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
-    auto good = rectangle(4, 4);
+    auto good = rectangleProfile(4, 4);
     TevProfile empty;
     TevbAcisBody body;
     ASSERT_EQ(body.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
@@ -163,7 +152,7 @@ TEST(TevbBodyMakers, SkinAlongAnArcFollowsTheQuarterTorus) {
     // A circle of radius 5 carried a quarter turn round an arc of radius 100.
     const ZkGeCircArc3d path(ZkGePoint3d(), ZkGeVector3d(0, 0, 1), ZkGeVector3d(1, 0, 0), 100, 0,
                              kPi / 2);
-    auto a = circle(5), b = circle(5);
+    auto a = circleProfile(5), b = circleProfile(5);
     TevbAcisBody body;
     ASSERT_EQ(body.createSkinAlongPath(path, a.get(), 0.0, b.get(), 0.0, nullptr), Zkad::eOk);
     const double quarterTorus = kPi * 25 * (kPi / 2 * 100);
@@ -193,7 +182,7 @@ TEST(TevbBodyMakers, ARectangleTaperingAlongAnArcHasTheVolumeOfItsSections) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ZkGeCircArc3d path(ZkGePoint3d(5, 6, 7), c.normal, ZkGeVector3d(1, 0, 0), r, 0, turn);
-        auto a = rectangle(c.w1, c.h1), b = rectangle(c.w2, c.h2);
+        auto a = rectangleProfile(c.w1, c.h1), b = rectangleProfile(c.w2, c.h2);
         TevbAcisBody body;
         ASSERT_EQ(body.createSkinAlongPath(path, a.get(), 0.0, b.get(), 0.0, nullptr), Zkad::eOk);
         EXPECT_TRUE(body.isSolid());
@@ -333,8 +322,8 @@ TEST(TevbBodyMakers, SplitForSkinClassifiesByTheFirstArcAndTheShortLine) {
         ZkGePoint2d firstStart;
     };
     Case cases[] = {
-        {"rectangle", rectangle(3, 2), 0, true, {-1.5, -1}},
-        {"circle", circle(2), 1, false, {-std::sqrt(2.0), -std::sqrt(2.0)}},
+        {"rectangle", rectangleProfile(3, 2), 0, true, {-1.5, -1}},
+        {"circle", circleProfile(2), 1, false, {-std::sqrt(2.0), -std::sqrt(2.0)}},
         {"oval starting with a line", oval(6, 2), -1, false, {}},
         {"oval facing +Y",
          ringOf(curves(halfTurn(0, 0, 0, 1), segment(0, -1, 4, -1), halfTurn(4, 0, 0, -1),
@@ -404,7 +393,7 @@ TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
     const ZkGeCubicSplineCurve3d path({ZkGePoint3d(0, 0, 0), ZkGePoint3d(100, 0, 0),
                                        ZkGePoint3d(200, 0, 0), ZkGePoint3d(300, 100, 0)},
                                       ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0));
-    auto square = rectangle(2, 2);
+    auto square = rectangleProfile(2, 2);
     TevbAcisBody body;
     ASSERT_EQ(body.sweepCoveredProfile(path, square.get(), nullptr), Zkad::eOk);
     ASSERT_TRUE(body.isSolid());
@@ -472,7 +461,7 @@ TEST(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackOverThePath) {
             // No room for a run: the samples as they are.
             EXPECT_EQ(points.size(), sampled.size());
         }
-        auto round = circle(c.across / 2);
+        auto round = circleProfile(c.across / 2);
         TevbAcisBody body;
         ASSERT_EQ(body.sweepCoveredProfile(c.path, round.get(), nullptr), Zkad::eOk);
         ASSERT_TRUE(body.isSolid());
@@ -558,7 +547,7 @@ TEST(TevbBodyMakers, ACoveredSweepTakesTheSectionsItsBendsNeed) {
     const double length = path.length(range.lowerBound(), range.upperBound());
     ASSERT_GT(length, 2200.0);
     ASSERT_LT(length, 2400.0);
-    auto round = circle(26.4);
+    auto round = circleProfile(26.4);
     TevbAcisBody body;
     ASSERT_EQ(body.sweepCoveredProfile(path, round.get(), nullptr), Zkad::eOk);
     ASSERT_TRUE(body.isSolid());
@@ -671,7 +660,7 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
             RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, across / 8).size() ==
                       samples.size() + 1);
     }
-    auto round = circle(across / 2);
+    auto round = circleProfile(across / 2);
     TevbAcisBody a, b;
     RC_ASSERT(a.sweepCoveredProfile(here, round.get(), nullptr) == Zkad::eOk);
     RC_ASSERT(b.sweepCoveredProfile(moved, round.get(), nullptr) == Zkad::eOk);

@@ -1,6 +1,7 @@
 #include "tessaly45/geometry/sweepbody.h"
 
 #include "solidkernel/outcome.h"
+#include "support/profileshapes.h"
 #include "support/drawing.h"
 
 #include "tessaly45/geometry/acisbody.h"
@@ -26,18 +27,6 @@ namespace geometry_sweepbody_test {
 namespace {
 
 const ZkGeVector3d kUp(0, 0, 1);
-
-std::unique_ptr<TevProfile> rectangle(double w, double h) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeRectangle(w, h), Zkad::eOk);
-    return p;
-}
-
-std::unique_ptr<TevProfile> circle(double r) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
-    return p;
-}
 
 std::unique_ptr<TevProfile> oval(double w, double h) {
     auto p = std::make_unique<TevProfile>();
@@ -103,7 +92,7 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
         {"round along a slant: cylinder",
          [](TevbGeCurveSweep& s) {
              setLine(s, {0, 0, 0}, {0, 6, 8});
-             s.setStartProfile(circle(1));
+             s.setStartProfile(circleProfile(1));
          },
          0,
          pi * 10,
@@ -112,7 +101,7 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
         {"rectangle along +X: block",
          [](TevbGeCurveSweep& s) {
              setLine(s, {1, 2, 3}, {11, 2, 3});
-             s.setStartProfile(rectangle(4, 2));
+             s.setStartProfile(rectangleProfile(4, 2));
          },
          0,
          80,
@@ -121,7 +110,7 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
         {"rectangle along +Y: extrusion",
          [](TevbGeCurveSweep& s) {
              setLine(s, {0, 0, 0}, {0, 10, 0});
-             s.setStartProfile(rectangle(4, 2));
+             s.setStartProfile(rectangleProfile(4, 2));
          },
          0,
          80,
@@ -130,8 +119,8 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
         {"two round sizes: cone",
          [](TevbGeCurveSweep& s) {
              setLine(s, {0, 0, 0}, {0, 0, 6});
-             s.setStartProfile(circle(1));
-             s.setEndProfile(circle(2));
+             s.setStartProfile(circleProfile(1));
+             s.setEndProfile(circleProfile(2));
          },
          0,
          pi * 6 / 3 * (1 + 2 + 4),
@@ -140,8 +129,8 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
         {"two rectangles: skin (frustum)",
          [](TevbGeCurveSweep& s) {
              setLine(s, {0, 0, 0}, {0, 0, 6});
-             s.setStartProfile(rectangle(2, 2));
-             s.setEndProfile(rectangle(4, 4));
+             s.setStartProfile(rectangleProfile(2, 2));
+             s.setEndProfile(rectangleProfile(4, 4));
          },
          0,
          6.0 / 3 * (4 + 16 + 8),
@@ -150,7 +139,7 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
         {"round along a quarter turn: revolution",
          [](TevbGeCurveSweep& s) {
              setArc(s);
-             s.setStartProfile(circle(1));
+             s.setStartProfile(circleProfile(1));
          },
          0,
          pi * 1 * (2 * pi * 10 / 4),
@@ -159,7 +148,7 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
         {"round widened by an insulation offset",
          [](TevbGeCurveSweep& s) {
              setLine(s, {0, 0, 0}, {10, 0, 0});
-             s.setStartProfile(circle(1));
+             s.setStartProfile(circleProfile(1));
          },
          0.5,
          pi * 1.5 * 1.5 * 10,
@@ -168,7 +157,7 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
         {"rectangle widened by a lining offset",
          [](TevbGeCurveSweep& s) {
              setLine(s, {0, 0, 0}, {0, 10, 0});
-             s.setStartProfile(rectangle(4, 2));
+             s.setStartProfile(rectangleProfile(4, 2));
          },
          1,
          6 * 4 * 10,
@@ -228,7 +217,7 @@ TEST(TevbBuildSweepBody, ATiltedEndIsExtendedAndCutBack) {
         SCOPED_TRACE(tilt);
         TevbGeCurveSweep s;
         setLine(s, {0, 0, 0}, {10, 0, 0});
-        s.setStartProfile(rectangle(2, 2));
+        s.setStartProfile(rectangleProfile(2, 2));
         s.setEndCut(true);
         ZkGeVector3d n(1, 0, 0);
         n.rotateBy(tilt, kUp);
@@ -245,7 +234,7 @@ TEST(TevbBuildSweepBody, ATiltedEndIsExtendedAndCutBack) {
          {ZkGeVector3d(1, 0, 0), ZkGeVector3d(-1, 0.3, 0), ZkGeVector3d(0, 1, 0)}) {
         TevbGeCurveSweep s;
         setLine(s, {0, 0, 0}, {10, 0, 0});
-        s.setStartProfile(rectangle(2, 2));
+        s.setStartProfile(rectangleProfile(2, 2));
         s.setEndCut(true);
         s.setEndCutNormal(n);
         expectBodies(s, 0, 40, 1e-9, &box);
@@ -271,7 +260,7 @@ TEST(TevbBuildSweepBody, SheetsAreThinBoxesOfTheProfile) {
         SCOPED_TRACE(c.name);
         TevbGeCurveSweep s;
         setLine(s, {0, 0, 0}, {0, 10, 0});
-        s.setStartProfile(rectangle(4, 2));
+        s.setStartProfile(rectangleProfile(4, 2));
         const double volume = c.width * c.height * 10;
         TevbAcisBody solid;
         ASSERT_EQ(tevbBuildSweepBody(&solid, c.solidKind, nullptr, s, ZkGeMatrix3d(), c.offset),
@@ -292,7 +281,7 @@ TEST(TevbBuildSweepBody, SheetsAreThinBoxesOfTheProfile) {
 TEST(TevbBuildSweepBody, DeliveryFollowsTheKind) {
     TevbGeCurveSweep s;
     setLine(s, {0, 0, 0}, {10, 0, 0});
-    s.setStartProfile(rectangle(2, 2));
+    s.setStartProfile(rectangleProfile(2, 2));
     const ZkGeMatrix3d up = ZkGeMatrix3d::translation({0, 0, 100});
     {
         SCOPED_TRACE("2 unites, 8 combines into the target solid; the transform comes last");
@@ -326,7 +315,7 @@ TEST(TevbBuildSweepBody, DeliveryFollowsTheKind) {
     // An offset that removes the profile.
     TevbGeCurveSweep round;
     setLine(round, {0, 0, 0}, {10, 0, 0});
-    round.setStartProfile(circle(1));
+    round.setStartProfile(circleProfile(1));
     EXPECT_EQ(tevbBuildSweepBody(&facets, 0, nullptr, round, up, -1), Zkad::eInvalidInput);
     EXPECT_NEAR(facets.volume(), 1, 1e-9);
 }
@@ -340,7 +329,7 @@ TEST(TevbBuildOffsetProfileSolid, ExtrudesAlongTheJustificationHeight) {
         SCOPED_TRACE(c.justification);
         TevbGeCurveSweep s;
         setLine(s, {0, 0, 0}, {10, 0, 0});
-        s.setStartProfile(rectangle(2, 4));
+        s.setStartProfile(rectangleProfile(2, 4));
         s.setExplicitPlacement(true);
         s.setStartJustification(c.justification);
         s.setStartJustificationSize(3);
@@ -364,7 +353,7 @@ TEST(TevbBuildOffsetProfileSolid, ExtrudesAlongTheJustificationHeight) {
     }
     TevbGeCurveSweep zero;
     setLine(zero, {0, 0, 0}, {10, 0, 0});
-    zero.setStartProfile(rectangle(2, 4));
+    zero.setStartProfile(rectangleProfile(2, 4));
     TevbAcisBody untouched;
     EXPECT_EQ(tevbBuildOffsetProfileSolid(&untouched, 2, zero, ZkGeMatrix3d(), 0), Zkad::eOk);
     EXPECT_TRUE(untouched.isNull());
@@ -375,8 +364,8 @@ TEST(TevbComputeCutExtension, TaperingEndsGrowWithTheirSlope) {
     // halved.
     TevbGeCurveSweep s;
     setLine(s, {0, 0, 0}, {100, 0, 0});
-    s.setStartProfile(rectangle(10, 4));
-    s.setEndProfile(rectangle(20, 4));
+    s.setStartProfile(rectangleProfile(10, 4));
+    s.setEndProfile(rectangleProfile(20, 4));
     s.setStartJustification(5);
     ZkGeVector3d n(-1, 0, 0);
     n.rotateBy(0.4, kUp);
@@ -392,7 +381,7 @@ TEST(TevbComputeCutExtension, TaperingEndsGrowWithTheirSlope) {
 }
 
 TEST(TevbOffsetCircularProfile, GrowsCirclesAndStraightRings) {
-    auto round = circle(2);
+    auto round = circleProfile(2);
     std::unique_ptr<TevProfile> grown = tevbOffsetCircularProfile(*round, 1);
     ASSERT_TRUE(grown);
     EXPECT_NEAR(grown->width(), 6, 1e-9);
@@ -402,7 +391,7 @@ TEST(TevbOffsetCircularProfile, GrowsCirclesAndStraightRings) {
     EXPECT_NEAR(lo.y, 0, 1e-9);
     EXPECT_EQ(tevbOffsetCircularProfile(*round, -2), nullptr);
     EXPECT_EQ(tevbOffsetCircularProfile(*round, -3), nullptr);
-    auto rect = rectangle(4, 2);
+    auto rect = rectangleProfile(4, 2);
     std::unique_ptr<TevProfile> lined = tevbOffsetCircularProfile(*rect, 0.5);
     ASSERT_TRUE(lined);
     EXPECT_NEAR(lined->width(), 5, 1e-9);
@@ -417,7 +406,7 @@ TEST(TevbOffsetCircularProfile, GrowsCirclesAndStraightRings) {
 // turned inside out, wider than the section (a duct 2.5 wide lined 11.19 drew its lining 8.69
 // outside each side).
 TEST(TevbOffsetCircularProfile, AStraightRingLinedPastItsMiddleLeavesNothing) {
-    auto thin = rectangle(2.5, 139.72245531313999);
+    auto thin = rectangleProfile(2.5, 139.72245531313999);
     std::unique_ptr<TevProfile> lined = tevbOffsetCircularProfile(*thin, -1.0);
     ASSERT_TRUE(lined);
     EXPECT_NEAR(lined->width(), 0.5, 1e-9);
@@ -464,7 +453,7 @@ TEST(TevbOffsetCircularProfile, OvalsAndRoundedRectanglesGrowInPlace) {
 
 // A skin between the split profiles that fails is tried once more between the given profiles.
 TEST(TevbSweepBetweenProfiles, AFailedSkinOfTheSplitProfilesIsTriedWithTheGivenOnes) {
-    auto small = rectangle(2, 2), large = rectangle(4, 4);
+    auto small = rectangleProfile(2, 2), large = rectangleProfile(4, 4);
     const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
     long long calls = 0;
     {
@@ -506,7 +495,7 @@ TEST(TevbBuildSweepBody, FaceNormalsCutTheirEnds) {
         SCOPED_TRACE(c.name);
         TevbGeCurveSweep s;
         setLine(s, {0, 0, 0}, {10, 0, 0});
-        s.setStartProfile(rectangle(2, 2));
+        s.setStartProfile(rectangleProfile(2, 2));
         if (c.start) {
             s.setFlagBit11(true);
             s.setStartFaceNormal(c.normal);
@@ -525,10 +514,10 @@ TEST(TevbBuildSweepBody, TransitionsBetweenUnlikeProfilesLieBetweenTheirEnds) {
         std::function<std::unique_ptr<TevProfile>()> start, end;
         double startArea, endArea, length;
     } cases[] = {
-        {"round into rectangular along a line", false, [] { return circle(1); },
-         [] { return rectangle(4, 3); }, M_PI, 12, 6},
-        {"round into larger round along an arc", true, [] { return circle(1); },
-         [] { return circle(1.5); }, M_PI, M_PI * 2.25, 10 * M_PI / 2},
+        {"round into rectangular along a line", false, [] { return circleProfile(1); },
+         [] { return rectangleProfile(4, 3); }, M_PI, 12, 6},
+        {"round into larger round along an arc", true, [] { return circleProfile(1); },
+         [] { return circleProfile(1.5); }, M_PI, M_PI * 2.25, 10 * M_PI / 2},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,7 +542,7 @@ TEST(TevbBuildSweepBody, TransitionsBetweenUnlikeProfilesLieBetweenTheirEnds) {
 }
 
 TEST(TevbSweepBetweenProfiles, TwoRectanglesGiveAFrustum) {
-    auto small = rectangle(2, 2), large = rectangle(4, 4);
+    auto small = rectangleProfile(2, 2), large = rectangleProfile(4, 4);
     const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
     Facetmodeler::Body body;
     ASSERT_EQ(tevbSweepBetweenProfiles(nullptr, body, path, ZkGeMatrix3d::translation({0, 0, 1}),
@@ -578,7 +567,7 @@ TEST(TevbBuildSweepBody, APartLocalPathLaysTheSlopeFlatAndMovesTheEndProfile) {
     // moves 8 across it, so the body is a sheared prism of the profile's area times 6.
     TevbGeCurveSweep s;
     setLine(s, {0, 0, 0}, {6, 0, 8});
-    s.setStartProfile(rectangle(2, 2));
+    s.setStartProfile(rectangleProfile(2, 2));
     s.setFlagBit9(true);
     for (int kind : {2, 0}) {
         SCOPED_TRACE(kind);
@@ -605,7 +594,7 @@ TEST(TevbBuildSweepBody, APartLocalPathLaysTheSlopeFlatAndMovesTheEndProfile) {
     // A vertical segment has no run left; sheets on such a path are not built.
     TevbGeCurveSweep upright;
     setLine(upright, {0, 0, 0}, {0, 0, 8});
-    upright.setStartProfile(rectangle(2, 2));
+    upright.setStartProfile(rectangleProfile(2, 2));
     upright.setFlagBit9(true);
     TevbAcisBody solid;
     EXPECT_EQ(tevbBuildSweepBody(&solid, 2, nullptr, upright, ZkGeMatrix3d(), 0),
@@ -619,7 +608,7 @@ TEST(TevbBuildSweepBody, APartLocalPathLaysTheSlopeFlatAndMovesTheEndProfile) {
 TEST(TevbBuildSweepBody, SheetsOnAPartLocalPathFollowTheirProfiles) {
     TevbGeCurveSweep s;
     setLine(s, {0, 0, 0}, {6, 0, 8});
-    s.setStartProfile(rectangle(2, 2));
+    s.setStartProfile(rectangleProfile(2, 2));
     s.setFlagBit9(true);
     struct Case {
         int kind;
@@ -658,7 +647,7 @@ namespace {
 TEST(TevbAddSweepBody, SegmentWithoutGeometryAddsNothing) {
     TevbGeCurveSweep s;
     setLine(s, ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
-    s.setStartProfile(rectangle(2, 1));
+    s.setStartProfile(rectangleProfile(2, 1));
     TevbAcisBody solid;
     s.setFlagBit6(true);
     ASSERT_EQ(tevbAddSweepBody(&solid, 2, nullptr, s, ZkGeMatrix3d(), 0.0), Zkad::eOk);
@@ -693,7 +682,7 @@ TEST(TevbClassifyCurveToView, KindFollowsTheView) {
         SCOPED_TRACE(c.name);
         TevbGeCurveSweep s;
         setLine(s, ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
-        s.setStartProfile(rectangle(2, 1));
+        s.setStartProfile(rectangleProfile(2, 1));
         s.setFlagBit23(c.bit23);
         s.setFlagBit3(c.marked);
         TevbAcisBody solid;
@@ -770,8 +759,8 @@ namespace {
 // A 10 long segment along +X from a 2 x 2 square to a 4 x 4 one.
 void taperSquares(TevbGeCurveSweep& s) {
     setLine(s, {0, 0, 0}, {10, 0, 0});
-    s.setStartProfile(rectangle(2, 2));
-    s.setEndProfile(rectangle(4, 4));
+    s.setStartProfile(rectangleProfile(2, 2));
+    s.setEndProfile(rectangleProfile(4, 4));
 }
 
 double volumeOf(const TevbAcisBody& body) {
@@ -826,7 +815,7 @@ TEST(TevbAddConnectorBody, EachEndSweepsItsOwnProfileAlongThePath) {
 TEST(TevbAddConnectorBody, TheEndTakesItsOwnRotationAndPlacement) {
     TevbGeCurveSweep s;
     setLine(s, {0, 0, 0}, {10, 0, 0});
-    s.setStartProfile(rectangle(2, 6));
+    s.setStartProfile(rectangleProfile(2, 6));
     s.setEndRotation(M_PI / 2);
     ZkGeBoundBlock3d start, end;
     TevbAcisBody a, b;
@@ -842,7 +831,7 @@ TEST(TevbAddConnectorBody, TheEndTakesItsOwnRotationAndPlacement) {
     EXPECT_NEAR(sa.z, eb.y, 1e-6);
     EXPECT_GT(std::fabs(sa.y - sa.z), 1);
     // An end profile of its own comes with its own justification: the top row on the path.
-    s.setEndProfile(rectangle(4, 4));
+    s.setEndProfile(rectangleProfile(4, 4));
     s.setEndRotation(0);
     s.setEndJustification(2);
     TevbAcisBody top;
@@ -889,8 +878,8 @@ TEST(TevbAddConnectorBody, NoVolumeAddsNothingAndExplicitPlacementExtrudesTheEnd
         SCOPED_TRACE(::testing::Message() << "end " << c.end << " offset " << c.offset);
         TevbGeCurveSweep s;
         setLine(s, {0, 0, 0}, {10, 0, 0});
-        s.setStartProfile(rectangle(2, 4));
-        s.setEndProfile(rectangle(6, 2));
+        s.setStartProfile(rectangleProfile(2, 4));
+        s.setEndProfile(rectangleProfile(6, 2));
         s.setExplicitPlacement(true);
         s.setStartJustificationSize(3);
         s.setEndJustification(8);
@@ -919,8 +908,8 @@ TEST(TevbAddConnectorBody, AnArcPathSweepsTheEndProfileRoundTheBend) {
         SCOPED_TRACE(::testing::Message() << "end " << c.end << " offset " << c.offset);
         TevbGeCurveSweep s;
         setArc(s);
-        s.setStartProfile(circle(1));
-        s.setEndProfile(circle(1.5));
+        s.setStartProfile(circleProfile(1));
+        s.setEndProfile(circleProfile(1.5));
         TevbAcisBody solid;
         ASSERT_EQ(tevbAddConnectorBody(&solid, c.end, nullptr, s, false, c.offset), Zkad::eOk);
         const double volume = pi * c.radius * c.radius * length;
@@ -1012,8 +1001,8 @@ TEST(TevbGeCurveSweepConnectorBodies, EachEndForwardsItsIndexDrawingFlagAndOffse
         gArcCall = ArcCall();
         TevbGeCurveSweep arc;
         setArc(arc);
-        arc.setStartProfile(circle(1));
-        arc.setEndProfile(circle(1.5));
+        arc.setStartProfile(circleProfile(1));
+        arc.setEndProfile(circleProfile(1.5));
         // A justification code outside 0-9 makes the sweep fail, so the arc goes to pieces.
         arc.setStartJustification(12);
         arc.setEndJustification(12);

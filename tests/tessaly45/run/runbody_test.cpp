@@ -6,6 +6,7 @@
 
 #include "solidkernel/api.h"
 #include "solidkernel/outcome.h"
+#include "support/profileshapes.h"
 #include "support/dependentboxes.h"
 #include "support/drawing.h"
 #include "tessaly45/family/memberkind.h"
@@ -49,18 +50,6 @@ namespace run_runbody_test {
 namespace {
 
 constexpr double kVolumeTol = 1e-6;
-
-std::unique_ptr<TevProfile> rectangle(double w, double h) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeRectangle(w, h), Zkad::eOk);
-    return p;
-}
-
-std::unique_ptr<TevProfile> circle(double r) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
-    return p;
-}
 
 // Counts the sweeps the run asks for, and fails them on request; the cuts are recorded.
 struct Calls {
@@ -137,7 +126,7 @@ protected:
     // length (type 2), so that the run builds its end part.
     ZkDbObjectId addRunWithEndPart(const ZkDbObjectId& definition) {
         EXPECT_FALSE(definition.isNull());
-        const ZkDbObjectId id = addRun(rectangle(4, 2));
+        const ZkDbObjectId id = addRun(rectangleProfile(4, 2));
         ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
         EXPECT_TRUE(run);
         if (!run) return id;
@@ -162,7 +151,8 @@ double volumeOf(const Facetmodeler::Body& body) {
 // Without fitting definitions the whole body and the run's own body are one body, and the
 // end parts are none: facet bodies and solids alike.
 TEST_F(RunBodyTest, KindsZeroAndOneAgreeWithoutFittingDefinitionsAndKindTwoIsEmpty) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2), {5, 1, 0}), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2), {5, 1, 0}),
+                                         ZkDb::kForWrite);
     ASSERT_TRUE(run);
     Facetmodeler::Body whole, own, ends = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
     ASSERT_EQ(run->getBody(whole), Zkad::eOk);
@@ -198,7 +188,7 @@ TEST_F(RunBodyTest, KindsZeroAndOneAgreeWithoutFittingDefinitionsAndKindTwoIsEmp
 // The run's own facet body and solid are kept in cells 18 and 19: a second request sweeps
 // nothing, a change of the run empties them.
 TEST_F(RunBodyTest, ARepeatRequestComesFromTheCellsUntilTheRunChanges) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(circleProfile(1)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
     Facetmodeler::Body first, second;
@@ -255,7 +245,7 @@ TEST_F(RunBodyTest, ARepeatRequestComesFromTheCellsUntilTheRunChanges) {
 
 // Insulation grows and lining shrinks the whole path's body; zero thicknesses have no body.
 TEST_F(RunBodyTest, OffsetBodiesRunTheWholePathGrownOrShrunk) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     Facetmodeler::Body body;
     auto solid = std::make_unique<TevbAcisBody>();
@@ -331,9 +321,9 @@ TEST_F(RunBodyTest, OvalAndSecondRectangularRunsKeepTheirShapeInEveryShell) {
 
 // The run's own profile shapes its solids, never its facet bodies.
 TEST_F(RunBodyTest, TheOwnProfileShapesTheSolidsOnly) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
-    ASSERT_EQ(run->replaceOwnProfile(rectangle(2, 2)), Zkad::eOk);
+    ASSERT_EQ(run->replaceOwnProfile(rectangleProfile(2, 2)), Zkad::eOk);
     ASSERT_EQ(run->setUsesOwnProfile(true), Zkad::eOk);
     Facetmodeler::Body body;
     auto solid = std::make_unique<TevbAcisBody>();
@@ -346,7 +336,7 @@ TEST_F(RunBodyTest, TheOwnProfileShapesTheSolidsOnly) {
 // A failing sweep or cut leaves the caller's body or solid empty and in the caller's hands,
 // and the cell of the run's own body empty; the next request builds again.
 TEST_F(RunBodyTest, AFailureLeavesTheCallersBodyEmptyAndTheCellEmpty) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
     struct Case {
@@ -398,7 +388,7 @@ const ThrowingRunKind kThrowingRunKind;
 // An exception while a facet body is built is reported and answered with 3: the body is left
 // empty, the own body's cell too, and nothing escapes.
 TEST_F(RunBodyTest, AnExceptionWhileBuildingIsReportedAndAnswered) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     tevbRegisterMemberKind(TevbDbSegment::desc(), &kThrowingRunKind);
     Facetmodeler::Body body = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
@@ -417,7 +407,7 @@ TEST_F(RunBodyTest, AnExceptionWhileBuildingIsReportedAndAnswered) {
 // or the build succeeds; a failure is never reported as success with a part of the body.
 TEST_F(RunBodyTest, AKernelFailureAnywhereInTheBuildLeavesTheSolidEmpty) {
     moduleRunKind();
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(circleProfile(1)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     long long calls = 0;
     {
@@ -447,7 +437,7 @@ TEST_F(RunBodyTest, AKernelFailureAnywhereInTheBuildLeavesTheSolidEmpty) {
 // Solids of kinds 0 and 1 have the dependents of their owner cut out, the end parts alone
 // not; nothing is cut while the bodies of dependents are being built.
 TEST_F(RunBodyTest, SolidsCutTheirDependentsOutUnlessVisitingThem) {
-    const ZkDbObjectId id = addRun(rectangle(4, 2));
+    const ZkDbObjectId id = addRun(rectangleProfile(4, 2));
     ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
     ASSERT_TRUE(run);
     struct Case {
@@ -496,7 +486,7 @@ TEST_F(RunBodyTest, SolidsCutTheirDependentsOutUnlessVisitingThem) {
 // cut (the lines are the run's own, worked against its neighbours later). The solid then holds
 // the run's cap, a face on the view plane, not the run's volume.
 TEST_F(RunBodyTest, ASolidAskedWithHaloedLinesComputesThemAndCutsNothing) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
     TevbHaloedLines lines;
@@ -519,7 +509,7 @@ TEST_F(RunBodyTest, ASolidAskedWithHaloedLinesComputesThemAndCutsNothing) {
 TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
     SolidBoxKindScope solidBoxes;
     // A 4 x 2 rectangle centred on the path.
-    const ZkDbObjectId id = addRun(rectangle(4, 2));
+    const ZkDbObjectId id = addRun(rectangleProfile(4, 2));
     ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
     ASSERT_TRUE(run);
     Facetmodeler::Body plain;
@@ -548,7 +538,7 @@ TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
 // A run that depends on an object through either query is cut out of that object's facet body,
 // whole.
 TEST_F(RunBodyTest, ADependentRunIsCutOutOfTheObjectsFacetBody) {
-    const ZkDbObjectId run = addRun(rectangle(4, 2));
+    const ZkDbObjectId run = addRun(rectangleProfile(4, 2));
     const ZkDbObjectId first = drawing.appendToModelSpace(boxSolid({0, 20, 0}, {1, 21, 1}));
     const ZkDbObjectId second = drawing.appendToModelSpace(boxSolid({0, 30, 0}, {1, 31, 1}));
     auto* service = tevbDrawingPart<TevDependencyService>(drawing.get());
@@ -581,7 +571,7 @@ TEST_F(RunBodyTest, ADependentRunIsCutOutOfTheObjectsFacetBody) {
 // the context draws proxy graphics, exactly as the solid itself draws; plan views draw its
 // haloed lines.
 TEST_F(RunBodyTest, ARunDrawsItsSolidAsAHostSolidOrAsSilhouettes) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(circleProfile(1)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     const ZkGeVector3d view(0, -1, 0);
     // Streamed as proxy graphics a solid is a host solid; any other draw shows its silhouettes.
@@ -635,7 +625,7 @@ TEST_F(RunBodyTest, ARunDrawsItsSolidAsAHostSolidOrAsSilhouettes) {
 // Facet bodies draw their edges (a box's twelve); the end parts alone are refused in a plan
 // view, and without fitting definitions they draw nothing.
 TEST_F(RunBodyTest, ARunDrawsItsFacetBodies) {
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     struct Case {
         const char* name;
@@ -663,7 +653,7 @@ TEST_F(RunBodyTest, ARunDrawsItsFacetBodies) {
 
 // The member's body interface answers a run's facet bodies by type, on a run open for read.
 TEST_F(RunBodyTest, TheMembersBodyInterfaceGivesTheRunsBodies) {
-    const ZkDbObjectId id = addRun(rectangle(4, 2));
+    const ZkDbObjectId id = addRun(rectangleProfile(4, 2));
     {
         ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
         ASSERT_EQ(run->setInsulationThickness(1.0), Zkad::eOk);
@@ -884,7 +874,7 @@ TEST_F(RunBodyTest, TheListingNamesTheEndDefinitions) {
         ASSERT_EQ(record->setDisplayName("Flange"), Zkad::eOk);
         ASSERT_EQ(record->setDescription("bolted"), Zkad::eOk);
     }
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
     ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
@@ -919,7 +909,7 @@ TEST_F(RunBodyTest, EndDefinitionsOpenOrReportWhyNot) {
     FlangeDefinitions flanges;
     const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
     ASSERT_FALSE(definition.isNull());
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
     ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
@@ -976,7 +966,7 @@ namespace {
 // definition is quietly none.
 TEST_F(RunBodyTest, TheFacetBodyReportsAnEndDefinitionThatDoesNotOpen) {
     FlangeDefinitions flanges;
-    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangleProfile(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     TevbImpSegment* imp = run->getImpForWrite();
     Facetmodeler::Body body;
