@@ -461,18 +461,19 @@ Zkad::ErrorStatus buildSegments(const TevbImpMultiSegment& chain, Facetmodeler::
 }
 
 // The first segment's start profile (widened by the offset) carried along the spline,
-// sampled at the drawing's sampling tolerance.
+// sampled at the drawing's sampling tolerance, no coarser than the profile's size allows.
 bool sweepSmooth(const TevbImpMultiSegment& chain, Facetmodeler::Body& body, int kind,
                  double offset, ZkDbDatabase* db) {
     std::unique_ptr<ZkGeNurbCurve3d> spline;
     std::unique_ptr<TevProfile> profile;
     if (!smoothSweepParts(chain, kind, offset, spline, profile)) return false;
-    const double tolerance = tevbSkinChordTolerance(db);
     const TevProfileLoop* ring = profile->getLoop(0);
     if (!ring) return false;
-    // The ring is sampled finely enough for its own size, whatever the drawing's tolerance.
+    // The ring is sampled finely enough for its own size, whatever the drawing's tolerance, and
+    // the spline as the solid's sweep samples it.
     const ZkGeBoundBlock2d box = ring->extents();
     const ZkGeVector2d size = box.getMaxPoint() - box.getMinPoint();
+    const double tolerance = tevbCoveredSweepTolerance(db, std::max(size.x, size.y));
     const double ringTolerance = std::min(tolerance, 0.01 * std::max(size.x, size.y));
     const std::vector<ZkGePoint2d> outline =
         ring->outline(ringTolerance > 0.0 ? ringTolerance : tolerance);
@@ -504,17 +505,17 @@ bool TevbImpMultiSegment::getSmoothSweepPaths(int kind, double offset,
                      std::max(std::hypot(lo.x, hi.y), std::hypot(hi.x, lo.y)));
     if (!std::isfinite(reach)) return false;
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    const double tolerance = tevbSkinChordTolerance(db);
+    const double across = std::max(hi.x - lo.x, hi.y - lo.y);
+    const double tolerance = tevbCoveredSweepTolerance(db, across);
     // The facet body follows the spline's samples as they stand (sweepSmooth above); the solid
-    // follows them with the run along the end tangent its sweep adds.
+    // follows them with the runs along the start and end tangents its sweep adds.
     ZkGeInterval range;
     spline->getInterval(range);
     std::vector<ZkGePoint3d> samples;
     std::vector<double> params;
     spline->getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
     paths.push_back(std::move(samples));
-    const double endRun = std::max(hi.x - lo.x, hi.y - lo.y) * 0.125;
-    paths.push_back(tevbCoveredSweepPath(*spline, std::max(tolerance, 1e-6), endRun));
+    paths.push_back(tevbCoveredSweepPath(*spline, tolerance, across * 0.125));
     return true;
 }
 

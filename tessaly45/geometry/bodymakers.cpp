@@ -414,6 +414,13 @@ double tevbSkinChordTolerance(ZkDbDatabase* db) {
     return code == 30 || code == 31 ? factor : factor * 25.4;
 }
 
+double tevbCoveredSweepTolerance(ZkDbDatabase* db, double across) {
+    double tolerance = tevbSkinChordTolerance(db);
+    if (across > 0.0 && std::isfinite(across))
+        tolerance = std::min(tolerance, across * kCoveredSweepToleranceShare);
+    return std::max(tolerance, 1e-6);
+}
+
 int tevbSkinSectionCount(const ZkGeCurve3d& path, double chordTolerance) {
     int n = 16;
     const bool arc = path.type() == ZkGe::kCircArc3d;
@@ -780,7 +787,7 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
 }
 
 std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double tolerance,
-                                              double endRun) {
+                                              double run) {
     ZkGeInterval range;
     ZkGePoint3d start, end;
     pathEnds(path, range, start, end);
@@ -790,27 +797,50 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
     std::vector<ZkGePoint3d> samples;
     std::vector<double> params;
     path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
+    if (!path.isKindOf(ZkGe::kSplineEnt3d) || samples.size() < 2 || !(run > 0.0)) return samples;
     // A spline given an end tangent ends with a short run along it, so that the end face stands
     // square to the tangent, not to the last chord. Where the run is longer than the last chords
     // along the tangent, its start would lie behind the samples before it and the path would
     // double back over itself (a sweep along it folds, or fails where it turns straight back):
     // those samples give way to the run's start. A path no longer than the run along the tangent
     // has no room for it and keeps its chords.
-    if (path.isKindOf(ZkGe::kSplineEnt3d) && samples.size() >= 2 && endRun > 0.0) {
-        ZkGeVector3d startTangent, endTangent;
-        static_cast<const ZkGeSplineEnt3d&>(path).getFitTangents(startTangent, endTangent);
-        if (!endTangent.isZeroLength()) {
-            const ZkGeVector3d along = endTangent.normal();
-            const ZkGePoint3d last = samples.back();
-            if ((last - samples.front()).dotProduct(along) > endRun) {
+    ZkGeVector3d startTangent, endTangent;
+    static_cast<const ZkGeSplineEnt3d&>(path).getFitTangents(startTangent, endTangent);
+    bool endRun = false;
+    ZkGeVector3d endAlong;
+    if (!endTangent.isZeroLength()) {
+        endAlong = endTangent.normal();
+        const ZkGePoint3d last = samples.back();
+        if ((last - samples.front()).dotProduct(endAlong) > run) {
+            samples.pop_back();
+            while (samples.size() > 1 && (last - samples.back()).dotProduct(endAlong) <= run)
                 samples.pop_back();
-                while (samples.size() > 1 && (last - samples.back()).dotProduct(along) <= endRun)
-                    samples.pop_back();
-                samples.push_back(last - along * endRun);
-                samples.push_back(last);
-            }
+            samples.push_back(last - endAlong * run);
+            samples.push_back(last);
+            endRun = true;
         }
     }
+    // The section is laid square to the spline's start tangent. Swept along a first chord that
+    // leaves askew, the mitred sweep would carry that slant to the end, the body thinner across
+    // by the cosine between the tangent and the chord. So the path starts with a like run along
+    // the start tangent, the samples it reaches over giving way to its end. The run needs room
+    // before the point it runs to next, which must lie ahead of it along the start tangent and,
+    // when that point starts the end run, along the end tangent too; a path without that room
+    // starts with its first chord.
+    const ZkGeVector3d startDirection = path.firstDeriv(range.lowerBound());
+    if (startDirection.isZeroLength()) return samples;
+    const ZkGeVector3d along = startDirection.normal();
+    const ZkGePoint3d first = samples.front();
+    const ZkGePoint3d runEnd = first + along * run;
+    // The first point the run may not reach over: the end run's start, or the end.
+    const size_t kept = samples.size() - (endRun ? 2 : 1);
+    if ((samples[kept] - runEnd).dotProduct(along) <= 0.0) return samples;
+    if (endRun && (samples[kept] - runEnd).dotProduct(endAlong) <= 0.0) return samples;
+    size_t next = 1;
+    while (next < kept && (samples[next] - first).dotProduct(along) <= run)
+        ++next;
+    samples.erase(samples.begin() + 1, samples.begin() + static_cast<std::ptrdiff_t>(next));
+    samples.insert(samples.begin() + 1, runEnd);
     return samples;
 }
 
@@ -822,8 +852,9 @@ Zkad::ErrorStatus TevbAcisBody::sweepCoveredProfile(const ZkGeCurve3d& path, Tev
     if (zkgeSamePoint(end, start)) return Zkad::eInvalidInput;
     double w = 0.0, h = 0.0;
     profileSize(profile, w, h);
-    const std::vector<ZkGePoint3d> samples = tevbCoveredSweepPath(
-        path, std::max(tevbSkinChordTolerance(db), 1e-6), std::max(w, h) * 0.125);
+    const double across = std::max(w, h);
+    const std::vector<ZkGePoint3d> samples =
+        tevbCoveredSweepPath(path, tevbCoveredSweepTolerance(db, across), across * 0.125);
 
     TevbKernelCallGuard guard;
     BODY* covered = nullptr;

@@ -54,13 +54,21 @@ Zkad::ErrorStatus tevbPlaneOfPoints(const std::vector<ZkGePoint3d>& points, ZkGe
 // The chord tolerance of a skin along a path for the drawing's units: 1.0 without a drawing or
 // its setup.
 double tevbSkinChordTolerance(ZkDbDatabase* db);
+// The share of a section's size across that a covered sweep's chords may stray from its path.
+constexpr double kCoveredSweepToleranceShare = 0.05;
+// The tolerance a covered sweep of a section `across` wide samples its path to: the drawing's
+// chord tolerance, but no coarser than a twentieth of the section, so that a member small for
+// the drawing's tolerance keeps to the path drawn (its chords within 0.15 of it at 3 across,
+// not 1), and never below 1e-6.
+double tevbCoveredSweepTolerance(ZkDbDatabase* db, double across);
 // The points a covered sweep along the path follows, from its start to its end: the path
 // sampled so that no chord strays more than the tolerance from it (the two ends of a straight
-// path), and for a spline given an end tangent a last run of endRun along that tangent, so that
-// the sweep ends along the tangent: the samples the run reaches back over give way to its start
-// (so that the path never doubles back on itself), and a path that reaches no further than
-// endRun along the tangent keeps its samples as they are.
+// path). A spline starts with a run of `run` along its start tangent, so that the section laid
+// square to that tangent sweeps along it, and, given an end tangent, ends with a like run along
+// that tangent, so that the sweep ends square to it: the samples a run reaches over give way to
+// it (so that the path never doubles back on itself), and a path with no room for a run ahead
+// of it along its tangent keeps its chords there.
 std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double tolerance,
-                                              double endRun);
+                                              double run);
 // How many sections a skin along the path gets: 2 or 3 to 32.
 int tevbSkinSectionCount(const ZkGeCurve3d& path, double chordTolerance);

@@ -63,22 +63,53 @@ Zkad::ErrorStatus applyMatrix(BODY*& wire, const ZkGeMatrix3d& m) {
 // along the tangent by an eighth of the profile's size s, and the end point follows it, so that
 // the swept solid ends square to the tangent. Samples that the moved point passes are dropped,
 // so that the path never turns back on itself; a path too short for the step (its start within
-// that reach of the end, along the tangent) keeps its samples, as do other paths.
-void endAlongFitTangent(const ZkGeCurve3d& path, double s, std::vector<ZkGePoint3d>& samples) {
-    if (!path.isKindOf(ZkGe::kSplineEnt3d) || samples.size() < 2 || !(s > 0.0)) return;
+// that reach of the end, along the tangent) keeps its samples, as do other paths. True when the
+// path ends with the run; `along` is then the unit end tangent.
+bool endAlongFitTangent(const ZkGeCurve3d& path, double s, std::vector<ZkGePoint3d>& samples,
+                        ZkGeVector3d& along) {
+    if (!path.isKindOf(ZkGe::kSplineEnt3d) || samples.size() < 2 || !(s > 0.0)) return false;
     ZkGeVector3d startTangent, endTangent;
     static_cast<const ZkGeSplineEnt3d&>(path).getFitTangents(startTangent, endTangent);
-    if (endTangent.isZeroLength()) return;
+    if (endTangent.isZeroLength()) return false;
     const ZkGeVector3d t = endTangent.normal();
     const double reach = s * 0.125;
     const ZkGePoint3d end = samples.back();
-    if ((end - samples.front()).dotProduct(t) <= reach) return;
+    if ((end - samples.front()).dotProduct(t) <= reach) return false;
     const ZkGePoint3d moved = end - t * reach;
     samples.pop_back();
     while (samples.size() > 1 && (end - samples.back()).dotProduct(t) <= reach)
         samples.pop_back();
     samples.push_back(moved);
     samples.push_back(end);
+    along = t;
+    return true;
+}
+
+// The section is laid square to a spline's start tangent; swept along a first chord that leaves
+// askew, the mitred sweep would carry that slant to the end, the solid thinner across by the
+// cosine between tangent and chord. So a spline starts with a like run along its start tangent
+// (the first derivative at the parameter `from`), an eighth of the profile's size s long, the
+// samples it reaches over dropped. The point it runs to next (the end run's start when the path
+// ends with one, given by `endRun` and its tangent `endAlong`, else the end) must lie ahead of
+// the run along the start tangent and along the end run's tangent; a path without that room
+// starts with its first chord, as do other paths.
+void startAlongTangent(const ZkGeCurve3d& path, double from, double s, bool endRun,
+                       const ZkGeVector3d& endAlong, std::vector<ZkGePoint3d>& samples) {
+    if (!path.isKindOf(ZkGe::kSplineEnt3d) || samples.size() < 2 || !(s > 0.0)) return;
+    const ZkGeVector3d tangent = path.firstDeriv(from);
+    if (tangent.isZeroLength()) return;
+    const ZkGeVector3d t = tangent.normal();
+    const double reach = s * 0.125;
+    const ZkGePoint3d start = samples.front();
+    const ZkGePoint3d runEnd = start + t * reach;
+    const size_t kept = samples.size() - (endRun ? 2 : 1);
+    if ((samples[kept] - runEnd).dotProduct(t) <= 0.0) return;
+    if (endRun && (samples[kept] - runEnd).dotProduct(endAlong) <= 0.0) return;
+    size_t next = 1;
+    while (next < kept && (samples[next] - start).dotProduct(t) <= reach)
+        ++next;
+    samples.erase(samples.begin() + 1, samples.begin() + static_cast<std::ptrdiff_t>(next));
+    samples.insert(samples.begin() + 1, runEnd);
 }
 
 // Points of the path from its start to its end whose chords stay within the deviation: the
@@ -524,7 +555,10 @@ Zkad::ErrorStatus ZelcorAcisBody::sweepCoveredProfile(const ZkGeCurve3d* path,
     const ZkGePoint3d startPoint = path->evalPoint(lower), endPoint = path->evalPoint(upper);
     if (zkgeSamePoint(startPoint, endPoint)) return Zkad::eInvalidInput;
     std::vector<ZkGePoint3d> samples = samplePoints(*path, lower, upper, tevFacetDeviation(db));
-    endAlongFitTangent(*path, std::max(profile->width(), profile->height()), samples);
+    const double size = std::max(profile->width(), profile->height());
+    ZkGeVector3d endAlong;
+    const bool endRun = endAlongFitTangent(*path, size, samples, endAlong);
+    startAlongTangent(*path, lower, size, endRun, endAlong, samples);
     BODY* sheet = nullptr;
     if (placeProfileWire(sheet, profile, 0.0, path, startPoint, 0.0) != Zkad::eOk)
         return Zkad::eInvalidInput;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
@@ -664,19 +665,43 @@ TEST(TevbMultiSegmentBodies, TheSmoothPathSweepsAlongTheSpline) {
     ZkGeInterval range;
     spline->getInterval(range);
     const double length = spline->length(range.lowerBound(), range.upperBound());
-    // The body follows the path sampled at the drawing's sampling tolerance, its chords running
-    // short of the spline where it bends (a few pieces here, whose corners the sweep mitres).
-    const std::vector<ZkGePoint3d> sampled =
-        tevbCoveredSweepPath(*spline, tevbSkinChordTolerance(c.d.get()), 1.0 * 0.125);
+    // The body follows the path sampled at the drawing's sampling tolerance, or finer for a
+    // member small for it (this one, 1 across, at a twentieth of that), its chords running short
+    // of the spline where it bends (pieces whose corners the sweep mitres), and starting and
+    // ending with short runs along the spline's end tangents.
+    const double tolerance = tevbCoveredSweepTolerance(c.d.get(), 1.0);
+    ASSERT_LT(tolerance, tevbSkinChordTolerance(c.d.get()));
+    const std::vector<ZkGePoint3d> sampled = tevbCoveredSweepPath(*spline, tolerance, 1.0 * 0.125);
     ASSERT_GE(sampled.size(), 3u);
+    // It passes by the points drawn within that tolerance, where the drawing's tolerance alone
+    // leaves them far off.
+    auto missed = [&](const std::vector<ZkGePoint3d>& line) {
+        double worst = 0.0;
+        for (const ZkGePoint3d& p : c.fit) {
+            double best = HUGE_VAL;
+            for (size_t i = 0; i + 1 < line.size(); ++i) {
+                const ZkGeVector3d chord = line[i + 1] - line[i];
+                const double f =
+                    std::clamp((p - line[i]).dotProduct(chord) / chord.lengthSqrd(), 0.0, 1.0);
+                best = std::min(best, p.distanceTo(line[i] + chord * f));
+            }
+            worst = std::max(worst, best);
+        }
+        return worst;
+    };
+    ASSERT_GT(missed(tevbCoveredSweepPath(*spline, tevbSkinChordTolerance(c.d.get()), 0.125)), 0.3);
+    EXPECT_LE(missed(sampled), tolerance * 1.1);
     double chords = 0;
     for (size_t i = 1; i < sampled.size(); ++i)
         chords += sampled[i].distanceTo(sampled[i - 1]);
-    // The section stands square to the start tangent and the first stretch runs along the first
-    // chord, so the section square to the stretches is the section times the cosine between.
-    const double slant = spline->firstDeriv(range.lowerBound()).normal().dotProduct(
-        (sampled[1] - sampled[0]).normal());
-    EXPECT_NEAR(body.getVolume(), M_PI * 0.25 * chords * slant, M_PI * 0.25 * chords * 1e-3);
+    // The section stands square to the start tangent, from which the spline's first chord leaves
+    // askew; it travels along that tangent first, and so square to the path: the body is the
+    // whole section times the chords' length.
+    const std::vector<ZkGePoint3d> chordsOnly = tevbCoveredSweepPath(*spline, tolerance, 0.0);
+    const ZkGeVector3d leaving = spline->firstDeriv(range.lowerBound()).normal();
+    ASSERT_LT(leaving.dotProduct((chordsOnly[1] - chordsOnly[0]).normal()), 1.0 - 1e-4);
+    EXPECT_TRUE(sampled[1].isEqualTo(sampled[0] + leaving * 0.125));
+    EXPECT_NEAR(body.getVolume(), M_PI * 0.25 * chords, M_PI * 0.25 * chords * 1e-6);
     // The facet body follows the same spline.
     Facetmodeler::Body facets;
     ASSERT_EQ(imp->getFacet(facets), Zkad::eOk);

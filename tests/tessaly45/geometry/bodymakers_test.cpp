@@ -407,30 +407,108 @@ TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
     EXPECT_NEAR(body.getVolume(), 40.0, 1e-6);
 }
 
-// An end run longer than the path's last chords along the end tangent gives way to them: the
-// samples it reaches back over are dropped, and a path that reaches no further than the run has
-// none. A round run 40 across (its run 5) along a straight spline 4 long is a disc 4 thick; a run
-// 400 across (its run 50) round a bend of radius 250 at the end of its path, whose last chords
-// are shorter than the run, starts its run past them and runs on without folding back over
-// itself. The body's volume is the section's area times the length of the path it follows, the
-// section standing square to the path's start tangent.
-TEST(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackOverThePath) {
+// The area of the body's section by the plane through root square to normal, counting only
+// what lies within reach of root (the loops of the stretch there, not of others the plane
+// cuts further along).
+double sectionArea(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
+                   double reach) {
+    BODY* slice = nullptr;
+    if (!api_planar_slice(body, root, normal, slice).ok() || !slice) return 0.0;
+    double area = 0.0;
+    ENTITY_LIST faces;
+    std::vector<ZkGePoint3d> vertices;
+    std::vector<int> triangles;
+    if (api_cover_wires(slice, nullptr, faces).ok() &&
+        api_facet_body(slice, reach * 1e-6, vertices, triangles).ok())
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const ZkGePoint3d& a = vertices[static_cast<size_t>(triangles[i])];
+            const ZkGePoint3d& b = vertices[static_cast<size_t>(triangles[i + 1])];
+            const ZkGePoint3d& c = vertices[static_cast<size_t>(triangles[i + 2])];
+            if (a.distanceTo(root) > reach) continue;
+            area += 0.5 * (b - a).crossProduct(c - a).length();
+        }
+    api_del_entity(slice);
+    return area;
+}
+
+// The stretch of the path after its first whose middle lies furthest clear of the mitres at
+// its ends, for a section reaching r from the path: the index of its first point, 0 when none
+// is clear of them.
+size_t clearStretch(const std::vector<ZkGePoint3d>& points, double r) {
+    auto mitre = [&](size_t k) { // how far the mitre at point k reaches along its stretches
+        if (k == 0 || k + 1 >= points.size()) return 0.0;
+        return r * std::tan((points[k] - points[k - 1]).angleTo(points[k + 1] - points[k]) / 2);
+    };
+    size_t best = 0;
+    double clear = 0.0;
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const double margin =
+            points[i].distanceTo(points[i + 1]) / 2 - std::max(mitre(i), mitre(i + 1));
+        if (margin > clear) {
+            clear = margin;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The centre of the body's section by the plane through root square to normal, of what lies
+// within reach of root; root itself when the plane misses.
+ZkGePoint3d sectionCentre(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
+                          double reach) {
+    BODY* slice = nullptr;
+    if (!api_planar_slice(body, root, normal, slice).ok() || !slice) return root;
+    double area = 0.0;
+    ZkGeVector3d moment;
+    ENTITY_LIST faces;
+    std::vector<ZkGePoint3d> vertices;
+    std::vector<int> triangles;
+    if (api_cover_wires(slice, nullptr, faces).ok() &&
+        api_facet_body(slice, reach * 1e-6, vertices, triangles).ok())
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const ZkGePoint3d& a = vertices[static_cast<size_t>(triangles[i])];
+            const ZkGePoint3d& b = vertices[static_cast<size_t>(triangles[i + 1])];
+            const ZkGePoint3d& c = vertices[static_cast<size_t>(triangles[i + 2])];
+            if (a.distanceTo(root) > reach) continue;
+            const double piece = 0.5 * (b - a).crossProduct(c - a).length();
+            area += piece;
+            moment += ((a - root) + (b - root) + (c - root)) * (piece / 3);
+        }
+    api_del_entity(slice);
+    return area > 0.0 ? root + moment / area : root;
+}
+
+// A smooth run's covered sweep starts with a run along its start tangent and, given an end
+// tangent, ends with one along that, each an eighth of the section across; a run longer than the
+// path's chords next to it drops the samples it reaches over, and a path that reaches no further
+// than the run has none. A round run 40 across (its runs 5) along a straight spline 4 long is a
+// disc 4 thick; a run 400 across (its runs 50) round a bend of radius 250 at either end of its
+// path, whose chords there are shorter than the run, runs past them without folding back over
+// itself. The section travels square to the path, however the path's first chord leaves its
+// start: the body's volume is the section's area times the length of the path it follows, and
+// its section square to a stretch further on is the whole section.
+TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
     const ZkGeCubicSplineCurve3d shortStraight({ZkGePoint3d(0, 0, 0), ZkGePoint3d(4, 0, 0)},
                                                ZkGeVector3d(1, 0, 0), ZkGeVector3d(1, 0, 0));
     const double s30 = 0.5, c30 = std::sqrt(3.0) / 2;
-    const ZkGeCubicSplineCurve3d bendAtTheEnd({ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0),
-                                               ZkGePoint3d(500 + 250 * s30, 250 * (1 - c30), 0),
-                                               ZkGePoint3d(500 + 250 * c30, 250 * (1 - s30), 0),
-                                               ZkGePoint3d(750, 250, 0)},
-                                              ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0));
+    const std::vector<ZkGePoint3d> bend{ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0),
+                                        ZkGePoint3d(500 + 250 * s30, 250 * (1 - c30), 0),
+                                        ZkGePoint3d(500 + 250 * c30, 250 * (1 - s30), 0),
+                                        ZkGePoint3d(750, 250, 0)};
+    const ZkGeCubicSplineCurve3d bendAtTheEnd(bend, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0));
+    const ZkGeCubicSplineCurve3d bendAtTheStart(
+        std::vector<ZkGePoint3d>(bend.rbegin(), bend.rend()), ZkGeVector3d(0, -1, 0),
+        ZkGeVector3d(-1, 0, 0));
     struct Case {
         const char* name;
         const ZkGeCurve3d& path;
         double across;
+        bool startsAskew; // the path's first sampled chord leaves its start tangent askew
     };
     const Case cases[] = {
-        {"bend at the end", bendAtTheEnd, 400},
-        {"short straight", shortStraight, 40},
+        {"bend at the start", bendAtTheStart, 400, true},
+        {"bend at the end", bendAtTheEnd, 400, false},
+        {"short straight", shortStraight, 40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,27 +517,37 @@ TEST(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackOverThePath) {
         const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(c.path, 1.0, run);
         ASSERT_GE(sampled.size(), 2u);
         ASSERT_GE(points.size(), 2u);
+        ZkGeInterval range;
+        c.path.getInterval(range);
+        const ZkGeVector3d leaving = c.path.firstDeriv(range.lowerBound()).normal();
+        const double askew = leaving.dotProduct((sampled[1] - sampled[0]).normal());
+        if (c.startsAskew) ASSERT_LT(askew, 1.0 - 1e-3);
         ZkGeVector3d startTangent, endTangent;
         static_cast<const ZkGeSplineEnt3d&>(c.path).getFitTangents(startTangent, endTangent);
         const ZkGeVector3d along = endTangent.normal();
-        const ZkGePoint3d end = sampled.back();
-        // The reference doubles back: the run taken as it stands would start behind the sample
-        // before it.
-        ASSERT_LE((end - sampled[sampled.size() - 2]).dotProduct(along), run);
+        const ZkGePoint3d start = sampled.front(), end = sampled.back();
+        EXPECT_TRUE(points.front().isEqualTo(start));
         EXPECT_TRUE(points.back().isEqualTo(end));
-        EXPECT_TRUE(points.front().isEqualTo(sampled.front()));
         // Each chord runs on from the one before it, never back against it.
         for (size_t i = 2; i < points.size(); ++i)
             EXPECT_GT((points[i] - points[i - 1]).dotProduct(points[i - 1] - points[i - 2]), 0.0)
                 << "at " << i;
-        if ((end - sampled.front()).dotProduct(along) > run) {
-            // The run is there, square to the end, after the samples it leaves.
-            EXPECT_TRUE(points[points.size() - 2].isEqualTo(end - along * run));
-            for (size_t i = 0; i + 2 < points.size(); ++i)
-                EXPECT_TRUE(points[i].isEqualTo(sampled[i])) << "at " << i;
-        } else {
-            // No room for a run: the samples as they are.
+        const bool room = (end - start).dotProduct(along) > run;
+        if (!room) {
+            // No room for the runs: the samples as they are.
             EXPECT_EQ(points.size(), sampled.size());
+        } else {
+            ASSERT_GE(points.size(), 4u);
+            // The runs are there, square to the ends; between them lie samples of the path,
+            // in order.
+            EXPECT_TRUE(points[1].isEqualTo(start + leaving * run));
+            EXPECT_TRUE(points[points.size() - 2].isEqualTo(end - along * run));
+            size_t j = 1;
+            for (size_t i = 2; i + 2 < points.size(); ++i) {
+                while (j < sampled.size() && !points[i].isEqualTo(sampled[j]))
+                    ++j;
+                EXPECT_LT(j, sampled.size()) << "at " << i;
+            }
         }
         auto round = circleProfile(c.across / 2);
         TevbAcisBody body;
@@ -468,11 +556,15 @@ TEST(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackOverThePath) {
         double length = 0.0;
         for (size_t i = 1; i < points.size(); ++i)
             length += points[i].distanceTo(points[i - 1]);
-        // The section stands square to the start tangent, the first stretch along the first
-        // chord: the section square to the stretches is the section times the cosine between.
-        const double slant = startTangent.normal().dotProduct((points[1] - points[0]).normal());
-        const double expected = kPi * c.across * c.across / 4 * length * slant;
-        EXPECT_NEAR(body.getVolume(), expected, 1e-6 * expected);
+        const double area = kPi * c.across * c.across / 4;
+        EXPECT_NEAR(body.getVolume(), area * length, 1e-6 * area * length);
+        if (!room) continue;
+        // Square to a stretch past the start run, halfway along it, the whole section.
+        const size_t i = clearStretch(points, c.across / 2);
+        ASSERT_GT(i, 0u);
+        const ZkGeVector3d stretch = points[i + 1] - points[i];
+        EXPECT_NEAR(sectionArea(body.body(), points[i] + stretch * 0.5, stretch.normal(), c.across),
+                    area, 1e-4 * area);
     }
 }
 
@@ -537,6 +629,90 @@ ZkGeNurbCurve3d longDuctPath(const ZkGeVector3d& by = ZkGeVector3d(0, 0, 0)) {
     return ZkGeNurbCurve3d(fit, fit[1] - fit[0], fit[3] - fit[2]);
 }
 
+// A covered sweep samples its path to the drawing's tolerance, but no coarser than a twentieth
+// of its section across: a round member 3 across drawn through four points in a drawing whose
+// tolerance is 1 keeps within 0.15 of its spline (the drawing's tolerance alone leaves chords
+// 0.7 off it), and its body's section through each point drawn is centred there. A member
+// large for the tolerance, or of no size, samples at the drawing's tolerance.
+TEST(TevbBodyMakers, ACoveredSweepOfASmallSectionKeepsToThePathDrawn) {
+    struct Case {
+        double across, tolerance;
+    };
+    const Case cases[] = {{3.0, 0.15}, {20.0, 1.0}, {52.8, 1.0}, {0.0, 1.0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(tevbCoveredSweepTolerance(nullptr, c.across), c.tolerance, 1e-12) << c.across;
+    const std::vector<ZkGePoint3d> fit{{0, 0, 0}, {4, 3, 0}, {8, 3, 0}, {12, 0, 1}};
+    const ZkGeNurbCurve3d path(fit, ZkGeVector3d(1, 1, 0), ZkGeVector3d(1, 0, 0));
+    // The reference: chords at the drawing's tolerance stray far from the spline and from the
+    // points drawn.
+    const std::vector<ZkGePoint3d> coarse = tevbCoveredSweepPath(path, 1.0, 3.0 / 8);
+    ASSERT_GT(strayFrom(path, coarse, 400), 0.5);
+    double missed = 0.0;
+    for (size_t k = 1; k + 1 < fit.size(); ++k)
+        missed = std::max(missed, distanceToPolyline(fit[k], coarse));
+    ASSERT_GT(missed, 0.3);
+    const double tolerance = tevbCoveredSweepTolerance(nullptr, 3.0);
+    const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, 3.0 / 8);
+    EXPECT_LE(strayFrom(path, points, 400), tolerance * 1.1);
+    auto round = circle(1.5);
+    TevbAcisBody body;
+    ASSERT_EQ(body.sweepCoveredProfile(path, round.get(), nullptr), Zkad::eOk);
+    ASSERT_TRUE(body.isSolid());
+    ZkGeInterval range;
+    path.getInterval(range);
+    for (size_t k = 1; k + 1 < fit.size(); ++k) {
+        const ZkGeVector3d tangent = path.firstDeriv(path.paramOf(fit[k])).normal();
+        EXPECT_LE(sectionCentre(body.body(), fit[k], tangent, 3.0).distanceTo(fit[k]),
+                  tolerance * 1.5)
+            << "at " << k;
+    }
+}
+
+// A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
+// 60 degrees, climbing a little) scaled down to members 1 to 60 across, turned and moved out
+// to 1e7, in a drawing whose tolerance is 1: the path its covered sweep follows keeps within a
+// twentieth of the section (or the drawing's tolerance, where that is finer) of the spline, and
+// so of each point drawn.
+RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepOfAnySectionKeepsToThePathDrawn, ()) {
+    std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
+    const double across = *roundOr({3.0, 1.0, 52.8}, between(1, 60));
+    const double scale = *roundOr({1.0}, between(across / 60, 1));
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::translation(
+            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis()) *
+        ZkGeMatrix3d::scaling(scale);
+    for (ZkGePoint3d& p : fit)
+        p.transformBy(placed);
+    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    const double tolerance = tevbCoveredSweepTolerance(nullptr, across);
+    RC_LOG() << "across " << across << ", tolerance " << tolerance << ", placed by "
+             << describeMatrix(placed) << "\n";
+    RC_ASSERT(tolerance <= std::min(1.0, across / 20) * (1 + 1e-12));
+    RC_ASSERT(tolerance >= std::min(1.0, across / 20) * (1 - 1e-12));
+    const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
+    // The path keeps to the spline within the tolerance (the sampling checks chords at their
+    // middles and quarters: a cubic piece strays a few hundredths more between them), and the
+    // runs at its ends within how far they lean off it.
+    ZkGeInterval range;
+    path.getInterval(range);
+    double lean = 0.0;
+    for (const ZkGePoint3d& end : {points[1], points[points.size() - 2]}) {
+        double off = HUGE_VAL;
+        const int n = 20000;
+        for (int i = 0; i <= n; ++i)
+            off = std::min(
+                off, end.distanceTo(path.evalPoint(range.lowerBound() + range.length() * i / n)));
+        lean = std::max(lean, off);
+    }
+    const double stray = strayFrom(path, points, 400);
+    RC_LOG() << points.size() << " points, straying " << stray << ", the runs leaning " << lean
+             << "\n";
+    RC_ASSERT(stray <= std::max(tolerance * 1.1, lean * 1.1));
+    for (size_t k = 1; k + 1 < fit.size(); ++k)
+        RC_ASSERT(distanceToPolyline(fit[k], points) <= tolerance * 1.1);
+}
+
 // The sweep's path is sampled by how far its chords stray from it, not by its length: a duct
 // 52.8 across and 2,200 long bending gently takes some tens of sections within the tolerance of
 // 1 (it took one a unit of length, 2,000, with 2,002 faces), here and 1e6 and 1e7 out.
@@ -572,9 +748,10 @@ TEST(TevbBodyMakers, ACoveredSweepTakesTheSectionsItsBendsNeed) {
     }
 }
 
-// What the sampling gives a sweep's path: a straight spline its two ends and the end run along
-// its tangent, a path without an end tangent its samples only, a tolerance too fine for a long
-// path no more than the sampling's limit, and no sampling finer than the tolerance asks.
+// What the sampling gives a sweep's path: a straight spline its two ends and the runs along its
+// tangents, a path without an end tangent its samples and the start run only, a tolerance too
+// fine for a long path no more than the sampling's limit, and no sampling finer than the
+// tolerance asks.
 TEST(TevbBodyMakers, ACoveredSweepsPathIsSampledWithinTheTolerance) {
     const ZkGeNurbCurve3d straight(
         {ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0), ZkGePoint3d(1000, 0, 0)},
@@ -589,7 +766,7 @@ TEST(TevbBodyMakers, ACoveredSweepsPathIsSampledWithinTheTolerance) {
         size_t least, most;
     };
     const Case cases[] = {
-        {"straight", straight, 1.0, 5.0, 3, 3},
+        {"straight", straight, 1.0, 5.0, 4, 4},
         {"duct", duct, 1.0, 6.6, 11, 101},
         {"duct, coarse", duct, 25.0, 6.6, 4, 20},
         {"duct, too fine", duct, 1e-9, 6.6, 1000, ZkGeCurve3d::kMaxSamples + 1},
@@ -608,8 +785,9 @@ TEST(TevbBodyMakers, ACoveredSweepsPathIsSampledWithinTheTolerance) {
         if (c.tolerance > 1e-6) EXPECT_LE(strayFrom(c.path, points, 1000), c.tolerance);
     }
     const std::vector<ZkGePoint3d> ends = tevbCoveredSweepPath(straight, 1.0, 5.0);
-    ASSERT_EQ(ends.size(), 3u);
-    EXPECT_TRUE(ends[1].isEqualTo(ZkGePoint3d(995, 0, 0)));
+    ASSERT_EQ(ends.size(), 4u);
+    EXPECT_TRUE(ends[1].isEqualTo(ZkGePoint3d(5, 0, 0)));
+    EXPECT_TRUE(ends[2].isEqualTo(ZkGePoint3d(995, 0, 0)));
 }
 
 // A smooth run through generated points (legs 100 to 1,000 long, turning at most 60 degrees,
@@ -649,16 +827,21 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
         // Far out the path is sampled no more finely than at the origin: its tolerance does not
         // drown in the coordinates' rounding.
         RC_ASSERT(samples.size() <= count + count / 10 + 2);
-        // An end run longer than the last chord along the end tangent takes its place; a
-        // shorter one adds a point and leaves the others.
+        // A run shorter than the first chord along the start tangent adds a point and leaves
+        // the others, and so does one shorter than the last chord along the end tangent, where
+        // each lies ahead of the other along both tangents.
         ZkGeVector3d startTangent, endTangent;
         path->getFitTangents(startTangent, endTangent);
-        const bool runFits =
-            (samples.back() - samples[samples.size() - 2]).dotProduct(endTangent.normal()) >
-            across / 8;
-        if (runFits)
-            RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, across / 8).size() ==
-                      samples.size() + 1);
+        const double run = across / 8;
+        const ZkGeVector3d leaving = startTangent.normal(), arriving = endTangent.normal();
+        const ZkGeVector3d gap =
+            (samples.back() - arriving * run) - (samples.front() + leaving * run);
+        const bool runsFit =
+            samples.size() >= 3u && (samples[1] - samples.front()).dotProduct(leaving) > run &&
+            (samples.back() - samples[samples.size() - 2]).dotProduct(arriving) > run &&
+            gap.dotProduct(leaving) > 0.0 && gap.dotProduct(arriving) > 0.0;
+        if (runsFit)
+            RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, run).size() == samples.size() + 2);
     }
     auto round = circleProfile(across / 2);
     TevbAcisBody a, b;
@@ -673,12 +856,75 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
 }
 
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
+// 60 degrees, climbing a little), round 10 to 60 across, sampled to any tolerance, turned and
+// moved out to 1e7: the section leaves along the start tangent it stands square to and travels
+// square to the path, so the swept body's volume is the section's area times the length of the
+// path it follows, that length is the spline's within what its chords' sag allows, and the
+// body's section square to the stretch after the start run is the whole section.
+RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()) {
+    std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
+    const double across = *roundOr({10.0, 52.8}, between(10, 60));
+    const double tolerance = *roundOr({1.0, 0.254}, between(0.1, 10, true));
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::translation(
+            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
+    for (ZkGePoint3d& p : fit)
+        p.transformBy(placed);
+    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    RC_LOG() << "round " << across << ", tolerance " << tolerance << ", placed by "
+             << describeMatrix(placed) << "\n";
+    const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
+    RC_ASSERT(points.size() >= 4u);
+    auto round = circle(across / 2);
+    TevbAcisBody body;
+    RC_ASSERT(body.sweepCoveredProfile(path, round.get(), nullptr) == Zkad::eOk);
+    RC_ASSERT(body.isSolid());
+    // How far the path strays from the spline: its chords' sag, and the runs' lean off it.
+    const double stray = std::max(strayFrom(path, points, 400), tolerance);
+    double length = 0.0, sag = 0.0, turn = 0.0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const double chord = points[i].distanceTo(points[i - 1]);
+        length += chord;
+        if (i + 1 < points.size())
+            turn = std::max(turn, (points[i] - points[i - 1]).angleTo(points[i + 1] - points[i]));
+        // A chord whose piece of the spline strays e from it is shorter than the piece by
+        // about 8e^2 / 3 over the chord's length; half as much again allowed.
+        sag += 4.0 * stray * stray / chord;
+    }
+    ZkGeInterval range;
+    path.getInterval(range);
+    const double spline = path.length(range.lowerBound(), range.upperBound());
+    const double area = kPi * across * across / 4;
+    const double volume = body.getVolume();
+    RC_LOG() << points.size() << " points, " << length << " long (the spline " << spline
+             << ", sag allowed " << sag << ", turns up to " << turn << "), volume " << volume
+             << " for " << area * length << "\n";
+    // The sweep lays each stretch between mitres as a ruled skin: over many stretches the
+    // skins hold the section's area times the path's length within some 1e-3 (47 stretches
+    // turning up to 0.09 fell 5.7e-4 short, 1e7 out); the section square to a stretch, below,
+    // shows a slant more closely.
+    RC_ASSERT(std::fabs(volume - area * length) <= 2e-3 * area * length);
+    RC_ASSERT(std::fabs(length - spline) <= sag + 1e-9 * spline);
+    // Square to a stretch past the start run, halfway along it, the whole section.
+    const size_t i = clearStretch(points, across / 2);
+    RC_ASSERT(i > 0u);
+    const ZkGeVector3d stretch = points[i + 1] - points[i];
+    const double section =
+        sectionArea(body.body(), points[i] + stretch * 0.5, stretch.normal(), across);
+    RC_LOG() << "section " << section << " of " << area << " at " << i << "\n";
+    RC_ASSERT(std::fabs(section - area) <= 1e-3 * area); // 1.8e-4 seen 1e7 out
+}
+
+// A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
 // 60 degrees, climbing a little), turned and moved out to 1e7, sampled to any tolerance and
-// given an end run of any length, longer than its last chords or than the whole path among
-// them: the run's start lies ahead of the sample before it along the end tangent, the run lies
-// along the tangent and the samples before it are the path's own; a path that reaches no
-// further than the run along the tangent keeps its samples as they are.
-RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackAlongAnyRun, ()) {
+// given runs of any length, longer than the chords at its ends or than the whole path among
+// them: the end run lies along the end tangent, its start ahead of the point before it along
+// that tangent; the start run lies along the start tangent, the point after it ahead of it
+// along that tangent, and it is there whenever the point it runs to next lies ahead of it along
+// both tangents; the points between the runs are the path's own samples in order; a path that
+// reaches no further than the run along the end tangent has no end run.
+RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) {
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
     const double run = *roundOr({5.0, 50.0}, between(0.1, 5000, true));
@@ -693,23 +939,41 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsEndRunNeverDoublesBackAlongAnyRun, (
              << describeMatrix(placed) << "\n";
     const std::vector<ZkGePoint3d> sampled = tevbCoveredSweepPath(path, tolerance, 0.0);
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, run);
-    RC_LOG() << sampled.size() << " samples, " << points.size() << " with the run\n";
+    RC_LOG() << sampled.size() << " samples, " << points.size() << " with the runs\n";
     RC_ASSERT(sampled.size() >= 2u);
     ZkGeVector3d startTangent, endTangent;
     path.getFitTangents(startTangent, endTangent);
-    const ZkGeVector3d along = endTangent.normal();
-    const ZkGePoint3d end = sampled.back();
+    const ZkGeVector3d leaving = startTangent.normal(), arriving = endTangent.normal();
+    const ZkGePoint3d start = sampled.front(), end = sampled.back();
+    const double near = 1e-9 * (run + end.asVector().length());
+    RC_ASSERT(points.front().isEqualTo(start));
     RC_ASSERT(points.back().isEqualTo(end));
-    if ((end - sampled.front()).dotProduct(along) <= run) {
-        RC_ASSERT(points.size() == sampled.size());
-        return;
+    const bool endRun = (end - start).dotProduct(arriving) > run;
+    size_t last = points.size() - 1; // the first point after the samples kept
+    if (endRun) {
+        RC_ASSERT(points.size() >= 3u);
+        last = points.size() - 2;
+        RC_ASSERT(points[last].distanceTo(end - arriving * run) <= near);
+        RC_ASSERT((points[last] - points[last - 1]).dotProduct(arriving) > 0.0);
     }
-    RC_ASSERT(points.size() >= 3u);
-    const ZkGePoint3d& runStart = points[points.size() - 2];
-    RC_ASSERT(runStart.distanceTo(end - along * run) <= 1e-9 * (run + end.asVector().length()));
-    RC_ASSERT((runStart - points[points.size() - 3]).dotProduct(along) > 0.0);
-    for (size_t i = 0; i + 2 < points.size(); ++i)
-        RC_ASSERT(points[i].isEqualTo(sampled[i]));
+    const ZkGePoint3d runEnd = start + leaving * run;
+    const bool startRun = (points[last] - runEnd).dotProduct(leaving) > 0.0 &&
+                          (!endRun || (points[last] - runEnd).dotProduct(arriving) > 0.0);
+    size_t first = 1; // the first sample kept
+    if (startRun) {
+        RC_ASSERT(points.size() >= 3u);
+        first = 2;
+        RC_ASSERT(points[1].distanceTo(runEnd) <= near);
+        RC_ASSERT((points[2] - points[1]).dotProduct(leaving) > 0.0);
+    }
+    size_t j = 1;
+    for (size_t i = first; i < last; ++i) {
+        while (j + 1 < sampled.size() && !points[i].isEqualTo(sampled[j]))
+            ++j;
+        RC_ASSERT(j + 1 < sampled.size());
+        ++j;
+    }
+    if (!endRun && !startRun) RC_ASSERT(points.size() == sampled.size());
 }
 
 } // namespace

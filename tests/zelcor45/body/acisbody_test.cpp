@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace body_acisbody_test {
 
@@ -951,6 +952,51 @@ TEST_F(ZelcorAcisBodyTest, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
     ZelcorAcisBody run;
     ASSERT_EQ(run.sweepCoveredProfile(&straight, wide.get(), nullptr), Zkad::eOk);
     EXPECT_NEAR(run.getVolume(), 20 * 20 * 16, 1e-3);
+}
+
+// The area of the body's section by the plane through root square to normal.
+double sectionArea(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal) {
+    BODY* slice = nullptr;
+    if (!api_planar_slice(body, root, normal, slice).ok() || !slice) return 0.0;
+    double area = 0.0;
+    ENTITY_LIST faces;
+    std::vector<ZkGePoint3d> vertices;
+    std::vector<int> triangles;
+    if (api_cover_wires(slice, nullptr, faces).ok() &&
+        api_facet_body(slice, 1e-6, vertices, triangles).ok())
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const ZkGePoint3d& a = vertices[static_cast<size_t>(triangles[i])];
+            const ZkGePoint3d& b = vertices[static_cast<size_t>(triangles[i + 1])];
+            const ZkGePoint3d& c = vertices[static_cast<size_t>(triangles[i + 2])];
+            area += 0.5 * (b - a).crossProduct(c - a).length();
+        }
+    api_del_entity(slice);
+    return area;
+}
+
+// The section is laid square to the spline's start tangent and travels along it first, so it
+// stays square to the path: a unit square swept up along +Z and round a quarter turn of
+// radius 4 onto +X, then straight on to (12, 0, 4), is cut square across its end run along +X
+// in the whole unit square (the spline's first chord leaves the tangent askew, by 0.15%; a section
+// swept along it keeps that slant and is cut in the square times the cosine). Its volume is the
+// square's area times the length of the path it follows, the quarter turn's chords a little
+// short of the arc.
+TEST_F(ZelcorAcisBodyTest, ACoveredSweepAlongASplineLeavesAlongItsStartTangent) {
+    const auto square = rectangle(1, 1);
+    const double r = 4.0, c45 = std::sqrt(0.5);
+    const ZkGeCubicSplineCurve3d path(
+        {{0, 0, 0}, {r - r * c45, 0, r * c45}, {r, 0, r}, {8, 0, r}, {12, 0, r}}, {0, 0, 1},
+        {1, 0, 0});
+    ZelcorAcisBody swept;
+    ASSERT_EQ(swept.sweepCoveredProfile(&path, square.get(), nullptr), Zkad::eOk);
+    ASSERT_TRUE(swept.isSolid());
+    EXPECT_NEAR(sectionArea(swept.body(), {11.95, 0, r}, {1, 0, 0}), 1.0, 1e-6);
+    ZkGeInterval range;
+    path.getInterval(range);
+    const double length = path.length(range.lowerBound(), range.upperBound());
+    const double arc = kPi / 2 * r;
+    EXPECT_LE(swept.getVolume(), length + 1e-6);
+    EXPECT_GE(swept.getVolume(), length - 1e-3 * arc);
 }
 
 TEST_F(ZelcorAcisBodyTest, EndCutsRemoveWhatLiesBeyondThePlane) {
