@@ -835,9 +835,9 @@ bool holds(const ZkGeBoundBlock3d& box, const ZkGePoint3d& p, double tol) {
 } // namespace
 
 // An arc that rises keeps its rise in the box (flattened to its lowest point, an upright arc of
-// radius 50 at (5000, 3000, 0) was boxed from z -50 to -49.99999), and an arc whose sections
-// cannot be placed is boxed about itself (not along its reference direction from the origin). An
-// arc lying level is boxed as thin as before.
+// radius 50 at (5000, 3000, 0) rising to z 50 was boxed from z 0 to 0.00001), and an arc whose
+// sections cannot be placed is boxed about itself (not along its reference direction from the
+// origin). An arc lying level is boxed as thin as before.
 TEST(TevbGeCurveSweep, APathOnlyBoxHoldsItsArcInAnyPlane) {
     struct Case {
         const char* name;
