@@ -40,6 +40,9 @@ double pointTol() {
     return ZkGeContext::gTol.equalPoint();
 }
 
+// The thickness of a box of a path alone, across a level path.
+constexpr double kPathThinSide = 1e-5;
+
 bool isValidCode(int code) {
     return code >= 0 && code <= 9;
 }
@@ -543,8 +546,17 @@ ZkGeMatrix3d straightSectionFrame(const TevbPathData& path) {
 } // namespace
 
 ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
-    if (arcForm && path_.kind == kTevbPathArc) return path_.arcBox(isReversed());
-    return path_.lineBox(getLength(), false);
+    if (!arcForm || path_.kind != kTevbPathArc) return path_.lineBox(getLength(), false);
+    // An arc's own box in world axes, as thin as a line's across an arc that lies level; an arc
+    // that rises keeps its rise. (A box along the arc's reference direction from the start point,
+    // which an arc does not use, or one flattened to its lowest point, would not hold it.)
+    const std::unique_ptr<ZkGeCurve3d> arc = makeGeCurve();
+    const ZkGeBoundBlock3d box = arc->orthoBoundBlock();
+    const ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
+    ZkGeBoundBlock3d block;
+    block.set(lo, ZkGeVector3d::kXAxis * (hi.x - lo.x), ZkGeVector3d::kYAxis * (hi.y - lo.y),
+              ZkGeVector3d::kZAxis * std::max(hi.z - lo.z, kPathThinSide));
+    return block;
 }
 
 namespace {
@@ -745,7 +757,7 @@ Zkad::ErrorStatus tevbLaidSectionsBox(const TevbGeCurveSweep& sweep, double offs
 // moved against its offset, or an end section left out, would box a section the body does not
 // draw.
 Zkad::ErrorStatus TevbGeCurveSweep::laidSectionsBox(ZkGeBoundBlock3d& block) const {
-    if (tevbLaidSectionsBox(*this, 0.0, block) != Zkad::eOk) block = pathOnlyBox(false);
+    if (tevbLaidSectionsBox(*this, 0.0, block) != Zkad::eOk) block = pathOnlyBox(true);
     return Zkad::eOk;
 }
 
@@ -761,7 +773,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const
         p->move(-startOffset_);
     } else {
         if (buildStartProfile(p) != Zkad::eOk) {
-            block = pathOnlyBox(false);
+            block = pathOnlyBox(true);
             return Zkad::eOk;
         }
         if (!startOffset_.isZeroLength()) p->move(startOffset_ * -2.0);
@@ -773,7 +785,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const
     if (endProfile_) {
         std::unique_ptr<TevProfile> q = rotatedCopy(*endProfile_, getEndRotation());
         if (buildEndProfile(q) != Zkad::eOk) {
-            block = pathOnlyBox(false);
+            block = pathOnlyBox(true);
             return Zkad::eOk;
         }
         if (isFlagBit9()) {

@@ -9,12 +9,18 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
+#include "support/generated.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <vector>
 
 namespace geometry_curvesweep_test {
 
@@ -783,6 +789,119 @@ TEST(TevbGeCurveSweep, ListingGivesDistancesAndAnglesInTheBaseForms) {
     EXPECT_EQ(out.lines()[2], tevbText(588) + ": 90.00");
     EXPECT_EQ(out.lines()[3], tevbText(585) + ": 6.2832");
     EXPECT_EQ(out.lines()[4], tevbText(586) + ": 28.65");
+}
+
+// A sweep boxed by its path alone (no profile; no profile volume; or sections that cannot be
+// placed, a justification code outside 0-9 read from a file) holds its arc wherever the arc lies.
+namespace {
+
+enum class PathOnly { kNoProfile, kNoVolume, kUnplaced };
+
+const char* describe(PathOnly how) {
+    switch (how) {
+    case PathOnly::kNoProfile:
+        return "no profile";
+    case PathOnly::kNoVolume:
+        return "no profile volume";
+    default:
+        return "sections that cannot be placed";
+    }
+}
+
+void makePathOnly(TevbGeCurveSweep& s, PathOnly how) {
+    if (how == PathOnly::kNoProfile) return;
+    s.setStartProfile(rectangle(4, 2));
+    if (how == PathOnly::kNoVolume) s.setFlagBit6(true);
+    if (how == PathOnly::kUnplaced) s.setStartJustification(12);
+}
+
+// Points along the sweep's path, its ends among them.
+std::vector<ZkGePoint3d> pathPoints(const TevbGeCurveSweep& s, int n = 32) {
+    std::unique_ptr<ZkGeCurve3d> path = s.makeGeCurve();
+    ZkGeInterval range;
+    path->getInterval(range);
+    std::vector<ZkGePoint3d> points;
+    for (int i = 0; i <= n; ++i)
+        points.push_back(path->evalPoint(range.lowerBound() + range.length() * i / n));
+    return points;
+}
+
+bool holds(const ZkGeBoundBlock3d& box, const ZkGePoint3d& p, double tol) {
+    const ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
+    return p.x >= lo.x - tol && p.y >= lo.y - tol && p.z >= lo.z - tol && p.x <= hi.x + tol &&
+           p.y <= hi.y + tol && p.z <= hi.z + tol;
+}
+
+} // namespace
+
+// An arc that rises keeps its rise in the box (flattened to its lowest point, an upright arc of
+// radius 50 at (5000, 3000, 0) rising to z 50 was boxed from z 0 to 0.00001), and an arc whose
+// sections cannot be placed is boxed about itself (not along its reference direction from the
+// origin). An arc lying level is boxed as thin as before.
+TEST(TevbGeCurveSweep, APathOnlyBoxHoldsItsArcInAnyPlane) {
+    struct Case {
+        const char* name;
+        ZkGePoint3d centre;
+        ZkGeVector3d normal, up;
+    } cases[] = {
+        {"upright, far from the origin", {5000, 3000, 0}, {1, 0, 0}, {1, 0, 0}},
+        {"tilted, turning right",
+         {1e6, -2e6, 7},
+         ZkGeVector3d(1, 1, 1).normal(),
+         -ZkGeVector3d(1, 1, 1).normal()},
+        {"level, turning right", {5000, 3000, 0}, {0, 0, -1}, {0, 0, 1}},
+    };
+    for (const Case& c : cases)
+        for (PathOnly how : {PathOnly::kNoProfile, PathOnly::kNoVolume, PathOnly::kUnplaced}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + describe(how));
+            TevbGeCurveSweep s;
+            std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+                c.centre, c.normal, c.normal.perpVector().normal(), 50.0, 0.0, 2.5);
+            ASSERT_EQ(s.setPathFromCurve(arc, c.up), Zkad::eOk);
+            makePathOnly(s, how);
+            const std::vector<ZkGePoint3d> points = pathPoints(s);
+            double low = points[0].z, high = points[0].z;
+            for (const ZkGePoint3d& p : points) {
+                low = std::min(low, p.z);
+                high = std::max(high, p.z);
+            }
+            const bool level = c.normal.isParallelTo(ZkGeVector3d::kZAxis);
+            // The reference: the arc rises, or lies level.
+            ASSERT_EQ(high - low > 10.0, !level);
+            const ZkGeBoundBlock3d box = boxOf(s);
+            for (const ZkGePoint3d& p : points)
+                EXPECT_TRUE(holds(box, p, 1e-6)) << p.x << ", " << p.y << ", " << p.z;
+            if (level) EXPECT_NEAR(box.getMaxPoint().z - box.getMinPoint().z, 1e-5, 1e-9);
+        }
+}
+
+// Over generated arcs in any plane, either way round, out to 1e7 from the origin: the box of a
+// sweep boxed by its path alone holds the path.
+RC_GTEST_PROP(TevbGeCurveSweepPathOnlyBox, HoldsItsArc, ()) {
+    const double q = M_PI / 2;
+    const ZkGePoint3d centre(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    const ZkGeVector3d normal = *planeNormal();
+    const ZkGeVector3d up = *rc::gen::element(normal, -normal);
+    const double radius = *roundOr({0.1, 1, 10, 100, 1000}, between(0.1, 1e4, true));
+    const double angle = *roundOr({q, 2 * q, 3 * q}, between(0.05, 4 * q - 0.05));
+    ZkGeVector3d start = normal.perpVector().normal();
+    start.rotateBy(*roundOr({0.0, q, 2 * q, 3 * q}, between(0, 4 * q)), normal);
+    const PathOnly how =
+        *rc::gen::element(PathOnly::kNoProfile, PathOnly::kNoVolume, PathOnly::kUnplaced);
+    RC_LOG() << std::setprecision(17) << "centre (" << centre.x << ", " << centre.y << ", "
+             << centre.z << "), normal (" << normal.x << ", " << normal.y << ", " << normal.z
+             << "), up " << (up == normal ? "+" : "-") << ", radius " << radius << ", angle "
+             << angle << ", " << describe(how) << "\n";
+    TevbGeCurveSweep s;
+    std::unique_ptr<ZkGeCurve3d> arc =
+        std::make_unique<ZkGeCircArc3d>(centre, normal, start, radius, 0.0, angle);
+    RC_ASSERT(s.setPathFromCurve(arc, up) == Zkad::eOk);
+    makePathOnly(s, how);
+    ZkGeBoundBlock3d box;
+    RC_ASSERT(s.getBoundBlock(box) == Zkad::eOk);
+    const double tol = 1e-13 * centre.asVector().length() + 1e-9 * radius;
+    for (const ZkGePoint3d& p : pathPoints(s))
+        RC_ASSERT(holds(box, p, tol));
 }
 
 } // namespace geometry_curvesweep_test
