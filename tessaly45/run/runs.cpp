@@ -129,19 +129,27 @@ bool tevbBoxFaceSearch(const ZkGePoint3d& boxMin, const ZkGePoint3d& boxMax,
         if (p[a] < lo[a] - tol || p[a] > hi[a] + tol) return false;
     const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
     double best = -1.0;
+    bool found = false;
     ZkGeVector3d bestNormal;
     for (int a = 0; a < 3; ++a) {
         if (std::fabs(u[a]) <= tol) continue;
         const double face = u[a] > 0 ? hi[a] : lo[a];
-        const double candidate = (face - p[a]) / u[a] * length;
-        if (a > 0 && best >= 0.0 && best <= candidate) continue;
+        // The distance from the point to where it meets the face along u. A point on the face
+        // (an end where the other tray's box begins) is at no distance, whichever side of the
+        // face rounding put it.
+        const double candidate = std::fabs((face - p[a]) / u[a]) * length;
+        // A later face replaces the one found only when it is nearer by more than the
+        // tolerance: two faces as near as each other (an end at a corner of the box) keep the
+        // earlier axis, whichever way rounding tipped their distances.
+        if (found && best <= candidate + tol) continue;
+        found = true;
         best = candidate;
         double n[3] = {0, 0, 0};
         n[a] = u[a] > 0 ? 1.0 : -1.0;
         bestNormal = ZkGeVector3d(n[0], n[1], n[2]);
     }
     // No axis carries the direction: no face was found, and the search fails.
-    if (best < 0.0) return false;
+    if (!found) return false;
     normal = bestNormal;
     distance = best;
     return true;

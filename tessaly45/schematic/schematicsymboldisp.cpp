@@ -215,13 +215,26 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
     const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;
     const bool outerOpen = outer && tevBeginDisplayComponent(ctx, data->entity, outer);
     const ZkGePoint3d location = symbol->getLocation();
+    // The view-block components are numbered as the display editor lists them: by the place of
+    // a definition among those this representation is offered. A definition not offered to it
+    // has no component of its own.
+    TevbViewBlockMap offered;
+    def->collectRepViewBlocks(getDisplayName(), offered);
+    auto componentOf = [&](int32_t index) -> const TevDispComp* {
+        int place = 0;
+        for (const auto& entry : offered) {
+            if (entry.first == index) return props ? props->getViewBlockComponent(place) : nullptr;
+            ++place;
+        }
+        return nullptr;
+    };
     for (const Chosen& c : chosen) {
         ZkDbObjectPointer<ZkDbBlockTableRecord> block(c.block, ZkDb::kForRead);
         if (!block) continue;
         const std::vector<ZkDbObjectId> ids = block->entityIds();
         const ZkGePoint3d base = block->origin();
         block.close();
-        const TevDispComp* own = props ? props->getViewBlockComponent(c.index) : nullptr;
+        const TevDispComp* own = componentOf(c.index);
         const bool ownOpen = own && tevBeginDisplayComponent(ctx, data->entity, own);
         if (own && !ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
         if (!ownOpen && !outerOpen) continue;

@@ -3,7 +3,11 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runs.h"
 #include "zk/db/drawingfile.h"
+#include "zk/ge/matrix3d.h"
 
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -17,11 +21,15 @@ class RunNetworkTest : public GraphDrawingTest {
 protected:
     // A run of the family's class from (from, 0, 0) to (from + 10, 0, 0), its connectors
     // styled.
-    template <class Run> ZkDbObjectId addRun(double from, double rotation = 0.0) {
+    // With place, the run is carried there before it is added.
+    template <class Run>
+    ZkDbObjectId addRun(double from, double rotation = 0.0,
+                        const ZkGeMatrix3d& place = ZkGeMatrix3d()) {
         auto* run = new Run;
         run->getImpForWrite()->setLocation(ZkGePoint3d(from, 0, 0));
         run->getImpForWrite()->setRotation(rotation);
         run->syncConnectionComponents(styleId, 0);
+        run->transformBy(place);
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
@@ -128,6 +136,57 @@ TEST_F(RunNetworkTest, TraysMeetingAtAnAngleGetEndCutsCollinearOnesNone) {
     tevbGraphSetStyleCalls(&styles);
 }
 
+// A tray whose end may join the other's side is cut at the face of the other's box its end lies
+// on. Carried anywhere, its end lies on that face only within rounding, on either side of it:
+// the cut is the same as the pair's at the origin, and is never lost.
+TEST_F(RunNetworkTest, ATrayEndOnTheOthersBoxIsCutAtThatFaceWhereverThePairStands) {
+    const ZkGeMatrix3d places[] = {
+        ZkGeMatrix3d(),
+        ZkGeMatrix3d::translation(ZkGeVector3d(5000, 3000, 0)) *
+            ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal(), ZkGePoint3d::kOrigin),
+        ZkGeMatrix3d::translation(ZkGeVector3d(1e6, -2e6, 3e5)) *
+            ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis, ZkGePoint3d::kOrigin),
+        ZkGeMatrix3d::rotation(2.2, ZkGeVector3d(0, 1, 1).normal(), ZkGePoint3d::kOrigin),
+    };
+    for (double rotation : {-M_PI / 4, -2.0}) {
+        struct Cut {
+            bool on;
+            ZkGeVector3d normal; // in the first tray's own coordinates
+            double offset;
+        };
+        std::vector<Cut> cuts;
+        for (const ZkGeMatrix3d& place : places) {
+            const ZkDbObjectId first = addRun<TevbDbCableTray>(0, 0.0, place);
+            const ZkDbObjectId second = addRun<TevbDbCableTray>(10, rotation, place);
+            ASSERT_TRUE(joined(first, second));
+            { ZkDbObjectPointer<TevbDbCableTray> tray(first, ZkDb::kForWrite); }
+            {
+                ZkDbObjectPointer<TevbDbCableTray> tray(first, ZkDb::kForRead);
+                const TevbGeCurveSweep* sweep = tray->getImpForRead()->getCurveSweep();
+                cuts.push_back(
+                    {sweep->isEndCut(), sweep->getEndCutNormal(), sweep->getEndCutOffset()});
+            }
+            erase(first);
+            erase(second);
+        }
+        // At the origin the end lies on the face it leaves through: cut there, at no distance,
+        // along a face of the other tray's box.
+        ASSERT_TRUE(cuts[0].on) << rotation;
+        EXPECT_NEAR(cuts[0].offset, 0.0, 1e-12);
+        const ZkGeVector3d along(std::cos(rotation), std::sin(rotation), 0);
+        const ZkGeVector3d across(-std::sin(rotation), std::cos(rotation), 0);
+        EXPECT_NEAR(std::max(std::fabs(cuts[0].normal.dotProduct(along)),
+                             std::fabs(cuts[0].normal.dotProduct(across))),
+                    1.0, 1e-9);
+        for (size_t k = 1; k < cuts.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "rotation " << rotation << ", place " << k);
+            EXPECT_TRUE(cuts[k].on);
+            EXPECT_NEAR(cuts[k].normal.dotProduct(cuts[0].normal), 1.0, 1e-9);
+            EXPECT_NEAR(cuts[k].offset, cuts[0].offset, 1e-9);
+        }
+    }
+}
+
 // A tray refreshes the trays joined to it (not other runs), with the graph's updates held
 // meanwhile and the hold released as it was.
 TEST_F(RunNetworkTest, TrayRefreshesTheTraysJoinedToIt) {
@@ -185,6 +244,78 @@ TEST(BoxFaceSearch, FindsTheNearestFaceAndFailsWithoutADirection) {
     }
 }
 
+// A point on a face, rounded to either side of it, lies on it: that face is found at no
+// distance, before a farther one.
+TEST(BoxFaceSearch, APointRoundedAcrossAFaceLiesOnIt) {
+    const ZkGePoint3d lo(0, 0, 0), hi(10, 4, 2);
+    struct Case {
+        const char* name;
+        ZkGePoint3d point;
+        ZkGeVector3d outward;
+        ZkGeVector3d normal;
+    } cases[] = {
+        {"outside along x", {-1e-13, 2, 1}, {1, 0, 0}, {-1, 0, 0}},
+        {"inside along x", {1e-13, 2, 1}, {1, 0, 0}, {-1, 0, 0}},
+        {"outside slanted", {-1e-13, 2, 1}, {1, 1, 0}, {-1, 0, 0}},
+        {"outside slanted, the y face", {5, 4 + 1e-13, 1}, {-1, -1, 0}, {0, 1, 0}},
+        // At a corner both faces are at no distance: the earlier axis keeps it.
+        {"at a corner, rounded", {-1e-16, 1e-15, 1}, {1, 1, 0}, {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGeVector3d normal;
+        double distance = -1.0;
+        ASSERT_TRUE(tevbBoxFaceSearch(lo, hi, c.point, c.outward, normal, distance));
+        EXPECT_EQ(normal, c.normal);
+        EXPECT_NEAR(distance, 0.0, 1e-12);
+    }
+}
+
 } // namespace
+
+// A point moved by a rounding finds the face it found before, at the distance it found, unless
+// two faces were as near: wherever a tray's end lies on the other's box, it is cut alike.
+RC_GTEST_PROP(BoxFaceSearchProperty, ARoundingMovesNeitherTheFaceNorTheDistance, ()) {
+    const auto size = [] { return *rc::gen::element(0.5, 1.0, 4.0, 2e-5, 300.0); };
+    // The box of a tray in its own coordinates, where the search is made.
+    const ZkGePoint3d lo(*rc::gen::element(0.0, -1.0, -30.0), *rc::gen::element(0.0, 3.0, -1e-5),
+                         *rc::gen::element(0.0, -2.0));
+    const ZkGePoint3d hi = lo + ZkGeVector3d(size(), size(), size());
+    // A point inside, each coordinate often on a face.
+    auto coordinate = [](double a, double b) {
+        const int pick = *rc::gen::inRange(0, 4);
+        if (pick == 0) return a;
+        if (pick == 1) return b;
+        return a + (b - a) * *rc::gen::inRange(0, 1001) / 1000.0;
+    };
+    const ZkGePoint3d p(coordinate(lo.x, hi.x), coordinate(lo.y, hi.y), coordinate(lo.z, hi.z));
+    const ZkGeVector3d v(*rc::gen::inRange(-4, 5), *rc::gen::inRange(-4, 5),
+                         *rc::gen::inRange(-4, 5));
+    RC_PRE(!v.isZeroLength());
+    // The rounding: a few units in the last place of the box's coordinates, either way.
+    const double scale = std::max(
+        {1.0, std::fabs(lo.x), std::fabs(lo.y), std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
+    const double ulp = scale * 1e-15;
+    const ZkGeVector3d nudge(ulp * *rc::gen::inRange(-4, 5), ulp * *rc::gen::inRange(-4, 5),
+                             ulp * *rc::gen::inRange(-4, 5));
+    ZkGeVector3d n0, n1;
+    double d0 = -1.0, d1 = -1.0;
+    RC_ASSERT(tevbBoxFaceSearch(lo, hi, p, v, n0, d0));
+    RC_ASSERT(tevbBoxFaceSearch(lo, hi, p + nudge, v, n1, d1));
+    RC_ASSERT(d0 >= 0.0);
+    RC_ASSERT(std::fabs(d1 - d0) <= 1e-9 * std::max(1.0, scale));
+    // Two faces as near as each other keep the earlier axis either way.
+    const double u[3] = {-v.x, -v.y, -v.z};
+    const double lows[3] = {lo.x, lo.y, lo.z}, highs[3] = {hi.x, hi.y, hi.z};
+    const double at[3] = {p.x, p.y, p.z};
+    int near = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (u[a] == 0.0) continue;
+        const double face = u[a] > 0 ? highs[a] : lows[a];
+        if (std::fabs(std::fabs((face - at[a]) / u[a]) * v.length() - d0) <= 1e-9) ++near;
+    }
+    RC_TAG(near > 1 ? "tie" : "one face");
+    RC_ASSERT(n0 == n1);
+}
 
 } // namespace run_runnetwork_test

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,92 @@ TEST_F(SchematicSymbolDisplayTest, PointsOfAnIsometricBlockFollowTheSymbolsByBlo
         SCOPED_TRACE(c.name);
         setComponent(4, c.ownOn, c.ownColour);
         EXPECT_EQ(points(c.linetype), c.points);
+    }
+}
+
+// The display editor lists a view-block component for each view definition the plan
+// representation offers, in order; a definition kept for another representation is not offered
+// and takes no component. The isometric block drawn is switched by the component listed for it.
+TEST_F(SchematicSymbolDisplayTest, AnIsometricBlockFollowsTheComponentListedForIt) {
+    // Definition 0 is kept for the model only; 1 is the plain top; 2 to 5 are plane 0's blocks.
+    auto* style = new TevbDbSchematicSymbolStyle;
+    auto* model = new TevbMvPartViewDef;
+    model->setBlockId(square(2.0));
+    model->setViewDirection(0, true);
+    model->setDisplayRepName("Model");
+    model->setName("model");
+    ASSERT_EQ(style->addViewDef(model), Zkad::eOk);
+    auto* plain = new TevbMvPartViewDef;
+    plain->setBlockId(square(1.0));
+    plain->setViewDirection(0, true);
+    plain->setAppliesToAllReps(1);
+    plain->setName("plain");
+    ASSERT_EQ(style->addViewDef(plain), Zkad::eOk);
+    for (int index : {0, 1, 4, 5}) {
+        auto* view = new TevbMvPartViewDef;
+        view->setBlockId(square(10.0 + index));
+        view->setViewKind(0);
+        view->setViewDirection(index, true);
+        view->setAppliesToAllReps(1);
+        view->setName("iso " + std::to_string(index));
+        ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+    }
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        ASSERT_EQ(nod->setAt("LISTED", style, styleId), Zkad::eOk);
+        style->close();
+    }
+    // Plane 0 turned 30 degrees draws the block of view index 0 (half size 10).
+    const ZkDbObjectId id = addSymbol(styleId, 0, 30.0);
+    ASSERT_DOUBLE_EQ(drawnSquare(id), 10.0);
+    // The component the editor lists under that block's definition: 3 + its place among the
+    // definitions the plan representation is offered (as the listing numbers them).
+    int listedIndex = -1;
+    {
+        ZkDbObjectPointer<TevbDbMvPartBaseDef> s(styleId, ZkDb::kForRead);
+        TevbViewBlockMap offered;
+        ASSERT_EQ(s->collectRepViewBlocks(tevStandardDisplayName(kTevViewKindPlan), offered),
+                  Zkad::eOk);
+        // The model's definition is not offered: the k-th entry is definition k + 1.
+        ASSERT_EQ(offered.size(), 5u);
+        ASSERT_EQ(offered.begin()->first, 1);
+        int k = 0;
+        for (const auto& entry : offered) {
+            if (entry.first == 2) listedIndex = 3 + k;
+            ++k;
+        }
+    }
+    ASSERT_EQ(listedIndex, 4);
+    // The block's lines take the colour of the component they are drawn in (by block).
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blocks_[2], ZkDb::kForRead);
+        ASSERT_TRUE(block);
+        for (const ZkDbObjectId& line : block->entityIds()) {
+            ZkDbObjectPointer<ZkDbEntity> e(line, ZkDb::kForWrite);
+            ASSERT_EQ(e->setColorIndex(0), Zkad::eOk);
+        }
+    }
+    // The colours the block's lines (half size 10) are drawn in.
+    auto colours = [&] {
+        std::set<int> seen;
+        for (const ZkGiPrimitive& p : drawn(id))
+            for (const ZkGePoint3d& q : p.worldPoints())
+                if (std::fabs(std::fabs(q.x - 100.0) - 10.0) < 1e-9 &&
+                    std::fabs(std::fabs(q.y) - 10.0) < 1e-9)
+                    seen.insert(p.traits.color);
+        return seen;
+    };
+    setComponent(0, true, 0);
+    struct Case {
+        const char* name;
+        std::int16_t listed, next; // the colours of the listed component and the one after it
+    } cases[] = {{"green, blue", 3, 5}, {"blue, green", 5, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setComponent(listedIndex, true, c.listed);
+        setComponent(listedIndex + 1, true, c.next);
+        EXPECT_EQ(colours(), std::set<int>{c.listed});
     }
 }
 
