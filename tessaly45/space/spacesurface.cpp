@@ -64,19 +64,35 @@ Zkad::ErrorStatus setBoundDefaults(TevbESpaceSurface& surface, ZkDbDatabase* db,
     return surface.setType(type);
 }
 
-// What a surface asks of a space: its total height, its normal (false when it does not open),
-// and the surface with an id in the space opened for write (null when either fails; the space,
-// when it opened, is handed back to be closed).
-double spaceTotalHeight(const ZkDbObjectId& id) {
+// The answer of ask(space) for the surface's owning space (the one of the id), or fallback when
+// it cannot be read. A surface is reached through its space, which is open then, for write too
+// while it is edited, when opening it again would be refused: the space holding the surface,
+// when it is that one and open, answers itself. Otherwise the space is opened by its id.
+template <class T, class Ask>
+T askOwnerSpace(const TevbESpaceSurface& surface, const ZkDbObjectId& id, Ask ask, T fallback) {
+    if (const TevbDbESpace* held = surface.getOwnerSpace();
+        held && held->objectId() == id && held->isReadEnabled())
+        return ask(*held);
     ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForRead);
-    return space ? space->getTotalHeight() : 0.0;
+    return space ? ask(*space.object()) : fallback;
 }
 
-bool spaceNormal(const ZkDbObjectId& id, ZkGeVector3d& out) {
-    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForRead);
-    if (!space) return false;
-    out = space->spaceNormal();
-    return true;
+// What a surface asks of a space: its total height, its normal (false when it cannot be read),
+// and the surface with an id in the space opened for write (null when either fails; the space,
+// when it opened, is handed back to be closed).
+double spaceTotalHeight(const TevbESpaceSurface& surface, const ZkDbObjectId& id) {
+    return askOwnerSpace(
+        surface, id, [](const TevbDbESpace& space) { return space.getTotalHeight(); }, 0.0);
+}
+
+bool spaceNormal(const TevbESpaceSurface& surface, const ZkDbObjectId& id, ZkGeVector3d& out) {
+    return askOwnerSpace(
+        surface, id,
+        [&out](const TevbDbESpace& space) {
+            out = space.spaceNormal();
+            return true;
+        },
+        false);
 }
 
 TevbESpaceSurface* openSurfaceForWrite(const ZkDbObjectId& id, int32_t surfaceId,
@@ -432,7 +448,7 @@ Zkad::ErrorStatus TevbESpaceSurface::convertUnits(const TevScaleData& scale) {
 double TevbESpaceSurface::getEffectiveHeight() const {
     if (isHeightOverridden()) return height_;
     if (ownerSpaceId_.isNull()) return 0.0;
-    return spaceTotalHeight(ownerSpaceId_);
+    return spaceTotalHeight(*this, ownerSpaceId_);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setHeight(double height) {
@@ -496,6 +512,10 @@ Zkad::ErrorStatus TevbESpaceSurface::setLink(const ZkDbObjectId& spaceId, int32_
     linkedSpaceId_ = spaceId;
     linkedSurfaceId_ = surfaceId;
     return Zkad::eOk;
+}
+
+TevbDbESpace* TevbESpaceSurface::getOwnerSpace() const {
+    return TevbDbESpace::cast(ownerObject());
 }
 
 int32_t TevbESpaceSurface::getSurfaceId() const {
@@ -764,7 +784,7 @@ Zkad::ErrorStatus TevbESpaceSurface::getOutlinePoints(std::array<ZkGePoint3d, 4>
 Zkad::ErrorStatus TevbESpaceSurface::getOpeningPoints(const TevbESpaceSurfaceComponent& opening,
                                                       std::array<ZkGePoint3d, 4>& out) const {
     ZkGeVector3d worldNormal;
-    if (ownerSpaceId_.isNull() || !spaceNormal(ownerSpaceId_, worldNormal))
+    if (ownerSpaceId_.isNull() || !spaceNormal(*this, ownerSpaceId_, worldNormal))
         return Zkad::eNullObjectPointer;
     // The points are in the space's own coordinates, as the outline's are, so the openings rise
     // along the space's normal as that system sees it: its Z axis. The display carries both into

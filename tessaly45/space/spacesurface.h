@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class TevbDbESpace;
 class ZkDbDatabase;
 struct ZkGePoint3d;
 
@@ -158,6 +159,9 @@ public:
 
     ZkDbObjectId getOwnerSpaceId() const { return ownerSpaceId_; }
     void setOwnerSpaceId(const ZkDbObjectId& id) { ownerSpaceId_ = id; }
+    // The engineering space the surface belongs to: its owning database object when that is a
+    // space, null for a free-standing surface or one held by any other object.
+    TevbDbESpace* getOwnerSpace() const;
 
     int32_t getOpeningCount() const { return openings_.count(); }
     TevbESpaceSurfaceComponent* getOpening(int32_t i);

@@ -1,18 +1,24 @@
 #include "tessaly45/space/spacesurface.h"
+#include "tessaly45/space/espace.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/generated.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
+#include "zk/ge/matrix3d.h"
 #include "tevarchbase/archstyles.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <cmath>
 
 namespace space_spacesurface_test {
 
@@ -73,6 +79,110 @@ TEST(TevbESpaceSurface, LinksAreRefusedByTypeAndByAMissingSurfaceId) {
     ASSERT_EQ(s.setLink(space, 3), Zkad::eOk);
     ASSERT_EQ(s.setType(4), Zkad::eOk);
     EXPECT_FALSE(s.hasLink());
+}
+
+// Each surface of a space in a drawing (boundary, floor and ceiling) answers that space as its
+// owner; a surface held by no space answers none, and so does a copy of a space's wall before it
+// is put in a ring.
+TEST(TevbESpaceSurface, ItsOwnerSpaceIsTheSpaceItBelongsTo) {
+    TestDrawing drawing;
+    auto* made = new TevbDbESpace;
+    auto profile = std::make_unique<TevSegmentProfile>();
+    ASSERT_EQ(profile->addRing(TevSegmentRing::fromPoints({{0, 0}, {4, 0}, {4, 3}, {0, 3}})),
+              Zkad::eOk);
+    ASSERT_EQ(made->getImpForWrite()->setProfile(*profile, 3.0), Zkad::eOk);
+    const ZkDbObjectId id = drawing.appendToModelSpace(made);
+    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForWrite);
+    ASSERT_TRUE(space);
+    for (int32_t index : {-2, -1, 0, 1, 2, 3}) {
+        TevbESpaceSurface* s = space->getSurface(index);
+        ASSERT_NE(s, nullptr) << index;
+        EXPECT_EQ(s->getOwnerSpace(), space.object()) << index;
+        EXPECT_EQ(s->getOwnerSpace()->objectId(), id) << index;
+    }
+    std::unique_ptr<TevGeSegment2d> piece = space->getSurface(0)->copy();
+    ASSERT_NE(TevbESpaceSurface::cast(piece.get()), nullptr);
+    EXPECT_EQ(TevbESpaceSurface::cast(piece.get())->getOwnerSpace(), nullptr);
+    const TevbESpaceSurface alone({0, 0}, {1, 0});
+    EXPECT_EQ(alone.getOwnerSpace(), nullptr);
+}
+
+// A window on a wall: its start offset, width, base height and height.
+struct Window {
+    double offset, width, base, height;
+};
+
+// A space of a drawing with a 4 x 3 boundary of the height, edited after it was added (its
+// surfaces know their space from then on) and placed, with one window on its first wall.
+ZkDbObjectId addSpaceWithWindow(TestDrawing& drawing, double height, const ZkGeMatrix3d& place,
+                                const Window& window) {
+    const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbESpace);
+    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForWrite);
+    EXPECT_TRUE(space);
+    if (!space) return id;
+    TevSegmentProfile profile;
+    EXPECT_EQ(profile.addRing(TevSegmentRing::fromPoints({{0, 0}, {4, 0}, {4, 3}, {0, 3}})),
+              Zkad::eOk);
+    EXPECT_EQ(space->getImpForWrite()->setProfile(profile, height), Zkad::eOk);
+    EXPECT_EQ(space->transformBy(place), Zkad::eOk);
+    TevbESpaceSurface* wall = space->getSurface(0);
+    EXPECT_NE(wall, nullptr);
+    int32_t at = -1;
+    if (wall)
+        EXPECT_EQ(wall->addOpeningAt(window.height, window.width, window.base, window.offset, at),
+                  Zkad::eOk);
+    return id;
+}
+
+// What the first wall of a space answers of it, with the space open in the mode: the effective
+// height, the outline and the window's corners (in the space's own coordinates), and the two
+// statuses.
+struct WallAnswers {
+    double height = -1.0;
+    Zkad::ErrorStatus outlineStatus = Zkad::eNotApplicable, cornersStatus = Zkad::eNotApplicable;
+    std::array<ZkGePoint3d, 4> outline, corners;
+};
+
+WallAnswers wallAnswers(const ZkDbObjectId& id, ZkDb::OpenMode mode) {
+    WallAnswers out;
+    ZkDbObjectPointer<TevbDbESpace> space(id, mode);
+    const TevbESpaceSurface* wall = space ? space->getImpForRead()->getSurfaceAt(0) : nullptr;
+    if (!wall || wall->getOpeningCount() != 1) return out;
+    out.height = wall->getEffectiveHeight();
+    out.outlineStatus = wall->getOutlinePoints(out.outline);
+    out.cornersStatus = wall->getOpeningPoints(*wall->getOpening(0), out.corners);
+    return out;
+}
+
+// What a wall answers of its space (the effective height of a wall without its own, its outline
+// and its openings' corners) is the same whether its space is open for read or, as while it is
+// edited, for write.
+TEST(TevbESpaceSurface, AWallAnswersFromItsSpaceOpenForReadOrWrite) {
+    TestDrawing drawing;
+    const ZkDbObjectId id = addSpaceWithWindow(drawing, 2.5, ZkGeMatrix3d(), {1.5, 0.5, 0.25, 1.2});
+    for (ZkDb::OpenMode mode : {ZkDb::kForRead, ZkDb::kForWrite}) {
+        SCOPED_TRACE(mode == ZkDb::kForRead ? "open for read" : "open for write");
+        ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForRead == mode ? ZkDb::kForRead
+                                                                         : ZkDb::kForWrite);
+        ASSERT_TRUE(space);
+        const TevbESpaceSurface* wall = space->getImpForRead()->getSurfaceAt(0);
+        ASSERT_NE(wall, nullptr);
+        ASSERT_FALSE(wall->isHeightOverridden());
+        ASSERT_EQ(wall->getOwnerSpaceId(), id);
+        const double total = space->getTotalHeight();
+        ASSERT_GT(total, 0.0);
+        EXPECT_DOUBLE_EQ(wall->getEffectiveHeight(), total);
+        std::array<ZkGePoint3d, 4> outline;
+        ASSERT_EQ(wall->getOutlinePoints(outline), Zkad::eOk);
+        EXPECT_TRUE(outline[2].isEqualTo(ZkGePoint3d(4, 0, total)));
+        EXPECT_TRUE(outline[3].isEqualTo(ZkGePoint3d(0, 0, total)));
+        ASSERT_EQ(wall->getOpeningCount(), 1);
+        std::array<ZkGePoint3d, 4> corners;
+        ASSERT_EQ(wall->getOpeningPoints(*wall->getOpening(0), corners), Zkad::eOk);
+        const ZkGePoint3d want[] = {{1.5, 0, 0.25}, {2.0, 0, 0.25}, {2.0, 0, 1.45}, {1.5, 0, 1.45}};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(corners[i].isEqualTo(want[i])) << i;
+    }
 }
 
 TEST(TevbESpaceSurface, SplitAndJoinMoveTheOpeningsWithTheirPieces) {
@@ -369,6 +479,42 @@ TEST(TevbESpaceSurface, TheSurfaceIdFieldIsMadeWithItsAttributeValues) {
     EXPECT_FALSE(field->isFlagA());
     EXPECT_EQ(field->getIndex(), 2);
     EXPECT_FALSE(field->isFlagB());
+}
+
+// Wherever a space stands and whatever its window, its wall answers the same with the space open
+// for write as open for read: the space's total height, the outline up to it, and the window's
+// corners laid out along the wall from its start and up by the base height.
+RC_GTEST_PROP(TevbESpaceSurface, AWallAnswersTheSameWithItsSpaceOpenForWrite, ()) {
+    const double height = *roundOr({1.0, 2.5, 3.0}, between(0.5, 20.0));
+    const Window window{*roundOr({0.0, 1.5, 2.0}, between(0.0, 3.5)),
+                        *roundOr({0.5, 1.0}, between(0.05, 0.5)),
+                        *roundOr({0.0, 0.25, 1.0}, between(0.0, 2.0)),
+                        *roundOr({1.0, 1.2}, between(0.05, 2.0))};
+    const ZkGeVector3d axis = *planeNormal();
+    const double angle = *roundOr({0.0, M_PI / 2, M_PI}, between(-M_PI, M_PI));
+    const ZkGeVector3d shift(*coordinate(), *coordinate(), *coordinate());
+    const ZkGeMatrix3d place = ZkGeMatrix3d::translation(shift) * ZkGeMatrix3d::rotation(angle, axis);
+    TestDrawing drawing;
+    const ZkDbObjectId id = addSpaceWithWindow(drawing, height, place, window);
+    const WallAnswers read = wallAnswers(id, ZkDb::kForRead);
+    // The reference shows a wall of the space's height and its window.
+    RC_ASSERT(read.height > 0.0);
+    RC_ASSERT(read.outlineStatus == Zkad::eOk);
+    RC_ASSERT(read.cornersStatus == Zkad::eOk);
+    const ZkGePoint3d p0(window.offset, 0.0, window.base);
+    const ZkGePoint3d want[] = {p0, p0 + ZkGeVector3d(window.width, 0, 0),
+                                p0 + ZkGeVector3d(window.width, 0, window.height),
+                                p0 + ZkGeVector3d(0, 0, window.height)};
+    for (size_t i = 0; i < 4; ++i)
+        RC_ASSERT(read.corners[i].distanceTo(want[i]) < 1e-9);
+    const WallAnswers written = wallAnswers(id, ZkDb::kForWrite);
+    RC_ASSERT(written.height == read.height);
+    RC_ASSERT(written.outlineStatus == Zkad::eOk);
+    RC_ASSERT(written.cornersStatus == Zkad::eOk);
+    for (size_t i = 0; i < 4; ++i) {
+        RC_ASSERT(written.outline[i].distanceTo(read.outline[i]) == 0.0);
+        RC_ASSERT(written.corners[i].distanceTo(read.corners[i]) == 0.0);
+    }
 }
 
 } // namespace space_spacesurface_test
