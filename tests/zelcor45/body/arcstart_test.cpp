@@ -132,10 +132,12 @@ RC_GTEST_PROP(ZelcorArcStart, BodiesAlongAnArcDoNotHangOnWhereItsAnglesStart, ()
         op, arcOf(centre, normal, normal.perpVector(), radius, start, sweep, reversed), r, grow);
     RC_LOG() << "volume about the origin " << atOrigin << ", placed " << placed << "\n";
     RC_ASSERT(placed > 0.0);
-    // Far out the volume carries the round-off of the coordinates times the body's surface.
+    // The kernel fits a skin afresh in each plane (a few parts in a million apart); far out the
+    // volume also carries the round-off of the coordinates times the body's surface. A profile
+    // laid askew misses by a tenth or more.
     const double reach =
         std::max({std::fabs(centre.x), std::fabs(centre.y), std::fabs(centre.z), radius});
-    const double tol = 1e-6 * atOrigin + 1e-9 * reach * radius * sweep * 8 * r * grow;
+    const double tol = 1e-4 * atOrigin + 1e-9 * reach * radius * sweep * 8 * r * grow;
     RC_ASSERT(std::fabs(placed - atOrigin) <= tol);
 }
 
