@@ -388,12 +388,16 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkin(const ZkGeCurve3d* path, ZkGePoint3
     if (!path) return Zkad::eInvalidInput;
     const NormalisedProfile start = normalised(startProfile);
     const NormalisedProfile end = normalised(endProfile);
+    // Each profile stands across the path where it is laid: the start one square to the path's
+    // tangent at the start of its interval, which need not be parameter 0 (a reversed arc's runs
+    // from its old end angle).
+    const ZkGeInterval interval = pathInterval(*path);
     BODY* first = nullptr;
-    if (Zkad::ErrorStatus es =
-            placeProfileWire(first, start.use(startProfile), startAngle, path, startPoint, 0.0);
+    if (Zkad::ErrorStatus es = placeProfileWire(first, start.use(startProfile), startAngle, path,
+                                                startPoint, interval.lowerBound());
         es != Zkad::eOk)
         return es;
-    const double u = pathInterval(*path).upperBound();
+    const double u = interval.upperBound();
     BODY* second = nullptr;
     if (Zkad::ErrorStatus es =
             placeProfileWire(second, end.use(endProfile), endAngle, path, path->evalPoint(u), u);
@@ -491,7 +495,7 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
         return applyMatrix(wire, ZkGeMatrix3d::rotation(param - lower, arc->normal(),
                                                         arc->center()));
     };
-    if (place(sections[0], start.use(startProfile), startAngle, startPoint, 0.0) != Zkad::eOk ||
+    if (place(sections[0], start.use(startProfile), startAngle, startPoint, lower) != Zkad::eOk ||
         place(sections[n - 1], end.use(endProfile), endAngle, endPoint, upper) != Zkad::eOk) {
         dropSections();
         return Zkad::eInvalidInput;
@@ -560,7 +564,8 @@ Zkad::ErrorStatus ZelcorAcisBody::sweepCoveredProfile(const ZkGeCurve3d* path,
     const bool endRun = endAlongFitTangent(*path, size, samples, endAlong);
     startAlongTangent(*path, lower, size, endRun, endAlong, samples);
     BODY* sheet = nullptr;
-    if (placeProfileWire(sheet, profile, 0.0, path, startPoint, 0.0) != Zkad::eOk)
+    // Laid square to the path's tangent at its start, the start of its interval.
+    if (placeProfileWire(sheet, profile, 0.0, path, startPoint, lower) != Zkad::eOk)
         return Zkad::eInvalidInput;
     ZelcorKernelCall call;
     if (Zkad::ErrorStatus es = outcomeToStatus(coverIntoSheet(sheet), sheet); es != Zkad::eOk)
