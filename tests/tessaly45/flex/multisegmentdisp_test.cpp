@@ -506,11 +506,11 @@ TEST_F(MultiSegmentDisplayTest, GripsMoveVerticesAndArcsKeepTheirOtherEnd) {
     EXPECT_EQ(rep->getStretchPoints(nullptr, none), Zkad::eInvalidInput);
 }
 
-// After a grip move (drawn first, so that it has made what it keeps) a member draws what, and
-// has the body of, a member built along its moved pieces: what it kept goes with the move, and
-// its joints are cut again at its close as a fresh member's are. Its box holds that body. (The
-// box itself is not the fresh member's: a fresh member is placed along its first piece and its
-// box is made in that frame, while the moved one keeps its placement.)
+// After a grip move (drawn first, so that it has made what it keeps) a member draws the path
+// views of, and has the body of, a member built along its moved pieces: what it kept goes with
+// the move, and its joints are cut again at its close as a fresh member's are. Its box holds
+// that body. (The box itself is not the fresh member's: a fresh member is placed along its
+// first piece and its box is made in that frame, while the moved one keeps its placement.)
 TEST_F(MultiSegmentDisplayTest, AfterAGripMoveTheMemberIsTheOneBuiltAlongItsMovedPieces) {
     struct Case {
         const char* name;
@@ -556,7 +556,10 @@ TEST_F(MultiSegmentDisplayTest, AfterAGripMoveTheMemberIsTheOneBuiltAlongItsMove
                         p.z >= box.points[0].z - 1e-9 && p.x <= box.points[1].x + 1e-9 &&
                         p.y <= box.points[1].y + 1e-9 && p.z <= box.points[1].z + 1e-9)
                 << checkPointText(p) << " beyond the box";
-        for (ZkRxClass* kind : kinds) {
+        // The path views: the 2-line and model views draw the body, whose facets follow the
+        // member's frame (a fresh member's turns with its first piece).
+        for (ZkRxClass* kind :
+             {TevbDbDispRepMultiSegmentPlan::desc(), TevbDbDispRepMultiSegment1Line::desc()}) {
             SCOPED_TRACE(kind->name());
             ASSERT_EQ(draw(kind, fresh, ZkGeVector3d::kZAxis), Zkad::eOk);
             const std::vector<ZkGiPrimitive> want = recorder.primitives();
