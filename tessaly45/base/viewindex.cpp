@@ -3,6 +3,8 @@
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;
@@ -71,4 +73,18 @@ int tevbIsoViewIndex(double angle, int plane) {
         if (angle >= s.from && (angle < s.to || (s.includesTo && angle <= s.to))) return s.index;
     }
     return kTevbViewTop;
+}
+
+double tevbIsoTurnAngle(double angle) {
+    if (!std::isfinite(angle) || (angle >= 0.0 && angle <= kFullTurn)) return angle;
+    double turned = std::fmod(angle, kFullTurn);
+    if (turned < 0.0) turned += kFullTurn;
+    // A rest a hair below 0 comes out as a full turn, the same direction as 0.
+    if (turned >= kFullTurn) return 0.0;
+    // The sectors meet at whole degrees: a whole number of degrees a turn round (-150 for 210)
+    // comes back a unit of the last place beside it, and is taken as that degree, as the
+    // sectors count it.
+    const double degrees = turned / kOneDegree;
+    const double whole = std::round(degrees);
+    return std::fabs(degrees - whole) <= 1e-9 ? whole * kOneDegree : turned;
 }

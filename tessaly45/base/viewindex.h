@@ -39,6 +39,13 @@ int tevbViewIndexOfObject(const TevDrawContext* context, const ZkGeMatrix3d& blo
 // outside 0 to a full turn.
 int tevbIsoViewIndex(double angle, int plane);
 
+// A symbol's rotation brought within one turn for the choice above: an angle from 0 to a full
+// turn as it stands, any other finite angle reduced into [0, a full turn). A rotation below 0 or
+// beyond a turn places the symbol as the angle a turn round does (a symbol placed by two axes
+// gets one from -half a turn to half a turn, a file or a setter may hold any), so it shows the
+// same face. What is stored is left as it is; a value that is not finite stays as it is.
+double tevbIsoTurnAngle(double angle);
+
 // Selects the view blocks of an isometric symbol: walks the definition's view definitions in
 // order and takes each one that is not an annotation, whose view kind can be read and equals
 // the plane, and whose view-direction mask holds the index of tevbIsoViewIndex. 0 with `out`

@@ -16,6 +16,11 @@
 
 namespace {
 
+// The share of a pattern arc's size that its middle point may stand off the line through its
+// ends and still be taken as on it: far above the rounding of coordinates out to 1e7 about a
+// figure a tenth of a unit across, far below the bulge of any drawn wave.
+constexpr double kFlexArcFlatness = 1e-6;
+
 void drawLine(TevDrawContext* ctx, const ZkGePoint3d& a, const ZkGePoint3d& b) {
     ctx->drawCurve(ZkGeLineSeg3d(a, b));
 }
@@ -322,15 +327,21 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
         return pt;
     };
     auto line = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) { sink.line(a, b); };
-    // An arc through three points that lie on one line is no arc, and none is drawn. The points
-    // are worked out where the path stands, a few units of the last place of their coordinates
-    // off: far from the origin three points on a line (a wave's half turned into the next
-    // stretch at a right-angled corner) come out that far off it, and would make an arc of a
-    // radius of millions whose centre follows the rounding. So they are taken as on one line
-    // within a tolerance grown with their coordinates, as they are at the origin.
+    // An arc through three points that lie on one line is no arc, and none is drawn (a wave's
+    // half turned into the next stretch at a right-angled corner has its three points on that
+    // stretch). Whether they lie on one line is decided against the size of the figure they
+    // make, so that a pattern decides it alike wherever it is placed: a corner a hair off a
+    // right angle is one whether it stands at the origin or far from it. The points are worked
+    // out where the path stands, a few units of the last place of their coordinates off, so the
+    // tolerance is never below what their coordinates carry (far out, three points on a line
+    // would otherwise make an arc of a radius of millions whose centre follows the rounding).
     auto arc3 = [&](const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) {
-        const ZkGeTol within =
-            zkgeTolAtMagnitude(std::max({zkgeMagnitude(a), zkgeMagnitude(m), zkgeMagnitude(b)}));
+        const double size = std::max({a.distanceTo(m), a.distanceTo(b), m.distanceTo(b)});
+        const double carried =
+            zkgeTolAtMagnitude(std::max({zkgeMagnitude(a), zkgeMagnitude(m), zkgeMagnitude(b)}))
+                .equalPoint();
+        const ZkGeTol within(std::max(carried, kFlexArcFlatness * size),
+                             ZkGeContext::gTol.equalVector());
         if (a.isEqualTo(m, within) || a.isEqualTo(b, within) || m.isEqualTo(b, within)) return;
         if (ZkGeLine3d(a, b).isOn(m, within)) return;
         sink.arc(a, m, b);

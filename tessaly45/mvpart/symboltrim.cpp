@@ -80,7 +80,7 @@ TevbDbMvPartBaseDef* openDefinition(const ZkDbObjectId& id, ZkGeScale3d& partSca
         if (symbol) {
             symbol->kind = tevbMemberKindOf(*part).symbolPlacement(*part, symbol->plane);
             if (const TevbImpMvPartBase* imp = part->getImpForRead())
-                symbol->angle = imp->rotation();
+                symbol->angle = tevbIsoTurnAngle(imp->rotation());
         }
         const ZkDbObjectId styleId = part->getStyleId();
         part->close();

@@ -191,7 +191,7 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
         if (tevbSymbolLinePlane(*symbol, followed) == Zkad::eOk) plane = followed;
     }
     const TevbImpMvPartBase* imp = symbol->getImpForRead();
-    const int b = tevbIsoViewIndex(imp ? imp->rotation() : 0.0, plane);
+    const int b = tevbIsoViewIndex(tevbIsoTurnAngle(imp ? imp->rotation() : 0.0), plane);
     const TevbDbMvPartBaseDef* def = data->style;
     struct Chosen {
         int32_t index;

@@ -252,6 +252,13 @@ void lineCircle(const Carrier& line, const Carrier& circle, std::vector<ZkGePoin
     ZkGePoint3d foot = line.point + line.axis * footParam;
     double h = (circle.point - foot).length();
     if (h > circle.radius + tol) return;
+    // A line that passes within the tolerance of touching the circle touches it at the foot.
+    // Near that the crossings lie sqrt(2 r e) either side of the foot for a gap e, so the
+    // rounding the coordinates carry (a few 1e-10 at a million) would part them by some 1e-5.
+    if (std::fabs(h - circle.radius) <= tol) {
+        out.push_back(foot);
+        return;
+    }
     double half = std::sqrt(std::max(0.0, circle.radius * circle.radius - h * h));
     out.push_back(foot + line.axis * half);
     out.push_back(foot - line.axis * half);
@@ -298,8 +305,15 @@ void circleCircle(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& 
     if (dist <= tol) return; // concentric: only an overlap, found through the ends
     if (dist > a.radius + b.radius + tol || dist < std::fabs(a.radius - b.radius) - tol) return;
     double x = (dist * dist + a.radius * a.radius - b.radius * b.radius) / (2 * dist);
-    double y = std::sqrt(std::max(0.0, a.radius * a.radius - x * x));
     ZkGeVector3d u = between / dist;
+    // Circles within the tolerance of touching (outside or inside) touch at one point on the
+    // line of their centres, for the reason given for a line and a circle.
+    if (std::fabs(dist - (a.radius + b.radius)) <= tol ||
+        std::fabs(dist - std::fabs(a.radius - b.radius)) <= tol) {
+        out.push_back(a.point + u * (x < 0.0 ? -a.radius : a.radius));
+        return;
+    }
+    double y = std::sqrt(std::max(0.0, a.radius * a.radius - x * x));
     ZkGeVector3d v = a.axis.crossProduct(u);
     out.push_back(a.point + u * x + v * y);
     out.push_back(a.point + u * x - v * y);

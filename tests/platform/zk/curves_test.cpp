@@ -8,8 +8,14 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/curve3d.h"
 
-#include <gtest/gtest.h>
+#include "support/rigidmotions.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -478,6 +484,91 @@ TEST(ZkDbCurve, LinesMeetAtShallowCrossingsOfAnyLength) {
             EXPECT_TRUE(points.empty());
         }
     }
+}
+
+namespace {
+
+// A touching pair drawn about the origin in XY and carried by m: a line touching a circle of
+// radius r at (r, 0, 0), or a second circle of radius r2 touching it there from outside (r2 > 0)
+// or from inside (r2 < 0, its centre at r + r2 on the X axis).
+struct Touching {
+    std::unique_ptr<ZkDbCurve> circle, other;
+    ZkGePoint3d touch;
+};
+
+Touching touchingPair(double r, double r2, const ZkGeMatrix3d& m) {
+    const ZkGeVector3d n = (m * ZkGeVector3d::kZAxis).normal();
+    Touching t;
+    t.circle = std::make_unique<ZkDbCircle>(m * ZkGePoint3d(0, 0, 0), n, r);
+    if (r2 == 0.0)
+        t.other =
+            std::make_unique<ZkDbLine>(m * ZkGePoint3d(r, -3 * r, 0), m * ZkGePoint3d(r, 2 * r, 0));
+    else
+        t.other = std::make_unique<ZkDbCircle>(m * ZkGePoint3d(r + r2, 0, 0), n, std::fabs(r2));
+    t.touch = m * ZkGePoint3d(r, 0, 0);
+    return t;
+}
+
+// Where the pair meets, extended, asked both ways: the points found, and the largest distance
+// of a found point from want.
+size_t meetings(const Touching& t, double& farthest) {
+    std::vector<ZkGePoint3d> one, other;
+    EXPECT_EQ(t.circle->intersectExtended(t.other.get(), one), Zkad::eOk);
+    EXPECT_EQ(t.other->intersectExtended(t.circle.get(), other), Zkad::eOk);
+    farthest = 0.0;
+    for (const auto* found : {&one, &other})
+        for (const ZkGePoint3d& p : *found)
+            farthest = std::max(farthest, p.distanceTo(t.touch));
+    EXPECT_EQ(one.size(), other.size());
+    return one.size();
+}
+
+} // namespace
+
+// A line touching a circle, and circles touching from outside or inside, meet once, at the
+// touch, wherever they are drawn: the rounding of coordinates some millions out leaves the line
+// a few 1e-10 inside the circle, which parted the two crossings by some 1e-5 along it.
+TEST(ZkDbCurveExtended, TouchingCurvesMeetOnceAtTheTouchWhereverPlaced) {
+    const ZkGeMatrix3d far = ZkGeMatrix3d::translation(ZkGeVector3d(1e6, -2e6, 3e5)) *
+                             ZkGeMatrix3d::rotation(1.1, ZkGeVector3d(1, 2, 3).normal());
+    const struct Case {
+        const char* name;
+        double r, r2;
+        ZkGeMatrix3d m;
+    } cases[] = {
+        {"a line at the origin", 2.5, 0.0, ZkGeMatrix3d()},
+        {"a line two million out, tilted", 2.5, 0.0, far},
+        {"a line ten million out", 1.5, 0.0,
+         ZkGeMatrix3d::translation(ZkGeVector3d(-1e7, 1e7, 0)) *
+             ZkGeMatrix3d::rotation(0.3, ZkGeVector3d::kZAxis)},
+        {"circles touching outside, far", 2.0, 3.0, far},
+        {"circles touching inside, far", 4.0, -1.5, far},
+        {"a small circle inside, far", 0.5, -0.25, far},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Touching t = touchingPair(c.r, c.r2, c.m);
+        double farthest = 0.0;
+        ASSERT_EQ(meetings(t, farthest), 1u);
+        EXPECT_LE(farthest, zkgePointTolAt(t.touch, t.touch));
+    }
+}
+
+// Property: a line or a circle touching a circle, in any plane, placed out to ten million,
+// meets it once at the touch, within the rounding of its coordinates.
+RC_GTEST_PROP(ZkDbCurveExtended, TouchingCurvesMeetOnceWhereverPlaced, ()) {
+    const double r = *roundOrBetween({1.0, 2.5, 0.5, 100.0}, 0.01, 1000.0);
+    const double r2 = *rc::gen::oneOf(
+        rc::gen::just(0.0), roundOrBetween({1.0, 3.0}, 0.01, 1000.0),
+        rc::gen::map(roundOrBetween({0.5}, 0.01, 0.99), [r](double f) { return -f * r; }));
+    const ZkGeMatrix3d turned = *rigidMotionsOutToAMillion();
+    const double reach = *rc::gen::element(1.0, 10.0);
+    const ZkGeMatrix3d m =
+        ZkGeMatrix3d::translation(turned.getCsOrigin().asVector() * (reach - 1)) * turned;
+    const Touching t = touchingPair(r, r2, m);
+    double farthest = 0.0;
+    RC_ASSERT(meetings(t, farthest) == 1u);
+    RC_ASSERT(farthest <= zkgePointTolAt(t.touch, t.touch));
 }
 
 TEST(ZkDbCurveExtended, CarriersMeetBeyondTheCurves) {

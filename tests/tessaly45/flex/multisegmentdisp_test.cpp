@@ -3,6 +3,7 @@
 // lines clipped at the end symbols.
 
 #include "tessaly45/graph/graphfixture.h"
+#include "support/carried.h"
 #include "support/drawone.h"
 #include "support/placements.h"
 
@@ -115,6 +116,29 @@ protected:
         return id;
     }
 
+    // A flexible duct as addFlex makes it, along the world curves given.
+    ZkDbObjectId addFlexAlong(std::vector<std::unique_ptr<ZkGeCurve3d>> curves) {
+        auto* flex = new TevbDbDuctFlex;
+        for (int32_t i = 0; i < static_cast<int32_t>(curves.size()); ++i) {
+            EXPECT_EQ(flex->setSegmentCurve(curves[size_t(i)], ZkGeVector3d::kZAxis, i), Zkad::eOk);
+            auto p = std::make_unique<TevProfile>();
+            EXPECT_EQ(p->makeCircle(5.0), Zkad::eOk);
+            EXPECT_EQ(flex->getImpForWrite()->setStartProfile(std::move(p), i), Zkad::eOk);
+        }
+        EXPECT_EQ(flex->updateJointCuts(), Zkad::eOk);
+        const int32_t last = static_cast<int32_t>(curves.size()) - 1;
+        flex->getImpForWrite()->getSegment(0)->setStartConnection(true);
+        flex->getImpForWrite()->getSegment(last)->setEndConnection(true);
+        flex->syncConnectionComponents(styleId, 0);
+        flex->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(styleId);
+        if (TevbConnectionComponentMember* c = flex->getImpForWrite()->findConnectionComponent(1))
+            c->setFlowDirection(1);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, flex), Zkad::eOk);
+        flex->close();
+        return id;
+    }
     // Draws the member through a representation of the drawing: the begin's answer.
     Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
                            TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
@@ -480,6 +504,71 @@ TEST_F(MultiSegmentDisplayTest, GripsMoveVerticesAndArcsKeepTheirOtherEnd) {
     // No multi-segment member: stretch points and snaps are refused.
     std::vector<ZkGePoint3d> none;
     EXPECT_EQ(rep->getStretchPoints(nullptr, none), Zkad::eInvalidInput);
+}
+
+// After a grip move (drawn first, so that it has made what it keeps) a member draws the path
+// views of, and has the body of, a member built along its moved pieces: what it kept goes with
+// the move, and its joints are cut again at its close as a fresh member's are. Its box holds
+// that body. (The box itself is not the fresh member's: a fresh member is placed along its
+// first piece and its box is made in that frame, while the moved one keeps its placement.)
+TEST_F(MultiSegmentDisplayTest, AfterAGripMoveTheMemberIsTheOneBuiltAlongItsMovedPieces) {
+    struct Case {
+        const char* name;
+        std::vector<int> grips;
+        ZkGeVector3d offset;
+    };
+    const Case cases[] = {
+        {"the joint of the line and the arc", {1, 2}, {0, -5, 0}},
+        {"the arc's middle", {3}, {2, 3, 0}},
+        {"the joint of the arc and the last line, lifted", {4, 5}, {6, 0, 7}},
+    };
+    ZkRxClass* kinds[] = {
+        TevbDbDispRepMultiSegmentPlan::desc(), TevbDbDispRepMultiSegment1Line::desc(),
+        TevbDbDispRepMultiSegment2Line::desc(), TevbDbDispRepMultiSegmentModel::desc()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId moved = addFlex();
+        for (ZkRxClass* kind : kinds)
+            ASSERT_EQ(draw(kind, moved, ZkGeVector3d::kZAxis), Zkad::eOk);
+        const Answer bodyBefore = bodyOf(db.get(), moved, 0);
+        ASSERT_FALSE(bodyBefore.volume.empty());
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        {
+            ZkDbObjectPointer<TevDbDispRep> rep(
+                tevRepresentationObjectId(db.get(), TevbDbDispRepMultiSegmentPlan::desc(), true),
+                ZkDb::kForRead);
+            ZkDbObjectPointer<TevbDbMultiSegment> member(moved, ZkDb::kForWrite);
+            ASSERT_TRUE(rep && member);
+            ASSERT_EQ(rep->moveGripPointsAt(member.object(), c.grips, c.offset), Zkad::eOk);
+            for (int32_t i = 0; i < member->getImpForRead()->getSegmentCount(); ++i)
+                pieces.push_back(member->getImpForRead()->getSegmentGeCurve(i));
+        }
+        ASSERT_EQ(pieces.size(), 3u);
+        const ZkDbObjectId fresh = addFlexAlong(std::move(pieces));
+        const Answer freshBody = bodyOf(db.get(), fresh, 0);
+        // The move changed the body: a body kept from before it would not pass.
+        ASSERT_FALSE(sameBodyCarried(bodyBefore, freshBody, ZkGeMatrix3d(), 1e-6));
+        EXPECT_TRUE(sameBodyCarried(freshBody, bodyOf(db.get(), moved, 0), ZkGeMatrix3d(), 1e-6));
+        const Answer box = boxOf(db.get(), moved, ZkGeMatrix3d());
+        ASSERT_EQ(box.points.size(), 2u);
+        for (const ZkGePoint3d& p : freshBody.points)
+            EXPECT_TRUE(p.x >= box.points[0].x - 1e-9 && p.y >= box.points[0].y - 1e-9 &&
+                        p.z >= box.points[0].z - 1e-9 && p.x <= box.points[1].x + 1e-9 &&
+                        p.y <= box.points[1].y + 1e-9 && p.z <= box.points[1].z + 1e-9)
+                << checkPointText(p) << " beyond the box";
+        // The path views: the 2-line and model views draw the body, whose facets follow the
+        // member's frame (a fresh member's turns with its first piece).
+        for (ZkRxClass* kind :
+             {TevbDbDispRepMultiSegmentPlan::desc(), TevbDbDispRepMultiSegment1Line::desc()}) {
+            SCOPED_TRACE(kind->name());
+            ASSERT_EQ(draw(kind, fresh, ZkGeVector3d::kZAxis), Zkad::eOk);
+            const std::vector<ZkGiPrimitive> want = recorder.primitives();
+            ASSERT_FALSE(want.empty());
+            ASSERT_EQ(draw(kind, moved, ZkGeVector3d::kZAxis), Zkad::eOk);
+            EXPECT_TRUE(sameDrawCarried(want, recorder.primitives(), ZkGeMatrix3d(),
+                                        ZkGeVector3d::kZAxis, 1e-5, 100.0));
+        }
+    }
 }
 
 // Every generic view kind draws the member (model facet bodies, 2-line solids, haloed lines,

@@ -171,9 +171,39 @@ TEST(FlexStations, AWaveAroundARightAngledCornerDrawsTheSameWhereverThePathIsPla
     }
 }
 
+// A wave 0.3 wide at a pitch of 1 along a leg of 1.5 and one of 2.5: its second station's
+// second half starts on the corner, and where the corner is a right angle its three points lie
+// on the leg after it, with no arc through them. A corner a hair off a right angle (1e-7, some
+// 1e-8 of bulge over half a stride) is taken as one, at the origin as three million out: there
+// it had no arc while at the origin an arc of a radius of 1.3e6 was drawn. A corner of 1e-5 off
+// has its arc (of a radius of 13,333) both there and here.
+TEST(FlexStations, ACornerAHairOffARightAngleDrawsTheSameWhereverPlaced) {
+    const struct Case {
+        double off;    // radians beyond a right angle
+        size_t pieces; // drawn at the origin
+    } cases[] = {{0.0, 7}, {1e-9, 7}, {1e-7, 7}, {-3e-8, 7}, {1e-5, 8}, {1e-3, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.off);
+        const double a = M_PI / 2 + c.off;
+        const std::vector<ZkGePoint3d> points{
+            ZkGePoint3d(0, 0, 0), ZkGePoint3d(1.5, 0, 0),
+            ZkGePoint3d(1.5 + 2.5 * std::cos(a), 2.5 * std::sin(a), 0)};
+        const DrawnPattern canonical = patternAlong(points, ZkGeMatrix3d(), 5, 1.0, 0.3);
+        EXPECT_EQ(canonical.kinds.size(), c.pieces);
+        for (const ZkGeMatrix3d& m :
+             {ZkGeMatrix3d::translation(ZkGeVector3d(3e6, -2e6, 1e6)),
+              placedAt(ZkGeVector3d(-1e7, 0, 5e6), 0.7, ZkGeVector3d(1, 2, 3).normal())}) {
+            const DrawnPattern placed = patternAlong(points, m, 5, 1.0, 0.3);
+            EXPECT_EQ(placed.kinds, canonical.kinds);
+            // A nearly flat arc's radius turns on the rounding of its points.
+            EXPECT_NEAR(placed.largestArc, canonical.largestArc, 1e-2 * canonical.largestArc);
+        }
+    }
+}
+
 // Placement: a wave or the ribs with loops along a path of two to four legs that turn right
-// angles as often as not, placed turned about any axis and moved out to 1e7, draws the pieces it
-// draws at the origin, and no arc far wider than its widest there.
+// angles (or a hair off them) as often as not, placed turned about any axis and moved out to 1e7,
+// draws the pieces it draws at the origin, and no arc far wider than its widest there.
 RC_GTEST_PROP(FlexStations, APatternsArcsAreTheSameWhereverThePathIsPlaced, ()) {
     const int legs = *rc::gen::inRange(2, 5);
     std::vector<ZkGePoint3d> points{ZkGePoint3d::kOrigin};
@@ -187,7 +217,8 @@ RC_GTEST_PROP(FlexStations, APatternsArcsAreTheSameWhereverThePathIsPlaced, ()) 
         points.push_back(points.back() +
                          ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * length);
         heading += *rc::gen::oneOf(
-            rc::gen::element(M_PI / 2, -M_PI / 2, 0.3),
+            rc::gen::element(M_PI / 2, -M_PI / 2, 0.3, M_PI / 2 + 1e-7, -M_PI / 2 - 3e-8,
+                             M_PI / 2 - 1e-5),
             rc::gen::map(rc::gen::inRange(-150, 150), [](int v) { return v / 100.0; }));
     }
     const int kind = *rc::gen::element(5, 2);

@@ -6,9 +6,11 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace schematic_placedoffset_test {
@@ -122,9 +124,11 @@ TEST(SchematicLinePlaced, TheParametersAndTheOffsetFollowThePlacement) {
                     ZkGePoint3d bs = startOf(*b), be = endOf(*b);
                     bs.transformBy(m);
                     be.transformBy(m);
-                    // Two million out the offset's ends drift by up to 3.4e-5 (the extended
-                    // intersections and the arc through three points round at that size).
-                    const double tol = m.getCsOrigin().asVector().length() > 1e5 ? 1e-4 : 1e-6;
+                    // The ends lie where the canonical ones carried do, within the rounding of
+                    // their coordinates: some 1e-9 two million out. The pieces meet where they
+                    // touch, and a touch is found as one point, not two crossings parted by
+                    // the rounding (they drifted 3.4e-5 apart there).
+                    const double tol = std::max(1e-9, 1e-14 * zkgeMagnitude(m.getCsOrigin()) * 2.0);
                     EXPECT_NEAR(startOf(*a).distanceTo(bs), 0.0, tol) << "piece " << i;
                     EXPECT_NEAR(endOf(*a).distanceTo(be), 0.0, tol) << "piece " << i;
                     if (i > 0 && !arcGone) {

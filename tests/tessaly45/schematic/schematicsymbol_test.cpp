@@ -428,6 +428,57 @@ TEST_F(SchematicSymbolTest, TrimmingSeesIsometricSymbols) {
     }
 }
 
+// The trim takes the isometric block of the face the symbol's direction shows: a rotation below
+// 0 or beyond a turn is the angle a turn round.
+TEST_F(SchematicSymbolTest, TrimmingTakesTheIsometricBlockOfTheRotationATurnRound) {
+    auto square = [&](const std::string& name, double half) {
+        const ZkDbObjectId block = d.addBlock(name);
+        const ZkGePoint3d c[] = {
+            {-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+        for (int i = 0; i < 4; ++i)
+            d.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
+        return block;
+    };
+    const ZkDbObjectId style = addStyle("TURNS", {});
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbolStyle> open(style, ZkDb::kForWrite);
+        auto* plain = new TevbMvPartViewDef;
+        plain->setBlockId(square("PLAIN", 1.0));
+        plain->setViewDirection(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()), true);
+        ASSERT_EQ(open->addViewDef(plain), Zkad::eOk);
+        // The top-plane block of the -Z face only: shown from 270 to 360 degrees.
+        auto* iso = new TevbMvPartViewDef;
+        iso->setBlockId(square("BOTTOM", 3.0));
+        iso->setViewKind(1);
+        iso->setViewDirection(kTevbViewBottom, true);
+        ASSERT_EQ(open->addViewDef(iso), Zkad::eOk);
+    }
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    struct Case {
+        double degrees;
+        double cutAt;
+    };
+    // 300 degrees is the reference: it shows the -Z face.
+    for (const Case& c : {Case{300.0, -3.0}, Case{-60.0, -3.0}, Case{-90.0, -3.0},
+                          Case{660.0, -3.0}, Case{-300.0, -1.0}}) {
+        SCOPED_TRACE(c.degrees);
+        const ZkDbObjectId id = addSymbol(style);
+        {
+            ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForWrite);
+            ASSERT_EQ(symbol->setIsoPlane(1), Zkad::eOk);
+            ASSERT_EQ(symbol->getImpForWrite()->setRotation(c.degrees * kDegree), Zkad::eOk);
+        }
+        ZkGeLineSeg3d line(ZkGePoint3d(-10, 0, 0), ZkGePoint3d(0, 0, 0));
+        ZkGeInterval range;
+        line.getInterval(range);
+        const double end = range.upperBound();
+        ASSERT_EQ(tevbTrimCurveAtSymbolBox(&line, &end, ZkGeMatrix3d(), nullptr, &id,
+                                           ZkGeScale3d(1, 1, 1), false),
+                  Zkad::eOk);
+        EXPECT_NEAR(line.endPoint().x, c.cutAt, 1e-9);
+    }
+}
+
 TEST_F(SchematicSymbolTest, SymbolRoundTripsThroughDwgAndDxfCopyFilers) {
     const ZkDbObjectId id = addSymbol(addStyle("S", {{0, 0}, {2, 0}}));
     ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForWrite);

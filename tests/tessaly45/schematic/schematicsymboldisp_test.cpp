@@ -201,6 +201,43 @@ TEST_F(SchematicSymbolDisplayTest, PlaneAndRotationChooseTheIsometricBlockAtTheE
     }
 }
 
+// A rotation below 0 or beyond a turn turns the symbol as the angle a turn round does, so it
+// shows that angle's face, not the plan one. A symbol placed by two axes (as one joined between
+// two connectors is placed again) stores an angle from -half a turn to half a turn.
+TEST_F(SchematicSymbolDisplayTest, ARotationOutsideATurnShowsTheFaceOfTheSameDirection) {
+    const ZkDbObjectId style = addStyle({0, 1, 2});
+    struct Case {
+        int plane;
+        double degrees; // as stored
+        double within;  // the same direction within a turn
+    };
+    const Case cases[] = {
+        {1, -90.0, 270.0},         {1, -179.0, 181.0}, {0, -60.0, 300.0},
+        {0, -150.0, 210.0},        {2, -200.0, 160.0}, {1, 450.0, 90.0},
+        {0, 720.0 + 130.0, 130.0}, {2, -0.0, 0.0},     {1, -360.0 - 45.0, 315.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "plane " << c.plane << " at " << c.degrees);
+        const ZkDbObjectId reference = addSymbol(style, c.plane, c.within);
+        const double want = drawnSquare(reference);
+        // The reference shows an isometric block: one of 10, 11, 14 and 15.
+        ASSERT_GE(want, 10.0);
+        const ZkDbObjectId turned = addSymbol(style, c.plane, c.degrees);
+        EXPECT_NEAR(drawnSquare(turned), want, 1e-9);
+    }
+    // Placed by its axes with X along -Y: stored as -90 degrees, shown as 270 (the -Z face).
+    const ZkDbObjectId placed = addSymbol(style, 1, 0.0);
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(placed, ZkDb::kForWrite);
+        TevbImpSchematicSymbol* imp = symbol->getImpForWrite();
+        ASSERT_EQ(imp->setCoordSystem(ZkGePoint3d(100, 0, 0), ZkGeVector3d(0, -1, 0),
+                                      ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        ASSERT_LT(imp->rotation(), 0.0);
+    }
+    EXPECT_NEAR(drawnSquare(placed), 10.0 + kTevbViewBottom, 1e-9);
+}
+
 TEST_F(SchematicSymbolDisplayTest, WithoutBlocksOfItsPlaneASymbolDrawsLikeAPart) {
     // Isometric blocks for plane 0 only: a symbol in plane 2 falls back to the plain block.
     const ZkDbObjectId style = addStyle({0, 2});
