@@ -193,23 +193,36 @@ inline double sizeOf(const ZkGiPrimitive& p) {
     return r.length();
 }
 
-// Whether q is p carried by m, both seen along v, within tol (areas within tol times size).
-inline bool carriedPrimitive(const ZkGiPrimitive& p, const ZkGiPrimitive& q, const ZkGeMatrix3d& m,
-                             const ZkGeVector3d& v, double tol, double size) {
+// A primitive's places seen along v once carried by m, and its size: worked out once a primitive
+// where a draw is matched against another.
+struct SeenPrimitive {
+    std::vector<ZkGePoint3d> places;
+    double size = 0;
+};
+
+inline SeenPrimitive seenPrimitive(const ZkGiPrimitive& p, const ZkGeMatrix3d& m,
+                                   const ZkGeVector3d& v) {
+    SeenPrimitive out{placesOf(p), sizeOf(p)};
+    for (ZkGePoint3d& w : out.places)
+        w = seenAlong(m * w, v);
+    return out;
+}
+
+// Whether q is p carried by m, both seen along v, within tol (areas within tol times size), from
+// their places seen (sp of p carried by m, sq of q as drawn).
+inline bool carriedSeen(const ZkGiPrimitive& p, const SeenPrimitive& sp, const ZkGiPrimitive& q,
+                        const SeenPrimitive& sq, const ZkGeMatrix3d& m, const ZkGeVector3d& v,
+                        double tol, double size) {
     if (p.kind != q.kind || p.isFilled() != q.isFilled()) return false;
     if (p.kind == ZkGiPrimitiveKind::kText && p.string != q.string) return false;
-    std::vector<ZkGePoint3d> want = placesOf(p);
-    std::vector<ZkGePoint3d> got = placesOf(q);
+    const std::vector<ZkGePoint3d>& want = sp.places;
+    const std::vector<ZkGePoint3d>& got = sq.places;
     if (want.size() != got.size()) return false;
-    for (ZkGePoint3d& w : want)
-        w = seenAlong(m * w, v);
-    for (ZkGePoint3d& g : got)
-        g = seenAlong(g, v);
-    if (std::fabs(sizeOf(p) - sizeOf(q)) > tol) return false;
+    if (std::fabs(sp.size - sq.size) > tol) return false;
     if (p.kind == ZkGiPrimitiveKind::kText && !turnsNothing(m)) {
         // A text stays upright in its view: turned with the members, it is laid out from its
         // place the other way, so that its place moves along its own length (a few heights).
-        const double reach = (p.string.size() + 1) * sizeOf(p) + tol;
+        const double reach = (p.string.size() + 1) * sp.size + tol;
         return want.front().distanceTo(got.front()) <= reach;
     }
     auto sameInOrder = [&](bool reversed) {
@@ -244,6 +257,13 @@ inline bool carriedPrimitive(const ZkGiPrimitive& p, const ZkGiPrimitive& q, con
     return false;
 }
 
+// Whether q is p carried by m, both seen along v, within tol (areas within tol times size).
+inline bool carriedPrimitive(const ZkGiPrimitive& p, const ZkGiPrimitive& q, const ZkGeMatrix3d& m,
+                             const ZkGeVector3d& v, double tol, double size) {
+    return carriedSeen(p, seenPrimitive(p, m, v), q, seenPrimitive(q, ZkGeMatrix3d(), v), m, v,
+                       tol, size);
+}
+
 inline std::string describePrimitive(const ZkGiPrimitive& p) {
     static const char* kinds[] = {"polyline", "polygon", "circle", "arc", "text"};
     std::ostringstream s;
@@ -275,19 +295,30 @@ inline ::testing::AssertionResult sameDrawCarried(const std::vector<ZkGiPrimitiv
         }
         return off;
     }
+    // Each primitive's places seen once; a draw mostly comes in the canonical order, so the
+    // primitive at the same index is tried first.
+    std::vector<SeenPrimitive> seenGot;
+    seenGot.reserve(got.size());
+    for (const ZkGiPrimitive& g : got)
+        seenGot.push_back(seenPrimitive(g, ZkGeMatrix3d(), v));
     std::vector<bool> used(got.size(), false);
     size_t off = 0;
     std::string first;
     for (const ZkGiPrimitive& w : want) {
+        const size_t at = static_cast<size_t>(&w - want.data());
+        const SeenPrimitive seenWant = seenPrimitive(w, m, v);
+        auto matches = [&](size_t j) {
+            return !used[j] && carriedSeen(w, seenWant, got[j], seenGot[j], m, v, tol, size);
+        };
         bool found = false;
+        if (matches(at)) used[at] = found = true;
         for (size_t j = 0; j < got.size() && !found; ++j)
-            if (!used[j] && carriedPrimitive(w, got[j], m, v, tol, size)) used[j] = found = true;
+            if (matches(j)) used[j] = found = true;
         if (found || off++ > 0) continue;
         ZkGiPrimitive carried = w;
         carried.transform = m * w.transform;
-        const size_t i = static_cast<size_t>(&w - want.data());
         first = "nothing drawn as the canonical " + describePrimitive(w) + " carried to " +
-                describePrimitive(carried) + "; drawn in its place: " + describePrimitive(got[i]);
+                describePrimitive(carried) + "; drawn in its place: " + describePrimitive(got[at]);
     }
     if (off == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
