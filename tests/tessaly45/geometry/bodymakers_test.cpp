@@ -654,7 +654,7 @@ TEST(TevbBodyMakers, ACoveredSweepOfASmallSectionKeepsToThePathDrawn) {
     const double tolerance = tevbCoveredSweepTolerance(nullptr, 3.0);
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, 3.0 / 8);
     EXPECT_LE(strayFrom(path, points, 400), tolerance * 1.1);
-    auto round = circle(1.5);
+    auto round = circleProfile(1.5);
     TevbAcisBody body;
     ASSERT_EQ(body.sweepCoveredProfile(path, round.get(), nullptr), Zkad::eOk);
     ASSERT_TRUE(body.isSolid());
@@ -876,7 +876,7 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
              << describeMatrix(placed) << "\n";
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
     RC_ASSERT(points.size() >= 4u);
-    auto round = circle(across / 2);
+    auto round = circleProfile(across / 2);
     TevbAcisBody body;
     RC_ASSERT(body.sweepCoveredProfile(path, round.get(), nullptr) == Zkad::eOk);
     RC_ASSERT(body.isSolid());
