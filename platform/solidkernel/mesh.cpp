@@ -11,6 +11,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_ShapeSet.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
@@ -133,6 +134,21 @@ bool bodyExtents(const void* body, ZkGePoint3d& low, ZkGePoint3d& high) {
 // change with the library. It holds the reader's header line first.
 constexpr char kStoredHeader[] = "CASCADE Topology V";
 
+// The text writer puts each shape's own numbers (a vertex's point, tolerances, an edge's range and
+// its ends on faces) at 15 significant digits where curves and surfaces get 17: a vertex 1e7 from
+// the origin would come back up to 5e-8 from where it was, off its own edges' curves. Written at
+// 17 digits, every number reads back as the double it was; the reader takes either.
+class ExactShapeSet : public BRepTools_ShapeSet {
+public:
+    ExactShapeSet() : BRepTools_ShapeSet(Standard_False, Standard_False) {}
+    using BRepTools_ShapeSet::WriteGeometry;
+    void WriteGeometry(const TopoDS_Shape& shape, Standard_OStream& out) const override {
+        const std::streamsize was = out.precision(17);
+        BRepTools_ShapeSet::WriteGeometry(shape, out);
+        out.precision(was);
+    }
+};
+
 bool saveBody(const void* body, std::vector<uint8_t>& bytes) {
     bytes.clear();
     try {
@@ -140,8 +156,12 @@ bool saveBody(const void* body, std::vector<uint8_t>& bytes) {
         if (sk::isEmptyShape(shape)) return true;
         std::ostringstream out;
         out.imbue(std::locale::classic());
-        BRepTools::Write(shape, out, Standard_False, Standard_False,
-                         TopTools_FormatVersion_VERSION_3);
+        // As BRepTools::Write writes it, with the shapes' own numbers exact.
+        ExactShapeSet set;
+        set.SetFormatNb(TopTools_FormatVersion_VERSION_3);
+        set.Add(shape);
+        set.Write(out);
+        set.Write(shape, out);
         if (!out) return false;
         const std::string text = out.str();
         bytes.assign(text.begin(), text.end());

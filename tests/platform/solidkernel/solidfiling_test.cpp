@@ -3,7 +3,9 @@
 
 #include "platform/solidkernel/support.h"
 
+#include "solidkernel/transf.h"
 #include "support/drawing.h"
+#include "support/generated.h"
 #include "support/filing.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -14,8 +16,12 @@
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +95,85 @@ std::unique_ptr<ZkDb3dSolid> solidWithForm(const std::vector<uint8_t>& form) {
     return solid;
 }
 
+// The corners of the body's facets and the ends of its edges, in the kernel's order: the
+// facets' corners on the faces' outlines are their vertices' points.
+std::vector<ZkGePoint3d> cornersOf(const BODY* body) {
+    std::vector<ZkGePoint3d> corners;
+    std::vector<int> triangles;
+    EXPECT_TRUE(api_facet_body(body, 0.01, corners, triangles).ok());
+    ENTITY_LIST edges;
+    EXPECT_TRUE(api_get_edges(const_cast<BODY*>(body), edges).ok());
+    for (int i = 0; i < edges.count(); ++i) {
+        const EDGE* edge = static_cast<const EDGE*>(edges[i]);
+        corners.push_back(edge->start_pos());
+        corners.push_back(edge->end_pos());
+    }
+    return corners;
+}
+
+// Whether the body, carried by `placed` and filed through the drawing file's filer, comes back
+// with every corner where it was, to the rounding of its coordinates; what differs otherwise.
+::testing::AssertionResult comesBackWhereItWas(BodyPtr body, const transf& placed) {
+    if (!api_apply_transf(body.get(), placed).ok())
+        return ::testing::AssertionFailure() << "not placed";
+    ZkDb3dSolid solid;
+    if (solid.setBody(body.get()) != Zkad::eOk) return ::testing::AssertionFailure() << "not set";
+    body.release();
+    const std::vector<ZkGePoint3d> before = cornersOf(bodyOf(solid));
+    std::unique_ptr<ZkDb3dSolid> back = throughDwg(solid, ZkDb::kFileFiler);
+    if (back->bodyStatus() != Zkad::eOk || !bodyOf(*back))
+        return ::testing::AssertionFailure() << "not restored";
+    const std::vector<ZkGePoint3d> after = cornersOf(bodyOf(*back));
+    if (before.empty() || after.size() != before.size())
+        return ::testing::AssertionFailure() << after.size() << " corners where " << before.size();
+    // A direction read back is made unit again, which may move a point by a unit or two in the
+    // last place of its coordinates; 15 digits moved a corner 1e7 out by up to 5e-8.
+    double worst = 0, magnitude = 1;
+    for (size_t i = 0; i < before.size(); ++i) {
+        worst = std::max(worst, before[i].distanceTo(after[i]));
+        magnitude = std::max(
+            {magnitude, std::fabs(before[i].x), std::fabs(before[i].y), std::fabs(before[i].z)});
+    }
+    if (worst > 4 * std::numeric_limits<double>::epsilon() * magnitude)
+        return ::testing::AssertionFailure() << "a corner came back " << worst << " off";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
+
+// A block and a cylinder turned and moved far out come back from the drawing file where they
+// were: with a vertex's point written at 15 digits, this block's corner 1e7 out came back 6.7e-8
+// from where it was, off its edges' curves.
+TEST(ZkDb3dSolidFiling, ABodyFarOutComesBackWhereItWas) {
+    const transf placed = rotate_transf(0.7, ZkGeVector3d(1, 2, 3).normal()) *
+                          translate_transf({1e7 + 1.0 / 3, -1e7 - 2.0 / 3, 12345678.123456789});
+    EXPECT_TRUE(comesBackWhereItWas(makeBlock({0, 0, 0}, {1.0 / 7, 2.0 / 3, 5.0 / 9}), placed));
+    BODY* cylinder = nullptr;
+    ASSERT_TRUE(
+        api_solid_cylinder_cone({0, 0, 0}, {1.0 / 3, 0, 2}, 1.0 / 7, 1.0 / 7, 1, nullptr, cylinder)
+            .ok());
+    EXPECT_TRUE(comesBackWhereItWas(BodyPtr(cylinder), placed));
+}
+
+// Any block, of any proportions, turned about any axis and moved anywhere out to 1e7, comes back
+// from the drawing file with its corners where they were, to their rounding. (A curved face's
+// facets may take a point more or less when a direction read back is a unit in its last place
+// off, so the generated bodies are flat-faced: their facets' corners are their vertices.)
+RC_GTEST_PROP(ZkDb3dSolidFiling, ABodyAnywhereComesBackWhereItWas, ()) {
+    const double a = *roundOr({1.0, 0.5}, between(0.1, 1e4, true));
+    const double b = *roundOr({1.0, 2.0}, between(0.1, 1e4, true));
+    const double c = *roundOr({1.0, 1.0 / 3}, between(0.1, 1e4, true));
+    const ZkGeVector3d axis = *planeNormal();
+    const double angle = *roundOr({0.0, M_PI / 2, M_PI}, between(-M_PI, M_PI));
+    const auto far = [] { return *roundOr({0.0, -1e7, 1e7}, between(-1e7, 1e7)); };
+    const ZkGeVector3d move(far(), far(), far());
+    RC_LOG() << "block " << a << " x " << b << " x " << c << ", turned " << angle << " about ("
+             << axis.x << ", " << axis.y << ", " << axis.z << "), moved (" << move.x << ", "
+             << move.y << ", " << move.z << ")\n";
+    const ::testing::AssertionResult same = comesBackWhereItWas(
+        makeBlock({0, 0, 0}, {a, b, c}), rotate_transf(angle, axis) * translate_transf(move));
+    if (!same) RC_FAIL(same.message());
+}
 
 TEST(ZkDb3dSolidFiling, TheBodyComesBackThroughEveryFiler) {
     const std::unique_ptr<ZkDb3dSolid> solid = blockSolid();
