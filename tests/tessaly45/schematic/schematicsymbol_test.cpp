@@ -41,6 +41,16 @@ struct ViewEntry {
 class SchematicSymbolTest : public ::testing::Test {
 protected:
     // A symbol style with connectors at the points and one view definition per entry.
+    // A block of a square 2 x half across about its origin, named name.
+    ZkDbObjectId squareBlock(const std::string& name, double half) {
+        const ZkDbObjectId block = d.addBlock(name);
+        const ZkGePoint3d c[] = {
+            {-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+        for (int i = 0; i < 4; ++i)
+            d.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
+        return block;
+    }
+
     ZkDbObjectId addStyle(const std::string& key, const std::vector<ViewEntry>& views,
                           const std::vector<ZkGePoint3d>& connectors = {}) {
         auto* style = new TevbDbSchematicSymbolStyle;
@@ -384,24 +394,16 @@ TEST_F(SchematicSymbolTest, DefaultsAuditAndTheStyleCreatorReachTheDictionaries)
 
 // Lines are trimmed at an isometric symbol's isometric blocks, at a plain symbol's other blocks.
 TEST_F(SchematicSymbolTest, TrimmingSeesIsometricSymbols) {
-    auto square = [&](const std::string& name, double half) {
-        const ZkDbObjectId block = d.addBlock(name);
-        const ZkGePoint3d c[] = {
-            {-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
-        for (int i = 0; i < 4; ++i)
-            d.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
-        return block;
-    };
     const ZkDbObjectId style = addStyle("TRIM", {});
     {
         ZkDbObjectPointer<TevbDbSchematicSymbolStyle> open(style, ZkDb::kForWrite);
         auto* plain = new TevbMvPartViewDef;
-        plain->setBlockId(square("SMALL", 1.0));
+        plain->setBlockId(squareBlock("SMALL", 1.0));
         plain->setViewDirection(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()), true);
         ASSERT_EQ(open->addViewDef(plain), Zkad::eOk);
         // The top-plane block shown at rotation 0, also flagged for the plain view.
         auto* iso = new TevbMvPartViewDef;
-        iso->setBlockId(square("LARGE", 3.0));
+        iso->setBlockId(squareBlock("LARGE", 3.0));
         iso->setViewKind(1);
         iso->setViewDirection(tevbIsoViewIndex(0.0, 1), true);
         iso->setViewDirection(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()), true);
@@ -431,24 +433,16 @@ TEST_F(SchematicSymbolTest, TrimmingSeesIsometricSymbols) {
 // The trim takes the isometric block of the face the symbol's direction shows: a rotation below
 // 0 or beyond a turn is the angle a turn round.
 TEST_F(SchematicSymbolTest, TrimmingTakesTheIsometricBlockOfTheRotationATurnRound) {
-    auto square = [&](const std::string& name, double half) {
-        const ZkDbObjectId block = d.addBlock(name);
-        const ZkGePoint3d c[] = {
-            {-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
-        for (int i = 0; i < 4; ++i)
-            d.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
-        return block;
-    };
     const ZkDbObjectId style = addStyle("TURNS", {});
     {
         ZkDbObjectPointer<TevbDbSchematicSymbolStyle> open(style, ZkDb::kForWrite);
         auto* plain = new TevbMvPartViewDef;
-        plain->setBlockId(square("PLAIN", 1.0));
+        plain->setBlockId(squareBlock("PLAIN", 1.0));
         plain->setViewDirection(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()), true);
         ASSERT_EQ(open->addViewDef(plain), Zkad::eOk);
         // The top-plane block of the -Z face only: shown from 270 to 360 degrees.
         auto* iso = new TevbMvPartViewDef;
-        iso->setBlockId(square("BOTTOM", 3.0));
+        iso->setBlockId(squareBlock("BOTTOM", 3.0));
         iso->setViewKind(1);
         iso->setViewDirection(kTevbViewBottom, true);
         ASSERT_EQ(open->addViewDef(iso), Zkad::eOk);
