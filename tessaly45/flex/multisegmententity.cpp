@@ -28,6 +28,7 @@
 #include "zk/ge/spline3d.h"
 #include "zk/ge/pointtol.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,6 +209,23 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
     TevbImpMultiSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
     const int32_t n = imp->getSegmentCount();
+    // The segments' ends are kept in the member's frame, near its origin, but they carry the
+    // rounding of the drawing's coordinates they were written at: far out, an arc's end taken
+    // from its centre strays a few 1e-10 from the point the next segment starts at. Ends are
+    // compared with the point tolerance of the largest coordinate any of them has in the drawing.
+    double magnitude = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const TevbGeCurveSweep* s = imp->getSegment(i);
+        if (!s) continue;
+        for (ZkGePoint3d e : {s->getCurveStartPoint(), s->getCurveEndPoint()}) {
+            e.transformBy(imp->placement());
+            magnitude = std::max(magnitude, zkgeMagnitude(e));
+        }
+    }
+    const ZkGeTol jointTol = zkgeTolAtMagnitude(magnitude);
+    auto same = [&jointTol](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return a.isEqualTo(b, jointTol);
+    };
     for (int32_t i = 0; i < n; ++i) {
         TevbGeCurveSweep* s = imp->getSegment(i);
         if (!s) continue;
@@ -218,13 +236,13 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
             const TevbGeCurveSweep* o = imp->getSegment(j);
             if (j == i || !o) continue;
             const ZkGePoint3d a = o->getCurveStartPoint(), b = o->getCurveEndPoint();
-            if (prev < 0 && (zkgeSamePoint(a, p) || zkgeSamePoint(b, p))) {
+            if (prev < 0 && (same(a, p) || same(b, p))) {
                 prev = j;
-                prevAtEnd = zkgeSamePoint(b, p);
+                prevAtEnd = same(b, p);
             }
-            if (next < 0 && (zkgeSamePoint(a, q) || zkgeSamePoint(b, q))) {
+            if (next < 0 && (same(a, q) || same(b, q))) {
                 next = j;
-                nextAtEnd = zkgeSamePoint(b, q);
+                nextAtEnd = same(b, q);
             }
         }
         if (s->getPathType() == TevbImpMultiSegment::kArcPath &&

@@ -2,6 +2,7 @@
 #include "tessaly45/flex/multisegmentstyle.h"
 
 #include "support/drawing.h"
+#include "support/generated.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/layoutaccess.h"
@@ -11,6 +12,7 @@
 #include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 
@@ -313,6 +315,118 @@ TEST(TevbMultiSegmentJoins, AFailedConnectorQueryEndsTheFollowing) {
         ASSERT_EQ(open->getEndPoint(e), Zkad::eOk);
         expectNear(e, c.end);
     }
+}
+
+namespace {
+
+// A chain of an arc and a line drawn as a user draws them, on the plane through `at` across
+// `normal`: the arc by three points (its start, a point halfway along and its end), turning left
+// (turn +1) or right (-1) by `angle` from heading along the plane's X axis with radius r, and the
+// line of length 10 continuing from the arc's end along its end tangent, the two sharing the
+// very point the user gave; or, when arcFirst is false, the line first, ending where the arc
+// starts. The chain is written segment by segment and its joints cut (plain mitres).
+ZkDbObjectId addArcAndLine(TestDrawing& d, const ZkGePoint3d& at, const ZkGeVector3d& normal,
+                           double turn, double r, double angle, bool arcFirst) {
+    const ZkGeVector3d n = normal.normal();
+    const ZkGeVector3d x = n.perpVector().normal();
+    const ZkGeVector3d y = n.crossProduct(x).normal();
+    const ZkGePoint3d centre = at + turn * r * y;
+    auto onArc = [&](double t) {
+        return centre - turn * r * std::cos(t) * y + r * std::sin(t) * x;
+    };
+    const ZkGePoint3d p0 = onArc(0.0), mid = onArc(angle / 2), p1 = onArc(angle);
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(p0, mid, p1, error);
+    EXPECT_EQ(error, ZkGe::kOk);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    if (arcFirst) {
+        const ZkGeVector3d tangent = std::cos(angle) * x + turn * std::sin(angle) * y;
+        curves.push_back(std::move(arc));
+        curves.push_back(std::make_unique<ZkGeLineSeg3d>(p1, p1 + 10.0 * tangent));
+    } else {
+        curves.push_back(std::make_unique<ZkGeLineSeg3d>(p0 - 10.0 * x, p0));
+        curves.push_back(std::move(arc));
+    }
+    // Each segment is written with the normal of its own plane as up vector: the arc's as its
+    // three points give it.
+    auto* member = new TevbDbMultiSegment;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const ZkGeVector3d up = curves[i]->type() == ZkGe::kCircArc3d
+                                    ? static_cast<const ZkGeCircArc3d&>(*curves[i]).normal()
+                                    : n;
+        EXPECT_EQ(member->setSegmentCurve(curves[i], up, int32_t(i)), Zkad::eOk);
+    }
+    EXPECT_EQ(member->setSolidUnion(false), Zkad::eOk);
+    EXPECT_EQ(member->updateJointCuts(), Zkad::eOk);
+    return d.appendToModelSpace(member);
+}
+
+// Whether the chain holds its two segments, an arc among them; its connector numbers; and
+// whether its two segments are joined and cut where they meet (and nowhere else).
+struct Joint {
+    bool written = false;
+    std::vector<int32_t> connectors;
+    bool joinedAndCut = false;
+};
+Joint jointOf(const ZkDbObjectId& id) {
+    Joint out;
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForRead);
+    const TevbImpMultiSegment* imp = m->getImpForRead();
+    imp->getConnectorIndices(out.connectors);
+    const TevbGeCurveSweep* a = imp->getSegment(0);
+    const TevbGeCurveSweep* b = imp->getSegment(1);
+    out.written =
+        imp->getSegmentCount() == 2 && (a->getPathType() == TevbImpMultiSegment::kArcPath) !=
+                                           (b->getPathType() == TevbImpMultiSegment::kArcPath);
+    if (!out.written) return out;
+    out.joinedAndCut = a->isStartConnection() && !a->isEndConnection() && a->isEndCut() &&
+                       !b->isStartConnection() && b->isEndConnection() && b->isStartCut();
+    return out;
+}
+
+} // namespace
+
+// Two segments meeting at a point the user gave once are joined wherever the chain stands: its
+// connectors are the chain's two ends and the joint between them is cut, near the origin as a
+// million out on a tilted plane, whichever way the arc turns and whichever segment comes first.
+TEST(TevbMultiSegmentJoins, AnArcAndALineFarOutOnATiltedPlaneHaveTwoConnectors) {
+    const ZkGeVector3d tilted(0.3, -0.4, 0.87);
+    struct Case {
+        const char* name;
+        ZkGePoint3d at;
+        double turn;
+        bool arcFirst;
+    } cases[] = {
+        {"at the origin, arc first", {0, 0, 0}, 1.0, true},
+        {"a million out, arc first", {1e6, 1e6, 1e6}, 1.0, true},
+        {"a million out, turning right", {1e6, -1e6, 1e6}, -1.0, true},
+        {"a million out, line first", {1e6, 1e6, 1e6}, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        const Joint j = jointOf(addArcAndLine(d, c.at, tilted, c.turn, 5.0, M_PI / 2, c.arcFirst));
+        ASSERT_TRUE(j.written);
+        EXPECT_EQ(j.connectors, (std::vector<int32_t>{1, 2}));
+        EXPECT_TRUE(j.joinedAndCut);
+    }
+}
+
+// The same for any plane, out to ten million, an arc of any radius turning either way by any
+// angle short of a half turn, before or after the line.
+RC_GTEST_PROP(TevbMultiSegmentJoins, AnArcAndALineAnywhereHaveTwoConnectorsAndTheirJointCut, ()) {
+    const ZkGePoint3d at(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    const ZkGeVector3d normal = *planeNormal();
+    const double turn = *rc::gen::element(1.0, -1.0);
+    const double r = *roundOr({1.0, 5.0, 50.0}, between(0.5, 500, true));
+    const double angle = *roundOr({M_PI / 2, M_PI / 4}, between(0.2, 3.0));
+    const bool arcFirst = *rc::gen::arbitrary<bool>();
+    TestDrawing d;
+    const Joint j = jointOf(addArcAndLine(d, at, normal, turn, r, angle, arcFirst));
+    RC_ASSERT(j.written);
+    RC_ASSERT(j.connectors == (std::vector<int32_t>{1, 2}));
+    RC_ASSERT(j.joinedAndCut);
 }
 
 } // namespace flex_multisegmentjoins_test
