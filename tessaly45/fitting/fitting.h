@@ -172,6 +172,11 @@ public:
     Zkad::ErrorStatus getSolidKind0(TevbAcisBody* body) { return getSolid(body, 0); }
     Zkad::ErrorStatus getSolidKind1(TevbAcisBody* body) { return getSolid(body, 1); }
     Zkad::ErrorStatus getSolidKind2(TevbAcisBody* body) { return getSolid(body, 2); }
+    // The unmarked solid (kind 1) as it lies in the fitting's own frame, for a fitting whose
+    // solid is its definition's alone (no takeoff, nothing cut from it); 3 for any other. The
+    // placed solid brought back by the placement's inverse carries the rounding of the
+    // coordinates it had placed (1e-9 at 1e7 from the origin).
+    Zkad::ErrorStatus getOwnUnmarkedSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getInsulationSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getLiningSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getModelerBody(Facetmodeler::Body& body, int kind);
