@@ -439,7 +439,9 @@ public:
     Zkad::ErrorStatus refreshPlanCache(const ZkGeVector3d& viewDirection);
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    // The plane through the fitting's location with its normal.
+    // The plane through the fitting's location with its normal, planar, while the definition's
+    // segments, placed, lie in it; else the plane they lie in, or the fitting's own plane and
+    // not planar when they lie in none (tevbMemberCurvesPlane).
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
     // The host's curve protocol over the chain of the definition's segment curves, placed, is
     // the chain curve's (family/chaincurve.h; the chain in fittingcurve.cpp): parameters run
