@@ -143,6 +143,10 @@ public:
     // Re-orders and turns the segments so that they form one connected chain where they can
     // (multisegmentchain.cpp): segments that join nothing end up after the chain. 0.
     Zkad::ErrorStatus sortChain();
+    // The largest coordinate any segment end has in the drawing. The ends are kept in the
+    // member's frame, near its origin, but carry the rounding of the drawing's coordinates they
+    // were written at: ends are compared at the point tolerance of this magnitude.
+    double segmentEndMagnitude() const;
     // The member style's start and end profile ids for a segment index (the style's own
     // profile queries, the first failure answered); 3 for an index outside the chain or a
     // style that does not open.
