@@ -1,6 +1,7 @@
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/curvesplane.h"
 
+#include "tessaly45/base/extremes.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -65,18 +66,15 @@ constexpr int kProfileChangedNotice = 1;
 int32_t tevbNearestConnectorIndex(const TevImpLayoutTool& tool, const ZkGePoint3d& point) {
     std::vector<int32_t> indices;
     if (tool.getConnectorIndices(indices) != Zkad::eOk) return 0;
-    double best = 1e9;
-    int32_t nearest = 0;
+    // The same rule as a part definition's nearest connector, so that a part's nearest index
+    // and its definition's nearest point name one connector wherever the part stands.
+    TevbNearest<int32_t> nearest{1e9};
     for (int32_t index : indices) {
         ZkGePoint3d p;
         if (tool.getConnectorPoint(index, p) != Zkad::eOk) continue;
-        const double d = p.distanceTo(point);
-        if (d < best) {
-            best = d;
-            nearest = index;
-        }
+        nearest.take(p.distanceTo(point), zkgePointTolAt(p, point), index);
     }
-    return nearest;
+    return nearest.taken ? nearest.item : 0;
 }
 
 bool tevbIsProfileNotice(const ZkDbObject* notifier, int kind) {
