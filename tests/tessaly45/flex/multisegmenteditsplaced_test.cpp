@@ -64,8 +64,7 @@ ZkGePoint3d middleOf(const TevbDbMultiSegment& member, int32_t i) {
 }
 
 std::string text(const ZkGePoint3d& p) {
-    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) +
-           ")";
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + ")";
 }
 
 void expectCarried(const Ends& got, const Ends& canonical, const ZkGeMatrix3d& m) {
@@ -150,8 +149,8 @@ TEST(TevbMultiSegmentEditsPlaced, EachEditAnswersAsTheCanonicalChainCarried) {
             }
         }
         {
-            std::unique_ptr<TevbDbMultiSegment> ref = chainOf(bent(ZkGeMatrix3d()),
-                                                              ZkGeVector3d::kZAxis);
+            std::unique_ptr<TevbDbMultiSegment> ref =
+                chainOf(bent(ZkGeMatrix3d()), ZkGeVector3d::kZAxis);
             std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
             for (TevbDbMultiSegment* m : {ref.get(), member.get()}) {
                 ASSERT_EQ(m->trimSegmentByLength(false, 5.0 * M_PI / 4, 1), Zkad::eOk);
@@ -166,8 +165,8 @@ TEST(TevbMultiSegmentEditsPlaced, EachEditAnswersAsTheCanonicalChainCarried) {
         }
         {
             TevCommandScope scope("EXTEND");
-            std::unique_ptr<TevbDbMultiSegment> ref = chainOf(bent(ZkGeMatrix3d()),
-                                                              ZkGeVector3d::kZAxis);
+            std::unique_ptr<TevbDbMultiSegment> ref =
+                chainOf(bent(ZkGeMatrix3d()), ZkGeVector3d::kZAxis);
             std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
             ASSERT_EQ(ref->extend(false, {15, 14, 0}), Zkad::eOk);
             ASSERT_EQ(member->extend(false, p.m * ZkGePoint3d(15, 14, 0)), Zkad::eOk);
@@ -190,10 +189,12 @@ TEST(TevbMultiSegmentEditsPlaced, EachEditAnswersAsTheCanonicalChainCarried) {
                 ZkGeInterval a, b;
                 want[k]->getInterval(a);
                 got[k]->getInterval(b);
-                EXPECT_LT(got[k]->evalPoint(b.lowerBound())
+                EXPECT_LT(got[k]
+                              ->evalPoint(b.lowerBound())
                               .distanceTo(p.m * want[k]->evalPoint(a.lowerBound())),
                           1e-6);
-                EXPECT_LT(got[k]->evalPoint(b.upperBound())
+                EXPECT_LT(got[k]
+                              ->evalPoint(b.upperBound())
                               .distanceTo(p.m * want[k]->evalPoint(a.upperBound())),
                           1e-6);
             }
@@ -233,10 +234,12 @@ RC_GTEST_PROP(TevbMultiSegmentEditsPlaced, TheSplitIntoPlainCurvesIsTheCanonical
         ZkGeInterval a, b;
         want[k]->getInterval(a);
         got[k]->getInterval(b);
-        RC_ASSERT(got[k]->evalPoint(b.lowerBound())
-                      .distanceTo(m * want[k]->evalPoint(a.lowerBound())) < tolerance);
-        RC_ASSERT(got[k]->evalPoint(b.upperBound())
-                      .distanceTo(m * want[k]->evalPoint(a.upperBound())) < tolerance);
+        RC_ASSERT(
+            got[k]->evalPoint(b.lowerBound()).distanceTo(m * want[k]->evalPoint(a.lowerBound())) <
+            tolerance);
+        RC_ASSERT(
+            got[k]->evalPoint(b.upperBound()).distanceTo(m * want[k]->evalPoint(a.upperBound())) <
+            tolerance);
     }
 }
 
