@@ -8,8 +8,13 @@
 #include "zk/db/arc.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
+
+#include "support/rigidmotions.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <sstream>
@@ -79,6 +84,12 @@ struct Placement {
     const char* name;
     ZkGeMatrix3d m;
 };
+
+void transformEntity(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
+    ZkDbObjectPointer<TevDbEntity> open(id, ZkDb::kForWrite);
+    ASSERT_TRUE(open);
+    ASSERT_EQ(open->transformBy(m), Zkad::eOk);
+}
 
 std::vector<Placement> placements() {
     const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
@@ -153,6 +164,89 @@ TEST(TevbAnchorPlaced, AnAnchoredEntityIsPlacedAsTheCanonicalOneCarried) {
             }
         }
     }
+}
+
+// Mirrored on its own (the curve staying) and mirrored back, an anchored bar stands where it
+// stood; mirrored once its origin is the mirrored origin (the mirror takes the arc onto itself).
+TEST(TevbAnchorPlaced, MirroredOnItsOwnAndBackItStandsWhereItStood) {
+    const Anchoring cases[] = {
+        {0, 0, 4.0, 0.0, false, false},
+        {0, 0, 4.0, 0.4, false, false},
+        {0, 1, 4.0, 0.0, true, false},
+        {1, 0, -5.0, 0.0, false, true},
+    };
+    for (const Placement& p : placements()) {
+        SCOPED_TRACE(p.name);
+        for (const Anchoring& a : cases) {
+            SCOPED_TRACE("reference point " + std::to_string(a.referencePoint) + " z turn " +
+                         std::to_string(a.zRotation) + " flips " + std::to_string(a.flipX) +
+                         std::to_string(a.flipY));
+            TestDrawing d;
+            const ZkGePoint3d centre = p.m * ZkGePoint3d::kOrigin;
+            const ZkDbObjectId arc = d.appendToModelSpace(arcPlaced(p.m));
+            const ZkDbObjectId bar = addBar(d, p.m * ZkGePoint3d(0, 0, 20), 2.0);
+            ASSERT_EQ(anchor(bar, arc, a), Zkad::eOk);
+            const ZkGeMatrix3d placed = ecsOf(bar);
+            // The mirror across the plane through the arc's centre, its normal and its middle:
+            // it takes the arc onto itself.
+            ZkGePoint3d start, end;
+            {
+                ZkDbObjectPointer<ZkDbArc> open(arc, ZkDb::kForRead);
+                open->getStartPoint(start);
+                open->getEndPoint(end);
+            }
+            const ZkGeVector3d across = (end - start).normal();
+            const ZkGeMatrix3d mirror = ZkGeMatrix3d::mirroring(ZkGePlane(centre, across));
+            const double tolerance = 1e-8 * 10 + 1e-14 * centre.asVector().length() * 64;
+            transformEntity(bar, mirror);
+            const ZkGeMatrix3d once = ecsOf(bar);
+            EXPECT_LT(once.getCsOrigin().distanceTo(mirror * placed.getCsOrigin()), tolerance)
+                << describe(once) << " where the mirrored origin of " << describe(placed);
+            EXPECT_LT((once.getCsXAxis().normal() - mirror * placed.getCsXAxis().normal()).length(),
+                      1e-7)
+                << "X once " << describe(once) << " where mirrored " << describe(mirror * placed);
+            transformEntity(bar, mirror);
+            EXPECT_LT(frameDifference(ecsOf(bar), placed, 10.0), tolerance)
+                << describe(ecsOf(bar)) << " where " << describe(placed);
+        }
+    }
+}
+
+// Mirrored on its own across the plane that takes its arc onto itself, an anchored entity (on an
+// arc of any radius turning either way, in any plane, out to a million, by any reference point,
+// turned, flipped) stands as its mirror image along X, and mirrored back where it stood.
+RC_GTEST_PROP(TevbAnchorPlaced, MirroredOnItsOwnAnywhereItIsItsMirrorImageAndComesBack, ()) {
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    const double radius = *rc::gen::element(4.0, 6.0, 15.0);
+    const bool right = *rc::gen::arbitrary<bool>();
+    Anchoring a;
+    a.referencePoint = *rc::gen::inRange(0, 3);
+    a.measureFrom = *rc::gen::inRange(0, 2);
+    const double along = *rc::gen::element(0.3, 0.4, 0.6);
+    const double length = M_PI * radius;
+    a.distance = a.measureFrom == 0 ? along * length : (along - 1.0) * length;
+    a.zRotation = *rc::gen::element(0.0, 0.4, M_PI / 2);
+    a.flipX = *rc::gen::arbitrary<bool>();
+    a.flipY = *rc::gen::arbitrary<bool>();
+    const ZkGeMatrix3d placement =
+        right ? m * ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis) : m;
+    TestDrawing d;
+    auto* arc = new ZkDbArc(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, radius, 0.0, M_PI);
+    RC_ASSERT(arc->transformBy(placement) == Zkad::eOk);
+    const ZkDbObjectId arcId = d.appendToModelSpace(arc);
+    const ZkDbObjectId bar = addBar(d, placement * ZkGePoint3d(0, 0, 3 * radius), 2.0);
+    RC_ASSERT(anchor(bar, arcId, a) == Zkad::eOk);
+    const ZkGeMatrix3d placed = ecsOf(bar);
+    const ZkGePoint3d centre = placement * ZkGePoint3d::kOrigin;
+    const ZkGeMatrix3d mirror =
+        ZkGeMatrix3d::mirroring(ZkGePlane(centre, (placement * ZkGeVector3d::kXAxis).normal()));
+    const double tolerance = 1e-7 * radius + 1e-14 * 64 * zkgeMagnitude(centre);
+    transformEntity(bar, mirror);
+    const ZkGeMatrix3d once = ecsOf(bar);
+    RC_ASSERT((once.getCsXAxis().normal() - mirror * placed.getCsXAxis().normal()).length() < 1e-7);
+    RC_ASSERT(once.getCsOrigin().distanceTo(mirror * placed.getCsOrigin()) < tolerance);
+    transformEntity(bar, mirror);
+    RC_ASSERT(frameDifference(ecsOf(bar), placed, radius) < tolerance);
 }
 
 } // namespace anchor_anchorplaced_test
