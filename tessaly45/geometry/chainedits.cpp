@@ -425,7 +425,9 @@ Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
         };
         for (const auto& entry : ordered) {
             double t = 0.0;
-            if (!g->isOn(entry.second, t)) continue;
+            // Far out a point on the piece carries the rounding of its coordinates: on the
+            // piece within the tolerance those coordinates give.
+            if (!g->isOn(entry.second, t, zkgeTolAt(entry.second, entry.second))) continue;
             if (t <= lower + kTevbTolerance || t >= upper - kTevbTolerance) continue;
             emit(lower, t);
             lower = t;

@@ -1,0 +1,246 @@
+#include "tessaly45/flex/multisegment.h"
+
+#include "support/drawing.h"
+#include "tevbase/frameworkmanager.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
+
+#include "support/rigidmotions.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <cmath>
+
+namespace flex_multisegmenteditsplaced_test {
+
+namespace {
+
+using Curves = std::vector<std::unique_ptr<ZkGeCurve3d>>;
+using Ends = std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>;
+
+// A line of 10 along X, a quarter arc of radius 5 about (10,5,0) turning left, a line of 5 along
+// Y; carried by m.
+Curves bent(const ZkGeMatrix3d& m) {
+    Curves c;
+    c.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                                ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2));
+    c.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(15, 5, 0), ZkGePoint3d(15, 10, 0)));
+    for (auto& curve : c)
+        curve->transformBy(m);
+    return c;
+}
+
+std::unique_ptr<TevbDbMultiSegment> chainOf(Curves curves, const ZkGeVector3d& up) {
+    auto member = std::make_unique<TevbDbMultiSegment>();
+    for (size_t i = 0; i < curves.size(); ++i)
+        EXPECT_EQ(member->setSegmentCurve(curves[i], up, int32_t(i)), Zkad::eOk);
+    return member;
+}
+
+Ends endsOf(const ZkDbCurve& copy) {
+    Ends out;
+    const auto* member = TevbDbMultiSegment::cast(&copy);
+    if (!member) return out;
+    for (int32_t i = 0; i < member->getImpForRead()->getSegmentCount(); ++i) {
+        std::unique_ptr<ZkDbCurve> c = member->getSegmentCurve(i);
+        ZkGePoint3d a, b;
+        c->getStartPoint(a);
+        c->getEndPoint(b);
+        out.emplace_back(a, b);
+    }
+    return out;
+}
+
+// The middle of segment i of a member.
+ZkGePoint3d middleOf(const TevbDbMultiSegment& member, int32_t i) {
+    std::unique_ptr<ZkGeCurve3d> g = member.getImpForRead()->getSegmentGeCurve(i);
+    ZkGeInterval range;
+    g->getInterval(range);
+    return g->evalPoint(0.5 * (range.lowerBound() + range.upperBound()));
+}
+
+std::string text(const ZkGePoint3d& p) {
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + ")";
+}
+
+void expectCarried(const Ends& got, const Ends& canonical, const ZkGeMatrix3d& m) {
+    ASSERT_EQ(got.size(), canonical.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(k);
+        const ZkGePoint3d a = m * canonical[k].first, b = m * canonical[k].second;
+        EXPECT_LT(got[k].first.distanceTo(a), 1e-6) << text(got[k].first) << " vs " << text(a);
+        EXPECT_LT(got[k].second.distanceTo(b), 1e-6) << text(got[k].second) << " vs " << text(b);
+    }
+}
+
+struct Placement {
+    const char* name;
+    ZkGeMatrix3d m;
+    // A mirror: the offset of the carried chain by d is the carried offset by -d.
+    bool mirrored;
+};
+
+std::vector<Placement> placements() {
+    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
+    return {
+        {"at the origin", ZkGeMatrix3d(), false},
+        {"(5000,3000,0) turned 0.7 about Z",
+         ZkGeMatrix3d::translation({5000, 3000, 0}) * ZkGeMatrix3d::rotation(0.7, {0, 0, 1}),
+         false},
+        {"upside down (up -Z) at (1e6,0,0)",
+         ZkGeMatrix3d::translation({1e6, 0, 0}) * ZkGeMatrix3d::rotation(M_PI, {1, 0, 0}), false},
+        {"(1e6,-2e6,3e5) turned 1.1 about (1,2,3)",
+         ZkGeMatrix3d::translation({1e6, -2e6, 3e5}) * ZkGeMatrix3d::rotation(1.1, slant), false},
+        {"mirrored in y at (5000,3000,0): the arc turns right about an up +Z",
+         ZkGeMatrix3d::translation({5000, 3000, 0}) *
+             ZkGeMatrix3d::mirroring(ZkGePlane(ZkGePoint3d::kOrigin, ZkGeVector3d::kYAxis)),
+         true},
+    };
+}
+
+ZkGeVector3d upOf(const Placement& p) {
+    return p.mirrored ? ZkGeVector3d::kZAxis : (p.m * ZkGeVector3d::kZAxis).normal();
+}
+
+} // namespace
+
+// Every curve edit of a chain made anywhere answers as the chain at the origin carried there:
+// the offset copies (grown arc, dropped arc), the break copies, a trimmed arc, an extended line
+// and the split into plain curves.
+TEST(TevbMultiSegmentEditsPlaced, EachEditAnswersAsTheCanonicalChainCarried) {
+    TestDrawing d;
+    const std::unique_ptr<TevbDbMultiSegment> canonical =
+        chainOf(bent(ZkGeMatrix3d()), ZkGeVector3d::kZAxis);
+    for (const Placement& p : placements()) {
+        SCOPED_TRACE(p.name);
+        const ZkGeVector3d up = upOf(p);
+        for (const double distance : {1.0, -5.0, 2.5}) {
+            SCOPED_TRACE(distance);
+            TevCommandScope scope("OFFSET");
+            std::vector<std::unique_ptr<ZkDbCurve>> want, got;
+            ASSERT_EQ(canonical->getOffsetCurves(p.mirrored ? -distance : distance, want),
+                      Zkad::eOk);
+            ASSERT_EQ(want.size(), 1u);
+            ASSERT_FALSE(endsOf(*want[0]).empty());
+            std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
+            ASSERT_EQ(member->getOffsetCurves(distance, got), Zkad::eOk);
+            ASSERT_EQ(got.size(), 1u);
+            expectCarried(endsOf(*got[0]), endsOf(*want[0]), p.m);
+        }
+        {
+            TevCommandScope scope("BREAK");
+            const std::vector<ZkGePoint3d> cuts{{4, 0, 0}, middleOf(*canonical, 1), {15, 7, 0}};
+            std::vector<std::unique_ptr<ZkDbCurve>> want, got;
+            ASSERT_EQ(canonical->splitAtPoints(cuts, want), Zkad::eOk);
+            ASSERT_GE(want.size(), 3u) << "the reference is cut";
+            std::vector<ZkGePoint3d> carried;
+            for (const ZkGePoint3d& q : cuts)
+                carried.push_back(p.m * q);
+            std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
+            ASSERT_EQ(member->splitAtPoints(carried, got), Zkad::eOk);
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t k = 0; k < got.size(); ++k) {
+                SCOPED_TRACE(k);
+                expectCarried(endsOf(*got[k]), endsOf(*want[k]), p.m);
+            }
+        }
+        {
+            std::unique_ptr<TevbDbMultiSegment> ref =
+                chainOf(bent(ZkGeMatrix3d()), ZkGeVector3d::kZAxis);
+            std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
+            for (TevbDbMultiSegment* m : {ref.get(), member.get()}) {
+                ASSERT_EQ(m->trimSegmentByLength(false, 5.0 * M_PI / 4, 1), Zkad::eOk);
+                ASSERT_EQ(m->trimSegmentByLength(true, 2.0, 0), Zkad::eOk);
+            }
+            ASSERT_LT(endsOf(*ref)[1].second.distanceTo(
+                          {10 + 5 * std::sin(M_PI / 4), 5 - 5 * std::cos(M_PI / 4), 0}),
+                      1e-9);
+            expectCarried(endsOf(*member), endsOf(*ref), p.m);
+            EXPECT_LT(middleOf(*member, 1).distanceTo(p.m * middleOf(*ref, 1)), 1e-6)
+                << "the trimmed arc keeps its circle and its side";
+        }
+        {
+            TevCommandScope scope("EXTEND");
+            std::unique_ptr<TevbDbMultiSegment> ref =
+                chainOf(bent(ZkGeMatrix3d()), ZkGeVector3d::kZAxis);
+            std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
+            ASSERT_EQ(ref->extend(false, {15, 14, 0}), Zkad::eOk);
+            ASSERT_EQ(member->extend(false, p.m * ZkGePoint3d(15, 14, 0)), Zkad::eOk);
+            expectCarried(endsOf(*member), endsOf(*ref), p.m);
+        }
+        {
+            const std::vector<ZkGePoint3d> cuts{{15, 7, 0}, middleOf(*canonical, 1), {4, 0, 0}};
+            std::vector<std::unique_ptr<ZkGeCurve3d>> want, got;
+            ASSERT_EQ(canonical->splitCurveAtPoints(cuts, want), Zkad::eOk);
+            ASSERT_EQ(want.size(), 6u) << "each segment is cut once";
+            std::vector<ZkGePoint3d> carried;
+            for (const ZkGePoint3d& q : cuts)
+                carried.push_back(p.m * q);
+            std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
+            ASSERT_EQ(member->splitCurveAtPoints(carried, got), Zkad::eOk);
+            EXPECT_EQ(got.size(), want.size());
+            if (got.size() != want.size()) continue;
+            for (size_t k = 0; k < got.size(); ++k) {
+                SCOPED_TRACE(k);
+                ZkGeInterval a, b;
+                want[k]->getInterval(a);
+                got[k]->getInterval(b);
+                EXPECT_LT(got[k]
+                              ->evalPoint(b.lowerBound())
+                              .distanceTo(p.m * want[k]->evalPoint(a.lowerBound())),
+                          1e-6);
+                EXPECT_LT(got[k]
+                              ->evalPoint(b.upperBound())
+                              .distanceTo(p.m * want[k]->evalPoint(a.upperBound())),
+                          1e-6);
+            }
+        }
+    }
+}
+
+// The split into plain curves of a chain carried anywhere (any turn, out to a million) cuts
+// where the chain at the origin cuts, carried: each segment at the point on it (a point on a
+// piece far out lies on it only within the rounding of its coordinates).
+RC_GTEST_PROP(TevbMultiSegmentEditsPlaced, TheSplitIntoPlainCurvesIsTheCanonicalOneCarried, ()) {
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    const double along = *roundOrBetween({0.5, 0.25}, 0.05, 0.95);
+    TestDrawing d;
+    const std::unique_ptr<TevbDbMultiSegment> canonical =
+        chainOf(bent(ZkGeMatrix3d()), ZkGeVector3d::kZAxis);
+    // A point inside each segment, the same fraction along it.
+    std::vector<ZkGePoint3d> cuts;
+    for (int32_t i = 0; i < 3; ++i) {
+        std::unique_ptr<ZkGeCurve3d> g = canonical->getImpForRead()->getSegmentGeCurve(i);
+        ZkGeInterval range;
+        g->getInterval(range);
+        cuts.push_back(g->evalPoint(range.lowerBound() + along * range.length()));
+    }
+    std::vector<std::unique_ptr<ZkGeCurve3d>> want, got;
+    RC_ASSERT(canonical->splitCurveAtPoints(cuts, want) == Zkad::eOk);
+    RC_ASSERT(want.size() == 6u);
+    std::vector<ZkGePoint3d> carried;
+    for (const ZkGePoint3d& q : cuts)
+        carried.push_back(m * q);
+    const std::unique_ptr<TevbDbMultiSegment> member =
+        chainOf(bent(m), (m * ZkGeVector3d::kZAxis).normal());
+    RC_ASSERT(member->splitCurveAtPoints(carried, got) == Zkad::eOk);
+    RC_ASSERT(got.size() == want.size());
+    const double tolerance = 1e-8 + 1e-14 * 64 * zkgeMagnitude(m * ZkGePoint3d::kOrigin);
+    for (size_t k = 0; k < got.size(); ++k) {
+        ZkGeInterval a, b;
+        want[k]->getInterval(a);
+        got[k]->getInterval(b);
+        RC_ASSERT(
+            got[k]->evalPoint(b.lowerBound()).distanceTo(m * want[k]->evalPoint(a.lowerBound())) <
+            tolerance);
+        RC_ASSERT(
+            got[k]->evalPoint(b.upperBound()).distanceTo(m * want[k]->evalPoint(a.upperBound())) <
+            tolerance);
+    }
+}
+
+} // namespace flex_multisegmenteditsplaced_test
