@@ -11,6 +11,7 @@
 #include "tessaly45/family/fakelabels.h"
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/flexruns.h"
+#include "tessaly45/geometry/bodymakers.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/family/runprops.h"
 #include "tevbase/dependents.h"
@@ -782,7 +783,7 @@ double coveredArea(const std::vector<ZkGePoint3d>& loop) {
 
 // Whether a smooth duct round `diameter` through the fit points (bending gently, in the XY
 // plane) hatches in plan the area it covers: one outline, no point of it further from the
-// spline than half the diameter (and the chords' sag), covering the spline's length times the
+// spline than half the diameter and the chords' sampling tolerance, covering the spline's length times the
 // diameter to 3%.
 ::testing::AssertionResult hatchesWhatItCovers(const std::vector<ZkGePoint3d>& fit,
                                                 double diameter,
@@ -798,13 +799,15 @@ double coveredArea(const std::vector<ZkGePoint3d>& loop) {
     if (std::fabs(area - want) > 0.03 * want)
         return ::testing::AssertionFailure() << "the hatch covers " << area << " where the duct "
                                              << want << " (" << length << " long)";
+    // The body follows chords of the spline within the sampling tolerance of its section.
+    const double reach = diameter / 2 + tevbCoveredSweepTolerance(nullptr, diameter);
     const int n = 2000;
     for (const ZkGePoint3d& p : hatch[0]) {
         double off = HUGE_VAL;
         for (int i = 0; i <= n; ++i)
             off = std::min(off, p.distanceTo(spline.evalPoint(range.lowerBound() +
                                                               range.length() * i / n)));
-        if (off > diameter / 2 * 1.05 + length / n)
+        if (off > reach + length / n)
             return ::testing::AssertionFailure()
                    << "the hatch reaches (" << p.x << "," << p.y << "), " << off
                    << " from the duct's path";
