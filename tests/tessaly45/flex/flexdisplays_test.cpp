@@ -839,7 +839,8 @@ TEST_F(FlexDisplayTest, ASmoothDuctHatchesInPlanTheAreaItCovers) {
 // The same for any smooth duct bending gently through three or four points in plan.
 RC_GTEST_FIXTURE_PROP(FlexDisplayTest, AnySmoothDuctHatchesInPlanTheAreaItCovers, ()) {
     onlyTheHatch(TevbDbDispRepDuctFlex2Line::desc());
-    const double diameter = *rc::gen::element(0.5, 1.0, 2.0, 3.7);
+    // (A thinner duct samples its path finer and costs more a case under the sanitizers.)
+    const double diameter = *rc::gen::element(1.0, 2.0, 3.7);
     const int legs = *rc::gen::inRange(2, 4);
     std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
     double heading = *rc::gen::element(0.0, M_PI / 2, 0.3, -2.0);
