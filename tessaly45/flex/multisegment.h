@@ -636,8 +636,8 @@ public:
     // (family/chaincurve.h, through the chain edits of geometry/chainedits.h): the offset
     // (with the lines in the plane of a given normal, too) and the split (parameters become the
     // member's points there) answer new copies of the member (owned by the caller, in no
-    // drawing) and leave it as it is; the extension to a point grows the end segment nearest
-    // the point. Segment by segment (multisegmentedits.cpp):
+    // drawing) and leave it as it is; the extension to a point grows the first segment at the
+    // start or the last at the end. Segment by segment (multisegmentedits.cpp):
     Zkad::ErrorStatus extendSegmentToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
     Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t i);
     // Segment i's world curve offset by the distance (a line in the member's plane, an arc's

@@ -244,3 +244,121 @@ RC_GTEST_PROP(TevbMultiSegmentEditsPlaced, TheSplitIntoPlainCurvesIsTheCanonical
 }
 
 } // namespace flex_multisegmenteditsplaced_test
+
+namespace flex_multisegmenteditsplaced_test {
+
+namespace {
+
+// The bent chain with its arc turning left (about the member's up) or right (its normal
+// against the member's), carried by m; the member keeps m's up.
+Curves bentEitherWay(const ZkGeMatrix3d& m, bool right) {
+    return bent(
+        right ? m * ZkGeMatrix3d::mirroring(ZkGePlane(ZkGePoint3d::kOrigin, ZkGeVector3d::kYAxis))
+              : m);
+}
+
+ZkGePoint3d pointAlong(const ZkGeCurve3d& g, double along) {
+    ZkGeInterval range;
+    g.getInterval(range);
+    return g.evalPoint(range.lowerBound() + along * range.length());
+}
+
+} // namespace
+
+// BREAK at two points anywhere on a chain carried anywhere, its arc turning either way, gives
+// the three runs between the cuts end to end: the first from the chain's start to the first
+// point, the second on to the other point, the third on to the chain's end, each holding the
+// segments it crosses once.
+RC_GTEST_PROP(TevbMultiSegmentEditsPlaced, ABreakGivesTheRunsBetweenItsPointsEndToEnd, ()) {
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    const bool right = *rc::gen::arbitrary<bool>();
+    int first = *rc::gen::inRange(0, 3), second = *rc::gen::inRange(0, 3);
+    double a = *roundOrBetween({0.5, 0.25}, 0.05, 0.95);
+    double b = *roundOrBetween({0.5, 0.75}, 0.05, 0.95);
+    RC_PRE(first != second || std::fabs(a - b) > 0.05);
+    const ZkGeVector3d up = (m * ZkGeVector3d::kZAxis).normal();
+    TestDrawing d;
+    const std::unique_ptr<TevbDbMultiSegment> member = chainOf(bentEitherWay(m, right), up);
+    Curves curves;
+    for (int32_t i = 0; i < 3; ++i)
+        curves.push_back(member->getImpForRead()->getSegmentGeCurve(i));
+    const std::vector<ZkGePoint3d> points{pointAlong(*curves[size_t(first)], a),
+                                          pointAlong(*curves[size_t(second)], b)};
+    // The points in their order along the chain.
+    if (std::make_pair(second, b) < std::make_pair(first, a)) {
+        std::swap(first, second);
+        std::swap(a, b);
+    }
+    const ZkGePoint3d bounds[4] = {
+        pointAlong(*curves[0], 0.0), pointAlong(*curves[size_t(first)], a),
+        pointAlong(*curves[size_t(second)], b), pointAlong(*curves[2], 1.0)};
+    const size_t counts[3] = {size_t(first) + 1, size_t(second - first) + 1, size_t(3 - second)};
+    TevCommandScope scope("BREAK");
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    RC_ASSERT(member->splitAtPoints(points, out) == Zkad::eOk);
+    RC_ASSERT(out.size() == 3u);
+    const double tolerance = 1e-8 + 1e-14 * 64 * zkgeMagnitude(m * ZkGePoint3d::kOrigin);
+    for (size_t k = 0; k < 3; ++k) {
+        const Ends ends = endsOf(*out[k]);
+        RC_ASSERT(ends.size() == counts[k]);
+        RC_ASSERT(ends.front().first.distanceTo(bounds[k]) < tolerance);
+        RC_ASSERT(ends.back().second.distanceTo(bounds[k + 1]) < tolerance);
+        for (size_t i = 1; i < ends.size(); ++i)
+            RC_ASSERT(ends[i].first.distanceTo(ends[i - 1].second) < tolerance);
+    }
+}
+
+// An extension of a U-shaped chain carried anywhere, its arc turning either way and the chain
+// ending in a line or in the arc, grows the piece at the end extended to the point on its ray
+// or circle, however near an inner piece the point lies; every other piece stays.
+RC_GTEST_PROP(TevbMultiSegmentEditsPlaced, AnExtendGrowsTheEndPieceAlone, ()) {
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    const bool right = *rc::gen::arbitrary<bool>();
+    const bool endsInArc = *rc::gen::arbitrary<bool>();
+    const bool atStart = *rc::gen::arbitrary<bool>();
+    const double t = *roundOrBetween({2.0, 7.0, 12.0}, 0.5, 50.0);
+    const double beyond = *roundOrBetween({0.5, 1.0}, 0.1, 1.2);
+    const ZkGeMatrix3d placed =
+        right ? m * ZkGeMatrix3d::mirroring(ZkGePlane(ZkGePoint3d::kOrigin, ZkGeVector3d::kYAxis))
+              : m;
+    // A line of 10 along X, an arc of radius 1 turning back about (10,1,0) (a half turn, or a
+    // quarter when the chain ends in it), and a line back 5 along X.
+    auto canonical = [&](bool extended) {
+        Curves c;
+        c.push_back(std::make_unique<ZkGeLineSeg3d>(
+            ZkGePoint3d(extended && atStart ? -t : 0.0, 0, 0), ZkGePoint3d(10, 0, 0)));
+        const double sweep = endsInArc ? M_PI / 2 + (extended && !atStart ? beyond : 0.0) : M_PI;
+        c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 1, 0), ZkGeVector3d::kZAxis,
+                                                    ZkGeVector3d(0, -1, 0), 1.0, 0.0, sweep));
+        if (!endsInArc)
+            c.push_back(std::make_unique<ZkGeLineSeg3d>(
+                ZkGePoint3d(10, 2, 0),
+                ZkGePoint3d(extended && !atStart ? 5.0 - t : 5.0, 2, 0)));
+        return c;
+    };
+    const ZkGePoint3d point =
+        atStart ? ZkGePoint3d(-t, 0, 0)
+        : endsInArc ? ZkGePoint3d(10 + std::cos(beyond), 1 + std::sin(beyond), 0)
+                    : ZkGePoint3d(5.0 - t, 2, 0);
+    TestDrawing d;
+    const ZkGeVector3d up = (m * ZkGeVector3d::kZAxis).normal();
+    Curves curves = canonical(false);
+    for (auto& c : curves)
+        c->transformBy(placed);
+    const std::unique_ptr<TevbDbMultiSegment> member = chainOf(std::move(curves), up);
+    TevCommandScope scope("EXTEND");
+    RC_ASSERT(member->extend(atStart, placed * point) == Zkad::eOk);
+    Curves want = canonical(true);
+    const Ends got = endsOf(*member);
+    RC_ASSERT(got.size() == want.size());
+    const double tolerance = 1e-8 + 1e-14 * 64 * zkgeMagnitude(m * ZkGePoint3d::kOrigin);
+    for (size_t i = 0; i < want.size(); ++i) {
+        RC_ASSERT(got[i].first.distanceTo(placed * pointAlong(*want[i], 0.0)) < tolerance);
+        RC_ASSERT(got[i].second.distanceTo(placed * pointAlong(*want[i], 1.0)) < tolerance);
+        // An arc keeps its circle and its side.
+        RC_ASSERT(middleOf(*member, int32_t(i)).distanceTo(placed * pointAlong(*want[i], 0.5)) <
+                  tolerance);
+    }
+}
+
+} // namespace flex_multisegmenteditsplaced_test
