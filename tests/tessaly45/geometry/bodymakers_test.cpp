@@ -21,7 +21,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace geometry_bodymakers_test {
@@ -409,45 +412,54 @@ TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
 
 // The body's section by the plane through root square to normal, of what lies within reach of
 // root (the loops of the stretch there, not of others the plane cuts further along): its area,
-// and its centre (root itself when the plane misses).
+// and its centre.
 struct Section {
     double area = 0.0;
     ZkGePoint3d centre;
 };
 
-Section sectionOf(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
-                  double reach) {
-    Section out{0.0, root};
+// A point's or a vector's coordinates in full, for a failure's message.
+template <class Xyz> std::string describeXyz(const Xyz& p) {
+    std::ostringstream out;
+    out << std::setprecision(17) << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return out.str();
+}
+
+// Cuts the section into out. A plane that cuts nothing of the body there (the cut, its cover or
+// its facets failing, or no piece of it within reach) fails the check, saying where it cut: a
+// centre made up as the point cut through would let a body that strays from that point pass.
+::testing::AssertionResult sectionOf(const BODY* body, const ZkGePoint3d& root,
+                                     const ZkGeVector3d& normal, double reach, Section& out) {
+    out = Section{0.0, root};
+    auto failure = [&](const char* why) {
+        return ::testing::AssertionFailure()
+               << "no section through " << describeXyz(root) << " square to " << describeXyz(normal)
+               << " within " << reach << ": " << why;
+    };
     BODY* slice = nullptr;
-    if (!api_planar_slice(body, root, normal, slice).ok() || !slice) return out;
+    if (!api_planar_slice(body, root, normal, slice).ok() || !slice)
+        return failure("the plane cuts nothing");
     ZkGeVector3d moment;
     ENTITY_LIST faces;
     std::vector<ZkGePoint3d> vertices;
     std::vector<int> triangles;
-    if (api_cover_wires(slice, nullptr, faces).ok() &&
-        api_facet_body(slice, reach * 1e-6, vertices, triangles).ok())
-        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            const ZkGePoint3d& a = vertices[static_cast<size_t>(triangles[i])];
-            const ZkGePoint3d& b = vertices[static_cast<size_t>(triangles[i + 1])];
-            const ZkGePoint3d& c = vertices[static_cast<size_t>(triangles[i + 2])];
-            if (a.distanceTo(root) > reach) continue;
-            const double piece = 0.5 * (b - a).crossProduct(c - a).length();
-            out.area += piece;
-            moment += ((a - root) + (b - root) + (c - root)) * (piece / 3);
-        }
+    const bool covered = api_cover_wires(slice, nullptr, faces).ok();
+    const bool faceted = covered && api_facet_body(slice, reach * 1e-6, vertices, triangles).ok();
     api_del_entity(slice);
-    if (out.area > 0.0) out.centre = root + moment / out.area;
-    return out;
-}
-
-double sectionArea(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
-                   double reach) {
-    return sectionOf(body, root, normal, reach).area;
-}
-
-ZkGePoint3d sectionCentre(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
-                          double reach) {
-    return sectionOf(body, root, normal, reach).centre;
+    if (!covered) return failure("the cut leaves no closed loops to cover");
+    if (!faceted) return failure("the cut's faces do not facet");
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const ZkGePoint3d& a = vertices[static_cast<size_t>(triangles[i])];
+        const ZkGePoint3d& b = vertices[static_cast<size_t>(triangles[i + 1])];
+        const ZkGePoint3d& c = vertices[static_cast<size_t>(triangles[i + 2])];
+        if (a.distanceTo(root) > reach) continue;
+        const double piece = 0.5 * (b - a).crossProduct(c - a).length();
+        out.area += piece;
+        moment += ((a - root) + (b - root) + (c - root)) * (piece / 3);
+    }
+    if (!(out.area > 0.0)) return failure("the cut lies nowhere within reach");
+    out.centre = root + moment / out.area;
+    return ::testing::AssertionSuccess();
 }
 
 // The stretch of the path after its first whose middle lies furthest clear of the mitres at
@@ -556,8 +568,10 @@ TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
         const size_t i = clearStretch(points, c.across / 2);
         ASSERT_GT(i, 0u);
         const ZkGeVector3d stretch = points[i + 1] - points[i];
-        EXPECT_NEAR(sectionArea(body.body(), points[i] + stretch * 0.5, stretch.normal(), c.across),
-                    area, 1e-4 * area);
+        Section section;
+        ASSERT_TRUE(
+            sectionOf(body.body(), points[i] + stretch * 0.5, stretch.normal(), c.across, section));
+        EXPECT_NEAR(section.area, area, 1e-4 * area);
     }
 }
 
@@ -625,8 +639,9 @@ ZkGeNurbCurve3d longDuctPath(const ZkGeVector3d& by = ZkGeVector3d(0, 0, 0)) {
 // A covered sweep samples its path to the drawing's tolerance, but no coarser than a twentieth
 // of its section across: a round member 3 across drawn through four points in a drawing whose
 // tolerance is 1 keeps within 0.15 of its spline (the drawing's tolerance alone leaves chords
-// 0.7 off it), and its body's section through each point drawn is centred there. A member
-// large for the tolerance, or of no size, samples at the drawing's tolerance.
+// 0.7 off it), and its body's section through each point drawn is centred within 0.15 of it
+// (0.05 seen; sampled at the drawing's tolerance, 0.68 and 0.77 off). A member large for the
+// tolerance, or of no size, samples at the drawing's tolerance.
 TEST(TevbBodyMakers, ACoveredSweepOfASmallSectionKeepsToThePathDrawn) {
     struct Case {
         double across, tolerance;
@@ -655,9 +670,11 @@ TEST(TevbBodyMakers, ACoveredSweepOfASmallSectionKeepsToThePathDrawn) {
     path.getInterval(range);
     for (size_t k = 1; k + 1 < fit.size(); ++k) {
         const ZkGeVector3d tangent = path.firstDeriv(path.paramOf(fit[k])).normal();
-        EXPECT_LE(sectionCentre(body.body(), fit[k], tangent, 3.0).distanceTo(fit[k]),
-                  tolerance * 1.5)
-            << "at " << k;
+        Section section;
+        ASSERT_TRUE(sectionOf(body.body(), fit[k], tangent, 3.0, section)) << "at " << k;
+        // Measured against the section's size, not the tolerance the sweep answers: the body
+        // must keep to the point drawn whatever that tolerance is.
+        EXPECT_LE(section.centre.distanceTo(fit[k]), 3.0 / 20) << "at " << k;
     }
 }
 
@@ -907,10 +924,12 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
     const size_t i = clearStretch(points, across / 2);
     RC_ASSERT(i > 0u);
     const ZkGeVector3d stretch = points[i + 1] - points[i];
-    const double section =
-        sectionArea(body.body(), points[i] + stretch * 0.5, stretch.normal(), across);
-    RC_LOG() << "section " << section << " of " << area << " at " << i << "\n";
-    RC_ASSERT(std::fabs(section - area) <= 1e-3 * area); // 1.8e-4 seen 1e7 out
+    Section section;
+    const ::testing::AssertionResult cut =
+        sectionOf(body.body(), points[i] + stretch * 0.5, stretch.normal(), across, section);
+    if (!cut) RC_FAIL(cut.message());
+    RC_LOG() << "section " << section.area << " of " << area << " at " << i << "\n";
+    RC_ASSERT(std::fabs(section.area - area) <= 1e-3 * area); // 1.8e-4 seen 1e7 out
 }
 
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
