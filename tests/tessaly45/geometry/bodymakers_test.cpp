@@ -597,6 +597,25 @@ std::vector<ZkGePoint3d> anyRunsFitPoints() {
     return fit;
 }
 
+// Carries a run's fit points anywhere, scaled about the origin by scale first: turned about any
+// axis by any angle and moved out to 1e7 from the origin. The placement, for the log.
+ZkGeMatrix3d placeAnywhere(std::vector<ZkGePoint3d>& fit, double scale = 1.0) {
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::translation(
+            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis()) *
+        ZkGeMatrix3d::scaling(scale);
+    for (ZkGePoint3d& p : fit)
+        p.transformBy(placed);
+    return placed;
+}
+
+// The spline a user draws through the fit points: leaving along its first leg, arriving along
+// its last.
+ZkGeNurbCurve3d splineThrough(const std::vector<ZkGePoint3d>& fit) {
+    return ZkGeNurbCurve3d(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+}
+
 // How far the point lies from the polyline through the points.
 double distanceToPolyline(const ZkGePoint3d& p, const std::vector<ZkGePoint3d>& line) {
     double best = HUGE_VAL;
@@ -687,14 +706,8 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepOfAnySectionKeepsToThePathDrawn, ()) 
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double across = *roundOr({3.0, 1.0, 52.8}, between(1, 60));
     const double scale = *roundOr({1.0}, between(across / 60, 1));
-    const ZkGeMatrix3d placed =
-        ZkGeMatrix3d::translation(
-            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
-        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis()) *
-        ZkGeMatrix3d::scaling(scale);
-    for (ZkGePoint3d& p : fit)
-        p.transformBy(placed);
-    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    const ZkGeMatrix3d placed = placeAnywhere(fit, scale);
+    const ZkGeNurbCurve3d path = splineThrough(fit);
     const double tolerance = tevbCoveredSweepTolerance(nullptr, across);
     RC_LOG() << "across " << across << ", tolerance " << tolerance << ", placed by "
              << describeMatrix(placed) << "\n";
@@ -819,8 +832,7 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
         std::vector<ZkGePoint3d> placed = fit;
         for (ZkGePoint3d& p : placed)
             p.transformBy(m);
-        return ZkGeNurbCurve3d(placed, placed[1] - placed[0],
-                               placed.back() - placed[placed.size() - 2]);
+        return splineThrough(placed);
     };
     const ZkGeNurbCurve3d here = through(ZkGeMatrix3d::kIdentity);
     const ZkGeNurbCurve3d moved = through(ZkGeMatrix3d::translation(to));
@@ -878,13 +890,8 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
     // build and integrate (seconds a case under the sanitizers); the sampling properties above
     // take any tolerance.
     const double tolerance = *roundOr({1.0, 2.54}, between(1, 10, true));
-    const ZkGeMatrix3d placed =
-        ZkGeMatrix3d::translation(
-            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
-        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
-    for (ZkGePoint3d& p : fit)
-        p.transformBy(placed);
-    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    const ZkGeMatrix3d placed = placeAnywhere(fit);
+    const ZkGeNurbCurve3d path = splineThrough(fit);
     RC_LOG() << "round " << across << ", tolerance " << tolerance << ", placed by "
              << describeMatrix(placed) << "\n";
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
@@ -944,13 +951,8 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) 
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
     const double run = *roundOr({5.0, 50.0}, between(0.1, 5000, true));
-    const ZkGeMatrix3d placed =
-        ZkGeMatrix3d::translation(
-            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
-        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
-    for (ZkGePoint3d& p : fit)
-        p.transformBy(placed);
-    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    const ZkGeMatrix3d placed = placeAnywhere(fit);
+    const ZkGeNurbCurve3d path = splineThrough(fit);
     RC_LOG() << "tolerance " << tolerance << ", run " << run << ", placed by "
              << describeMatrix(placed) << "\n";
     const std::vector<ZkGePoint3d> sampled = tevbCoveredSweepPath(path, tolerance, 0.0);
