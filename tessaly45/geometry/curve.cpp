@@ -64,11 +64,14 @@ ZkGeMatrix3d TevbPathData::lineFrame() const {
 }
 
 ZkGeBoundBlock3d TevbPathData::arcBox(bool reversed) const {
-    ZkGeBoundBlock3d box = makeCurve(reversed)->orthoBoundBlock();
-    ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
+    // The arc's own box in world axes, as thin as a line's across an arc that lies level; an arc
+    // that rises keeps its rise. (A box flattened at its lowest point would hold nothing of an
+    // upright arc above that point.)
+    const ZkGeBoundBlock3d box = makeCurve(reversed)->orthoBoundBlock();
+    const ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
     ZkGeBoundBlock3d block;
     block.set(lo, ZkGeVector3d::kXAxis * (hi.x - lo.x), ZkGeVector3d::kYAxis * (hi.y - lo.y),
-              ZkGeVector3d::kZAxis * kThinSide);
+              ZkGeVector3d::kZAxis * std::max(hi.z - lo.z, kThinSide));
     return block;
 }
 

@@ -49,9 +49,10 @@ struct TevbPathData {
     // The frame of a line path: origin the start point, x the direction, y the perpendicular of
     // the direction (perpendicular-vector rule), z the normal.
     ZkGeMatrix3d lineFrame() const;
-    // The boxes of the path alone, 1e-5 thick: the world-axis box of the made arc at its lowest
-    // corner; for a line `lineLength` along the line frame's x, centred on the path when
-    // `centred` or with its corner on it otherwise.
+    // The boxes of the path alone: the world-axis box of the made arc, 1e-5 thick up from its
+    // lowest corner where the arc lies level (its own height where it rises); for a line
+    // `lineLength` along the line frame's x, 1e-5 across, centred on the path when `centred` or
+    // with its corner on it otherwise.
     ZkGeBoundBlock3d arcBox(bool reversed) const;
     ZkGeBoundBlock3d lineBox(double lineLength, bool centred) const;
     // Converts the path's units: its points by the scale, its length and radius by the length

@@ -40,9 +40,6 @@ double pointTol() {
     return ZkGeContext::gTol.equalPoint();
 }
 
-// The thickness of a box of a path alone, across a level path.
-constexpr double kPathThinSide = 1e-5;
-
 bool isValidCode(int code) {
     return code >= 0 && code <= 9;
 }
@@ -547,16 +544,9 @@ ZkGeMatrix3d straightSectionFrame(const TevbPathData& path) {
 
 ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
     if (!arcForm || path_.kind != kTevbPathArc) return path_.lineBox(getLength(), false);
-    // An arc's own box in world axes, as thin as a line's across an arc that lies level; an arc
-    // that rises keeps its rise. (A box along the arc's reference direction from the start point,
-    // which an arc does not use, or one flattened to its lowest point, would not hold it.)
-    const std::unique_ptr<ZkGeCurve3d> arc = makeGeCurve();
-    const ZkGeBoundBlock3d box = arc->orthoBoundBlock();
-    const ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
-    ZkGeBoundBlock3d block;
-    block.set(lo, ZkGeVector3d::kXAxis * (hi.x - lo.x), ZkGeVector3d::kYAxis * (hi.y - lo.y),
-              ZkGeVector3d::kZAxis * std::max(hi.z - lo.z, kPathThinSide));
-    return block;
+    // The arc's own world box (a box along the arc's reference direction from the start point,
+    // which an arc does not use, would not hold it).
+    return path_.arcBox(isReversed());
 }
 
 namespace {

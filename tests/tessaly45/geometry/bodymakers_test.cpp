@@ -21,7 +21,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace geometry_bodymakers_test {
@@ -409,45 +412,54 @@ TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
 
 // The body's section by the plane through root square to normal, of what lies within reach of
 // root (the loops of the stretch there, not of others the plane cuts further along): its area,
-// and its centre (root itself when the plane misses).
+// and its centre.
 struct Section {
     double area = 0.0;
     ZkGePoint3d centre;
 };
 
-Section sectionOf(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
-                  double reach) {
-    Section out{0.0, root};
+// A point's or a vector's coordinates in full, for a failure's message.
+template <class Xyz> std::string describeXyz(const Xyz& p) {
+    std::ostringstream out;
+    out << std::setprecision(17) << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return out.str();
+}
+
+// Cuts the section into out. A plane that cuts nothing of the body there (the cut, its cover or
+// its facets failing, or no piece of it within reach) fails the check, saying where it cut: a
+// centre made up as the point cut through would let a body that strays from that point pass.
+::testing::AssertionResult sectionOf(const BODY* body, const ZkGePoint3d& root,
+                                     const ZkGeVector3d& normal, double reach, Section& out) {
+    out = Section{0.0, root};
+    auto failure = [&](const char* why) {
+        return ::testing::AssertionFailure()
+               << "no section through " << describeXyz(root) << " square to " << describeXyz(normal)
+               << " within " << reach << ": " << why;
+    };
     BODY* slice = nullptr;
-    if (!api_planar_slice(body, root, normal, slice).ok() || !slice) return out;
+    if (!api_planar_slice(body, root, normal, slice).ok() || !slice)
+        return failure("the plane cuts nothing");
     ZkGeVector3d moment;
     ENTITY_LIST faces;
     std::vector<ZkGePoint3d> vertices;
     std::vector<int> triangles;
-    if (api_cover_wires(slice, nullptr, faces).ok() &&
-        api_facet_body(slice, reach * 1e-6, vertices, triangles).ok())
-        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            const ZkGePoint3d& a = vertices[static_cast<size_t>(triangles[i])];
-            const ZkGePoint3d& b = vertices[static_cast<size_t>(triangles[i + 1])];
-            const ZkGePoint3d& c = vertices[static_cast<size_t>(triangles[i + 2])];
-            if (a.distanceTo(root) > reach) continue;
-            const double piece = 0.5 * (b - a).crossProduct(c - a).length();
-            out.area += piece;
-            moment += ((a - root) + (b - root) + (c - root)) * (piece / 3);
-        }
+    const bool covered = api_cover_wires(slice, nullptr, faces).ok();
+    const bool faceted = covered && api_facet_body(slice, reach * 1e-6, vertices, triangles).ok();
     api_del_entity(slice);
-    if (out.area > 0.0) out.centre = root + moment / out.area;
-    return out;
-}
-
-double sectionArea(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
-                   double reach) {
-    return sectionOf(body, root, normal, reach).area;
-}
-
-ZkGePoint3d sectionCentre(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
-                          double reach) {
-    return sectionOf(body, root, normal, reach).centre;
+    if (!covered) return failure("the cut leaves no closed loops to cover");
+    if (!faceted) return failure("the cut's faces do not facet");
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const ZkGePoint3d& a = vertices[static_cast<size_t>(triangles[i])];
+        const ZkGePoint3d& b = vertices[static_cast<size_t>(triangles[i + 1])];
+        const ZkGePoint3d& c = vertices[static_cast<size_t>(triangles[i + 2])];
+        if (a.distanceTo(root) > reach) continue;
+        const double piece = 0.5 * (b - a).crossProduct(c - a).length();
+        out.area += piece;
+        moment += ((a - root) + (b - root) + (c - root)) * (piece / 3);
+    }
+    if (!(out.area > 0.0)) return failure("the cut lies nowhere within reach");
+    out.centre = root + moment / out.area;
+    return ::testing::AssertionSuccess();
 }
 
 // The stretch of the path after its first whose middle lies furthest clear of the mitres at
@@ -556,8 +568,10 @@ TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
         const size_t i = clearStretch(points, c.across / 2);
         ASSERT_GT(i, 0u);
         const ZkGeVector3d stretch = points[i + 1] - points[i];
-        EXPECT_NEAR(sectionArea(body.body(), points[i] + stretch * 0.5, stretch.normal(), c.across),
-                    area, 1e-4 * area);
+        Section section;
+        ASSERT_TRUE(
+            sectionOf(body.body(), points[i] + stretch * 0.5, stretch.normal(), c.across, section));
+        EXPECT_NEAR(section.area, area, 1e-4 * area);
     }
 }
 
@@ -581,6 +595,25 @@ std::vector<ZkGePoint3d> anyRunsFitPoints() {
                       ZkGeVector3d(std::cos(heading), std::sin(heading), rise).normal() * length);
     }
     return fit;
+}
+
+// Carries a run's fit points anywhere, scaled about the origin by scale first: turned about any
+// axis by any angle and moved out to 1e7 from the origin. The placement, for the log.
+ZkGeMatrix3d placeAnywhere(std::vector<ZkGePoint3d>& fit, double scale = 1.0) {
+    const ZkGeMatrix3d placed =
+        ZkGeMatrix3d::translation(
+            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
+        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis()) *
+        ZkGeMatrix3d::scaling(scale);
+    for (ZkGePoint3d& p : fit)
+        p.transformBy(placed);
+    return placed;
+}
+
+// The spline a user draws through the fit points: leaving along its first leg, arriving along
+// its last.
+ZkGeNurbCurve3d splineThrough(const std::vector<ZkGePoint3d>& fit) {
+    return ZkGeNurbCurve3d(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
 }
 
 // How far the point lies from the polyline through the points.
@@ -625,8 +658,9 @@ ZkGeNurbCurve3d longDuctPath(const ZkGeVector3d& by = ZkGeVector3d(0, 0, 0)) {
 // A covered sweep samples its path to the drawing's tolerance, but no coarser than a twentieth
 // of its section across: a round member 3 across drawn through four points in a drawing whose
 // tolerance is 1 keeps within 0.15 of its spline (the drawing's tolerance alone leaves chords
-// 0.7 off it), and its body's section through each point drawn is centred there. A member
-// large for the tolerance, or of no size, samples at the drawing's tolerance.
+// 0.7 off it), and its body's section through each point drawn is centred within 0.15 of it
+// (0.05 seen; sampled at the drawing's tolerance, 0.68 and 0.77 off). A member large for the
+// tolerance, or of no size, samples at the drawing's tolerance.
 TEST(TevbBodyMakers, ACoveredSweepOfASmallSectionKeepsToThePathDrawn) {
     struct Case {
         double across, tolerance;
@@ -655,9 +689,11 @@ TEST(TevbBodyMakers, ACoveredSweepOfASmallSectionKeepsToThePathDrawn) {
     path.getInterval(range);
     for (size_t k = 1; k + 1 < fit.size(); ++k) {
         const ZkGeVector3d tangent = path.firstDeriv(path.paramOf(fit[k])).normal();
-        EXPECT_LE(sectionCentre(body.body(), fit[k], tangent, 3.0).distanceTo(fit[k]),
-                  tolerance * 1.5)
-            << "at " << k;
+        Section section;
+        ASSERT_TRUE(sectionOf(body.body(), fit[k], tangent, 3.0, section)) << "at " << k;
+        // Measured against the section's size, not the tolerance the sweep answers: the body
+        // must keep to the point drawn whatever that tolerance is.
+        EXPECT_LE(section.centre.distanceTo(fit[k]), 3.0 / 20) << "at " << k;
     }
 }
 
@@ -670,14 +706,8 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepOfAnySectionKeepsToThePathDrawn, ()) 
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double across = *roundOr({3.0, 1.0, 52.8}, between(1, 60));
     const double scale = *roundOr({1.0}, between(across / 60, 1));
-    const ZkGeMatrix3d placed =
-        ZkGeMatrix3d::translation(
-            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
-        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis()) *
-        ZkGeMatrix3d::scaling(scale);
-    for (ZkGePoint3d& p : fit)
-        p.transformBy(placed);
-    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    const ZkGeMatrix3d placed = placeAnywhere(fit, scale);
+    const ZkGeNurbCurve3d path = splineThrough(fit);
     const double tolerance = tevbCoveredSweepTolerance(nullptr, across);
     RC_LOG() << "across " << across << ", tolerance " << tolerance << ", placed by "
              << describeMatrix(placed) << "\n";
@@ -802,8 +832,7 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
         std::vector<ZkGePoint3d> placed = fit;
         for (ZkGePoint3d& p : placed)
             p.transformBy(m);
-        return ZkGeNurbCurve3d(placed, placed[1] - placed[0],
-                               placed.back() - placed[placed.size() - 2]);
+        return splineThrough(placed);
     };
     const ZkGeNurbCurve3d here = through(ZkGeMatrix3d::kIdentity);
     const ZkGeNurbCurve3d moved = through(ZkGeMatrix3d::translation(to));
@@ -861,13 +890,8 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
     // build and integrate (seconds a case under the sanitizers); the sampling properties above
     // take any tolerance.
     const double tolerance = *roundOr({1.0, 2.54}, between(1, 10, true));
-    const ZkGeMatrix3d placed =
-        ZkGeMatrix3d::translation(
-            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
-        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
-    for (ZkGePoint3d& p : fit)
-        p.transformBy(placed);
-    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    const ZkGeMatrix3d placed = placeAnywhere(fit);
+    const ZkGeNurbCurve3d path = splineThrough(fit);
     RC_LOG() << "round " << across << ", tolerance " << tolerance << ", placed by "
              << describeMatrix(placed) << "\n";
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
@@ -907,10 +931,12 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
     const size_t i = clearStretch(points, across / 2);
     RC_ASSERT(i > 0u);
     const ZkGeVector3d stretch = points[i + 1] - points[i];
-    const double section =
-        sectionArea(body.body(), points[i] + stretch * 0.5, stretch.normal(), across);
-    RC_LOG() << "section " << section << " of " << area << " at " << i << "\n";
-    RC_ASSERT(std::fabs(section - area) <= 1e-3 * area); // 1.8e-4 seen 1e7 out
+    Section section;
+    const ::testing::AssertionResult cut =
+        sectionOf(body.body(), points[i] + stretch * 0.5, stretch.normal(), across, section);
+    if (!cut) RC_FAIL(cut.message());
+    RC_LOG() << "section " << section.area << " of " << area << " at " << i << "\n";
+    RC_ASSERT(std::fabs(section.area - area) <= 1e-3 * area); // 1.8e-4 seen 1e7 out
 }
 
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
@@ -925,13 +951,8 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) 
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
     const double run = *roundOr({5.0, 50.0}, between(0.1, 5000, true));
-    const ZkGeMatrix3d placed =
-        ZkGeMatrix3d::translation(
-            ZkGeVector3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7))) *
-        ZkGeMatrix3d::rotation(*roundOrBetween({0.0, 0.7}, -M_PI, M_PI), *anyAxis());
-    for (ZkGePoint3d& p : fit)
-        p.transformBy(placed);
-    const ZkGeNurbCurve3d path(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    const ZkGeMatrix3d placed = placeAnywhere(fit);
+    const ZkGeNurbCurve3d path = splineThrough(fit);
     RC_LOG() << "tolerance " << tolerance << ", run " << run << ", placed by "
              << describeMatrix(placed) << "\n";
     const std::vector<ZkGePoint3d> sampled = tevbCoveredSweepPath(path, tolerance, 0.0);

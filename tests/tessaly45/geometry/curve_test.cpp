@@ -13,13 +13,20 @@
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/elliparc3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 
-#include <gtest/gtest.h>
+#include "support/generated.h"
 
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
+#include <vector>
 
 namespace geometry_curve_test {
 
@@ -264,6 +271,101 @@ TEST(TevbGeCurve, BoundBlocksFollowThePath) {
         ASSERT_EQ(c.getBoundBlock(block), Zkad::eOk);
         expectNear(block.getMinPoint(), ZkGePoint3d(0, 0, 0), "arc min");
         expectNear(block.getMaxPoint(), ZkGePoint3d(2, 2, 1e-5), "arc max");
+    }
+}
+
+namespace {
+
+// Points along the piece's arc as it runs, its ends among them.
+std::vector<ZkGePoint3d> arcPoints(const TevbGeCurve& c, int n = 32) {
+    const std::unique_ptr<ZkGeCurve3d> arc = c.makeGeCurve();
+    ZkGeInterval range;
+    arc->getInterval(range);
+    std::vector<ZkGePoint3d> points;
+    for (int i = 0; i <= n; ++i)
+        points.push_back(arc->evalPoint(range.lowerBound() + range.length() * i / n));
+    return points;
+}
+
+bool holds(const ZkGeBoundBlock3d& box, const ZkGePoint3d& p, double tol) {
+    const ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
+    return p.x >= lo.x - tol && p.y >= lo.y - tol && p.z >= lo.z - tol && p.x <= hi.x + tol &&
+           p.y <= hi.y + tol && p.z <= hi.z + tol;
+}
+
+} // namespace
+
+// An arc's box holds the arc wherever it lies (flattened to its lowest point, an upright arc of
+// radius 50 about (5000, 3000, 0) was boxed from z -50 to -49.99999, below all of it but that
+// point); an arc lying level is boxed as before, 1e-5 thick up from its plane.
+TEST(TevbGeCurve, AnArcsBoxHoldsItInAnyPlane) {
+    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
+    struct Case {
+        const char* name;
+        ZkGePoint3d centre;
+        ZkGeVector3d normal, up;
+    } cases[] = {
+        {"upright", {5000, 3000, 0}, ZkGeVector3d::kXAxis, ZkGeVector3d::kXAxis},
+        {"slanted, 1e6 out, turning right", {1e6, -2e6, 7}, slant, -slant},
+        {"level, turning right", {5000, 3000, 0}, -ZkGeVector3d::kZAxis, kUp},
+        {"level, 1e6 out", {1e6, 1e6, 250}, kUp, kUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurve piece;
+        std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+            c.centre, c.normal, c.normal.perpVector().normal(), 50.0, 0.0, 2.5);
+        ASSERT_EQ(piece.setPathFromCurve(arc, c.up), Zkad::eOk);
+        const std::vector<ZkGePoint3d> points = arcPoints(piece);
+        double low = points[0].z, high = points[0].z;
+        for (const ZkGePoint3d& p : points) {
+            low = std::min(low, p.z);
+            high = std::max(high, p.z);
+        }
+        const bool level = c.normal.isParallelTo(kUp);
+        // The reference: the arc rises, or lies level.
+        ASSERT_EQ(high - low > 10.0, !level);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(piece.getBoundBlock(box), Zkad::eOk);
+        const double tol = 1e-9 * (1.0 + c.centre.asVector().length());
+        for (const ZkGePoint3d& p : points)
+            EXPECT_TRUE(holds(box, p, tol)) << p.x << ", " << p.y << ", " << p.z;
+        if (!level) continue;
+        EXPECT_NEAR(box.getMinPoint().z, low, 1e-9);
+        EXPECT_NEAR(box.getMaxPoint().z - box.getMinPoint().z, 1e-5, 1e-9);
+    }
+}
+
+// Over generated arcs in any plane, turning either way, about centres out to 1e7 from the
+// origin: the piece's box holds its arc, and is 1e-5 thick where the arc lies level.
+RC_GTEST_PROP(TevbGeCurveBox, HoldsItsArcInAnyPlane, ()) {
+    const double q = M_PI / 2;
+    const ZkGePoint3d centre(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    const ZkGeVector3d normal = *planeNormal();
+    const ZkGeVector3d up = *rc::gen::element(normal, -normal);
+    const double radius = *roundOr({0.1, 1, 10, 100, 1000}, between(0.1, 1e4, true));
+    const double angle = *roundOr({q, 2 * q, 3 * q}, between(0.05, 4 * q - 0.05));
+    ZkGeVector3d start = normal.perpVector().normal();
+    start.rotateBy(*roundOr({0.0, q, 2 * q, 3 * q}, between(0, 4 * q)), normal);
+    RC_LOG() << std::setprecision(17) << "centre (" << centre.x << ", " << centre.y << ", "
+             << centre.z << "), normal (" << normal.x << ", " << normal.y << ", " << normal.z
+             << "), up " << (up == normal ? "+" : "-") << ", radius " << radius << ", angle "
+             << angle << "\n";
+    TevbGeCurve piece;
+    std::unique_ptr<ZkGeCurve3d> arc =
+        std::make_unique<ZkGeCircArc3d>(centre, normal, start, radius, 0.0, angle);
+    RC_ASSERT(piece.setPathFromCurve(arc, up) == Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    RC_ASSERT(piece.getBoundBlock(box) == Zkad::eOk);
+    // The box's corners carry the rounding of the coordinates, and the arc's points that of
+    // its radius.
+    const double tol = 1e-13 * centre.asVector().length() + 1e-9 * radius;
+    for (const ZkGePoint3d& p : arcPoints(piece))
+        RC_ASSERT(holds(box, p, tol));
+    if (normal.isParallelTo(ZkGeVector3d::kZAxis)) {
+        const double thick = box.getMaxPoint().z - box.getMinPoint().z;
+        RC_LOG() << "level, " << thick << " thick\n";
+        RC_ASSERT(std::fabs(thick - 1e-5) <= 1e-9 + 1e-15 * std::fabs(centre.z));
     }
 }
 

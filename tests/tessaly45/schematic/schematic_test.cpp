@@ -23,6 +23,7 @@
 #include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/elliparc3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
 
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace schematic_schematic_test {
 
@@ -420,6 +422,42 @@ TEST(SchematicLine, AnUnjoinedLineIsValid) {
     EXPECT_EQ(s->getImpForRead()->validate(true), Zkad::eOk);
     EXPECT_EQ(s->setJoined(false), Zkad::eOk);
     EXPECT_EQ(s->setJoined(true), Zkad::eInvalidInput); // no end object left
+}
+
+// A line's extents (as the member index takes them) hold an arc piece that rises out of the
+// line's plane: a level run from its start, then an arc standing up from its end, 100 high. Its
+// piece was boxed flat at its lowest point, so the line's extents were 1e-5 high.
+TEST(SchematicLine, ItsExtentsHoldAnArcPieceThatRises) {
+    for (const ZkGeVector3d& at : {ZkGeVector3d(5000, 3000, 0), ZkGeVector3d(1e6, -7e5, 30)}) {
+        SCOPED_TRACE(at.x);
+        const ZkGePoint3d from = ZkGePoint3d::kOrigin + at;
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        pieces.push_back(line(from, from + ZkGeVector3d(100, 0, 0)));
+        pieces.push_back(arcThrough(from + ZkGeVector3d(100, 0, 0), from + ZkGeVector3d(150, 0, 50),
+                                    from + ZkGeVector3d(100, 0, 100)));
+        std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(pieces));
+        ASSERT_EQ(s->getPieceCount(), 2);
+        ZkDbExtents box;
+        ASSERT_EQ(s->getGeomExtents(box), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> arc = s->getPieceCurve(1);
+        ASSERT_TRUE(arc);
+        ZkGeInterval range;
+        arc->getInterval(range);
+        std::vector<ZkGePoint3d> points;
+        double high = -HUGE_VAL;
+        for (int i = 0; i <= 32; ++i) {
+            points.push_back(arc->evalPoint(range.lowerBound() + range.length() * i / 32));
+            high = std::max(high, points.back().z);
+        }
+        // The reference: the piece rises 100 above the line's plane.
+        ASSERT_NEAR(high - from.z, 100.0, 1e-6);
+        const double tol = 1e-9 * (1.0 + at.length());
+        for (const ZkGePoint3d& p : points)
+            EXPECT_TRUE(p.x >= box.minPoint.x - tol && p.y >= box.minPoint.y - tol &&
+                        p.z >= box.minPoint.z - tol && p.x <= box.maxPoint.x + tol &&
+                        p.y <= box.maxPoint.y + tol && p.z <= box.maxPoint.z + tol)
+                << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    }
 }
 
 TEST(SchematicLine, BoundBlockNearestPieceAndIsometricPlanes) {
