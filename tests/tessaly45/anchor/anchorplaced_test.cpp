@@ -3,6 +3,7 @@
 
 #include "tessaly45/anchor/anchors.h"
 
+#include "support/anchoring.h"
 #include "support/drawing.h"
 #include "support/linefittings.h"
 #include "zk/db/arc.h"
@@ -24,51 +25,7 @@ namespace anchor_anchorplaced_test {
 
 namespace {
 
-ZkDbObjectId addBar(TestDrawing& d, const ZkGePoint3d& at, double width) {
-    return addFittingOfLines(d, at,
-                             {{ZkGePoint3d(-width / 2, 0, 0), ZkGePoint3d(width / 2, 0, 0)}});
-}
-
-struct Anchoring {
-    int32_t measureFrom = 0;
-    int32_t referencePoint = 0;
-    double distance = 0.0;
-    double zRotation = 0.0;
-    bool flipX = false, flipY = false;
-};
-
-Zkad::ErrorStatus anchor(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
-                         const Anchoring& a) {
-    auto* anchor = new TevbDbAnchorEntToCurve;
-    EXPECT_EQ(anchor->setReferenceId(reference), Zkad::eOk);
-    anchor->getPosition()->setDistance(a.distance);
-    anchor->getPosition()->setMeasureFrom(a.measureFrom);
-    anchor->getPosition()->setReferencePoint(a.referencePoint);
-    anchor->setZRotation(a.zRotation);
-    anchor->setFlippedX(a.flipX);
-    anchor->setFlippedY(a.flipY);
-    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForWrite);
-    if (!entity) {
-        delete anchor;
-        return entity.openStatus();
-    }
-    return entity->setAnchor(anchor);
-}
-
-ZkGeMatrix3d ecsOf(const ZkDbObjectId& id) {
-    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForRead);
-    ZkGeMatrix3d ecs;
-    EXPECT_EQ(entity->getEcs(ecs), Zkad::eOk);
-    return ecs;
-}
-
-double frameDifference(const ZkGeMatrix3d& a, const ZkGeMatrix3d& b, double size) {
-    double d = a.getCsOrigin().distanceTo(b.getCsOrigin());
-    d = std::max(d, (a.getCsXAxis().normal() - b.getCsXAxis().normal()).length() * size);
-    d = std::max(d, (a.getCsYAxis().normal() - b.getCsYAxis().normal()).length() * size);
-    d = std::max(d, (a.getCsZAxis().normal() - b.getCsZAxis().normal()).length() * size);
-    return d;
-}
+using namespace anchoring;
 
 std::string describe(const ZkGeMatrix3d& m) {
     std::ostringstream out;
@@ -84,12 +41,6 @@ struct Placement {
     const char* name;
     ZkGeMatrix3d m;
 };
-
-void transformEntity(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
-    ZkDbObjectPointer<TevDbEntity> open(id, ZkDb::kForWrite);
-    ASSERT_TRUE(open);
-    ASSERT_EQ(open->transformBy(m), Zkad::eOk);
-}
 
 std::vector<Placement> placements() {
     const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();

@@ -4,6 +4,7 @@
 #include "tessaly45/fitting/fitting.h"
 
 #include "support/drawing.h"
+#include "support/fittingdefs.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runsupport.h"
@@ -26,27 +27,7 @@ namespace fitting_fittingplane_test {
 
 namespace {
 
-TevbGeCurveSweep* lineSweep(ZkDbDatabase* db, const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    auto* sweep = new TevbGeCurveSweep;
-    std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(a, b);
-    EXPECT_EQ(sweep->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
-    ZkDbObjectId profile;
-    if (db && tevbRunDefaultProfileDef(db, false, profile) == Zkad::eOk)
-        sweep->setStartProfileFromDef(profile);
-    return sweep;
-}
-
-ZkDbObjectId addDefinition(TestDrawing& d, const std::string& name,
-                           const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines) {
-    TevbDictFittingDef dict(d.get());
-    auto* def = new TevbDbFittingDef;
-    ZkDbObjectId id;
-    EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
-    for (const auto& [a, b] : lines)
-        EXPECT_EQ(def->appendSegment(lineSweep(d.get(), a, b)), Zkad::eOk);
-    def->close();
-    return id;
-}
+using fittingdefs::addDefinition;
 
 using Legs = std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>;
 

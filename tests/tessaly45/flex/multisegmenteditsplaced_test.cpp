@@ -1,6 +1,7 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "support/drawing.h"
+#include "support/multisegmentchains.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -34,24 +35,14 @@ Curves bent(const ZkGeMatrix3d& m) {
     return c;
 }
 
-std::unique_ptr<TevbDbMultiSegment> chainOf(Curves curves, const ZkGeVector3d& up) {
-    auto member = std::make_unique<TevbDbMultiSegment>();
-    for (size_t i = 0; i < curves.size(); ++i)
-        EXPECT_EQ(member->setSegmentCurve(curves[i], up, int32_t(i)), Zkad::eOk);
-    return member;
-}
+using multisegmentchains::chainOf;
+using multisegmentchains::endsOf;
 
-Ends endsOf(const ZkDbCurve& copy) {
-    Ends out;
-    const auto* member = TevbDbMultiSegment::cast(&copy);
-    if (!member) return out;
-    for (int32_t i = 0; i < member->getImpForRead()->getSegmentCount(); ++i) {
-        std::unique_ptr<ZkDbCurve> c = member->getSegmentCurve(i);
-        ZkGePoint3d a, b;
-        c->getStartPoint(a);
-        c->getEndPoint(b);
-        out.emplace_back(a, b);
-    }
+// The points carried by m.
+std::vector<ZkGePoint3d> carriedBy(const std::vector<ZkGePoint3d>& points, const ZkGeMatrix3d& m) {
+    std::vector<ZkGePoint3d> out;
+    for (const ZkGePoint3d& q : points)
+        out.push_back(m * q);
     return out;
 }
 
@@ -137,11 +128,8 @@ TEST(TevbMultiSegmentEditsPlaced, EachEditAnswersAsTheCanonicalChainCarried) {
             std::vector<std::unique_ptr<ZkDbCurve>> want, got;
             ASSERT_EQ(canonical->splitAtPoints(cuts, want), Zkad::eOk);
             ASSERT_GE(want.size(), 3u) << "the reference is cut";
-            std::vector<ZkGePoint3d> carried;
-            for (const ZkGePoint3d& q : cuts)
-                carried.push_back(p.m * q);
             std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
-            ASSERT_EQ(member->splitAtPoints(carried, got), Zkad::eOk);
+            ASSERT_EQ(member->splitAtPoints(carriedBy(cuts, p.m), got), Zkad::eOk);
             ASSERT_EQ(got.size(), want.size());
             for (size_t k = 0; k < got.size(); ++k) {
                 SCOPED_TRACE(k);
@@ -177,11 +165,8 @@ TEST(TevbMultiSegmentEditsPlaced, EachEditAnswersAsTheCanonicalChainCarried) {
             std::vector<std::unique_ptr<ZkGeCurve3d>> want, got;
             ASSERT_EQ(canonical->splitCurveAtPoints(cuts, want), Zkad::eOk);
             ASSERT_EQ(want.size(), 6u) << "each segment is cut once";
-            std::vector<ZkGePoint3d> carried;
-            for (const ZkGePoint3d& q : cuts)
-                carried.push_back(p.m * q);
             std::unique_ptr<TevbDbMultiSegment> member = chainOf(bent(p.m), up);
-            ASSERT_EQ(member->splitCurveAtPoints(carried, got), Zkad::eOk);
+            ASSERT_EQ(member->splitCurveAtPoints(carriedBy(cuts, p.m), got), Zkad::eOk);
             EXPECT_EQ(got.size(), want.size());
             if (got.size() != want.size()) continue;
             for (size_t k = 0; k < got.size(); ++k) {
@@ -222,12 +207,9 @@ RC_GTEST_PROP(TevbMultiSegmentEditsPlaced, TheSplitIntoPlainCurvesIsTheCanonical
     std::vector<std::unique_ptr<ZkGeCurve3d>> want, got;
     RC_ASSERT(canonical->splitCurveAtPoints(cuts, want) == Zkad::eOk);
     RC_ASSERT(want.size() == 6u);
-    std::vector<ZkGePoint3d> carried;
-    for (const ZkGePoint3d& q : cuts)
-        carried.push_back(m * q);
     const std::unique_ptr<TevbDbMultiSegment> member =
         chainOf(bent(m), (m * ZkGeVector3d::kZAxis).normal());
-    RC_ASSERT(member->splitCurveAtPoints(carried, got) == Zkad::eOk);
+    RC_ASSERT(member->splitCurveAtPoints(carriedBy(cuts, m), got) == Zkad::eOk);
     RC_ASSERT(got.size() == want.size());
     const double tolerance = 1e-8 + 1e-14 * 64 * zkgeMagnitude(m * ZkGePoint3d::kOrigin);
     for (size_t k = 0; k < got.size(); ++k) {
@@ -332,14 +314,13 @@ RC_GTEST_PROP(TevbMultiSegmentEditsPlaced, AnExtendGrowsTheEndPieceAlone, ()) {
                                                     ZkGeVector3d(0, -1, 0), 1.0, 0.0, sweep));
         if (!endsInArc)
             c.push_back(std::make_unique<ZkGeLineSeg3d>(
-                ZkGePoint3d(10, 2, 0),
-                ZkGePoint3d(extended && !atStart ? 5.0 - t : 5.0, 2, 0)));
+                ZkGePoint3d(10, 2, 0), ZkGePoint3d(extended && !atStart ? 5.0 - t : 5.0, 2, 0)));
         return c;
     };
-    const ZkGePoint3d point =
-        atStart ? ZkGePoint3d(-t, 0, 0)
-        : endsInArc ? ZkGePoint3d(10 + std::cos(beyond), 1 + std::sin(beyond), 0)
-                    : ZkGePoint3d(5.0 - t, 2, 0);
+    const ZkGePoint3d point = atStart ? ZkGePoint3d(-t, 0, 0)
+                              : endsInArc
+                                  ? ZkGePoint3d(10 + std::cos(beyond), 1 + std::sin(beyond), 0)
+                                  : ZkGePoint3d(5.0 - t, 2, 0);
     TestDrawing d;
     const ZkGeVector3d up = (m * ZkGeVector3d::kZAxis).normal();
     Curves curves = canonical(false);
