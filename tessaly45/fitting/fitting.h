@@ -177,6 +177,9 @@ public:
     // placed solid brought back by the placement's inverse carries the rounding of the
     // coordinates it had placed (1e-9 at 1e7 from the origin).
     Zkad::ErrorStatus getOwnUnmarkedSolid(TevbAcisBody* body);
+    // Whether the fitting's solid is its definition's alone: no takeoff definition or takeoff
+    // segments, nothing cut from it (its outline is then one any equal fitting shares).
+    bool solidIsDefinitions() const;
     Zkad::ErrorStatus getInsulationSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getLiningSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getModelerBody(Facetmodeler::Body& body, int kind);

@@ -187,12 +187,15 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     return Zkad::eOk;
 }
 
+bool TevbImpFitting::solidIsDefinitions() const {
+    const ZkDbObject* owner = ownerObject();
+    return !usesTakeoff_ && getTakeoffSegmentCount() == 0 && owner && !tevbHasDependents(*owner);
+}
+
 Zkad::ErrorStatus TevbImpFitting::getOwnUnmarkedSolid(TevbAcisBody* body) {
     if (!body) return Zkad::eInvalidInput;
     body->deleteBody();
-    const ZkDbObject* owner = ownerObject();
-    if (usesTakeoff_ || getTakeoffSegmentCount() > 0 || !owner || tevbHasDependents(*owner))
-        return Zkad::eInvalidInput;
+    if (!solidIsDefinitions()) return Zkad::eInvalidInput;
     ZkDbObjectPointer<TevbDbFittingDef> def(defId_, ZkDb::kForRead);
     if (!def) return Zkad::eInvalidInput;
     const Zkad::ErrorStatus es = def->getUnmarkedSolid(body);

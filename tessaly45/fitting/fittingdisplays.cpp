@@ -171,8 +171,7 @@ double widthOf(const TevProfile* profile) {
 
 bool tevbFittingSharedKey(const TevbImpFitting& imp, const ZkDbObject& fitting,
                           const ZkGeVector3d& view, TevbOutlineKey& key) {
-    if (imp.usesTakeoffDefinition() || imp.getTakeoffSegmentCount() > 0) return false;
-    if (!fitting.database() || tevbHasDependents(fitting)) return false;
+    if (!fitting.database() || !imp.solidIsDefinitions()) return false;
     ZkDbObjectPointer<TevbDbFittingDef> def(imp.getFittingDefId(), ZkDb::kForRead);
     const TevbImpFittingDef* defImp = def ? def->getImpForRead() : nullptr;
     if (!defImp) return false;
