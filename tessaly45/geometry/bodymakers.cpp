@@ -786,6 +786,78 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     return Zkad::eOk;
 }
 
+namespace {
+
+// How far the path at the parameter lies from the segment between the two points.
+double offSegment(const ZkGeCurve3d& path, double param, const ZkGePoint3d& a,
+                  const ZkGePoint3d& b) {
+    const ZkGePoint3d p = path.evalPoint(param);
+    const ZkGeVector3d chord = b - a;
+    const double len2 = chord.lengthSqrd();
+    const double f = len2 > 0.0 ? std::clamp((p - a).dotProduct(chord) / len2, 0.0, 1.0) : 0.0;
+    return p.distanceTo(a + chord * f);
+}
+
+// The parameter between lo and hi where the path's reach along the direction from the origin
+// point passes the reach given (reach(lo) <= reach < reach(hi)), found by halving.
+double paramReaching(const ZkGeCurve3d& path, double lo, double hi, const ZkGePoint3d& origin,
+                     const ZkGeVector3d& direction, double reach) {
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if ((path.evalPoint(mid) - origin).dotProduct(direction) <= reach)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The samples to set between a run's far end, standing off the path beside its point at the
+// parameter foot, and the path's sample at the parameter to, in order from foot towards to. The
+// run's end stands askew of the chord the sampling checked, so the chord from it to the sample
+// can stray beyond the tolerance where the path bends away from the run (a section 59 across
+// whose start run leant 0.34 off the path, tolerance 1: the chord after it strayed 1.10). Where
+// its chord strays beyond the tolerance (or beyond how far the run's end stands off, where that
+// is more) at a quarter, middle or three quarters of the stretch it spans, the chord is drawn
+// to a nearer point halfway towards foot until it keeps within, and the stretch from there to
+// to is sampled as the path is. None where the chord to to keeps within already. The samples'
+// parameters go to params.
+std::vector<ZkGePoint3d> bridgeFromRun(const ZkGeCurve3d& path, const ZkGePoint3d& runEnd,
+                                       double foot, double to, double tolerance,
+                                       std::vector<double>& params) {
+    params.clear();
+    const double limit = std::max(tolerance, runEnd.distanceTo(path.evalPoint(foot)));
+    auto strays = [&](double b) {
+        const ZkGePoint3d pb = path.evalPoint(b);
+        for (double f : {0.25, 0.5, 0.75})
+            if (offSegment(path, foot + (b - foot) * f, runEnd, pb) > limit) return true;
+        return false;
+    };
+    double b = to;
+    int halvings = 0;
+    while (halvings < 30 && strays(b)) {
+        b = foot + (b - foot) * 0.5;
+        ++halvings;
+    }
+    if (halvings == 0) return {};
+    std::vector<ZkGePoint3d> points;
+    path.getSamplePoints(std::min(b, to), std::max(b, to), tolerance, points, params);
+    if (points.empty()) return points;
+    // The sample at to is the path's own already.
+    if (b < to) {
+        points.pop_back();
+        params.pop_back();
+    } else {
+        points.erase(points.begin());
+        params.erase(params.begin());
+        std::reverse(points.begin(), points.end());
+        std::reverse(params.begin(), params.end());
+    }
+    return points;
+}
+
+} // namespace
+
 std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double tolerance,
                                               double run) {
     ZkGeInterval range;
@@ -812,11 +884,31 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
         endAlong = endTangent.normal();
         const ZkGePoint3d last = samples.back();
         if ((last - samples.front()).dotProduct(endAlong) > run) {
+            // params keeps each sample's parameter along (none for the run's start, which stands
+            // off the path).
+            const double lastParam = params.back();
             samples.pop_back();
-            while (samples.size() > 1 && (last - samples.back()).dotProduct(endAlong) <= run)
+            params.pop_back();
+            double popped = lastParam;
+            while (samples.size() > 1 && (last - samples.back()).dotProduct(endAlong) <= run) {
                 samples.pop_back();
-            samples.push_back(last - endAlong * run);
+                popped = params.back();
+                params.pop_back();
+            }
+            // The chord from the last sample kept to the run's start keeps within the
+            // tolerance as the sampling's own chords do.
+            const size_t kept = samples.size() - 1;
+            const ZkGePoint3d runStart = last - endAlong * run;
+            const double foot = paramReaching(path, params[kept], popped, last, endAlong, -run);
+            std::vector<double> bridgeParams;
+            const std::vector<ZkGePoint3d> bridge =
+                bridgeFromRun(path, runStart, foot, params[kept], tolerance, bridgeParams);
+            samples.insert(samples.end(), bridge.rbegin(), bridge.rend());
+            params.insert(params.end(), bridgeParams.rbegin(), bridgeParams.rend());
+            samples.push_back(runStart);
+            params.push_back(std::nan(""));
             samples.push_back(last);
+            params.push_back(lastParam);
             endRun = true;
         }
     }
@@ -839,8 +931,18 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
     size_t next = 1;
     while (next < kept && (samples[next] - first).dotProduct(along) <= run)
         ++next;
+    // Past the run the path goes on from its end to the next point kept, a chord that keeps
+    // within the tolerance as the sampling's own do. That point is a sample of the path where it
+    // is not the end run's start.
+    std::vector<ZkGePoint3d> bridge;
+    std::vector<double> bridgeParams;
+    if (!std::isnan(params[next])) {
+        const double foot = paramReaching(path, params[next - 1], params[next], first, along, run);
+        bridge = bridgeFromRun(path, runEnd, foot, params[next], tolerance, bridgeParams);
+    }
     samples.erase(samples.begin() + 1, samples.begin() + static_cast<std::ptrdiff_t>(next));
     samples.insert(samples.begin() + 1, runEnd);
+    samples.insert(samples.begin() + 2, bridge.begin(), bridge.end());
     return samples;
 }
 

@@ -697,6 +697,56 @@ TEST(TevbBodyMakers, ACoveredSweepOfASmallSectionKeepsToThePathDrawn) {
     }
 }
 
+// A spline 1e7 out, dipping, bending and climbing, under a section 59.03 across in a drawing
+// whose tolerance is 1: the sampling keeps within the tolerance (0.96), and the start run along
+// the tangent leans 0.34 off the spline, but the chord from the run's end on to the next sample
+// leaves askew of the chord the sampling checked and strayed 1.10 where the spline bends away
+// from the run. Drawn the other way, the end run's start does the same. The path keeps within
+// the tolerance past its runs.
+TEST(TevbBodyMakers, ACoveredSweepsPathKeepsToTheSplinePastItsRuns) {
+    const std::vector<ZkGePoint3d> drawn{
+        {-10000000, -10000000, 0},
+        {-10000085.657509355, -10000000.000023393, -49.454417274467886},
+        {-10000428.440854903, -9999881.2565128636, 148.45149601424694},
+        {-10000940.291019799, -9999727.7016157582, 148.45135623208083}};
+    const double across = 59.0281, tolerance = 1.0, run = across / 8;
+    ASSERT_NEAR(tevbCoveredSweepTolerance(nullptr, across), tolerance, 1e-12);
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "drawn the other way" : "drawn");
+        std::vector<ZkGePoint3d> fit = drawn;
+        if (reversed) std::reverse(fit.begin(), fit.end());
+        const ZkGeNurbCurve3d path = splineThrough(fit);
+        ZkGeInterval range;
+        path.getInterval(range);
+        std::vector<ZkGePoint3d> sampled;
+        std::vector<double> params;
+        path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, sampled, params);
+        ASSERT_LE(strayFrom(path, sampled, 4000), tolerance);
+        // The reference: the runs' ends joined straight to the samples past them stray beyond
+        // the tolerance.
+        ZkGeVector3d leaving, arriving;
+        path.getFitTangents(leaving, arriving);
+        leaving = leaving.normal();
+        arriving = arriving.normal();
+        const ZkGePoint3d first = sampled.front(), last = sampled.back();
+        const ZkGePoint3d runEnd = first + leaving * run, runStart = last - arriving * run;
+        std::vector<ZkGePoint3d> joined{first, runEnd};
+        for (const ZkGePoint3d& p : sampled)
+            if ((p - first).dotProduct(leaving) > run && (last - p).dotProduct(arriving) > run)
+                joined.push_back(p);
+        joined.push_back(runStart);
+        joined.push_back(last);
+        ASSERT_GT(strayFrom(path, joined, 4000), tolerance * 1.05);
+        const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, run);
+        ASSERT_GE(points.size(), 4u);
+        EXPECT_LE(points[1].distanceTo(runEnd), 1e-6);
+        EXPECT_LE(points[points.size() - 2].distanceTo(runStart), 1e-6);
+        EXPECT_LE(strayFrom(path, points, 4000), tolerance);
+        for (size_t k = 1; k + 1 < fit.size(); ++k)
+            EXPECT_LE(distanceToPolyline(fit[k], points), tolerance);
+    }
+}
+
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
 // 60 degrees, climbing a little) scaled down to members 1 to 60 across, turned and moved out
 // to 1e7, in a drawing whose tolerance is 1: the path its covered sweep follows keeps within a
@@ -945,8 +995,9 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
 // them: the end run lies along the end tangent, its start ahead of the point before it along
 // that tangent; the start run lies along the start tangent, the point after it ahead of it
 // along that tangent, and it is there whenever the point it runs to next lies ahead of it along
-// both tangents; the points between the runs are the path's own samples in order; a path that
-// reaches no further than the run along the end tangent has no end run.
+// both tangents; the points between the runs lie on the path in order along it, holding each
+// of its samples they span; a path that reaches no further than the run along the end tangent
+// has no end run.
 RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) {
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
@@ -984,12 +1035,31 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) 
         RC_ASSERT(points[1].distanceTo(runEnd) <= near);
         RC_ASSERT((points[2] - points[1]).dotProduct(leaving) > 0.0);
     }
-    size_t j = 1;
+    // Between the runs, points of the path in order along it, holding each of its samples they
+    // span (points of the path are set between a run's end and the sample next to it where the
+    // chord between would stray beyond the tolerance).
+    ZkGeInterval range;
+    path.getInterval(range);
+    std::vector<ZkGePoint3d> samples;
+    std::vector<double> params;
+    path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
+    RC_ASSERT(samples.size() == sampled.size());
+    double before = -HUGE_VAL;
     for (size_t i = first; i < last; ++i) {
-        while (j + 1 < sampled.size() && !points[i].isEqualTo(sampled[j]))
-            ++j;
-        RC_ASSERT(j + 1 < sampled.size());
-        ++j;
+        const double t = path.paramOf(points[i]);
+        RC_ASSERT(path.evalPoint(t).distanceTo(points[i]) <= near);
+        RC_ASSERT(t > before);
+        before = t;
+    }
+    if (first < last) {
+        const double lo = path.paramOf(points[first]), hi = path.paramOf(points[last - 1]);
+        size_t i = first;
+        for (size_t k = 0; k < samples.size(); ++k) {
+            if (params[k] < lo || params[k] > hi) continue;
+            while (i < last && !points[i].isEqualTo(samples[k]))
+                ++i;
+            RC_ASSERT(i < last);
+        }
     }
     if (!endRun && !startRun) RC_ASSERT(points.size() == sampled.size());
 }
