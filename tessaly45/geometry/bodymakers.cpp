@@ -812,15 +812,53 @@ double paramReaching(const ZkGeCurve3d& path, double lo, double hi, const ZkGePo
     return 0.5 * (lo + hi);
 }
 
+// Halves the chords of the path's sampling that stray beyond the tolerance between the points
+// the sampling checked. The sampling checks each chord at its quarters and middle; a chord over
+// a knot of a spline strays up to a tenth more between them (a round member 3 across, tolerance
+// 0.15: 0.165 over a piece the quarters found within). Each chord is checked at its eighths as
+// well, and one that strays is halved, no more than the sampling's limit of points allows.
+void keepChordsWithin(const ZkGeCurve3d& path, double tolerance, std::vector<ZkGePoint3d>& samples,
+                      std::vector<double>& params) {
+    if (samples.size() < 2 || !std::isfinite(tolerance) || !(tolerance > 0.0)) return;
+    const size_t room = static_cast<size_t>(ZkGeCurve3d::kMaxSamples);
+    if (samples.size() * 2 > room) return;
+    std::vector<ZkGePoint3d> points{samples.front()};
+    std::vector<double> at{params.front()};
+    // The pieces still to check, the next one last.
+    std::vector<std::pair<double, double>> pieces;
+    for (size_t k = samples.size() - 1; k > 0; --k)
+        pieces.emplace_back(params[k - 1], params[k]);
+    while (!pieces.empty()) {
+        const auto [a, b] = pieces.back();
+        pieces.pop_back();
+        const ZkGePoint3d pa = path.evalPoint(a), pb = path.evalPoint(b);
+        bool strays = false;
+        for (int i = 1; i < 8 && !strays; ++i)
+            strays = offSegment(path, a + (b - a) * i / 8, pa, pb) > tolerance;
+        if (strays && points.size() + pieces.size() + 2 <= room) {
+            const double mid = 0.5 * (a + b);
+            pieces.emplace_back(mid, b);
+            pieces.emplace_back(a, mid);
+            continue;
+        }
+        points.push_back(pb);
+        at.push_back(b);
+    }
+    // The ends stay the sampling's own.
+    points.back() = samples.back();
+    samples.swap(points);
+    params.swap(at);
+}
+
 // The samples to set between a run's far end, standing off the path beside its point at the
 // parameter foot, and the path's sample at the parameter to, in order from foot towards to. The
 // run's end stands askew of the chord the sampling checked, so the chord from it to the sample
 // can stray beyond the tolerance where the path bends away from the run (a section 59 across
 // whose start run leant 0.34 off the path, tolerance 1: the chord after it strayed 1.10). Where
 // its chord strays beyond the tolerance (or beyond how far the run's end stands off, where that
-// is more) at a quarter, middle or three quarters of the stretch it spans, the chord is drawn
-// to a nearer point halfway towards foot until it keeps within, and the stretch from there to
-// to is sampled as the path is. None where the chord to to keeps within already. The samples'
+// is more) at any eighth of the stretch it spans, the chord is drawn to a nearer point halfway
+// towards foot until it keeps within, and the stretch from there to to is sampled as the path
+// is. None where the chord to to keeps within already. The samples'
 // parameters go to params.
 std::vector<ZkGePoint3d> bridgeFromRun(const ZkGeCurve3d& path, const ZkGePoint3d& runEnd,
                                        double foot, double to, double tolerance,
@@ -829,8 +867,8 @@ std::vector<ZkGePoint3d> bridgeFromRun(const ZkGeCurve3d& path, const ZkGePoint3
     const double limit = std::max(tolerance, runEnd.distanceTo(path.evalPoint(foot)));
     auto strays = [&](double b) {
         const ZkGePoint3d pb = path.evalPoint(b);
-        for (double f : {0.25, 0.5, 0.75})
-            if (offSegment(path, foot + (b - foot) * f, runEnd, pb) > limit) return true;
+        for (int i = 1; i < 8; ++i)
+            if (offSegment(path, foot + (b - foot) * i / 8, runEnd, pb) > limit) return true;
         return false;
     };
     double b = to;
@@ -842,6 +880,7 @@ std::vector<ZkGePoint3d> bridgeFromRun(const ZkGeCurve3d& path, const ZkGePoint3
     if (halvings == 0) return {};
     std::vector<ZkGePoint3d> points;
     path.getSamplePoints(std::min(b, to), std::max(b, to), tolerance, points, params);
+    keepChordsWithin(path, tolerance, points, params);
     if (points.empty()) return points;
     // The sample at to is the path's own already.
     if (b < to) {
@@ -869,6 +908,7 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
     std::vector<ZkGePoint3d> samples;
     std::vector<double> params;
     path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
+    keepChordsWithin(path, tolerance, samples, params);
     if (!path.isKindOf(ZkGe::kSplineEnt3d) || samples.size() < 2 || !(run > 0.0)) return samples;
     // A spline given an end tangent ends with a short run along it, so that the end face stands
     // square to the tangent, not to the last chord. Where the run is longer than the last chords

@@ -747,6 +747,30 @@ TEST(TevbBodyMakers, ACoveredSweepsPathKeepsToTheSplinePastItsRuns) {
     }
 }
 
+// A spline 1e7 out through three points, a leg 22.7 long and one 221 long, under a round
+// member 3 across, so a tolerance of 0.15: the sampling's chord over the knot between the legs
+// keeps within the tolerance at its quarters and middle but strays 0.165 between them. The
+// path keeps within the tolerance there.
+TEST(TevbBodyMakers, ACoveredSweepsPathKeepsToTheSplineOverItsKnots) {
+    const std::vector<ZkGePoint3d> fit{
+        {-10000000, -9999998.5, 0},
+        {-9999980.3984059431, -10000009.816985752, 1.098385956711706},
+        {-9999782.3346259538, -10000105.859900262, 5.071537810357996}};
+    const ZkGeNurbCurve3d path = splineThrough(fit);
+    const double across = 3.0, tolerance = tevbCoveredSweepTolerance(nullptr, across);
+    ASSERT_NEAR(tolerance, 0.15, 1e-12);
+    ZkGeInterval range;
+    path.getInterval(range);
+    // The reference: the sampling alone strays beyond the tolerance.
+    std::vector<ZkGePoint3d> sampled;
+    std::vector<double> params;
+    path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, sampled, params);
+    ASSERT_GT(strayFrom(path, sampled, 4000), tolerance * 1.05);
+    const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
+    EXPECT_LE(strayFrom(path, points, 4000), tolerance * 1.01);
+    EXPECT_LE(points.size(), 2 * sampled.size() + 2);
+}
+
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
 // 60 degrees, climbing a little) scaled down to members 1 to 60 across, turned and moved out
 // to 1e7, in a drawing whose tolerance is 1: the path its covered sweep follows keeps within a
@@ -764,9 +788,9 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepOfAnySectionKeepsToThePathDrawn, ()) 
     RC_ASSERT(tolerance <= std::min(1.0, across / 20) * (1 + 1e-12));
     RC_ASSERT(tolerance >= std::min(1.0, across / 20) * (1 - 1e-12));
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
-    // The path keeps to the spline within the tolerance (the sampling checks chords at their
-    // middles and quarters: a cubic piece strays a few hundredths more between them), and the
-    // runs at its ends within how far they lean off it.
+    // The path keeps to the spline within the tolerance (its chords are checked at their
+    // eighths: a piece strays a little more between them), the chords past its runs too, and
+    // the runs at its ends within how far they lean off it.
     ZkGeInterval range;
     path.getInterval(range);
     double lean = 0.0;
@@ -893,15 +917,16 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
         const double stray = strayFrom(*path, samples, 200);
         RC_LOG() << samples.size() << " samples, straying " << stray << "\n";
         RC_ASSERT(samples.size() >= 2u);
-        // The sampling checks each chord at its middle and quarters: a cubic piece strays a few
-        // hundredths more between them.
+        // Each chord is checked at its eighths: a piece strays a little more between them.
         RC_ASSERT(stray <= tolerance * 1.1);
         // Far out the path is sampled no more finely than at the origin: its tolerance does not
         // drown in the coordinates' rounding.
         RC_ASSERT(samples.size() <= count + count / 10 + 2);
         // A run shorter than the first chord along the start tangent adds a point and leaves
         // the others, and so does one shorter than the last chord along the end tangent, where
-        // each lies ahead of the other along both tangents.
+        // each lies ahead of the other along both tangents (with points of the path between a
+        // run's end and the sample next to it, where the chord between would stray beyond the
+        // tolerance).
         ZkGeVector3d startTangent, endTangent;
         path->getFitTangents(startTangent, endTangent);
         const double run = across / 8;
@@ -912,8 +937,18 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
             samples.size() >= 3u && (samples[1] - samples.front()).dotProduct(leaving) > run &&
             (samples.back() - samples[samples.size() - 2]).dotProduct(arriving) > run &&
             gap.dotProduct(leaving) > 0.0 && gap.dotProduct(arriving) > 0.0;
-        if (runsFit)
-            RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, run).size() == samples.size() + 2);
+        if (runsFit) {
+            const std::vector<ZkGePoint3d> withRuns = tevbCoveredSweepPath(*path, tolerance, run);
+            RC_ASSERT(withRuns.size() >= samples.size() + 2);
+            RC_ASSERT(withRuns[1].distanceTo(samples.front() + leaving * run) <=
+                      1e-9 * (run + samples.front().asVector().length()));
+            size_t i = 0;
+            for (const ZkGePoint3d& sample : samples) {
+                while (i < withRuns.size() && !withRuns[i].isEqualTo(sample))
+                    ++i;
+                RC_ASSERT(i < withRuns.size());
+            }
+        }
     }
     auto round = circleProfile(across / 2);
     TevbAcisBody a, b;
@@ -1038,12 +1073,6 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) 
     // Between the runs, points of the path in order along it, holding each of its samples they
     // span (points of the path are set between a run's end and the sample next to it where the
     // chord between would stray beyond the tolerance).
-    ZkGeInterval range;
-    path.getInterval(range);
-    std::vector<ZkGePoint3d> samples;
-    std::vector<double> params;
-    path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
-    RC_ASSERT(samples.size() == sampled.size());
     double before = -HUGE_VAL;
     for (size_t i = first; i < last; ++i) {
         const double t = path.paramOf(points[i]);
@@ -1054,9 +1083,10 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) 
     if (first < last) {
         const double lo = path.paramOf(points[first]), hi = path.paramOf(points[last - 1]);
         size_t i = first;
-        for (size_t k = 0; k < samples.size(); ++k) {
-            if (params[k] < lo || params[k] > hi) continue;
-            while (i < last && !points[i].isEqualTo(samples[k]))
+        for (const ZkGePoint3d& sample : sampled) {
+            const double t = path.paramOf(sample);
+            if (t < lo || t > hi) continue;
+            while (i < last && !points[i].isEqualTo(sample))
                 ++i;
             RC_ASSERT(i < last);
         }
