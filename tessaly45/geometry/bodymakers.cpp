@@ -816,10 +816,32 @@ double paramReaching(const ZkGeCurve3d& path, double lo, double hi, const ZkGePo
 // the sampling checked. The sampling checks each chord at its quarters and middle; a chord over
 // a knot of a spline strays up to a tenth more between them (a round member 3 across, tolerance
 // 0.15: 0.165 over a piece the quarters found within). Each chord is checked at its eighths as
-// well, and one that strays is halved, no more than the sampling's limit of points allows.
+// well, and where the spline's pieces join within it, where a short sharp bend ends that no fixed
+// fraction of a long chord meets (a member 1 across, tolerance 0.05: a chord past the sampling's
+// close run round such a bend, 87 long, kept within at its eighths but passed 0.061 off the knot
+// just after its start); one that strays is halved, no more than the sampling's limit of points
+// allows.
 void keepChordsWithin(const ZkGeCurve3d& path, double tolerance, std::vector<ZkGePoint3d>& samples,
                       std::vector<double>& params) {
     if (samples.size() < 2 || !std::isfinite(tolerance) || !(tolerance > 0.0)) return;
+    // Where the spline's pieces join: at its fit points, the summed chords between them along
+    // from its start, or at its knots.
+    std::vector<double> knots;
+    if (path.isKindOf(ZkGe::kSplineEnt3d)) {
+        const auto& spline = static_cast<const ZkGeSplineEnt3d&>(path);
+        const std::vector<ZkGePoint3d>& fit = spline.fitPoints();
+        if (!fit.empty()) {
+            ZkGeInterval range;
+            path.getInterval(range);
+            double along = range.lowerBound();
+            for (size_t k = 1; k + 1 < fit.size(); ++k) {
+                along += fit[k].distanceTo(fit[k - 1]);
+                knots.push_back(along);
+            }
+        } else if (path.type() == ZkGe::kNurbCurve3d) {
+            knots = static_cast<const ZkGeNurbCurve3d&>(path).knots();
+        }
+    }
     const size_t room = static_cast<size_t>(ZkGeCurve3d::kMaxSamples);
     if (samples.size() * 2 > room) return;
     std::vector<ZkGePoint3d> points{samples.front()};
@@ -835,6 +857,9 @@ void keepChordsWithin(const ZkGeCurve3d& path, double tolerance, std::vector<ZkG
         bool strays = false;
         for (int i = 1; i < 8 && !strays; ++i)
             strays = offSegment(path, a + (b - a) * i / 8, pa, pb) > tolerance;
+        for (auto k = std::upper_bound(knots.begin(), knots.end(), std::min(a, b));
+             k != knots.end() && *k < std::max(a, b) && !strays; ++k)
+            strays = offSegment(path, *k, pa, pb) > tolerance;
         if (strays && points.size() + pieces.size() + 2 <= room) {
             const double mid = 0.5 * (a + b);
             pieces.emplace_back(mid, b);

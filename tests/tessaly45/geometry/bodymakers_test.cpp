@@ -747,28 +747,47 @@ TEST(TevbBodyMakers, ACoveredSweepsPathKeepsToTheSplinePastItsRuns) {
     }
 }
 
-// A spline 1e7 out through three points, a leg 22.7 long and one 221 long, under a round
-// member 3 across, so a tolerance of 0.15: the sampling's chord over the knot between the legs
-// keeps within the tolerance at its quarters and middle but strays 0.165 between them. The
-// path keeps within the tolerance there.
+// Splines 1e7 out whose sampling's chords over a knot keep within the tolerance where the
+// sampling checks them but not between: through three points, a leg 22.7 long and one 221
+// long, under a round member 3 across (tolerance 0.15), the chord over the knot between the
+// legs strays 0.165 between its quarters; through four, the first leg 89.7 long climbing
+// steeply, under a member 1 across (tolerance 0.05), a chord 87 long starting just before the
+// knot at the first point drawn keeps within at its eighths but passes 0.061 off that point.
+// The path keeps within the tolerance there, and so to the points drawn.
 TEST(TevbBodyMakers, ACoveredSweepsPathKeepsToTheSplineOverItsKnots) {
-    const std::vector<ZkGePoint3d> fit{
-        {-10000000, -9999998.5, 0},
-        {-9999980.3984059431, -10000009.816985752, 1.098385956711706},
-        {-9999782.3346259538, -10000105.859900262, 5.071537810357996}};
-    const ZkGeNurbCurve3d path = splineThrough(fit);
-    const double across = 3.0, tolerance = tevbCoveredSweepTolerance(nullptr, across);
-    ASSERT_NEAR(tolerance, 0.15, 1e-12);
-    ZkGeInterval range;
-    path.getInterval(range);
-    // The reference: the sampling alone strays beyond the tolerance.
-    std::vector<ZkGePoint3d> sampled;
-    std::vector<double> params;
-    path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, sampled, params);
-    ASSERT_GT(strayFrom(path, sampled, 4000), tolerance * 1.05);
-    const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
-    EXPECT_LE(strayFrom(path, points, 4000), tolerance * 1.01);
-    EXPECT_LE(points.size(), 2 * sampled.size() + 2);
+    struct Case {
+        double across;
+        std::vector<ZkGePoint3d> fit;
+    };
+    const Case cases[] = {
+        {3.0,
+         {{-10000000, -9999998.5, 0},
+          {-9999980.3984059431, -10000009.816985752, 1.098385956711706},
+          {-9999782.3346259538, -10000105.859900262, 5.071537810357996}}},
+        {1.0,
+         {{9524564, -8278093.4683978558, 0},
+          {9524605.3173088524, -8278095.0902822558, 79.638066795033964},
+          {9524518.7905860431, -8278484.807356054, 773.08936451469435},
+          {9524270.5080629252, -8278825.0369771607, 1060.3642570116381}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.across);
+        const ZkGeNurbCurve3d path = splineThrough(c.fit);
+        const double tolerance = tevbCoveredSweepTolerance(nullptr, c.across);
+        ASSERT_NEAR(tolerance, c.across / 20, 1e-12);
+        ZkGeInterval range;
+        path.getInterval(range);
+        // The reference: the sampling alone strays beyond the tolerance.
+        std::vector<ZkGePoint3d> sampled;
+        std::vector<double> params;
+        path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, sampled, params);
+        ASSERT_GT(strayFrom(path, sampled, 4000), tolerance * 1.05);
+        const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, c.across / 8);
+        EXPECT_LE(strayFrom(path, points, 4000), tolerance * 1.01);
+        for (size_t k = 1; k + 1 < c.fit.size(); ++k)
+            EXPECT_LE(distanceToPolyline(c.fit[k], points), tolerance) << k;
+        EXPECT_LE(points.size(), 2 * sampled.size() + 2);
+    }
 }
 
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
