@@ -786,6 +786,142 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     return Zkad::eOk;
 }
 
+namespace {
+
+// How far the path at the parameter lies from the segment between the two points.
+double offSegment(const ZkGeCurve3d& path, double param, const ZkGePoint3d& a,
+                  const ZkGePoint3d& b) {
+    const ZkGePoint3d p = path.evalPoint(param);
+    const ZkGeVector3d chord = b - a;
+    const double len2 = chord.lengthSqrd();
+    const double f = len2 > 0.0 ? std::clamp((p - a).dotProduct(chord) / len2, 0.0, 1.0) : 0.0;
+    return p.distanceTo(a + chord * f);
+}
+
+// The parameter between lo and hi where the path's reach along the direction from the origin
+// point passes the reach given (reach(lo) <= reach < reach(hi)), found by halving.
+double paramReaching(const ZkGeCurve3d& path, double lo, double hi, const ZkGePoint3d& origin,
+                     const ZkGeVector3d& direction, double reach) {
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if ((path.evalPoint(mid) - origin).dotProduct(direction) <= reach)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Halves the chords of the path's sampling that stray beyond the tolerance between the points
+// the sampling checked. The sampling checks each chord at its quarters and middle; a chord over
+// a knot of a spline strays up to a tenth more between them (a round member 3 across, tolerance
+// 0.15: 0.165 over a piece the quarters found within). Each chord is checked at its eighths as
+// well, and where the spline's pieces join within it, where a short sharp bend ends that no fixed
+// fraction of a long chord meets (a member 1 across, tolerance 0.05: a chord past the sampling's
+// close run round such a bend, 87 long, kept within at its eighths but passed 0.061 off the knot
+// just after its start); one that strays is halved, no more than the sampling's limit of points
+// allows.
+void keepChordsWithin(const ZkGeCurve3d& path, double tolerance, std::vector<ZkGePoint3d>& samples,
+                      std::vector<double>& params) {
+    if (samples.size() < 2 || !std::isfinite(tolerance) || !(tolerance > 0.0)) return;
+    // Where the spline's pieces join: at its fit points, the summed chords between them along
+    // from its start, or at its knots.
+    std::vector<double> knots;
+    if (path.isKindOf(ZkGe::kSplineEnt3d)) {
+        const auto& spline = static_cast<const ZkGeSplineEnt3d&>(path);
+        const std::vector<ZkGePoint3d>& fit = spline.fitPoints();
+        if (!fit.empty()) {
+            ZkGeInterval range;
+            path.getInterval(range);
+            double along = range.lowerBound();
+            for (size_t k = 1; k + 1 < fit.size(); ++k) {
+                along += fit[k].distanceTo(fit[k - 1]);
+                knots.push_back(along);
+            }
+        } else if (path.type() == ZkGe::kNurbCurve3d) {
+            knots = static_cast<const ZkGeNurbCurve3d&>(path).knots();
+        }
+    }
+    const size_t room = static_cast<size_t>(ZkGeCurve3d::kMaxSamples);
+    if (samples.size() * 2 > room) return;
+    std::vector<ZkGePoint3d> points{samples.front()};
+    std::vector<double> at{params.front()};
+    // The pieces still to check, the next one last.
+    std::vector<std::pair<double, double>> pieces;
+    for (size_t k = samples.size() - 1; k > 0; --k)
+        pieces.emplace_back(params[k - 1], params[k]);
+    while (!pieces.empty()) {
+        const auto [a, b] = pieces.back();
+        pieces.pop_back();
+        const ZkGePoint3d pa = path.evalPoint(a), pb = path.evalPoint(b);
+        bool strays = false;
+        for (int i = 1; i < 8 && !strays; ++i)
+            strays = offSegment(path, a + (b - a) * i / 8, pa, pb) > tolerance;
+        for (auto k = std::upper_bound(knots.begin(), knots.end(), std::min(a, b));
+             k != knots.end() && *k < std::max(a, b) && !strays; ++k)
+            strays = offSegment(path, *k, pa, pb) > tolerance;
+        if (strays && points.size() + pieces.size() + 2 <= room) {
+            const double mid = 0.5 * (a + b);
+            pieces.emplace_back(mid, b);
+            pieces.emplace_back(a, mid);
+            continue;
+        }
+        points.push_back(pb);
+        at.push_back(b);
+    }
+    // The ends stay the sampling's own.
+    points.back() = samples.back();
+    samples.swap(points);
+    params.swap(at);
+}
+
+// The samples to set between a run's far end, standing off the path beside its point at the
+// parameter foot, and the path's sample at the parameter to, in order from foot towards to. The
+// run's end stands askew of the chord the sampling checked, so the chord from it to the sample
+// can stray beyond the tolerance where the path bends away from the run (a section 59 across
+// whose start run leant 0.34 off the path, tolerance 1: the chord after it strayed 1.10). Where
+// its chord strays beyond the tolerance (or beyond how far the run's end stands off, where that
+// is more) at any eighth of the stretch it spans, the chord is drawn to a nearer point halfway
+// towards foot until it keeps within, and the stretch from there to to is sampled as the path
+// is. None where the chord to to keeps within already. The samples'
+// parameters go to params.
+std::vector<ZkGePoint3d> bridgeFromRun(const ZkGeCurve3d& path, const ZkGePoint3d& runEnd,
+                                       double foot, double to, double tolerance,
+                                       std::vector<double>& params) {
+    params.clear();
+    const double limit = std::max(tolerance, runEnd.distanceTo(path.evalPoint(foot)));
+    auto strays = [&](double b) {
+        const ZkGePoint3d pb = path.evalPoint(b);
+        for (int i = 1; i < 8; ++i)
+            if (offSegment(path, foot + (b - foot) * i / 8, runEnd, pb) > limit) return true;
+        return false;
+    };
+    double b = to;
+    int halvings = 0;
+    while (halvings < 30 && strays(b)) {
+        b = foot + (b - foot) * 0.5;
+        ++halvings;
+    }
+    if (halvings == 0) return {};
+    std::vector<ZkGePoint3d> points;
+    path.getSamplePoints(std::min(b, to), std::max(b, to), tolerance, points, params);
+    keepChordsWithin(path, tolerance, points, params);
+    if (points.empty()) return points;
+    // The sample at to is the path's own already.
+    if (b < to) {
+        points.pop_back();
+        params.pop_back();
+    } else {
+        points.erase(points.begin());
+        params.erase(params.begin());
+        std::reverse(points.begin(), points.end());
+        std::reverse(params.begin(), params.end());
+    }
+    return points;
+}
+
+} // namespace
+
 std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double tolerance,
                                               double run) {
     ZkGeInterval range;
@@ -797,6 +933,7 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
     std::vector<ZkGePoint3d> samples;
     std::vector<double> params;
     path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
+    keepChordsWithin(path, tolerance, samples, params);
     if (!path.isKindOf(ZkGe::kSplineEnt3d) || samples.size() < 2 || !(run > 0.0)) return samples;
     // A spline given an end tangent ends with a short run along it, so that the end face stands
     // square to the tangent, not to the last chord. Where the run is longer than the last chords
@@ -812,11 +949,31 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
         endAlong = endTangent.normal();
         const ZkGePoint3d last = samples.back();
         if ((last - samples.front()).dotProduct(endAlong) > run) {
+            // params keeps each sample's parameter along (none for the run's start, which stands
+            // off the path).
+            const double lastParam = params.back();
             samples.pop_back();
-            while (samples.size() > 1 && (last - samples.back()).dotProduct(endAlong) <= run)
+            params.pop_back();
+            double popped = lastParam;
+            while (samples.size() > 1 && (last - samples.back()).dotProduct(endAlong) <= run) {
                 samples.pop_back();
-            samples.push_back(last - endAlong * run);
+                popped = params.back();
+                params.pop_back();
+            }
+            // The chord from the last sample kept to the run's start keeps within the
+            // tolerance as the sampling's own chords do.
+            const size_t kept = samples.size() - 1;
+            const ZkGePoint3d runStart = last - endAlong * run;
+            const double foot = paramReaching(path, params[kept], popped, last, endAlong, -run);
+            std::vector<double> bridgeParams;
+            const std::vector<ZkGePoint3d> bridge =
+                bridgeFromRun(path, runStart, foot, params[kept], tolerance, bridgeParams);
+            samples.insert(samples.end(), bridge.rbegin(), bridge.rend());
+            params.insert(params.end(), bridgeParams.rbegin(), bridgeParams.rend());
+            samples.push_back(runStart);
+            params.push_back(std::nan(""));
             samples.push_back(last);
+            params.push_back(lastParam);
             endRun = true;
         }
     }
@@ -839,8 +996,18 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
     size_t next = 1;
     while (next < kept && (samples[next] - first).dotProduct(along) <= run)
         ++next;
+    // Past the run the path goes on from its end to the next point kept, a chord that keeps
+    // within the tolerance as the sampling's own do. That point is a sample of the path where it
+    // is not the end run's start.
+    std::vector<ZkGePoint3d> bridge;
+    std::vector<double> bridgeParams;
+    if (!std::isnan(params[next])) {
+        const double foot = paramReaching(path, params[next - 1], params[next], first, along, run);
+        bridge = bridgeFromRun(path, runEnd, foot, params[next], tolerance, bridgeParams);
+    }
     samples.erase(samples.begin() + 1, samples.begin() + static_cast<std::ptrdiff_t>(next));
     samples.insert(samples.begin() + 1, runEnd);
+    samples.insert(samples.begin() + 2, bridge.begin(), bridge.end());
     return samples;
 }
 

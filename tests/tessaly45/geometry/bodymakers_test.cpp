@@ -697,6 +697,99 @@ TEST(TevbBodyMakers, ACoveredSweepOfASmallSectionKeepsToThePathDrawn) {
     }
 }
 
+// A spline 1e7 out, dipping, bending and climbing, under a section 59.03 across in a drawing
+// whose tolerance is 1: the sampling keeps within the tolerance (0.96), and the start run along
+// the tangent leans 0.34 off the spline, but the chord from the run's end on to the next sample
+// leaves askew of the chord the sampling checked and strayed 1.10 where the spline bends away
+// from the run. Drawn the other way, the end run's start does the same. The path keeps within
+// the tolerance past its runs.
+TEST(TevbBodyMakers, ACoveredSweepsPathKeepsToTheSplinePastItsRuns) {
+    const std::vector<ZkGePoint3d> drawn{
+        {-10000000, -10000000, 0},
+        {-10000085.657509355, -10000000.000023393, -49.454417274467886},
+        {-10000428.440854903, -9999881.2565128636, 148.45149601424694},
+        {-10000940.291019799, -9999727.7016157582, 148.45135623208083}};
+    const double across = 59.0281, tolerance = 1.0, run = across / 8;
+    ASSERT_NEAR(tevbCoveredSweepTolerance(nullptr, across), tolerance, 1e-12);
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "drawn the other way" : "drawn");
+        std::vector<ZkGePoint3d> fit = drawn;
+        if (reversed) std::reverse(fit.begin(), fit.end());
+        const ZkGeNurbCurve3d path = splineThrough(fit);
+        ZkGeInterval range;
+        path.getInterval(range);
+        std::vector<ZkGePoint3d> sampled;
+        std::vector<double> params;
+        path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, sampled, params);
+        ASSERT_LE(strayFrom(path, sampled, 4000), tolerance);
+        // The reference: the runs' ends joined straight to the samples past them stray beyond
+        // the tolerance.
+        ZkGeVector3d leaving, arriving;
+        path.getFitTangents(leaving, arriving);
+        leaving = leaving.normal();
+        arriving = arriving.normal();
+        const ZkGePoint3d first = sampled.front(), last = sampled.back();
+        const ZkGePoint3d runEnd = first + leaving * run, runStart = last - arriving * run;
+        std::vector<ZkGePoint3d> joined{first, runEnd};
+        for (const ZkGePoint3d& p : sampled)
+            if ((p - first).dotProduct(leaving) > run && (last - p).dotProduct(arriving) > run)
+                joined.push_back(p);
+        joined.push_back(runStart);
+        joined.push_back(last);
+        ASSERT_GT(strayFrom(path, joined, 4000), tolerance * 1.05);
+        const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, run);
+        ASSERT_GE(points.size(), 4u);
+        EXPECT_LE(points[1].distanceTo(runEnd), 1e-6);
+        EXPECT_LE(points[points.size() - 2].distanceTo(runStart), 1e-6);
+        EXPECT_LE(strayFrom(path, points, 4000), tolerance);
+        for (size_t k = 1; k + 1 < fit.size(); ++k)
+            EXPECT_LE(distanceToPolyline(fit[k], points), tolerance);
+    }
+}
+
+// Splines 1e7 out whose sampling's chords over a knot keep within the tolerance where the
+// sampling checks them but not between: through three points, a leg 22.7 long and one 221
+// long, under a round member 3 across (tolerance 0.15), the chord over the knot between the
+// legs strays 0.165 between its quarters; through four, the first leg 89.7 long climbing
+// steeply, under a member 1 across (tolerance 0.05), a chord 87 long starting just before the
+// knot at the first point drawn keeps within at its eighths but passes 0.061 off that point.
+// The path keeps within the tolerance there, and so to the points drawn.
+TEST(TevbBodyMakers, ACoveredSweepsPathKeepsToTheSplineOverItsKnots) {
+    struct Case {
+        double across;
+        std::vector<ZkGePoint3d> fit;
+    };
+    const Case cases[] = {
+        {3.0,
+         {{-10000000, -9999998.5, 0},
+          {-9999980.3984059431, -10000009.816985752, 1.098385956711706},
+          {-9999782.3346259538, -10000105.859900262, 5.071537810357996}}},
+        {1.0,
+         {{9524564, -8278093.4683978558, 0},
+          {9524605.3173088524, -8278095.0902822558, 79.638066795033964},
+          {9524518.7905860431, -8278484.807356054, 773.08936451469435},
+          {9524270.5080629252, -8278825.0369771607, 1060.3642570116381}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.across);
+        const ZkGeNurbCurve3d path = splineThrough(c.fit);
+        const double tolerance = tevbCoveredSweepTolerance(nullptr, c.across);
+        ASSERT_NEAR(tolerance, c.across / 20, 1e-12);
+        ZkGeInterval range;
+        path.getInterval(range);
+        // The reference: the sampling alone strays beyond the tolerance.
+        std::vector<ZkGePoint3d> sampled;
+        std::vector<double> params;
+        path.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, sampled, params);
+        ASSERT_GT(strayFrom(path, sampled, 4000), tolerance * 1.05);
+        const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, c.across / 8);
+        EXPECT_LE(strayFrom(path, points, 4000), tolerance * 1.01);
+        for (size_t k = 1; k + 1 < c.fit.size(); ++k)
+            EXPECT_LE(distanceToPolyline(c.fit[k], points), tolerance) << k;
+        EXPECT_LE(points.size(), 2 * sampled.size() + 2);
+    }
+}
+
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
 // 60 degrees, climbing a little) scaled down to members 1 to 60 across, turned and moved out
 // to 1e7, in a drawing whose tolerance is 1: the path its covered sweep follows keeps within a
@@ -714,9 +807,9 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepOfAnySectionKeepsToThePathDrawn, ()) 
     RC_ASSERT(tolerance <= std::min(1.0, across / 20) * (1 + 1e-12));
     RC_ASSERT(tolerance >= std::min(1.0, across / 20) * (1 - 1e-12));
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
-    // The path keeps to the spline within the tolerance (the sampling checks chords at their
-    // middles and quarters: a cubic piece strays a few hundredths more between them), and the
-    // runs at its ends within how far they lean off it.
+    // The path keeps to the spline within the tolerance (its chords are checked at their
+    // eighths: a piece strays a little more between them), the chords past its runs too, and
+    // the runs at its ends within how far they lean off it.
     ZkGeInterval range;
     path.getInterval(range);
     double lean = 0.0;
@@ -843,15 +936,16 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
         const double stray = strayFrom(*path, samples, 200);
         RC_LOG() << samples.size() << " samples, straying " << stray << "\n";
         RC_ASSERT(samples.size() >= 2u);
-        // The sampling checks each chord at its middle and quarters: a cubic piece strays a few
-        // hundredths more between them.
+        // Each chord is checked at its eighths: a piece strays a little more between them.
         RC_ASSERT(stray <= tolerance * 1.1);
         // Far out the path is sampled no more finely than at the origin: its tolerance does not
         // drown in the coordinates' rounding.
         RC_ASSERT(samples.size() <= count + count / 10 + 2);
         // A run shorter than the first chord along the start tangent adds a point and leaves
         // the others, and so does one shorter than the last chord along the end tangent, where
-        // each lies ahead of the other along both tangents.
+        // each lies ahead of the other along both tangents (with points of the path between a
+        // run's end and the sample next to it, where the chord between would stray beyond the
+        // tolerance).
         ZkGeVector3d startTangent, endTangent;
         path->getFitTangents(startTangent, endTangent);
         const double run = across / 8;
@@ -862,8 +956,18 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
             samples.size() >= 3u && (samples[1] - samples.front()).dotProduct(leaving) > run &&
             (samples.back() - samples[samples.size() - 2]).dotProduct(arriving) > run &&
             gap.dotProduct(leaving) > 0.0 && gap.dotProduct(arriving) > 0.0;
-        if (runsFit)
-            RC_ASSERT(tevbCoveredSweepPath(*path, tolerance, run).size() == samples.size() + 2);
+        if (runsFit) {
+            const std::vector<ZkGePoint3d> withRuns = tevbCoveredSweepPath(*path, tolerance, run);
+            RC_ASSERT(withRuns.size() >= samples.size() + 2);
+            RC_ASSERT(withRuns[1].distanceTo(samples.front() + leaving * run) <=
+                      1e-9 * (run + samples.front().asVector().length()));
+            size_t i = 0;
+            for (const ZkGePoint3d& sample : samples) {
+                while (i < withRuns.size() && !withRuns[i].isEqualTo(sample))
+                    ++i;
+                RC_ASSERT(i < withRuns.size());
+            }
+        }
     }
     auto round = circleProfile(across / 2);
     TevbAcisBody a, b;
@@ -945,8 +1049,9 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
 // them: the end run lies along the end tangent, its start ahead of the point before it along
 // that tangent; the start run lies along the start tangent, the point after it ahead of it
 // along that tangent, and it is there whenever the point it runs to next lies ahead of it along
-// both tangents; the points between the runs are the path's own samples in order; a path that
-// reaches no further than the run along the end tangent has no end run.
+// both tangents; the points between the runs lie on the path in order along it, holding each
+// of its samples they span; a path that reaches no further than the run along the end tangent
+// has no end run.
 RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) {
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
@@ -984,12 +1089,26 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) 
         RC_ASSERT(points[1].distanceTo(runEnd) <= near);
         RC_ASSERT((points[2] - points[1]).dotProduct(leaving) > 0.0);
     }
-    size_t j = 1;
+    // Between the runs, points of the path in order along it, holding each of its samples they
+    // span (points of the path are set between a run's end and the sample next to it where the
+    // chord between would stray beyond the tolerance).
+    double before = -HUGE_VAL;
     for (size_t i = first; i < last; ++i) {
-        while (j + 1 < sampled.size() && !points[i].isEqualTo(sampled[j]))
-            ++j;
-        RC_ASSERT(j + 1 < sampled.size());
-        ++j;
+        const double t = path.paramOf(points[i]);
+        RC_ASSERT(path.evalPoint(t).distanceTo(points[i]) <= near);
+        RC_ASSERT(t > before);
+        before = t;
+    }
+    if (first < last) {
+        const double lo = path.paramOf(points[first]), hi = path.paramOf(points[last - 1]);
+        size_t i = first;
+        for (const ZkGePoint3d& sample : sampled) {
+            const double t = path.paramOf(sample);
+            if (t < lo || t > hi) continue;
+            while (i < last && !points[i].isEqualTo(sample))
+                ++i;
+            RC_ASSERT(i < last);
+        }
     }
     if (!endRun && !startRun) RC_ASSERT(points.size() == sampled.size());
 }
