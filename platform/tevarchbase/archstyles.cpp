@@ -41,7 +41,7 @@ TevDbArchStyle::TevDbArchStyle() : TevDbDictRecord(1) {
 }
 
 Zkad::ErrorStatus TevDbArchStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
+    TevFilerScope scope(filer, this, desc());
     Zkad::ErrorStatus es = TevDbDictRecord::dwgInFields(filer);
     if (es != Zkad::eOk || !imp()) return es;
     return imp()->dwgInFields(filer);

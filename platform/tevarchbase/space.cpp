@@ -273,7 +273,7 @@ TevDbSpace::TevDbSpace() : TevDbCellLayoutTool(1) {
 }
 
 Zkad::ErrorStatus TevDbSpace::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
+    TevFilerScope scope(filer, this, desc());
     Zkad::ErrorStatus es = TevDbCellLayoutTool::dwgInFields(filer);
     if (es != Zkad::eOk || !imp()) return es;
     return imp()->dwgInFields(filer);
@@ -390,7 +390,7 @@ TevDbSpaceStyle::TevDbSpaceStyle() : TevDbDictRecord(1) {
 }
 
 Zkad::ErrorStatus TevDbSpaceStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
+    TevFilerScope scope(filer, this, desc());
     Zkad::ErrorStatus es = TevDbDictRecord::dwgInFields(filer);
     if (es != Zkad::eOk || !imp()) return es;
     return imp()->dwgInFields(filer);

@@ -30,7 +30,7 @@ template <class Base> TevImpObj* TevDbPair<Base>::impForWrite() {
 }
 
 template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, this->isA());
+    TevFilerScope scope(filer, this, this->isA());
     Zkad::ErrorStatus es = Base::dwgInFields(filer);
     if (es != Zkad::eOk || !holdsImp_) return es != Zkad::eOk ? es : filer->filerStatus();
     int32_t classId = -1;

@@ -115,7 +115,7 @@ public:
     int getFirstVersion() const override { return First; }
     int getCurrentVersion() const override { return kTevCurrentVersion; }
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
-        TevFilingScope scope(filer, this, Self::desc());
+        TevFilerScope scope(filer, this, Self::desc());
         Zkad::ErrorStatus es = Base::dwgInFields(filer);
         if (es != Zkad::eOk) return es;
         return this->dwgInVersion(filer);

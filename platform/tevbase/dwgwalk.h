@@ -239,7 +239,7 @@ template <class Walk, class Io> Zkad::ErrorStatus run(Walk&& walk, Io& io) {
 template <class Base, class Obj, class Walk>
 Zkad::ErrorStatus tevDwgInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDwgFiler* filer, Walk&& walk,
                                 int16_t current = kTevCurrentVersion) {
-    TevFilingScope scope(filer, obj, cls);
+    TevFilerScope scope(filer, obj, cls);
     Zkad::ErrorStatus es = obj->Base::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
     // The version is kept whenever the word was read, as the object's own reader does.

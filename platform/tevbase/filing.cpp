@@ -28,17 +28,17 @@ std::string classNameOf(const ZkRxObject* obj, const ZkRxClass* cls) {
 
 } // namespace
 
-TevFilingScope::TevFilingScope(ZkDbDwgFiler* filer, const ZkRxObject* obj, const ZkRxClass* cls)
+TevFilerScope::TevFilerScope(ZkDbDwgFiler* filer, const ZkRxObject* obj, const ZkRxClass* cls)
     : dwg_(filer), className_(classNameOf(obj, cls)) {
     scopeStack().push_back(className_);
 }
 
-TevFilingScope::TevFilingScope(ZkDbDxfFiler* filer, const ZkRxObject* obj, const ZkRxClass* cls)
+TevFilerScope::TevFilerScope(ZkDbDxfFiler* filer, const ZkRxObject* obj, const ZkRxClass* cls)
     : dxf_(filer), className_(classNameOf(obj, cls)) {
     scopeStack().push_back(className_);
 }
 
-TevFilingScope::~TevFilingScope() {
+TevFilerScope::~TevFilerScope() {
     scopeStack().pop_back();
     Zkad::ErrorStatus es = dwg_ ? dwg_->filerStatus() : dxf_ ? dxf_->filerStatus() : Zkad::eOk;
     const void* filer = dwg_ ? static_cast<const void*>(dwg_) : static_cast<const void*>(dxf_);
@@ -48,11 +48,11 @@ TevFilingScope::~TevFilingScope() {
     }
 }
 
-std::vector<std::string> TevFilingScope::openScopes() {
+std::vector<std::string> TevFilerScope::openScopes() {
     return scopeStack();
 }
 
-const std::string& TevFilingScope::lastFailedClass() {
+const std::string& TevFilerScope::lastFailedClass() {
     return lastFailure();
 }
 

@@ -18,13 +18,13 @@ constexpr int16_t kTevCurrentVersion = 45;
 // Keeps, while a class's fields are filed, which class and object are being filed, so that a
 // filer failure can be reported with the class it happened in. Scopes nest with the class
 // chain; the innermost failing one is remembered.
-class TevFilingScope {
+class TevFilerScope {
 public:
-    TevFilingScope(ZkDbDwgFiler* filer, const ZkRxObject* obj, const ZkRxClass* cls);
-    TevFilingScope(ZkDbDxfFiler* filer, const ZkRxObject* obj, const ZkRxClass* cls);
-    ~TevFilingScope();
-    TevFilingScope(const TevFilingScope&) = delete;
-    TevFilingScope& operator=(const TevFilingScope&) = delete;
+    TevFilerScope(ZkDbDwgFiler* filer, const ZkRxObject* obj, const ZkRxClass* cls);
+    TevFilerScope(ZkDbDxfFiler* filer, const ZkRxObject* obj, const ZkRxClass* cls);
+    ~TevFilerScope();
+    TevFilerScope(const TevFilerScope&) = delete;
+    TevFilerScope& operator=(const TevFilerScope&) = delete;
 
     // The classes of the scopes open now, outermost first.
     static std::vector<std::string> openScopes();

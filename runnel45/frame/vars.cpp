@@ -220,7 +220,7 @@ Zkad::ErrorStatus TevbDbVarsRunnel::dxfOutFields(ZkDbDxfFiler* filer) const {
 Zkad::ErrorStatus TevbDbVarsRunnel::dxfInFields(ZkDbDxfFiler* filer) {
     int16_t version = kTevCurrentVersion;
     if (filer->filerType() == ZkDb::kFileFiler) return tevDxfInBegin(filer, desc(), &version);
-    TevFilingScope scope(filer, this, desc());
+    TevFilerScope scope(filer, this, desc());
     Zkad::ErrorStatus es = TevDbVars::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
     es = tevDxfInBegin(filer, desc(), &version);

@@ -6,7 +6,7 @@
 
 Zkad::ErrorStatus runnelRowDwgIn(TevImpObj* row, const ZkRxClass* cls, ZkDbDwgFiler* filer,
                                  const std::function<void(ZkDbDwgFiler*)>& readItems) {
-    TevFilingScope scope(filer, row, cls);
+    TevFilerScope scope(filer, row, cls);
     Zkad::ErrorStatus es = row->TevImpObj::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
     int16_t version = row->objectVersion();

@@ -64,7 +64,7 @@ public:
         return tevbDwgOutOwnedLists(TevImpDispProps::cast(this->imp()), filer);
     }
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
-        TevFilingScope scope(filer, this, this->isA());
+        TevFilerScope scope(filer, this, this->isA());
         Zkad::ErrorStatus es = Base::dwgInFields(filer);
         if (es != Zkad::eOk) return es;
         es = this->dwgInVersion(filer);

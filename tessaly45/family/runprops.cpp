@@ -190,7 +190,7 @@ Zkad::ErrorStatus TevbDbDispPropsRun::dwgOutFields(ZkDbDwgFiler* filer) const {
 // written before the lists moved to this level carry them in the base's level, where the base
 // has read them (its listsReadHere): this level then holds the custom segment blocks alone.
 Zkad::ErrorStatus TevbDbDispPropsRun::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, isA());
+    TevFilerScope scope(filer, this, isA());
     Zkad::ErrorStatus es = TevDbDispProps::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
     es = dwgInVersion(filer);

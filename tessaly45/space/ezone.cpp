@@ -382,7 +382,7 @@ Zkad::ErrorStatus TevbDbEZone::dwgInFields(ZkDbDwgFiler* filer) {
     // What the writer below writes: the curve level, the pair's id word (-1: no filing id), the
     // shell's version word, then the implementation. The pair's own reader would take the
     // implementation straight after the id word.
-    TevFilingScope scope(filer, this, desc());
+    TevFilerScope scope(filer, this, desc());
     Zkad::ErrorStatus es = ZkDbCurve::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
     int32_t classId = -1;

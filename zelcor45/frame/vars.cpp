@@ -207,7 +207,7 @@ Zkad::ErrorStatus TevbDbVarsZelcor::dxfInFields(ZkDbDxfFiler* filer) {
     // The file filer is refused before anything is read; the base library sets the filer's
     // error with its own message.
     if (filer->filerType() == ZkDb::kFileFiler) return tevDxfInBegin(filer, desc(), &version);
-    TevFilingScope scope(filer, this, desc());
+    TevFilerScope scope(filer, this, desc());
     Zkad::ErrorStatus es = TevDbVars::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
     es = tevDxfInBegin(filer, desc(), &version);

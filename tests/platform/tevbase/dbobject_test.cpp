@@ -27,7 +27,7 @@ public:
     Zkad::ErrorStatus setLength(double v) { return setField(length_, v); }
 
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
-        TevFilingScope scope(filer, this, desc());
+        TevFilerScope scope(filer, this, desc());
         Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
         if (es != Zkad::eOk) return es;
         es = dwgInVersion(filer);
@@ -276,7 +276,7 @@ TEST_F(DbObjectTest, VersionWordsFollowThePattern) {
     filer.rewind();
     TestImpThing imp;
     EXPECT_NE(imp.dwgInFields(&filer), Zkad::eOk);
-    EXPECT_EQ(TevFilingScope::lastFailedClass(), "TestImpThing");
+    EXPECT_EQ(TevFilerScope::lastFailedClass(), "TestImpThing");
 }
 
 TEST_F(DbObjectTest, DxfFollowsThePatternForEachFilerType) {
