@@ -233,6 +233,11 @@ public:
     // by the offset reaches from its path. False without a spline or a profile.
     bool getSmoothSweepPaths(int kind, double offset, std::vector<std::vector<ZkGePoint3d>>& paths,
                              double& reach) const;
+    // The points the smooth path's solid is swept along (the spline sampled to the bound its
+    // section sets, with the runs along its end tangents), carried into world coordinates: what
+    // is drawn along a smooth path (its pattern, its line) follows them, so that it keeps within
+    // the outline the solid shows. False without a spline or a profile.
+    bool getSmoothDrawnPath(std::vector<ZkGePoint3d>& points) const;
     // Rebuilds the chain as the straight pieces of the spline through its vertices, sampled at
     // the drawing's sampling tolerance, the fit points kept among the samples and marked as
     // vertices; each piece gets the style's first start profile. Pieces that fall where the
@@ -241,9 +246,10 @@ public:
     // nothing changes without the smooth-path flag or a spline; 3 for a style that cannot be
     // opened.
     Zkad::ErrorStatus resampleFromSpline();
-    // Appends the path (the spline on a smooth path, else the segments) carried by m, sampled,
-    // projected along the view direction onto the plane through the origin and carried back,
-    // leaving out points equal to the last one. 0 with at least two points in the list, else 3.
+    // Appends the path (on a smooth path the points of getSmoothDrawnPath, else the spline or
+    // the segments sampled at the drawing's tolerance) carried by m, projected along the view
+    // direction onto the plane through the origin and carried back, leaving out points equal to
+    // the last one. 0 with at least two points in the list, else 3.
     Zkad::ErrorStatus getSamplePolyline(std::vector<ZkGePoint3d>& points,
                                         const ZkGeVector3d& viewDirection,
                                         const ZkGeMatrix3d& m) const;

@@ -330,6 +330,13 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSamplePolyline(std::vector<ZkGePoint3d
                                                     ? ZkGeVector3d::kZAxis
                                                     : viewDirection.normal());
     const double tol = ZkGeContext::gTol.equalPoint();
+    // A point carried by m, laid in the view plane and carried back.
+    auto addPoint = [&](ZkGePoint3d p) {
+        p = plane.closestPointTo(p);
+        p.transformBy(back);
+        if (!points.empty() && zkgeSamePoint(points.back(), p, ZkGeTol(tol, tol))) return;
+        points.push_back(p);
+    };
     auto addCurve = [&](ZkGeCurve3d& curve) {
         curve.transformBy(m);
         ZkGeInterval range;
@@ -337,14 +344,14 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSamplePolyline(std::vector<ZkGePoint3d
         std::vector<ZkGePoint3d> samples;
         std::vector<double> params;
         curve.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
-        for (ZkGePoint3d p : samples) {
-            p = plane.closestPointTo(p);
-            p.transformBy(back);
-            if (!points.empty() && zkgeSamePoint(points.back(), p, ZkGeTol(tol, tol))) continue;
-            points.push_back(p);
-        }
+        for (const ZkGePoint3d& p : samples)
+            addPoint(p);
     };
-    if (std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, true)) {
+    std::vector<ZkGePoint3d> drawn;
+    if (getSmoothDrawnPath(drawn)) {
+        for (const ZkGePoint3d& p : drawn)
+            addPoint(m * p);
+    } else if (std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, true)) {
         addCurve(*spline);
     } else {
         for (int32_t i = 0; i < getSegmentCount(); ++i)
@@ -516,6 +523,21 @@ bool TevbImpMultiSegment::getSmoothSweepPaths(int kind, double offset,
     spline->getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
     paths.push_back(std::move(samples));
     paths.push_back(tevbCoveredSweepPath(*spline, tolerance, across * 0.125));
+    return true;
+}
+
+bool TevbImpMultiSegment::getSmoothDrawnPath(std::vector<ZkGePoint3d>& points) const {
+    points.clear();
+    // Sampled at the drawing's tolerance alone, a section small for that tolerance would have
+    // what is drawn along it stand off its body (2 across, tolerance 1: its pattern 0.22 past
+    // its outline). The points are carried from the chain's own frame, where the solid is built.
+    std::vector<std::vector<ZkGePoint3d>> paths;
+    double reach = 0.0;
+    if (!getSmoothSweepPaths(0, 0.0, paths, reach) || paths.back().size() < 2) return false;
+    const ZkGeMatrix3d m = placement();
+    points = std::move(paths.back());
+    for (ZkGePoint3d& p : points)
+        p.transformBy(m);
     return true;
 }
 

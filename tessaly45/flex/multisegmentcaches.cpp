@@ -30,6 +30,7 @@
 #include "zk/ge/spline3d.h"
 #include "zk/ge/pointtol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -206,8 +207,16 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
         }
         std::vector<ZkGePoint3d> flat, path;
         es = pattern < 0 ? Zkad::eInvalidInput : getSamplePolyline(flat, view, m);
-        // The 3d path: the same samples without the projection.
-        for (int32_t i = 0; es == Zkad::eOk && i < getSegmentCount(); ++i) {
+        // The 3d path: the same samples without the projection (a smooth path's are the points
+        // its solid is swept along).
+        if (es == Zkad::eOk && getSmoothDrawnPath(path)) {
+            path.erase(std::unique(path.begin(), path.end(),
+                                   [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+                                       return zkgeSamePoint(a, b);
+                                   }),
+                       path.end());
+        }
+        for (int32_t i = 0; es == Zkad::eOk && path.empty() && i < getSegmentCount(); ++i) {
             std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i);
             if (!c) continue;
             ZkGeInterval range;

@@ -40,6 +40,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix2d.h"
 #include "zk/ge/pointtol.h"
+#include "zk/ge/spline3d.h"
 
 #include "tevmodeler/body.h"
 
@@ -239,6 +240,12 @@ void TevbDbDispRepMultiSegment::outlineCurves(TevbDispRepTDataMultiSegment* data
         Zkad::eOk)
         return;
     curves.clear();
+    // A smooth path's line follows the points its solid is swept along, as its pattern does.
+    std::vector<ZkGePoint3d> drawn;
+    if (imp->getSmoothDrawnPath(drawn)) {
+        curves.push_back(ZkGeNurbCurve3d::polyline(drawn));
+        return;
+    }
     for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
         if (auto path = imp->getSegmentGeCurve(i)) curves.push_back(std::move(path));
 }

@@ -4,6 +4,7 @@
 
 #include "tessaly45/graph/graphfixture.h"
 #include "support/drawone.h"
+#include "support/generated.h"
 #include "support/turnedviews.h"
 
 #include "tessaly45/base/drawingdata.h"
@@ -12,6 +13,7 @@
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/geometry/bodymakers.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/family/runprops.h"
 #include "tevbase/dependents.h"
@@ -25,6 +27,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/interval.h"
+#include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
 #include "zk/gi/recorder.h"
 
@@ -94,7 +97,13 @@ protected:
     // first and last legs) with the insulation, made and then carried by `at`.
     ZkDbObjectId addSmoothDuct(const std::vector<ZkGePoint3d>& fit, double diameter,
                                double insulation, const ZkGeMatrix3d& at) {
-        auto* flex = new TevbDbDuctFlex;
+        return addSmoothRun<TevbDbDuctFlex>(fit, diameter, insulation, at);
+    }
+    // The same, a smooth flexible run of the family.
+    template <class Flex>
+    ZkDbObjectId addSmoothRun(const std::vector<ZkGePoint3d>& fit, double diameter,
+                              double insulation, const ZkGeMatrix3d& at) {
+        auto* flex = new Flex;
         std::unique_ptr<ZkGeCurve3d> spline = std::make_unique<ZkGeNurbCurve3d>(
             fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
         EXPECT_EQ(flex->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
@@ -111,7 +120,7 @@ protected:
         EXPECT_EQ(space->appendZkDbEntity(id, flex), Zkad::eOk);
         flex->close();
         if (!at.isEqualTo(ZkGeMatrix3d::kIdentity)) {
-            ZkDbObjectPointer<TevbDbDuctFlex> placed(id, ZkDb::kForWrite);
+            ZkDbObjectPointer<Flex> placed(id, ZkDb::kForWrite);
             EXPECT_EQ(placed->transformBy(at), Zkad::eOk);
         }
         return id;
@@ -122,6 +131,26 @@ protected:
         std::vector<std::vector<ZkGePoint3d>> out;
         for (const ZkGiPrimitive& p : recorder.primitives())
             if (p.traits.layer == "HATCH" && p.isFilled()) out.push_back(p.worldPoints());
+        return out;
+    }
+
+    // The outlines of the run's solid cut by the plane z = height (the plane its path lies in),
+    // sampled to the tolerance: a round section's body seen from above.
+    std::vector<std::vector<ZkGePoint3d>> bodyOutlinesAt(const ZkDbObjectId& id, double height,
+                                                         double tolerance) {
+        std::vector<std::vector<ZkGePoint3d>> out;
+        ZkDbObjectPointer<TevbDbMultiSegment> member(id, ZkDb::kForWrite);
+        TevbAcisBody solid;
+        if (member.openStatus() != Zkad::eOk ||
+            member->getImpForWrite()->getSolid(solid) != Zkad::eOk)
+            return out;
+        std::unique_ptr<TevProfile> cut(solid.sliceByPlane(
+            ZkGePlane(ZkGePoint3d(0, 0, height), ZkGeVector3d::kZAxis), ZkGeMatrix3d::kIdentity));
+        for (size_t i = 0; cut && i < cut->numLoops(); ++i) {
+            out.emplace_back();
+            for (const ZkGePoint2d& p : cut->getLoop(i)->outline(tolerance))
+                out.back().emplace_back(p.x, p.y, height);
+        }
         return out;
     }
 
@@ -856,6 +885,225 @@ RC_GTEST_FIXTURE_PROP(FlexDisplayTest, AnySmoothDuctHatchesInPlanTheAreaItCovers
     const ::testing::AssertionResult covered =
         hatchesWhatItCovers(fit, diameter, hatchOutlines());
     if (!covered) RC_FAIL(covered.message());
+namespace {
+
+// The distance seen from above (x and y) from p to the segment from a to b.
+double distanceToSegment(const ZkGePoint3d& p, const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    const double along = (p.x - a.x) * dx + (p.y - a.y) * dy;
+    const double t = length2 > 0 ? std::clamp(along / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// The distance seen from above from p to the outline's nearest edge: negative inside the
+// outline, positive outside it.
+double distanceOutside(const ZkGePoint3d& p, const std::vector<ZkGePoint3d>& outline) {
+    double nearest = 1e300;
+    bool inside = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const ZkGePoint3d& a = outline[j];
+        const ZkGePoint3d& b = outline[i];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            inside = !inside;
+        nearest = std::min(nearest, distanceToSegment(p, a, b));
+    }
+    return inside ? -nearest : nearest;
+}
+
+// What the strokes drawn on a layer reach, seen from above: how many points they have and how
+// far the farthest stands outside all the outlines (0 when every point lies within one).
+struct Overreach {
+    size_t points = 0;
+    double past = 0.0;
+};
+Overreach overreachOn(const ZkGiRecorder& recorder, const std::string& layer,
+                      const std::vector<std::vector<ZkGePoint3d>>& outlines) {
+    Overreach out;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        if (p.traits.layer != layer || p.kind == ZkGiPrimitiveKind::kText) continue;
+        const bool curved =
+            p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc;
+        for (const ZkGePoint3d& q : curved ? p.worldSamples(32) : p.worldPoints()) {
+            double d = 1e300;
+            for (const std::vector<ZkGePoint3d>& outline : outlines)
+                d = std::min(d, distanceOutside(q, outline));
+            out.past = std::max(out.past, d);
+            ++out.points;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// A smooth flexible duct or pipe round 2 through (0,0), (10,0) and (20,3), seen from above: every
+// stroke of its pattern 2 apart, 2-line and haloed, lies within the outline its body shows (its
+// solid cut through the plane of its path). Drawn along the spline sampled at the drawing's
+// tolerance (1), in place of the path the body is swept along (chords within a twentieth of the
+// section), its hexagons stood 0.22 past one side. The ribs stand square across the path at its
+// stations and keep within the outline to the last digits; a hexagon's strokes on to the next
+// station keep the station's own side, which leans off the end run by the last chord's turn
+// (0.009 past the end face here).
+TEST_F(FlexDisplayTest, ASmoothRunsPatternLiesWithinItsBodysOutline) {
+    const std::vector<ZkGePoint3d> fit{{0, 0, 0}, {10, 0, 0}, {20, 3, 0}};
+    const ZkDbObjectId duct = addSmoothRun<TevbDbDuctFlex>(fit, 2.0, 0.0, ZkGeMatrix3d::kIdentity);
+    const ZkDbObjectId pipe = addSmoothRun<TevbDbPipeFlex>(fit, 2.0, 0.0, ZkGeMatrix3d::kIdentity);
+    auto setPattern = [&](const ZkDbObjectId& id, int32_t pattern) {
+        ZkDbObjectPointer<TevbDbMultiSegment> chain(id, ZkDb::kForWrite);
+        auto* flex = dynamic_cast<TevbImpFlexRun*>(chain->getImpForWrite());
+        ASSERT_NE(flex, nullptr);
+        EXPECT_EQ(flex->setDoubleLinePattern(pattern), Zkad::eOk);
+        EXPECT_EQ(flex->setDoubleLineSpacing(2.0), Zkad::eOk);
+    };
+    // The reference: the outline of each body, cut through the plane of the path.
+    const std::vector<std::vector<ZkGePoint3d>> ductOutlines = bodyOutlinesAt(duct, 0.0, 1e-4);
+    ASSERT_EQ(ductOutlines.size(), 1u);
+    ASSERT_GT(ductOutlines[0].size(), 8u);
+    const std::vector<std::vector<ZkGePoint3d>> pipeOutlines = bodyOutlinesAt(pipe, 0.0, 1e-4);
+    ASSERT_EQ(pipeOutlines.size(), 1u);
+    struct Case {
+        const char* name;
+        ZkRxClass* rep;
+        ZkDbObjectId id;
+        const char* layer;
+        int32_t pattern;
+        double past; // the most a stroke may stand outside the outline
+    } cases[] = {
+        {"duct 2-line ribs", TevbDbDispRepDuctFlex2Line::desc(), duct, "C2", 0, 1e-9},
+        {"duct 2-line hexagons", TevbDbDispRepDuctFlex2Line::desc(), duct, "C2", 4, 0.02},
+        {"pipe 2-line hexagons", TevbDbDispRepPipeFlex2Line::desc(), pipe, "C2", 4, 0.02},
+        {"duct haloed ribs", TevbDbDispRepDuctFlexHaloedLine::desc(), duct, "C4", 0, 1e-9},
+        {"pipe haloed hexagons", TevbDbDispRepPipeFlexHaloedLine::desc(), pipe, "C4", 4, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setPattern(c.id, c.pattern);
+        layeredProps(c.rep);
+        ASSERT_EQ(draw(c.rep, c.id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        const Overreach pattern =
+            overreachOn(recorder, c.layer, c.id == duct ? ductOutlines : pipeOutlines);
+        ASSERT_GT(pattern.points, 20u);
+        EXPECT_LE(pattern.past, c.past);
+    }
+}
+
+// The same runs' 1-line line, seen from above, keeps within a twentieth of the section (0.1)
+// of the spline through their vertices, as their body's path does. Drawn along the segments
+// the path was cut into at the drawing's tolerance (1), it ran straight from (0,0) to (10,0)
+// where the spline passes 0.217 off it.
+TEST_F(FlexDisplayTest, ASmoothRunsLineKeepsAsNearItsSplineAsItsBody) {
+    const std::vector<ZkGePoint3d> fit{{0, 0, 0}, {10, 0, 0}, {20, 3, 0}};
+    const ZkGeNurbCurve3d spline(fit, fit[1] - fit[0], fit[2] - fit[1]);
+    struct Case {
+        const char* name;
+        ZkRxClass* rep;
+        ZkDbObjectId id;
+    } cases[] = {
+        {"duct", TevbDbDispRepDuctFlex1Line::desc(),
+         addSmoothRun<TevbDbDuctFlex>(fit, 2.0, 0.0, ZkGeMatrix3d::kIdentity)},
+        {"pipe", TevbDbDispRepPipeFlex1Line::desc(),
+         addSmoothRun<TevbDbPipeFlex>(fit, 2.0, 0.0, ZkGeMatrix3d::kIdentity)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layeredProps(c.rep);
+        ASSERT_EQ(draw(c.rep, c.id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        double farthest = 0.0;
+        size_t points = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != "C0" || p.kind != ZkGiPrimitiveKind::kPolyline) continue;
+            const std::vector<ZkGePoint3d> line = p.worldPoints();
+            for (size_t i = 0; i + 1 < line.size(); ++i)
+                for (int k = 0; k <= 16; ++k) {
+                    const ZkGePoint3d q = line[i] + (line[i + 1] - line[i]) * (k / 16.0);
+                    farthest = std::max(farthest, spline.closestPointTo(q).distanceTo(q));
+                    ++points;
+                }
+        }
+        // What the case is about: the line is drawn, and reaches along the whole run.
+        ASSERT_GT(points, 16u);
+        EXPECT_LE(farthest, 0.1 + 1e-6);
+    }
+}
+
+namespace {
+
+// The distance seen from above from p to the polyline through the points.
+double distanceToPolyline(const ZkGePoint3d& p, const std::vector<ZkGePoint3d>& points) {
+    double nearest = 1e300;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        nearest = std::min(nearest, distanceToSegment(p, points[i], points[i + 1]));
+    return nearest;
+}
+
+} // namespace
+
+// Over generated smooth ducts: round 0.1 to 50 (against the drawing's tolerance of 1), through
+// one to two turns of legs 4 to 20 diameters long turning up to a right angle, ribbed at a
+// pitch of a quarter to two diameters, turned about Z and moved anywhere out to 1e6: every rib
+// of the 2-line pattern (a stroke square across the path at each station), seen from above,
+// lies within the section's half width of the path the duct's solid is swept along, its ends
+// on that width. Only the pattern is drawn (the solid itself is cut in the case above).
+RC_GTEST_FIXTURE_PROP(FlexDisplayTest, ASmoothDuctsRibsStandAcrossItsBodysPathWherever, ()) {
+    const double diameter = *roundOr({1.0, 2.0}, between(0.1, 50.0, true));
+    const auto legs = *rc::gen::container<std::vector<std::pair<double, double>>>(
+        static_cast<std::size_t>(*anyIn(2, 4)),
+        rc::gen::pair(between(4 * diameter, 20 * diameter),
+                      roundOr({0.0, M_PI / 4, -M_PI / 2}, between(-M_PI / 2, M_PI / 2))));
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = 0.0, length = 0.0;
+    for (const auto& [leg, turn] : legs) {
+        heading += turn;
+        fit.push_back(fit.back() + ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * leg);
+        length += leg;
+    }
+    const double spacing = diameter * *roundOr({1.0, 0.5}, between(0.25, 2.0));
+    const ZkGeVector3d to(*coordinate(1e6), *coordinate(1e6), *coordinate(1e3));
+    const double turn = *roundOr({0.0, M_PI / 2}, between(-M_PI, M_PI));
+    const ZkGeMatrix3d at =
+        ZkGeMatrix3d::translation(to) * ZkGeMatrix3d::rotation(turn, ZkGeVector3d::kZAxis);
+    for (const ZkGePoint3d& p : fit)
+        RC_LOG() << "through (" << p.x << "," << p.y << ")\n";
+    RC_LOG() << "round " << diameter << ", ribs " << spacing << " apart, turned " << turn
+             << ", moved to (" << to.x << "," << to.y << "," << to.z << ")\n";
+    const ZkDbObjectId id = addSmoothRun<TevbDbDuctFlex>(fit, diameter, 0.0, at);
+    std::vector<ZkGePoint3d> swept;
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> flex(id, ZkDb::kForWrite);
+        RC_ASSERT(flex->setDoubleLinePattern(0) == Zkad::eOk);
+        RC_ASSERT(flex->setDoubleLineSpacing(spacing) == Zkad::eOk);
+        // The path the solid is swept along, in the chain's own frame, carried into the world.
+        const TevbImpMultiSegment* imp = flex->getImpForRead();
+        std::vector<std::vector<ZkGePoint3d>> paths;
+        double reach = 0.0;
+        RC_ASSERT(imp->getSmoothSweepPaths(0, 0.0, paths, reach));
+        for (const ZkGePoint3d& p : paths.back())
+            swept.push_back(imp->placement() * p);
+    }
+    {
+        ZkDbObjectPointer<TevDbDispProps> props(layeredProps(TevbDbDispRepDuctFlex2Line::desc()),
+                                                ZkDb::kForWrite);
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+            imp->component(i)->setVisible(i == 2);
+        if (imp->hatchComponent(0)) imp->hatchComponent(0)->setVisible(false);
+    }
+    RC_ASSERT(draw(TevbDbDispRepDuctFlex2Line::desc(), id, ZkGeVector3d::kZAxis) == Zkad::eOk);
+    const double tol = 1e-9 * (diameter + length) + 1e-12 * to.length();
+    size_t ends = 0;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        if (p.traits.layer != "C2") continue;
+        for (const ZkGePoint3d& q : p.worldPoints()) {
+            const double d = distanceToPolyline(q, swept);
+            if (!(d <= diameter / 2 + tol))
+                RC_FAIL("a rib stands " + std::to_string(d - diameter / 2) +
+                        " past the body's half width");
+            ends += std::fabs(d - diameter / 2) <= tol;
+        }
+    }
+    // The ribs reach the body's sides (an end may lie nearer another stretch of the path where
+    // it bends).
+    RC_ASSERT(ends > 0u);
 }
 
 } // namespace flex_flexdisplays_test
