@@ -885,6 +885,8 @@ RC_GTEST_FIXTURE_PROP(FlexDisplayTest, AnySmoothDuctHatchesInPlanTheAreaItCovers
     const ::testing::AssertionResult covered =
         hatchesWhatItCovers(fit, diameter, hatchOutlines());
     if (!covered) RC_FAIL(covered.message());
+}
+
 namespace {
 
 // The distance seen from above (x and y) from p to the segment from a to b.
