@@ -21,6 +21,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/joinedrefs.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tevbase/dwgwalk.h"
@@ -363,18 +364,17 @@ Zkad::ErrorStatus TevbImpSchematic::getNearestConnector(const ZkGePoint3d& pick,
                                                         ZkDbObjectId& profileId,
                                                         ZkGeVector3d& direction,
                                                         ZkGeVector3d& up) const {
-    double best = 1e9;
-    int32_t winner = 0;
-    for (uint32_t n : getConnectionPointNumbers()) {
-        ZkGePoint3d at;
-        getConnectionPoint(n, at);
-        const double d = at.distanceTo(pick);
-        if (d < best) {
-            best = d;
-            winner = static_cast<int32_t>(n);
-            point = at;
-        }
-    }
+    // The nearest connection point, the first of equally near ones wherever the line is carried
+    // (tevbNearestConnectorIndex); a connection point is always had.
+    std::vector<int32_t> numbers;
+    for (uint32_t n : getConnectionPointNumbers()) numbers.push_back(static_cast<int32_t>(n));
+    Zkad::ErrorStatus lastStatus = Zkad::eOk;
+    const int32_t winner = tevbNearestConnectorIndex(
+        numbers, pick,
+        [this](int32_t n, ZkGePoint3d& at) {
+            return getConnectionPoint(static_cast<uint32_t>(n), at);
+        },
+        point, lastStatus);
     connectorIndex = winner;
     systemId = getSystemId();
     if (winner == 0 || systemId.isNull()) return Zkad::eInvalidInput;

@@ -8,7 +8,7 @@
 #include "zk/db/objectid.h"
 #include "zk/ge/vector.h"
 
-// A duct of the drawing's defaults from `from` along the turn angle, 10 long, in block (model
+// A duct of the drawing's defaults from `from` along the turn angle, 30 long, in block (model
 // space for a null id).
 inline ZkDbObjectId addDuct(TestDrawing& d, const ZkGePoint3d& from = ZkGePoint3d::kOrigin,
                             double angle = 0.0, const ZkDbObjectId& block = ZkDbObjectId()) {

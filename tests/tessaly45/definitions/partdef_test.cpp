@@ -566,4 +566,54 @@ TEST_F(PartDefTest, ATieGoesToTheFirstConnectorWhereverThePartIsCarried) {
     }
 }
 
+// On a scaled placement an up vector of the connector's own comes out unit, turned or not; one
+// without is the X axis of the direction's frame carried by the placement as it stands, scale
+// and all (the placement's image of a unit vector, its length the scale along it).
+TEST_F(PartDefTest, OnAScaledPlacementAnOwnUpVectorComesOutUnit) {
+    const ZkDbObjectId id = addDefinition({}, {{1, 2, 3}});
+    const ZkGeVector3d direction = ZkGeVector3d(1, 1, 0).normal();
+    for (bool own : {true, false}) {
+        for (double rotation : {0.0, 0.6}) {
+            for (const ZkGeScale3d& s : {ZkGeScale3d(2, 2, 2), ZkGeScale3d(2, 3, 0.5)}) {
+                SCOPED_TRACE(::testing::Message()
+                             << (own ? "own up" : "no up") << ", turned " << rotation << ", scaled "
+                             << s.sx << " " << s.sy << " " << s.sz);
+                {
+                    ZkDbObjectPointer<TevbDbMvPartBaseDef> def(id, ZkDb::kForWrite);
+                    TevbMvPartConnector* c = def.object()->getConnectorAt(0);
+                    ASSERT_NE(c, nullptr);
+                    ASSERT_EQ(c->setDirection(direction), Zkad::eOk);
+                    ASSERT_EQ(c->setUpVector(own ? ZkGeVector3d(0, 0, 1) : ZkGeVector3d()),
+                              Zkad::eOk);
+                    ASSERT_EQ(c->setRotation(rotation), Zkad::eOk);
+                }
+                ZkDbObjectPointer<TevbDbMvPartBaseDef> def(id, ZkDb::kForRead);
+                ZkGeMatrix3d m;
+                m.setCoordSystem(ZkGePoint3d(5, 6, 7), ZkGeVector3d(s.sx, 0, 0),
+                                 ZkGeVector3d(0, s.sy, 0), ZkGeVector3d(0, 0, s.sz));
+                ZkGePoint3d point;
+                ZkGeVector3d outDirection, up;
+                ZkDbObjectId profile;
+                int32_t reserved = 0;
+                ASSERT_EQ(def.object()->findNearestConnector(ZkGePoint3d(), m, point, outDirection,
+                                                             up, profile, reserved),
+                          Zkad::eOk);
+                EXPECT_NEAR(outDirection.length(), 1.0, 1e-12);
+                if (own) {
+                    EXPECT_NEAR(up.length(), 1.0, 1e-12);
+                    continue;
+                }
+                // The unplaced answer is unit; the placed one is its image under m.
+                ZkGeVector3d unplaced;
+                ASSERT_EQ(def.object()->findNearestConnector(ZkGePoint3d(), ZkGeMatrix3d(), point,
+                                                             outDirection, unplaced, profile,
+                                                             reserved),
+                          Zkad::eOk);
+                EXPECT_NEAR(unplaced.length(), 1.0, 1e-12);
+                EXPECT_TRUE(up.isEqualTo(m * unplaced)) << up.x << " " << up.y << " " << up.z;
+            }
+        }
+    }
+}
+
 } // namespace definitions_partdef_test

@@ -4,6 +4,7 @@
 #include "support/drawing.h"
 #include "support/fittingdefs.h"
 #include "support/filing.h"
+#include "support/rigidmotions.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -24,10 +25,13 @@
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace fitting_fitting_test {
 
@@ -120,6 +124,79 @@ TEST(TevbImpFitting, PlacedFittingAnswersItsConnectionsAndNearestConnector) {
     expectNear(nearest, ZkGePoint3d(90, 0, 0));
     expectNear(direction.normal(), ZkGeVector3d(-1, 0, 0));
 }
+
+// The elbow's fitting carried by m as a user's move carries it; its nearest connection to the
+// elbow's own point at, carried: the number and the point.
+std::pair<int32_t, ZkGePoint3d> nearestOfCarriedElbow(const ZkGeMatrix3d& m,
+                                                      const ZkGePoint3d& at) {
+    TestDrawing d;
+    const ZkDbObjectId id = addFitting(d, addElbow(d));
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+    if (!m.isEqualTo(ZkGeMatrix3d::kIdentity)) EXPECT_EQ(fitting->transformBy(m), Zkad::eOk);
+    ZkGePoint3d point;
+    int32_t number = 0;
+    ZkDbObjectId system, profile;
+    ZkGeVector3d direction;
+    EXPECT_EQ(fitting->getNearestConnector(m * at, point, number, system, profile, direction),
+              Zkad::eOk);
+    return {number, point};
+}
+
+// Points equally near the elbow's two connections, (-10,0,0) and (0,10,0): its corner and others
+// of the plane y = -x between them.
+const ZkGePoint3d kEquallyNearTheElbowsEnds[] = {
+    {0, 0, 0}, {-5, 5, 0}, {-3, 3, 4}, {2, -2, -1}, {-7.25, 7.25, 0.5}};
+
+// Asked at a point equally near its two connections, a fitting answers the first, at the origin
+// as turned about a slant and placed a million out, where the two distances come out of the
+// rounding of the carried points a few units in the last place apart.
+TEST(TevbImpFitting, TheFirstOfEquallyNearConnectionsIsTheNearestWhereverTheFittingStands) {
+    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
+    struct Case {
+        const char* what;
+        ZkGeMatrix3d m;
+    } cases[] = {
+        {"at the origin", ZkGeMatrix3d::kIdentity},
+        {"turned 0.7 about (1,2,3) and placed at (1e6,-7e5,3e5)",
+         ZkGeMatrix3d::translation({1e6, -7e5, 3e5}) * ZkGeMatrix3d::rotation(0.7, slant)},
+        {"turned -2.1 about (1,2,3) and placed at (-3e6,1e7,0.5)",
+         ZkGeMatrix3d::translation({-3e6, 1e7, 0.5}) * ZkGeMatrix3d::rotation(-2.1, slant)},
+    };
+    for (const Case& c : cases) {
+        for (const ZkGePoint3d& at : kEquallyNearTheElbowsEnds) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.what << ", asked at (" << at.x << "," << at.y << "," << at.z << ")");
+            // Equally near in exact arithmetic, and at the origin in the computed distances too.
+            ASSERT_EQ(at.distanceTo({-10, 0, 0}), at.distanceTo({0, 10, 0}));
+            const auto [number, point] = nearestOfCarriedElbow(c.m, at);
+            EXPECT_EQ(number, 1);
+            expectNear(point, c.m * ZkGePoint3d(-10, 0, 0), 1e-6);
+        }
+    }
+}
+
+} // namespace
+
+// The elbow's fitting carried anywhere out to a million: asked at a point equally near its two
+// connections (carried), it answers the first as at the origin; a point nearer the second by a
+// thousandth or more answers the second.
+RC_GTEST_PROP(TevbImpFitting, TheNearestConnectionIsTheOneAtTheOriginCarried, ()) {
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    RC_LOG() << describeMatrix(m);
+    const double t = *roundOrBetween({0.0, -5.0, 2.5, -10.0}, -20.0, 20.0);
+    const double z = *roundOrBetween({0.0, 4.0, -1.0}, -20.0, 20.0);
+    // Off the plane of equal distances towards the second connection (positive) or the first.
+    const double off = *rc::gen::elementOf(std::vector<double>{0.0, 0.0, 1e-3, -1e-3, 0.5});
+    RC_TAG(off);
+    const ZkGePoint3d at(t, -t + off, z);
+    const auto [atOrigin, originPoint] = nearestOfCarriedElbow(ZkGeMatrix3d::kIdentity, at);
+    RC_ASSERT(atOrigin == (off > 0 ? 2 : 1));
+    const auto [number, point] = nearestOfCarriedElbow(m, at);
+    RC_ASSERT(number == atOrigin);
+    RC_ASSERT(point.distanceTo(m * originPoint) < 1e-6);
+}
+
+namespace {
 
 // Without a definition a fitting has no connections and no curves.
 TEST(TevbImpFitting, WithoutDefinitionThereIsNothingToAnswer) {

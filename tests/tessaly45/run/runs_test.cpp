@@ -1,6 +1,8 @@
 #include "tessaly45/run/runs.h"
 
 #include "support/drawing.h"
+#include "support/ducts.h"
+#include "support/rigidmotions.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/member/layerkey.h"
@@ -18,6 +20,7 @@
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -493,6 +496,84 @@ TEST(RunFamilies, ATrayWithoutSpacingListsTheAnnotationScale) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          tevbText(kTevbPatternSpacingLabel) + ": " + std::to_string(7.0)),
               1);
+}
+
+// A duct of the drawing's defaults from the origin along X, carried by m as a user's move carries
+// it; its nearest connector to the point at, carried: the index and the point.
+std::pair<int32_t, ZkGePoint3d> nearestOfCarriedDuct(const ZkGeMatrix3d& m, const ZkGePoint3d& at) {
+    TestDrawing d;
+    const ZkDbObjectId id = addDuct(d);
+    ZkDbObjectPointer<TevbDbDuct> duct(id, ZkDb::kForWrite);
+    if (!m.isEqualTo(ZkGeMatrix3d::kIdentity)) EXPECT_EQ(duct->transformBy(m), Zkad::eOk);
+    ZkGePoint3d point;
+    int32_t index = 0;
+    ZkDbObjectId system, profile;
+    ZkGeVector3d direction;
+    EXPECT_EQ(duct->getNearestConnector(m * at, point, index, system, profile, direction),
+              Zkad::eOk);
+    return {index, point};
+}
+
+// The middle of that duct at the origin, between its connectors 1 at the origin and 2 on X.
+ZkGePoint3d ductMiddle() {
+    TestDrawing d;
+    ZkDbObjectPointer<TevbDbDuct> duct(addDuct(d), ZkDb::kForRead);
+    ZkGePoint3d start, end;
+    EXPECT_EQ(duct->getImpForRead()->getConnectorPoint(1, start), Zkad::eOk);
+    EXPECT_EQ(duct->getImpForRead()->getConnectorPoint(2, end), Zkad::eOk);
+    EXPECT_TRUE(start.isEqualTo(ZkGePoint3d::kOrigin));
+    EXPECT_GT(end.x, 1.0);
+    return start + (end - start) * 0.5;
+}
+
+// Asked at a point equally near both ends, a run answers its first connector, at the origin as
+// turned about a slant and placed a million out, where the two distances come out of the
+// rounding of the carried points a few units in the last place apart.
+TEST(RunFamilies, TheFirstOfEquallyNearEndsIsTheNearestConnectorWhereverTheRunStands) {
+    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
+    struct Case {
+        const char* what;
+        ZkGeMatrix3d m;
+    } cases[] = {
+        {"at the origin", ZkGeMatrix3d::kIdentity},
+        {"turned 0.7 about (1,2,3) and placed at (1e6,-7e5,3e5)",
+         ZkGeMatrix3d::translation({1e6, -7e5, 3e5}) * ZkGeMatrix3d::rotation(0.7, slant)},
+        {"turned -2.1 about (1,2,3) and placed at (-3e6,1e7,0.5)",
+         ZkGeMatrix3d::translation({-3e6, 1e7, 0.5}) * ZkGeMatrix3d::rotation(-2.1, slant)},
+    };
+    // The run's middle and other points of the plane across it there.
+    const ZkGePoint3d middle = ductMiddle();
+    const ZkGePoint3d end = middle + (middle - ZkGePoint3d::kOrigin);
+    const ZkGeVector3d across[] = {{0, 0, 0}, {0, 3, 0}, {0, -2, 4}, {0, 7.25, -0.5}};
+    for (const Case& c : cases) {
+        for (const ZkGeVector3d& v : across) {
+            const ZkGePoint3d at = middle + v;
+            SCOPED_TRACE(::testing::Message()
+                         << c.what << ", asked at (" << at.x << "," << at.y << "," << at.z << ")");
+            ASSERT_EQ(at.distanceTo(ZkGePoint3d::kOrigin), at.distanceTo(end));
+            const auto [index, point] = nearestOfCarriedDuct(c.m, at);
+            EXPECT_EQ(index, 1);
+            EXPECT_LT(point.distanceTo(c.m * ZkGePoint3d::kOrigin), 1e-6)
+                << point.x << " " << point.y << " " << point.z;
+        }
+    }
+}
+
+// A run carried anywhere out to a million: asked at a point equally near its ends (carried), it
+// answers its first connector as at the origin; a point nearer the end by a thousandth or more
+// answers the end's.
+RC_GTEST_PROP(RunFamilies, TheNearestConnectorIsTheOneAtTheOriginCarried, ()) {
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    RC_LOG() << describeMatrix(m);
+    const double off = *rc::gen::elementOf(std::vector<double>{0.0, 0.0, 1e-3, -1e-3, 2.5});
+    const ZkGePoint3d at = ductMiddle() + ZkGeVector3d(off, *roundOrBetween({0.0, 3.0}, -20, 20),
+                                                       *roundOrBetween({0.0, -2.0}, -20, 20));
+    RC_TAG(off);
+    const auto [atOrigin, originPoint] = nearestOfCarriedDuct(ZkGeMatrix3d::kIdentity, at);
+    RC_ASSERT(atOrigin == (off > 0 ? 2 : 1));
+    const auto [index, point] = nearestOfCarriedDuct(m, at);
+    RC_ASSERT(index == atOrigin);
+    RC_ASSERT(point.distanceTo(m * originPoint) < 1e-6);
 }
 
 } // namespace

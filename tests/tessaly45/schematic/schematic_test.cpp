@@ -7,6 +7,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/rigidmotions.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -28,9 +29,11 @@
 #include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace schematic_schematic_test {
@@ -944,6 +947,78 @@ TEST(SchematicLine, ALineInNoDrawingTakesTheDefaultStyleOfTheDrawingGiven) {
         ASSERT_EQ(tevSetDefaultsIfWritable(loose.get(), given ? d.get() : nullptr), Zkad::eOk);
         EXPECT_EQ(loose->getStyleId(), given ? standard : ZkDbObjectId());
     }
+}
+
+namespace {
+
+// A line from the origin 10 along X with the drawing's defaults (style and system) as a user
+// draws one, carried by m as a user's move carries it; its nearest connector to the point at,
+// carried: the number and the point.
+std::pair<int32_t, ZkGePoint3d> nearestOfCarriedLine(const ZkGeMatrix3d& m, const ZkGePoint3d& at) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> one;
+    one.push_back(line({0, 0, 0}, {10, 0, 0}));
+    std::unique_ptr<TevbDbSchematic> drawn = lineOf(std::move(one));
+    EXPECT_EQ(tevSetDefaultsIfWritable(drawn.get(), d.get()), Zkad::eOk);
+    EXPECT_EQ(drawn->updateEndMarks(), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(drawn.release());
+    ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForWrite);
+    if (!m.isEqualTo(ZkGeMatrix3d::kIdentity)) EXPECT_EQ(s->transformBy(m), Zkad::eOk);
+    ZkGePoint3d point;
+    int32_t number = 0;
+    ZkDbObjectId system, profile;
+    ZkGeVector3d direction;
+    EXPECT_EQ(s->getNearestConnector(m * at, point, number, system, profile, direction),
+              Zkad::eOk);
+    return {number, point};
+}
+
+} // namespace
+
+// Asked at a point equally near both ends, a line answers its first connection point, at the
+// origin as turned about a slant and placed a million out, where the two distances come out of
+// the rounding of the carried points a few units in the last place apart.
+TEST(SchematicLine, TheFirstOfEquallyNearEndsIsTheNearestConnectorWhereverTheLineStands) {
+    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
+    struct Case {
+        const char* what;
+        ZkGeMatrix3d m;
+    } cases[] = {
+        {"at the origin", ZkGeMatrix3d::kIdentity},
+        {"turned 0.7 about (1,2,3) and placed at (1e6,-7e5,3e5)",
+         ZkGeMatrix3d::translation({1e6, -7e5, 3e5}) * ZkGeMatrix3d::rotation(0.7, slant)},
+        {"turned -2.1 about (1,2,3) and placed at (-3e6,1e7,0.5)",
+         ZkGeMatrix3d::translation({-3e6, 1e7, 0.5}) * ZkGeMatrix3d::rotation(-2.1, slant)},
+    };
+    // The line's middle and other points of the plane across it there.
+    const ZkGePoint3d across[] = {{5, 0, 0}, {5, 3, 0}, {5, -2, 4}, {5, 7.25, -0.5}};
+    for (const Case& c : cases) {
+        for (const ZkGePoint3d& at : across) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.what << ", asked at (" << at.x << "," << at.y << "," << at.z << ")");
+            ASSERT_EQ(at.distanceTo({0, 0, 0}), at.distanceTo({10, 0, 0}));
+            const auto [number, point] = nearestOfCarriedLine(c.m, at);
+            EXPECT_EQ(number, 1);
+            expectNear(point, c.m * ZkGePoint3d::kOrigin);
+        }
+    }
+}
+
+// A line carried anywhere out to a million: asked at a point equally near its ends (carried), it
+// answers its first connection point as at the origin; a point nearer the end by a thousandth or
+// more answers the end's.
+RC_GTEST_PROP(SchematicLine, TheNearestConnectorIsTheOneAtTheOriginCarried, ()) {
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    RC_LOG() << describeMatrix(m);
+    const double off = *rc::gen::elementOf(std::vector<double>{0.0, 0.0, 1e-3, -1e-3, 2.5});
+    RC_TAG(off);
+    const ZkGePoint3d at(5 + off, *roundOrBetween({0.0, 3.0}, -20, 20),
+                         *roundOrBetween({0.0, -2.0}, -20, 20));
+    const auto [atOrigin, originPoint] = nearestOfCarriedLine(ZkGeMatrix3d::kIdentity, at);
+    RC_ASSERT(atOrigin == (off > 0 ? 2 : 1));
+    const auto [number, point] = nearestOfCarriedLine(m, at);
+    RC_ASSERT(number == atOrigin);
+    RC_ASSERT(point.distanceTo(m * originPoint) < 1e-6);
 }
 
 } // namespace schematic_schematic_test
