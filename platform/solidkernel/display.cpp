@@ -409,6 +409,12 @@ void torusSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfac
 // face's parameter box, each crossing refined by this many halvings of its grid step.
 constexpr int kContourSteps = 48;
 constexpr int kContourHalvings = 20;
+// A grid point whose normal is within this of square to the view (the normal's component along
+// the view, of a unit normal) lies on the silhouette: its component is taken as zero, counted
+// with the side in front. A silhouette that runs along a line of the grid (a swept circle seen
+// square to its plane has it at a quarter of its turn, a line of the grid) comes out a rounding
+// either side of zero there, point by point, and was traced in fragments turned either way.
+constexpr double kContourOnSilhouette = 1e-12;
 
 // Silhouette curves of any other curved surface (a swept circle, a skin, a surface of
 // revolution): the curves of the face's parameter box along which the unit normal is
@@ -436,8 +442,11 @@ void contourSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surf
     std::vector<double> f((n + 1) * (n + 1));
     auto at = [&](int i, int j) -> double& { return f[static_cast<size_t>(j * (n + 1) + i)]; };
     for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-            at(i, j) = along(uAt(i), vAt(j));
+        for (int i = 0; i <= n; ++i) {
+            double value = along(uAt(i), vAt(j));
+            if (std::fabs(value) < kContourOnSilhouette) value = 0.0;
+            at(i, j) = value;
+        }
     // The crossing on each grid line whose ends differ in sign, by its index: the lines along u
     // first ((i, j) to (i + 1, j)), then those along v ((i, j) to (i, j + 1)).
     const int alongU = n * (n + 1);

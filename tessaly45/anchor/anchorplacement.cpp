@@ -258,6 +258,11 @@ Zkad::ErrorStatus TevbImpCurveAnchor::transformBy(const ZkGeMatrix3d& m, TevGeoP
     ZkDbDatabase* db = refId.database();
     if (tevbToleranceEqual(tevbZScale(m), -1.0, kTevbTolerance)) {
         const bool referenceMoves = tevbCountsAsTransformed(refId, db);
+        ZkGeVector3d mirroredX;
+        if (TevDbEntity* entity = e.entity()) {
+            ZkGeMatrix3d ecs;
+            if (entity->getEcs(ecs) == Zkad::eOk) mirroredX = (m * ecs.getCsXAxis()).normal();
+        }
         {
             TevWriteUpgrade upgrade(ownerObject());
             if (upgrade.ok()) {
@@ -265,7 +270,13 @@ Zkad::ErrorStatus TevbImpCurveAnchor::transformBy(const ZkGeMatrix3d& m, TevGeoP
                 e.evaluationPending = true;
             }
         }
-        if (!referenceMoves) return updateFromLocation(m * e.origin, e);
+        if (!referenceMoves) {
+            const ZkGePoint3d point = m * e.origin;
+            const Zkad::ErrorStatus es = updateFromLocation(point, e);
+            if (es == Zkad::eOk && !mirroredX.isZeroLength())
+                alignMirroredAlone(point, mirroredX, e);
+            return es;
+        }
     }
     TevTransformSet* set = tevFrameworkManager()->getTransformSet();
     if (set && set->isActive(db)) {
@@ -541,6 +552,54 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d&
     r.finish();
     setFlagBit(kTevbAnchorCurrent, true);
     return Zkad::eOk;
+}
+
+void TevbImpAnchorEntToCurve::alignMirroredAlone(const ZkGePoint3d& point, const ZkGeVector3d& x,
+                                                 TevGeoPlacement& e) {
+    TevDbEntity* entity = e.entity();
+    if (!entity) return;
+    TevOrientedBox box;
+    if (getEntityExtents(entity, box) != Zkad::eOk) return;
+    bool hasTakeoff = false;
+    const ZkGePoint3d c = tevbReferenceOffset(entity, hasTakeoff);
+    // The turned width moves the start edge, and with it the place the curve's direction is
+    // taken at: a few turns settle it.
+    double lastTurn = 0.0;
+    for (int step = 0; step < 32; ++step) {
+        ZkDbCurve* curve = openReferenceCurve();
+        if (!curve) return;
+        bool deleteMeasure = false;
+        ZkDbCurve* measure = getMeasureCurve(curve, deleteMeasure);
+        ZkGePoint3d origin;
+        ZkGeVector3d px, py, pz, cw;
+        bool framed = false;
+        if (measure) {
+            const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
+            TevbTurnedExtents t;
+            tevbTurnExtents(box, localOrigin, xRotation_, yRotation_, zRotation_, t);
+            framed = anchoredFrame(measure, getReferenceNormal(curve), t, localOrigin, c,
+                                   hasTakeoff, origin, px, py, pz, cw);
+        }
+        curve->close();
+        if (deleteMeasure) delete measure;
+        if (!framed) return;
+        // The turn about Z is made before the flips: compared unflipped.
+        const ZkGeVector3d about = isFlippedZ() ? -pz : pz;
+        const ZkGeVector3d placed = isFlippedX() ? -px : px;
+        const ZkGeVector3d wanted = isFlippedX() ? -x : x;
+        if (!wanted.isPerpendicularTo(about)) return;
+        const double turn = placed.angleTo(wanted, about);
+        double move = turn > kTevHalfTurn ? turn - kTevFullTurn : turn;
+        if (std::fabs(move) < 1e-13) return;
+        // Each turn leaves a share of itself to turn again (the place moves with the width):
+        // measured over two steps, the rest is taken at once.
+        const double ratio = lastTurn != 0.0 ? move / lastTurn : 0.0;
+        lastTurn = move;
+        if (step > 0 && ratio > -0.9 && ratio < 0.9) move /= 1.0 - ratio;
+        zRotation_ = std::fmod(zRotation_ + move, kTevFullTurn);
+        if (zRotation_ < 0.0) zRotation_ += kTevFullTurn;
+        if (updateFromLocation(point, e) != Zkad::eOk) return;
+    }
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,

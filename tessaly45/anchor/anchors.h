@@ -63,6 +63,10 @@ public:
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) override;
     virtual Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
                                           const ZkGeMatrix3d& m) = 0;
+    // After an entity mirrored on its own was re-anchored from its mirrored origin: turns it
+    // about its Z so that it is placed with the mirrored X axis x. Nothing here.
+    virtual void alignMirroredAlone(const ZkGePoint3d& /*point*/, const ZkGeVector3d& /*x*/,
+                                    TevGeoPlacement& /*e*/) {}
 
     // The reference opened for read when it is a curve; null otherwise. The caller closes it.
     ZkDbCurve* openReferenceCurve() const;
@@ -172,6 +176,11 @@ public:
     Zkad::ErrorStatus evaluate(TevGeoPlacement& e) override;
     Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
                                   const ZkGeMatrix3d& m) override;
+    // The mirror turned the entity from the curve's direction where it stood; re-anchored from
+    // point it stands where the curve may run another way (an arc): the Z rotation is turned on
+    // until the placement gives x, re-anchoring from point again as the turned width changes.
+    void alignMirroredAlone(const ZkGePoint3d& point, const ZkGeVector3d& x,
+                            TevGeoPlacement& e) override;
     // Whether the entity's extents count in the placement (they do here).
     virtual bool ignoresExtents() const { return false; }
 
@@ -256,6 +265,9 @@ class TevbImpAnchorEntToBSMember : public TevbImpAnchorEntToCurve {
 public:
     TEV_DECLARE_FILING();
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
+    // Mirrored on its own the member anchor turns by its own rules (it may move to another
+    // member): nothing more.
+    void alignMirroredAlone(const ZkGePoint3d&, const ZkGeVector3d&, TevGeoPlacement&) override {}
     Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
                                   const ZkGeMatrix3d& m) override;
     double getReferenceThickness(const ZkDbObject* reference) const override;

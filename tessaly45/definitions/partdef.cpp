@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/base/levelfiling.h"
 
+#include "tessaly45/base/extremes.h"
 #include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
@@ -10,8 +11,10 @@
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
+#include <utility>
 
 TEV_RX_DEFINE_FILED(TevbImpMvPartBaseDef, TevbImpDictRecord, &zkrxCreate<TevbImpMvPartBaseDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMvPartBaseDef, TevbDbDictRecord, &TevbDbMvPartBaseDef::create)
@@ -229,21 +232,19 @@ TevbImpMvPartBaseDef::findNearestConnector(const ZkGePoint3d& point, const ZkGeM
                                            ZkGePoint3d& outPoint, ZkGeVector3d& outDirection,
                                            ZkGeVector3d& outUp, ZkDbObjectId& outProfileId,
                                            int32_t& /*reserved*/) const {
-    int32_t best = -1;
-    double bestDistance = kFarAway;
+    // A later connector wins only when nearer by more than the tolerance of the coordinates
+    // compared: equally near connectors of a part carried far out stay a tie the first wins.
+    TevbNearest<std::pair<int32_t, ZkGePoint3d>> nearest{kFarAway};
     for (int32_t i = 0; i < connectors_.count(); ++i) {
         const TevbMvPartConnector* connector = getConnectorAt(i);
         if (!connector) continue;
         ZkGePoint3d position = connector->getPosition();
         position.transformBy(xform);
-        const double distance = position.distanceTo(point);
-        if (distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-            outPoint = position;
-        }
+        nearest.take(position.distanceTo(point), zkgePointTolAt(position, point), {i, position});
     }
-    if (best < 0) return Zkad::eInvalidInput;
+    if (!nearest.taken) return Zkad::eInvalidInput;
+    const int32_t best = nearest.item.first;
+    outPoint = nearest.item.second;
     const TevbMvPartConnector* connector = getConnectorAt(best);
     if (!connector) return Zkad::eOk;
 

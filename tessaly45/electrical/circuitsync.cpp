@@ -204,13 +204,21 @@ private:
 // Opens the project once and decides on what that open gave: an existing regular file, reached
 // without following a link in its last component, not the drawing itself, whose real path (the
 // descriptor's, not the name's) lies in the drawing's folder or below it, or that the user
-// trusts. Answers the open descriptor, or none when the project may not be read. The caller
-// reads the project through the descriptor only, so a name swapped after this check (a link put
-// in place of the file) reaches nothing.
+// trusts. Answers the open descriptor, or none when the project may not be read; refused tells
+// a file that opened and may not be read (not a regular file, the drawing itself, neither beside
+// the drawing nor trusted) from one that is not there to read. The caller reads the project
+// through the descriptor only, so a name swapped after this check (a link put in place of the
+// file) reaches nothing.
 int openProjectFile(const std::string& projectPath, const std::string& drawingPath,
-                    ZkDbDatabase* db) {
+                    ZkDbDatabase* db, bool& refused) {
+    refused = false;
     UniqueFd fd(::open(projectPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return -1;
+    if (fd.get() < 0) {
+        // A link in the project's place is refused like any other file that may not be read.
+        refused = errno == ELOOP;
+        return -1;
+    }
+    refused = true;
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return -1;
     const fs::path real = canonicalOf(descriptorPath(fd.get()));
@@ -223,6 +231,7 @@ int openProjectFile(const std::string& projectPath, const std::string& drawingPa
         drawingPath.empty() ? fs::path() : fs::weakly_canonical(fs::path(drawingPath), weak);
     const bool beside = !drawingReal.empty() && isWithin(real, drawingReal.parent_path());
     if (!beside && !isTrusted(opened, db)) return -1;
+    refused = false;
     if (gProjectOpenedHook) gProjectOpenedHook();
     return fd.release();
 }
@@ -390,11 +399,14 @@ Zkad::ErrorStatus tevbSyncCircuitsWithProjectDatabase(ZkDbDatabase* db,
         baseName = tevSplitPath(named).name;
         // Read only from where the drawing itself lies or the user trusts; the drawing's own
         // word is not enough to open any file.
-        projectFile.reset(openProjectFile(projectPath, drawingPath, db));
-        if (projectFile.get() < 0) {
+        bool refused = false;
+        projectFile.reset(openProjectFile(projectPath, drawingPath, db, refused));
+        if (refused) {
             message(kNotReadMessage, projectPath);
             return Zkad::eOk;
         }
+        // A project that is not there (moved, deleted, not yet made) is a project not read:
+        // the circuits linked to it wait in state 2 below, and none is erased.
     }
 
     std::vector<ZkDbObjectId> drawingCircuits = circuitsOf(db);
@@ -403,7 +415,8 @@ Zkad::ErrorStatus tevbSyncCircuitsWithProjectDatabase(ZkDbDatabase* db,
     bool projectRead = false;
     // Through the descriptor checked above: the very file that was checked is read.
     std::unique_ptr<PrivateCopy> copy;
-    if (configured) copy = std::make_unique<PrivateCopy>(projectFile.get());
+    if (configured && projectFile.get() >= 0)
+        copy = std::make_unique<PrivateCopy>(projectFile.get());
     if (copy && !copy->path().empty() && zkdbOpenDrawingFile(copy->path(), project) == Zkad::eOk &&
         project) {
         projectCircuits = circuitsOf(project.get());

@@ -175,7 +175,7 @@ public:
                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
         return tevbChainSplitAtPoints(*editableChain(), points, pieces);
     }
-    // The piece nearest to the point extended at its start or end to it
+    // The first piece extended at its start, or the last at its end, to the point
     // (tevbChainExtendToPoint).
     using TevbEditableChainCurve<Base>::extend;
     Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point) {

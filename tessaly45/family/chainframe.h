@@ -15,8 +15,13 @@ struct ZkGeVector3d;
 // more, which is how chains have always been placed (their filed frames keep their bits). A
 // line: origin at its start, X along it and Y across it in the plane of the normal; when the
 // normal is not across the line (or lies along it) Z runs along the line instead, X being any
-// unit vector across it. An arc: origin at its centre, X along its start tangent. A normal that
-// is not a number gives a frame that is not one either, which a coordinate-system setter refuses.
+// unit vector across it. An arc: origin at its centre, X along its start tangent. Far out, the
+// rounding of the drawing's coordinates tips a short line or a small arc out of the normal's
+// plane: a direction within a small tolerance of the plane (1e-8, for an arc its point tolerance
+// over its radius when larger) that the setter would not see square to Z gives its part square
+// to the normal; one it sees square is kept as it is, so a frame near the origin keeps its bits.
+// An arc leaning out further gives a frame that is not square, which the setter refuses. A
+// normal that is not a number gives a frame that is not one either, which the setter refuses.
 ZkGeMatrix3d tevbFirstCurveFrame(const ZkGeCurve3d& curve, const ZkGeVector3d& normal,
                                  const ZkGeVector3d& zAxis);
 inline ZkGeMatrix3d tevbFirstCurveFrame(const ZkGeCurve3d& curve, const ZkGeVector3d& normal) {

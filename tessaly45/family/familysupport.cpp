@@ -1,5 +1,7 @@
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/curvesplane.h"
 
+#include "tessaly45/base/extremes.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -17,6 +19,7 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/pointtol.h"
 #include "zk/rx/object.h"
 
 #include <vector>
@@ -63,18 +66,15 @@ constexpr int kProfileChangedNotice = 1;
 int32_t tevbNearestConnectorIndex(const TevImpLayoutTool& tool, const ZkGePoint3d& point) {
     std::vector<int32_t> indices;
     if (tool.getConnectorIndices(indices) != Zkad::eOk) return 0;
-    double best = 1e9;
-    int32_t nearest = 0;
+    // The same rule as a part definition's nearest connector, so that a part's nearest index
+    // and its definition's nearest point name one connector wherever the part stands.
+    TevbNearest<int32_t> nearest{1e9};
     for (int32_t index : indices) {
         ZkGePoint3d p;
         if (tool.getConnectorPoint(index, p) != Zkad::eOk) continue;
-        const double d = p.distanceTo(point);
-        if (d < best) {
-            best = d;
-            nearest = index;
-        }
+        nearest.take(p.distanceTo(point), zkgePointTolAt(p, point), index);
     }
-    return nearest;
+    return nearest.taken ? nearest.item : 0;
 }
 
 bool tevbIsProfileNotice(const ZkDbObject* notifier, int kind) {
@@ -171,5 +171,53 @@ Zkad::ErrorStatus tevbMemberPlane(const TevbImpBuildingServiceMember* imp, ZkGeP
     if (normal.isZeroLength()) normal = ZkGeVector3d::kZAxis;
     plane.set(imp->location(), normal.normal());
     type = ZkDb::kPlanar;
+    return Zkad::eOk;
+}
+
+namespace {
+
+bool allInPlane(const std::vector<ZkGePoint3d>& points, const ZkGePlane& plane) {
+    for (const ZkGePoint3d& p : points)
+        if (plane.distanceTo(p) > zkgePointTolAt(p, plane.pointOnPlane())) return false;
+    return true;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbMemberCurvesPlane(const TevbImpBuildingServiceMember* imp,
+                                        const std::vector<ZkGePoint3d>& points, ZkGePlane& plane,
+                                        ZkDb::Planarity& type) {
+    const Zkad::ErrorStatus es = tevbMemberPlane(imp, plane, type);
+    if (es != Zkad::eOk || allInPlane(points, plane)) return es;
+    // The curves stand out of the member's plane (a path or a definition's segment turned in
+    // the member's own coordinates): the plane through the first point, the point farthest
+    // from it and the point farthest from the line through those two.
+    const ZkGeVector3d own = plane.normal();
+    const ZkGePoint3d origin = points.front();
+    ZkGeVector3d along;
+    for (const ZkGePoint3d& p : points)
+        if ((p - origin).length() > along.length()) along = p - origin;
+    if (along.isZeroLength()) {
+        // One point: the member's plane moved through it.
+        plane = ZkGePlane(origin, own);
+        return Zkad::eOk;
+    }
+    along.normalize();
+    ZkGeVector3d across;
+    for (const ZkGePoint3d& p : points) {
+        const ZkGeVector3d n = along.crossProduct(p - origin);
+        if (n.length() > across.length()) across = n;
+    }
+    if (across.length() <= zkgePointTolAt(origin, origin + along)) {
+        // Along one line: the plane through it nearest to the member's.
+        across = own - along * own.dotProduct(along);
+        if (across.isZeroLength()) across = along.perpVector();
+    }
+    const ZkGePlane through(origin, across.normal());
+    if (!allInPlane(points, through)) {
+        type = ZkDb::kNonPlanar;
+        return Zkad::eOk;
+    }
+    plane = through;
     return Zkad::eOk;
 }

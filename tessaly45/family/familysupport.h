@@ -96,8 +96,9 @@ void tevbStyleNotifyRelated(Base& style, ZkDbObject* notifier, int kind, int fla
 // read in turn (a style upgrades its own open to mark itself). Anything else: nothing.
 void tevbNoticeProfileStyles(const ZkDbObject* obj);
 
-// The connector of tool whose world point is nearest to point (strictly nearer than 1e9 and
-// than every earlier one in the tool's order); 0 when there is none or the index list fails.
+// The connector of tool whose world point is nearest to point (strictly nearer than 1e9, and
+// nearer than every earlier one in the tool's order by more than the point tolerance of the
+// coordinates compared); 0 when there is none or the index list fails.
 int32_t tevbNearestConnectorIndex(const TevImpLayoutTool& tool, const ZkGePoint3d& point);
 
 // A style's block field set to id on imp: 0 and nothing marked when it already holds id; 34 when

@@ -3,6 +3,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/curvesplane.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/placement.h"
 #include "tessaly45/base/dxfunlessfile.h"
@@ -816,11 +817,22 @@ Zkad::ErrorStatus TevbDbFitting::getClassID(TevClassId& id) const {
 }
 
 Zkad::ErrorStatus TevbDbFitting::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
+    // The fitting's own plane holds a definition drawn in its XY plane; one whose segments rise
+    // out of it (an elbow turning up) lies in a plane of its own, or in none.
     const TevbImpFitting* imp = getImpForRead();
-    if (!imp) return Zkad::eWasNotOpen;
-    plane.set(imp->location(), imp->normal());
-    type = ZkDb::kPlanar;
-    return Zkad::eOk;
+    std::vector<ZkGePoint3d> points;
+    for (int32_t i = 0; imp && i < imp->getBoundCurveCount(); ++i) {
+        const std::unique_ptr<ZkDbCurve> curve = imp->getSegmentCurve(i);
+        double start = 0.0, end = 0.0;
+        if (!curve || curve->getStartParam(start) != Zkad::eOk ||
+            curve->getEndParam(end) != Zkad::eOk)
+            continue;
+        for (double t : {start, 0.5 * (start + end), end}) {
+            ZkGePoint3d p;
+            if (curve->getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
+        }
+    }
+    return tevbMemberCurvesPlane(imp, points, plane, type);
 }
 
 Zkad::ErrorStatus TevbDbFitting::alignToCurve(const ZkGeCurve3d& curve, const ZkGeVector3d& up,

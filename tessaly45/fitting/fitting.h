@@ -172,6 +172,14 @@ public:
     Zkad::ErrorStatus getSolidKind0(TevbAcisBody* body) { return getSolid(body, 0); }
     Zkad::ErrorStatus getSolidKind1(TevbAcisBody* body) { return getSolid(body, 1); }
     Zkad::ErrorStatus getSolidKind2(TevbAcisBody* body) { return getSolid(body, 2); }
+    // The unmarked solid (kind 1) as it lies in the fitting's own frame, for a fitting whose
+    // solid is its definition's alone (no takeoff, nothing cut from it); 3 for any other. The
+    // placed solid brought back by the placement's inverse carries the rounding of the
+    // coordinates it had placed (1e-9 at 1e7 from the origin).
+    Zkad::ErrorStatus getOwnUnmarkedSolid(TevbAcisBody* body);
+    // Whether the fitting's solid is its definition's alone: no takeoff definition or takeoff
+    // segments, nothing cut from it (its outline is then one any equal fitting shares).
+    bool solidIsDefinitions() const;
     Zkad::ErrorStatus getInsulationSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getLiningSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getModelerBody(Facetmodeler::Body& body, int kind);
@@ -434,7 +442,9 @@ public:
     Zkad::ErrorStatus refreshPlanCache(const ZkGeVector3d& viewDirection);
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    // The plane through the fitting's location with its normal.
+    // The plane through the fitting's location with its normal, planar, while the definition's
+    // segments, placed, lie in it; else the plane they lie in, or the fitting's own plane and
+    // not planar when they lie in none (tevbMemberCurvesPlane).
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
     // The host's curve protocol over the chain of the definition's segment curves, placed, is
     // the chain curve's (family/chaincurve.h; the chain in fittingcurve.cpp): parameters run

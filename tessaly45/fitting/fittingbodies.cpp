@@ -187,6 +187,22 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     return Zkad::eOk;
 }
 
+bool TevbImpFitting::solidIsDefinitions() const {
+    const ZkDbObject* owner = ownerObject();
+    return !usesTakeoff_ && getTakeoffSegmentCount() == 0 && owner && !tevbHasDependents(*owner);
+}
+
+Zkad::ErrorStatus TevbImpFitting::getOwnUnmarkedSolid(TevbAcisBody* body) {
+    if (!body) return Zkad::eInvalidInput;
+    body->deleteBody();
+    if (!solidIsDefinitions()) return Zkad::eInvalidInput;
+    ZkDbObjectPointer<TevbDbFittingDef> def(defId_, ZkDb::kForRead);
+    if (!def) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es = def->getUnmarkedSolid(body);
+    if (es != Zkad::eOk) body->deleteBody();
+    return es;
+}
+
 namespace {
 
 // The shell solids: insulation (outward, cell 4, code 1) and lining (inward, cell 5, code 2).

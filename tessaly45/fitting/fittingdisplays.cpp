@@ -131,9 +131,14 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
     // The outline is traced in the fitting's own frame, and its loops too, only their points
     // carried into the view plane: far from the origin the kernel's outline of the placed body,
     // and the cuts and merges of line work lying there, follow its coordinates' round-off, and
-    // the fill was not the fill at the origin carried, nor the same at each draw.
+    // the fill was not the fill at the origin carried, nor the same at each draw. The body is
+    // the definition's as it lies where that is the whole solid: placed and brought back, it
+    // would carry the rounding of where it stood, and the merges of a sliver of its outline
+    // thinner than their tolerance (an end face seen edge-on) would fall otherwise after a move
+    // away and back.
     auto ownBody = [&]() -> std::unique_ptr<TevbAcisBody> {
         auto body = std::make_unique<TevbAcisBody>();
+        if (imp->getOwnUnmarkedSolid(body.get()) == Zkad::eOk) return body;
         if (imp->getSolid(body.get(), 1) != Zkad::eOk) return nullptr;
         if (body->transformBy(placement.inverse()) != Zkad::eOk) return nullptr;
         return body;
@@ -166,8 +171,7 @@ double widthOf(const TevProfile* profile) {
 
 bool tevbFittingSharedKey(const TevbImpFitting& imp, const ZkDbObject& fitting,
                           const ZkGeVector3d& view, TevbOutlineKey& key) {
-    if (imp.usesTakeoffDefinition() || imp.getTakeoffSegmentCount() > 0) return false;
-    if (!fitting.database() || tevbHasDependents(fitting)) return false;
+    if (!fitting.database() || !imp.solidIsDefinitions()) return false;
     ZkDbObjectPointer<TevbDbFittingDef> def(imp.getFittingDefId(), ZkDb::kForRead);
     const TevbImpFittingDef* defImp = def ? def->getImpForRead() : nullptr;
     if (!defImp) return false;

@@ -143,6 +143,10 @@ public:
     // Re-orders and turns the segments so that they form one connected chain where they can
     // (multisegmentchain.cpp): segments that join nothing end up after the chain. 0.
     Zkad::ErrorStatus sortChain();
+    // The largest coordinate any segment end has in the drawing. The ends are kept in the
+    // member's frame, near its origin, but carry the rounding of the drawing's coordinates they
+    // were written at: ends are compared at the point tolerance of this magnitude.
+    double segmentEndMagnitude() const;
     // The member style's start and end profile ids for a segment index (the style's own
     // profile queries, the first failure answered); 3 for an index outside the chain or a
     // style that does not open.
@@ -638,8 +642,8 @@ public:
     // (family/chaincurve.h, through the chain edits of geometry/chainedits.h): the offset
     // (with the lines in the plane of a given normal, too) and the split (parameters become the
     // member's points there) answer new copies of the member (owned by the caller, in no
-    // drawing) and leave it as it is; the extension to a point grows the end segment nearest
-    // the point. Segment by segment (multisegmentedits.cpp):
+    // drawing) and leave it as it is; the extension to a point grows the first segment at the
+    // start or the last at the end. Segment by segment (multisegmentedits.cpp):
     Zkad::ErrorStatus extendSegmentToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
     Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t i);
     // Segment i's world curve offset by the distance (a line in the member's plane, an arc's

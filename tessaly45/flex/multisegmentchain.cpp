@@ -11,6 +11,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/pointtol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -26,20 +27,25 @@ std::unique_ptr<TevbGeCurveSweep> copyOf(const TevbGeCurveSweep& s, bool reverse
     return copy;
 }
 
-bool near(const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    return a.distanceTo(b) < zkgePointTolAt(a, b);
-}
-
 } // namespace
 
 // Passes over the segments in their current order, building the chain C: each segment goes in
 // next to the chain element it meets (turned when it meets it the wrong way round); one that
 // meets nothing yet waits in the leftovers L for the next pass. At most 5 x n passes; C then L
-// become the member's segments. All in segment coordinates, so the member stays where it is.
+// become the member's segments. All in segment coordinates, so the member stays where it is;
+// ends meet at the point tolerance of the drawing's coordinates they were written at (far out an
+// arc's end taken from its centre strays a few 1e-10 from where the next segment starts).
 Zkad::ErrorStatus TevbImpMultiSegment::sortChain() {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     const int32_t n = getSegmentCount();
     if (n < 0) return Zkad::eInvalidInput;
+    // Whether two ends meet: within the tolerance of the drawing's coordinates, grown further
+    // with their own. Sorting only turns and re-orders the segments: their ends stay, and so
+    // does the tolerance.
+    const ZkGeTol endTol = zkgeTolAtMagnitude(segmentEndMagnitude());
+    auto near = [&endTol](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return a.distanceTo(b) < zkgePointTolAt(a, b, endTol);
+    };
     for (int32_t pass = 0; pass < 5 * n; ++pass) {
         SweepList chain, leftovers;
         bool incomplete = false;
@@ -105,6 +111,18 @@ Zkad::ErrorStatus TevbImpMultiSegment::sortChain() {
     }
     invalidateCache();
     return Zkad::eOk;
+}
+
+double TevbImpMultiSegment::segmentEndMagnitude() const {
+    const ZkGeMatrix3d m = placement();
+    double magnitude = 0.0;
+    for (int32_t i = 0; i < getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        if (!s) continue;
+        for (ZkGePoint3d e : {s->getCurveStartPoint(), s->getCurveEndPoint()})
+            magnitude = std::max(magnitude, zkgeMagnitude(e.transformBy(m)));
+    }
+    return magnitude;
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getVertices(std::vector<ZkGePoint3d>& points,

@@ -28,7 +28,6 @@
 #include "zk/ge/spline3d.h"
 #include "zk/ge/pointtol.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -213,16 +212,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
     // rounding of the drawing's coordinates they were written at: far out, an arc's end taken
     // from its centre strays a few 1e-10 from the point the next segment starts at. Ends are
     // compared with the point tolerance of the largest coordinate any of them has in the drawing.
-    double magnitude = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-        const TevbGeCurveSweep* s = imp->getSegment(i);
-        if (!s) continue;
-        for (ZkGePoint3d e : {s->getCurveStartPoint(), s->getCurveEndPoint()}) {
-            e.transformBy(imp->placement());
-            magnitude = std::max(magnitude, zkgeMagnitude(e));
-        }
-    }
-    const ZkGeTol jointTol = zkgeTolAtMagnitude(magnitude);
+    const ZkGeTol jointTol = zkgeTolAtMagnitude(imp->segmentEndMagnitude());
     auto same = [&jointTol](const ZkGePoint3d& a, const ZkGePoint3d& b) {
         return a.isEqualTo(b, jointTol);
     };

@@ -240,6 +240,11 @@ Zkad::ErrorStatus tevbChainSplitAtPoints(const TevbEditableChain& chain,
         if (!singleChain) return Zkad::eInvalidInput;
     }
     const size_t firstOut = out.size();
+    // Under BREAK and TRIM the chain is cut at every point, and each run of pieces between two
+    // cuts (or a cut and an end of the chain) becomes one copy, its pieces in chain order: every
+    // part of the chain lands in exactly one copy. A point at a joint between two segments cuts
+    // there.
+    std::vector<std::vector<std::pair<std::unique_ptr<ZkGeCurve3d>, ZkGeVector3d>>> runs(1);
     for (int32_t i = 0; i < n; ++i) {
         std::unique_ptr<ZkDbCurve> e = chain.pieceCurve(i);
         if (!e) continue;
@@ -259,32 +264,57 @@ Zkad::ErrorStatus tevbChainSplitAtPoints(const TevbEditableChain& chain,
                 es = e->getSplitCurves(on, pieces);
             }
         }
+        if (mode != 0) {
+            // A segment the points do not cut goes whole into the run it lies in.
+            if (es != Zkad::eOk || pieces.empty()) {
+                pieces.clear();
+                pieces.push_back(std::move(e));
+            }
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                std::unique_ptr<ZkGeCurve3d> g = pieces[k]->getGeCurve();
+                if (!g) continue;
+                const ZkGeVector3d up =
+                    isArc(*g) ? static_cast<const ZkGeCircArc3d&>(*g).normal() : memberNormal;
+                if (k > 0) runs.emplace_back();
+                runs.back().emplace_back(std::move(g), up);
+            }
+            if (i < n - 1) {
+                std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
+                if (g && !runs.back().empty() &&
+                    std::any_of(points.begin(), points.end(), [&](const ZkGePoint3d& p) {
+                        return zkgeSamePoint(p, tevbCurveEndPoint(*g));
+                    }))
+                    runs.emplace_back();
+            }
+            continue;
+        }
         if (es != Zkad::eOk) continue;
         for (size_t k = 0; k < pieces.size(); ++k) {
             std::unique_ptr<ZkGeCurve3d> g = pieces[k]->getGeCurve();
             if (!g) continue;
             const ZkGeVector3d up =
                 isArc(*g) ? static_cast<const ZkGeCircArc3d&>(*g).normal() : memberNormal;
-            if (mode != 0) {
-                std::unique_ptr<ZkDbCurve> copy = chain.cloneOwner();
-                std::unique_ptr<TevbEditableChain> c = copy ? chain.chainOf(*copy) : nullptr;
-                if (!c) continue;
-                if (k == 0) {
-                    c->writePiece(i, g, up);
-                    for (int32_t r = n - 1; r > i; --r)
-                        c->removePiece(r);
-                } else if (k <= 2) {
-                    c->writePiece(i, g, up);
-                    for (int32_t r = 0; r < i; ++r)
-                        c->removePiece(0);
-                }
-                c.reset();
-                out.push_back(std::move(copy));
-            } else if (k == 0) {
+            if (k == 0)
                 singleChain->writePiece(i, g, up);
-            } else {
+            else
                 singleChain->appendPiece(g, up);
-            }
+        }
+    }
+    if (mode != 0) {
+        // Each copy takes its run's pieces in its first places and drops the rest.
+        for (auto& run : runs) {
+            if (run.empty()) continue;
+            std::unique_ptr<ZkDbCurve> copy = chain.cloneOwner();
+            std::unique_ptr<TevbEditableChain> c = copy ? chain.chainOf(*copy) : nullptr;
+            if (!c) continue;
+            const int32_t m = static_cast<int32_t>(run.size());
+            for (int32_t j = 0; j < m; ++j)
+                c->writePiece(j, run[static_cast<size_t>(j)].first,
+                              run[static_cast<size_t>(j)].second);
+            for (int32_t r = n - 1; r >= m; --r)
+                c->removePiece(r);
+            c.reset();
+            out.push_back(std::move(copy));
         }
     }
     if (mode == 0) {
@@ -353,21 +383,13 @@ Zkad::ErrorStatus tevbChainExtendToPoint(TevbEditableChain& chain, bool atStart,
                                          const ZkGePoint3d& point) {
     if (commandIs("EXTEND")) printMessage(kExtendMessage);
     if (!zkgeUsable(point)) return Zkad::eInvalidInput;
-    int32_t best = -1;
-    double bestDistance = 0.0;
-    for (int32_t i = 0; i < chain.pieceCount(); ++i) {
-        std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
-        if (!c) return Zkad::eInvalidInput;
-        ZkGePoint3d on;
-        if (c->getClosestPointTo(point, on) != Zkad::eOk) continue;
-        const double d = on.distanceTo(point);
-        if (best < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    if (best < 0) return Zkad::eInvalidInput;
-    return tevbChainExtendPieceToPoint(chain, atStart, point, best);
+    const int32_t n = chain.pieceCount();
+    if (n <= 0) return Zkad::eInvalidInput;
+    // Only an end of the chain grows: the first segment at the start, the last at the end. The
+    // segment nearest the point may be an inner one, whose extension would tear its joint.
+    const int32_t end = atStart ? 0 : n - 1;
+    if (!chain.pieceCurve(end)) return Zkad::eInvalidInput;
+    return tevbChainExtendPieceToPoint(chain, atStart, point, end);
 }
 
 Zkad::ErrorStatus tevbChainTrimPieceByLength(TevbEditableChain& chain, bool atStart,
@@ -425,7 +447,9 @@ Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
         };
         for (const auto& entry : ordered) {
             double t = 0.0;
-            if (!g->isOn(entry.second, t)) continue;
+            // Far out a point on the piece carries the rounding of its coordinates: on the
+            // piece within the tolerance those coordinates give.
+            if (!g->isOn(entry.second, t, zkgeTolAt(entry.second, entry.second))) continue;
             if (t <= lower + kTevbTolerance || t >= upper - kTevbTolerance) continue;
             emit(lower, t);
             lower = t;

@@ -48,17 +48,17 @@ int tevbSplitCommandMode();
 // is name (ignoring case); answers whether it is.
 bool tevbCommandHint(const char* name, int message);
 
-// Copies cut at the points. Under the host's "BREAK" and "TRIM" commands each piece of a cut
-// segment gives a copy of its own (the first piece with the segments before it, the second and
-// third with the segments after it), and the chain's joins pass to the copies that share its
-// end points; otherwise one copy holds every piece in order. A segment the points do not cut
-// stays whole. 0.
+// Copies cut at the points. Under the host's "BREAK" and "TRIM" commands the chain is cut at
+// every point (a point at a joint cuts there) and each run between two cuts, or a cut and an
+// end, gives one copy, so every part of the chain is in exactly one copy; the chain's joins pass
+// to the copies that share its end points. Otherwise one copy holds every piece in order. A
+// segment the points do not cut stays whole. 0.
 Zkad::ErrorStatus tevbChainSplitAtPoints(const TevbEditableChain& chain,
                                          const std::vector<ZkGePoint3d>& points,
                                          std::vector<std::unique_ptr<ZkDbCurve>>& out);
 
-// Extends the piece nearest to the point (the first on ties) at its start or end to the point:
-// a line along its own ray, an arc on its circle. 3 when a piece cannot be had, for a point off
+// Extends the chain's first piece at its start, or its last piece at its end, to the point:
+// a line along its own ray, an arc on its circle. 3 when the piece cannot be had, for a point off
 // a line's ray or on its fixed end, or for an arc whose three points would not make one.
 Zkad::ErrorStatus tevbChainExtendToPoint(TevbEditableChain& chain, bool atStart,
                                          const ZkGePoint3d& point);

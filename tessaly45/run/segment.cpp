@@ -6,6 +6,7 @@
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/curvesplane.h"
 #include "tessaly45/family/jointnotice.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -1157,7 +1158,13 @@ Zkad::ErrorStatus TevbDbSegment::getClassID(TevClassId& id) const {
 }
 
 Zkad::ErrorStatus TevbDbSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
-    return tevbMemberPlane(getImpForRead(), plane, type);
+    // The run's own plane holds its path as every drawing and edit lays it; a path turned in the
+    // run's own coordinates afterwards (an arc's normal or a line's direction set there) stands
+    // out of it, and the answer is then the plane the path lies in.
+    const TevbImpSegment* imp = getImpForRead();
+    std::vector<ZkGePoint3d> points;
+    if (imp) points = {imp->getStartPoint(), imp->getMidPoint(), imp->getEndPoint()};
+    return tevbMemberCurvesPlane(imp, points, plane, type);
 }
 
 // The curve protocol: each query asks the host curve of the run's world path.

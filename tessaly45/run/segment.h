@@ -496,7 +496,9 @@ public:
 
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    // The plane through the run's location with its normal.
+    // The plane through the run's location with its normal, planar, while the path lies in it
+    // (as every drawing and edit lays it); a path turned in the run's own coordinates out of that
+    // plane answers the plane it lies in (tevbMemberCurvesPlane).
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
 
     // The host's curve protocol, answered by the host curve of the run's world path (2 when the

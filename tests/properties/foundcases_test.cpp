@@ -437,6 +437,32 @@ TEST(PropertiesFound, ElbowsFarFromTheOriginDrawAgainWhatTheyDrew) {
         }
 }
 
+// A thin elbow and a thin tee placed far from the origin, moved away and back, saved and opened
+// again: each hatches in plan, seen from (1,-1,1), what it hatched (found at seeds 1798000012
+// and 1798000013). The hatch's outline was traced on the placed body brought back into the
+// fitting's own frame, which carried the rounding of where it stood (1e-9 at 1e7); the end face
+// seen nearly edge-on is a sliver thinner than the outline's merge tolerance, and its merges fell
+// otherwise: the elbow's outline of 328 points came back with 327, 2.4e-3 off.
+TEST(PropertiesFound, ThinFittingsFarOutSavedAndOpenedAgainHatchWhatTheyHatched) {
+    const PropMember elbow = propElbow("TevbDbDuctFitting", 0.1, 0.10000000085777981,
+                                       {ZkGeVector3d::kZAxis, 0.0, 1000.0, 2.0, false},
+                                       3.9164316673962776);
+    EXPECT_TRUE(holds([&] {
+        propCheckUnchangedOf(
+            elbow, {M_PI, ZkGeVector3d::kXAxis, ZkGeVector3d(-1e7, -1e7, 0)},
+            {0.7, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(0, -1e7, -1e7)});
+    }));
+    const PropMember tee = propTee("TevbDbDuctFitting", 0.1, 0.1, 955.38640384920893, 0.7);
+    EXPECT_TRUE(holds([&] {
+        propCheckUnchangedOf(tee,
+                             {1.1703344634137277e-08,
+                              ZkGeVector3d(-0.57735028532060595, -0.57735028532060595,
+                                           -0.57735023692766407),
+                              ZkGeVector3d(-1e7, -1e7, -8890928.5)},
+                             {0.0, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, -1e7, -1e7)});
+    }));
+}
+
 // A smooth flexible pipe round 0.1 through (0,0,0), (0.4,0,0) and (0.4,-1,0), placed turned half
 // a turn about Y at the origin: its box holds what it draws. The spline through the three points
 // bulges past the straight pieces between them, and the box was taken from those pieces: a line
@@ -684,3 +710,4 @@ RC_GTEST_PROP(PropertiesFound, AShortRunSeenEndOnDrawsItsEndSymbolHoweverItGotTh
 }
 
 } // namespace foundcases_test
+

@@ -20,6 +20,8 @@
 #include "zelcor45/objects/workplaneref.h"
 #include "zk/filer/dxffiler.h"
 
+#include <type_traits>
+
 // The class functions of every representation of the table and of the per-view data classes.
 #define TEVB_DISPREP(TYPE, BASE, PARENT, DATA, DRAWN, COLOURS)                                     \
     TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepCol##TYPE, PARENT, &TevbDbDispRepCol##TYPE::create)      \
@@ -34,6 +36,9 @@
     }                                                                                              \
     TevbColColourKind TevbDbDispRepCol##TYPE::colourKind() const {                                 \
         return TevbColColourKind::COLOURS;                                                         \
+    }                                                                                              \
+    ZkRxClass* TevbDbDispRepCol##TYPE::requiredClass() const {                                     \
+        return std::is_same_v<BASE, TevbColDispRep> ? DRAWN::desc() : BASE::getObjectClass();      \
     }
 #include "zelcor45/display/reps.def"
 
@@ -85,7 +90,7 @@ Zkad::ErrorStatus TevbColDispRep::beginDraw(TevStreamZkad* stream, TevDispRepTDa
     d->stream = nullptr;
     d->pushedColors = 0;
     const TevbDbColObject* obj = TevbDbColObject::cast(tevStreamDrawnObject(stream));
-    ZkRxClass* required = getObjectClass();
+    ZkRxClass* required = requiredClass();
     if (!obj || (required && !obj->isKindOf(required))) return Zkad::eInvalidInput;
     d->drawnObject = obj;
     d->stream = stream;

@@ -48,6 +48,11 @@ public:
     int getCurrentVersion() const override { return 45; }
     bool isDrawable() const override { return true; }
     virtual TevbColColourKind colourKind() const { return TevbColColourKind::None; }
+    // The class begin asks of the drawn object: the drawn class of a representation that derives
+    // from no other of the module, the drawn class of its parent for one that does (the
+    // diameter representation takes any radius dimension, the add representation any
+    // modifier); null: any parametric object.
+    virtual ZkRxClass* requiredClass() const { return getObjectClass(); }
 
     // The display system's bracket: the base's begin, then a stream over the context and the
     // stream form of begin; draw and end run the stream forms.
@@ -59,8 +64,8 @@ public:
     Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     // The stream forms. Begin: 3 when the stream draws no object or one that is not of the
-    // drawn class (the per-view data then holds none); otherwise the object and the stream are
-    // kept and the colours pushed. Draw: false without an object; the base draws nothing and
+    // required class (the per-view data then holds none); otherwise the object and the stream
+    // are kept and the colours pushed. Draw: false without an object; the base draws nothing and
     // answers true. End: pops what begin pushed and clears the per-view data; 0.
     virtual Zkad::ErrorStatus beginDraw(TevStreamZkad* stream, TevDispRepTData* data);
     virtual bool draw(TevStreamZkad* stream, TevDispRepTData* data);
@@ -102,6 +107,7 @@ public:                                                                         
     ZkRxClass* getObjectClass() const override;                                                    \
     ZkRxClass* getDrawDataClass() const override;                                                  \
     TevbColColourKind colourKind() const override;                                                 \
+    ZkRxClass* requiredClass() const override;                                                     \
     using TevbColDispRep::draw
 
 // The draw of a representation that draws something of its own.

@@ -1,8 +1,8 @@
 #include "zelcor45/objects/layoutdata.h"
 
-#include "tevbase/dbrecord.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/objectindex.h"
 #include "zelcor45/objects/modpath.h"
 #include "zk/db/database.h"
 #include "zk/ge/boundblock.h"
@@ -25,18 +25,9 @@ ZkDbDatabase* databaseOf(const TevImpObj* imp) {
 // The drawing's extrusions, paths and transitions, in that order; false without the drawing's
 // object index.
 bool modifiersOf(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids) {
-    TevDbRecord* record = db ? tevDbRecordOf(db) : nullptr;
-    if (!record) return false;
-    for (ZkRxClass* cls : {TevbDbColModExtrusion::desc(), TevbDbColModPath::desc(),
-                           TevbDbColModTransition::desc()}) {
-        std::vector<ZkDbObjectId> some;
-        record->getObjectIds(cls, some);
-        for (const ZkDbObjectId& id : some) {
-            // The index lists derived classes too: each id once, under its own class.
-            ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-            if (obj && obj->isA() == cls) ids.push_back(id);
-        }
-    }
+    for (const ZkRxClass* cls : {TevbDbColModExtrusion::desc(), TevbDbColModPath::desc(),
+                                 TevbDbColModTransition::desc()})
+        if (!tevObjectsOfClass(db, cls, ids)) return false;
     return true;
 }
 

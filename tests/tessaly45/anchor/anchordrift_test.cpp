@@ -4,6 +4,7 @@
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/anchor/reanchor.h"
 
+#include "support/anchoring.h"
 #include "support/drawing.h"
 #include "support/linefittings.h"
 #include "tessaly45/fitting/fitting.h"
@@ -30,46 +31,7 @@ namespace anchor_anchordrift_test {
 
 namespace {
 
-// A fitting whose definition is one straight segment from (-w/2, 0, 0) to (w/2, 0, 0), placed at
-// `at`: its extents along X run w wide about its origin.
-ZkDbObjectId addBar(TestDrawing& d, const ZkGePoint3d& at, double width) {
-    return addFittingOfLines(d, at,
-                             {{ZkGePoint3d(-width / 2, 0, 0), ZkGePoint3d(width / 2, 0, 0)}});
-}
-
-struct Anchoring {
-    int32_t measureFrom = 0;
-    int32_t referencePoint = 0;
-    double distance = 0.0;
-    double zRotation = 0.0;
-    bool flipX = false, flipY = false;
-};
-
-template <class Anchor = TevbDbAnchorEntToCurve>
-Zkad::ErrorStatus anchor(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
-                         const Anchoring& a) {
-    auto* anchor = new Anchor;
-    EXPECT_EQ(anchor->setReferenceId(reference), Zkad::eOk);
-    anchor->getPosition()->setDistance(a.distance);
-    anchor->getPosition()->setMeasureFrom(a.measureFrom);
-    anchor->getPosition()->setReferencePoint(a.referencePoint);
-    anchor->setZRotation(a.zRotation);
-    anchor->setFlippedX(a.flipX);
-    anchor->setFlippedY(a.flipY);
-    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForWrite);
-    if (!entity) {
-        delete anchor;
-        return entity.openStatus();
-    }
-    return entity->setAnchor(anchor);
-}
-
-ZkGeMatrix3d ecsOf(const ZkDbObjectId& id) {
-    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForRead);
-    ZkGeMatrix3d ecs;
-    EXPECT_EQ(entity->getEcs(ecs), Zkad::eOk);
-    return ecs;
-}
+using namespace anchoring;
 
 struct Position {
     int32_t measureFrom = 0;
@@ -81,15 +43,6 @@ Position positionOf(const ZkDbObjectId& entityId) {
     ZkDbObjectPointer<TevbDbAnchorEntToCurve> a(entity->getAnchorId(), ZkDb::kForRead);
     const TevAnchorCurvePosition& p = a->getImpForRead()->position();
     return {p.getMeasureFrom(), p.getDistance()};
-}
-
-// The largest difference between two frames: origins, and axes scaled by the size of the work.
-double frameDifference(const ZkGeMatrix3d& a, const ZkGeMatrix3d& b, double size) {
-    double d = a.getCsOrigin().distanceTo(b.getCsOrigin());
-    d = std::max(d, (a.getCsXAxis().normal() - b.getCsXAxis().normal()).length() * size);
-    d = std::max(d, (a.getCsYAxis().normal() - b.getCsYAxis().normal()).length() * size);
-    d = std::max(d, (a.getCsZAxis().normal() - b.getCsZAxis().normal()).length() * size);
-    return d;
 }
 
 std::string describe(const ZkGeMatrix3d& m) {
@@ -108,12 +61,6 @@ void touchArc(const ZkDbObjectId& arc) {
     ZkDbObjectPointer<ZkDbArc> open(arc, ZkDb::kForWrite);
     ASSERT_TRUE(open);
     ASSERT_EQ(open->setRadius(open->radius()), Zkad::eOk);
-}
-
-void transformEntity(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
-    ZkDbObjectPointer<TevDbEntity> open(id, ZkDb::kForWrite);
-    ASSERT_TRUE(open);
-    ASSERT_EQ(open->transformBy(m), Zkad::eOk);
 }
 
 // How far round an arc an entity reaches, in radians from the arc's start, the least and the

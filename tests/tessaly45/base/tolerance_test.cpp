@@ -3,9 +3,13 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
+#include "support/rigidmotions.h"
+
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace base_tolerance_test {
 
@@ -129,3 +133,129 @@ TEST(TevbCurveEnds, TheMiddleOfAnArcGoesThroughTheGivenPoint) {
 }
 
 } // namespace base_tolerance_test
+
+namespace base_tolerance_far_test {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// The distance from p to the line through a and b.
+double offLine(const ZkGePoint3d& p, const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    const ZkGeVector3d d = (b - a).normal();
+    const ZkGeVector3d w = p - a;
+    return (w - d * w.dotProduct(d)).length();
+}
+
+bool sameArc(const ZkGeCircArc3d& a, const ZkGeCircArc3d& b) {
+    return a.center() == b.center() && a.radius() == b.radius() && a.startAng() == b.startAng() &&
+           a.endAng() == b.endAng() && a.normal() == b.normal() && a.refVec() == b.refVec();
+}
+} // namespace
+
+// A point on the chord (or on its line) of an arc in a tilted plane a million out, turning
+// either way, is refused as it is at the origin, and the arc stays as it was: the chord's
+// points, its ends carried there, lie on the chord's line only to within the rounding of their
+// coordinates.
+TEST(TevbCurveEndsFar, APointOnTheChordOfATiltedFarArcIsRefused) {
+    const ZkGeMatrix3d placements[] = {
+        ZkGeMatrix3d::translation(ZkGeVector3d(1e6 + 0.3, -1e6 + 0.7, 3)) *
+            ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal()),
+        ZkGeMatrix3d::translation(ZkGeVector3d(-4e6, 2e6, 1e6)) *
+            ZkGeMatrix3d::rotation(-2.2, ZkGeVector3d(0.3, -1, 0.2).normal()),
+    };
+    int refusedAtTheOrigin = 0;
+    for (const ZkGeMatrix3d& m : placements) {
+        for (double sense : {1.0, -1.0}) {
+            for (double span : {0.5 * kPi, kPi, 1.5 * kPi}) {
+                const ZkGeCircArc3d canonical({0, 0, 0}, {0, 0, sense}, {1, 0, 0}, 10.0, 0.0, span);
+                const ZkGePoint3d s0 = canonical.startPoint(), e0 = canonical.endPoint();
+                for (double t : {-1.0, -0.3, 0.25, 0.5, 0.8, 2.0}) {
+                    SCOPED_TRACE(::testing::Message() << sense << " " << span << " " << t);
+                    const ZkGePoint3d onChord = s0 + (e0 - s0) * t;
+                    ZkGeCircArc3d atOrigin = canonical;
+                    refusedAtTheOrigin +=
+                        tevbSetArcMidPoint(&atOrigin, onChord) == Zkad::eNotApplicable;
+                    ZkGeCircArc3d arc = canonical;
+                    arc.transformBy(m);
+                    const ZkGeCircArc3d before = arc;
+                    ASSERT_LT(offLine(m * onChord, arc.startPoint(), arc.endPoint()), 1e-8);
+                    EXPECT_EQ(tevbSetArcMidPoint(&arc, m * onChord), Zkad::eNotApplicable);
+                    EXPECT_TRUE(sameArc(arc, before)) << "radius now " << arc.radius();
+                }
+            }
+        }
+    }
+    // At the origin every one of them is refused.
+    EXPECT_EQ(refusedAtTheOrigin, 2 * 2 * 3 * 6);
+}
+
+// An arc turning right, from a quarter turn to nearly closed, in a tilted plane a million out:
+// its start moved to a carried point gives the arc moved at the origin, carried, to within the
+// rounding of the given point (its kept end and the point inside it are taken in the arc's own
+// frame).
+TEST(TevbCurveEndsFar, AStartMovedOnATiltedFarArcGivesTheCarriedArc) {
+    const ZkGeMatrix3d m = ZkGeMatrix3d::translation(ZkGeVector3d(1e6 + 0.3, -1e6 + 0.7, 3)) *
+                           ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal());
+    for (double span : {0.5 * kPi, kPi, 1.5 * kPi, 5.73}) {
+        for (double radius : {0.5, 1.0, 250.0}) {
+            SCOPED_TRACE(::testing::Message() << span << " " << radius);
+            ZkGeCircArc3d moved({0, 0, 0}, {0, 0, -1}, {1, 0, 0}, radius, 0.0, span);
+            ZkGeCircArc3d carried = moved;
+            carried.transformBy(m);
+            const ZkGePoint3d newStart(1.1 * radius, -0.05 * radius, 0);
+            ASSERT_EQ(tevbSetCurveStartPoint(&moved, newStart), Zkad::eOk);
+            ASSERT_EQ(tevbSetCurveStartPoint(&carried, m * newStart), Zkad::eOk);
+            // The moved arc at the origin is nearly the old one.
+            ASSERT_NEAR(moved.endAng() - moved.startAng(), span, 0.5);
+            for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                const ZkGePoint3d here = carried.evalPoint(
+                    carried.startAng() + f * (carried.endAng() - carried.startAng()));
+                const ZkGePoint3d there =
+                    m * moved.evalPoint(moved.startAng() + f * (moved.endAng() - moved.startAng()));
+                EXPECT_LT(here.distanceTo(there), 1e-7) << f;
+            }
+        }
+    }
+}
+
+// Any arc, turning either way, carried anywhere out to a million: a point on its chord is
+// refused and leaves it as it was, and its start moved to a carried point gives the arc moved at
+// the origin, carried.
+RC_GTEST_PROP(TevbCurveEndsFar, AnArcCarriedAnywhereEditsAsAtTheOrigin, ()) {
+    const ZkGeMatrix3d m = *rigidMotionsOutToAMillion();
+    const double sense = *rc::gen::elementOf(std::vector<double>{1.0, -1.0});
+    const double radius = *roundOrBetween({1.0, 10.0, 250.0}, 0.5, 500.0);
+    const double span = *roundOrBetween({0.5 * kPi, kPi, 1.5 * kPi}, 0.1, 1.9 * kPi);
+    const double t = *roundOrBetween({0.5, 0.25, 2.0, -1.0}, -2.0, 3.0);
+    RC_TAG(sense, radius, span, t);
+    const ZkGeCircArc3d canonical({0, 0, 0}, {0, 0, sense}, {1, 0, 0}, radius, 0.0, span);
+    ZkGeCircArc3d carried({0, 0, 0}, {0, 0, sense}, {1, 0, 0}, radius, 0.0, span);
+    carried.transformBy(m);
+    const ZkGeCircArc3d before = carried;
+
+    // The chord's point, carried: on the chord of the carried arc within its coordinates'
+    // rounding.
+    const ZkGePoint3d s0 = canonical.startPoint(), e0 = canonical.endPoint();
+    const ZkGePoint3d onChord = m * (s0 + (e0 - s0) * t);
+    RC_ASSERT(offLine(onChord, carried.startPoint(), carried.endPoint()) < 1e-7);
+    RC_ASSERT(tevbSetArcMidPoint(&carried, onChord) == Zkad::eNotApplicable);
+    RC_ASSERT(sameArc(carried, before));
+
+    // The start moved off the arc, outwards by a tenth of the radius.
+    ZkGeCircArc3d moved = canonical;
+    const ZkGePoint3d newStart(1.1 * radius, 0.05 * radius, 0);
+    RC_ASSERT(tevbSetCurveStartPoint(&moved, newStart) == Zkad::eOk);
+    RC_ASSERT(tevbSetCurveStartPoint(&carried, m * newStart) == Zkad::eOk);
+    const double tol = 1e-7 + 1e-9 * radius;
+    RC_ASSERT(carried.startPoint().distanceTo(m * moved.startPoint()) < tol);
+    RC_ASSERT(carried.endPoint().distanceTo(m * moved.endPoint()) < tol);
+    // The rebuild's circle passes through two points 1e-4 of a turn apart, taken in the arc's
+    // own frame: its middle too is the middle moved at the origin, carried (to within the
+    // rounding of the given point a million out, seen across the new arc, which may be nearly
+    // closed and larger than the old one; the world frame's rounding strayed by up to 1e-4).
+    RC_ASSERT(carried.evalPoint(0.5 * (carried.startAng() + carried.endAng()))
+                  .distanceTo(m * moved.evalPoint(0.5 * (moved.startAng() + moved.endAng()))) <
+              1e-5 + 1e-6 * moved.radius());
+}
+
+} // namespace base_tolerance_far_test

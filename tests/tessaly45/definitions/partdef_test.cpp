@@ -526,4 +526,44 @@ TEST(TevbImpMvPartBaseDef, OlderVersionsDropTheirLegacyBooleanAndNewerAreRefused
     }
 }
 
+// A pick midway between two connectors of a part carried anywhere: the tie goes to the first as
+// it does at the origin, whatever the rounding of the carried points.
+TEST_F(PartDefTest, ATieGoesToTheFirstConnectorWhereverThePartIsCarried) {
+    const ZkDbObjectId id = addDefinition({}, {{5, 0, 0}, {-5, 0, 0}, {0, 5, 0}, {0, -5, 0}});
+    ZkDbObjectPointer<TevbDbMvPartBaseDef> def(id, ZkDb::kForRead);
+    ASSERT_TRUE(def);
+    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
+    struct Case {
+        const char* what;
+        ZkGeMatrix3d placement;
+    } cases[] = {
+        {"in place", ZkGeMatrix3d()},
+        {"at (5000, 3000, 0)", ZkGeMatrix3d::translation(ZkGeVector3d(5000, 3000, 0))},
+        {"turned and a million out",
+         ZkGeMatrix3d::translation(ZkGeVector3d(1e6 + 0.1, -1e6 + 0.3, 7)) *
+             ZkGeMatrix3d::rotation(0.7, slant)},
+        {"turned and ten million out", ZkGeMatrix3d::translation(ZkGeVector3d(-3e6, 1e7, 0.5)) *
+                                           ZkGeMatrix3d::rotation(-2.1, slant)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const ZkGeMatrix3d& turn : {ZkGeMatrix3d(), ZkGeMatrix3d::rotation(0.25, slant),
+                                         ZkGeMatrix3d::rotation(1.1, ZkGeVector3d::kZAxis)}) {
+            // The part's insertion point, equally near all four connectors; the whole part
+            // turned about it as well.
+            const ZkGeMatrix3d placement = c.placement * turn;
+            const ZkGePoint3d pick = placement * ZkGePoint3d::kOrigin;
+            ZkGePoint3d point;
+            ZkGeVector3d direction, up;
+            ZkDbObjectId profile;
+            int32_t reserved = 0;
+            ASSERT_EQ(
+                def->findNearestConnector(pick, placement, point, direction, up, profile, reserved),
+                Zkad::eOk);
+            const ZkGePoint3d want = placement * ZkGePoint3d(5, 0, 0);
+            EXPECT_LT(point.distanceTo(want), 1e-6) << point.x << " " << point.y << " " << point.z;
+        }
+    }
+}
+
 } // namespace definitions_partdef_test

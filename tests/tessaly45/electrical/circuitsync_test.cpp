@@ -227,7 +227,6 @@ TEST_F(ProjectSyncTest, PathsNotTrustedChangeNothing) {
         {"a relative path leaving the drawing's folder",
          "../" + elsewhere.filename().string() + "/Project.vdw"},
         {"the drawing itself", "Drawing.vdw"},
-        {"a missing file", "sub/Missing.vdw"},
     };
     ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), drawingPath), Zkad::eOk);
     for (const Case& c : cases) {
@@ -254,6 +253,40 @@ TEST_F(ProjectSyncTest, AnUnreadableProjectErasesNothing) {
     EXPECT_FALSE(stale.isErased());
     EXPECT_EQ(stateOf(stale), 2);
     EXPECT_TRUE(printed(488));
+}
+
+// A project that is not where the drawing names it is a project not read: the circuits linked
+// to it wait in state 2 (they were left marked as current), none is erased, and the message says
+// which file was missing.
+TEST_F(ProjectSyncTest, AProjectGoneFromItsPlaceLeavesItsCircuitsWaitingInStateTwo) {
+    ASSERT_EQ(sync(), Zkad::eOk);
+    const std::vector<ZkDbObjectId> linked = circuits();
+    ASSERT_EQ(linked.size(), 1u);
+    ASSERT_EQ(stateOf(linked[0]), 1) << "the project was read and its circuit mirrored";
+    struct Case {
+        const char* what;
+        std::string setting;
+    };
+    const Case cases[] = {
+        {"the project moved away", "Project.vdw"},
+        {"a project named where there is none", "sub/Missing.vdw"},
+    };
+    fs::rename(projectPath, folder / "Moved.vdw");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            ZkDbObjectPointer<TevbDbCircuit> open(linked[0], ZkDb::kForWrite);
+            open->setState(1);
+        }
+        zkuiOutput()->clear();
+        tevbSetElectricalProjectDatabaseName(drawing.get(), c.setting, false);
+        const size_t objects = drawing.db().numObjects();
+        ASSERT_EQ(sync(), Zkad::eOk);
+        EXPECT_EQ(drawing.db().numObjects(), objects);
+        EXPECT_FALSE(linked[0].isErased());
+        EXPECT_EQ(stateOf(linked[0]), 2);
+        EXPECT_TRUE(printed(488));
+    }
 }
 
 TEST_F(ProjectSyncTest, WithoutAProjectLinkedCircuitsWaitInStateTwo) {

@@ -2,6 +2,7 @@
 
 #include "support/dependentboxes.h"
 #include "support/drawing.h"
+#include "support/fittingdefs.h"
 #include "support/filing.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
@@ -42,30 +43,8 @@ void expectNear(const ZkGeVector3d& a, const ZkGeVector3d& b, double tol = 1e-9)
                                             << b.x << "," << b.y << "," << b.z << ")";
 }
 
-// A sweep along the line from a to b with the drawing's default round profile.
-TevbGeCurveSweep* lineSweep(ZkDbDatabase* db, const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    auto* sweep = new TevbGeCurveSweep;
-    std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(a, b);
-    EXPECT_EQ(sweep->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
-    ZkDbObjectId profile;
-    if (db && tevbRunDefaultProfileDef(db, false, profile) == Zkad::eOk)
-        sweep->setStartProfileFromDef(profile);
-    return sweep;
-}
-
-// A fitting definition of the drawing made of straight segments (in definition coordinates);
-// its close numbers the free ends.
-ZkDbObjectId addDefinition(TestDrawing& d, const std::string& name,
-                           const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines) {
-    TevbDictFittingDef dict(d.get());
-    auto* def = new TevbDbFittingDef;
-    ZkDbObjectId id;
-    EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
-    for (const auto& [a, b] : lines)
-        EXPECT_EQ(def->appendSegment(lineSweep(d.get(), a, b)), Zkad::eOk);
-    def->close();
-    return id;
-}
+using fittingdefs::addDefinition;
+using fittingdefs::lineSweep;
 
 // An elbow: two legs of 10 meeting at the origin, along -X and +Y.
 ZkDbObjectId addElbow(TestDrawing& d, const std::string& name = "Elbow") {

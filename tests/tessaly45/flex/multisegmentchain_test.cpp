@@ -3,12 +3,14 @@
 #include "tessaly45/definitions/profiledef.h"
 
 #include "support/drawing.h"
+#include "support/generated.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/profile.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <vector>
@@ -198,6 +200,134 @@ TEST(TevbMultiSegmentChain, ConnectorStyleProfilesComeFromTheStyle) {
         EXPECT_EQ(s, start);
         EXPECT_EQ(e, end);
     }
+}
+
+namespace {
+
+// Two curves a user draws one after the other on the plane through `at` across `normal`: an arc
+// through three points from `at`, heading along the plane's X axis and turning left (turn +1) or
+// right (-1) with radius r by angle, then from its end, the very point the user gave, a line of
+// length 10 along the arc's end tangent, or a second arc turning back the other way. Either
+// curve may be given from its end (reversed), and the second may come first.
+struct TwoCurves {
+    ZkGePoint3d at;
+    ZkGeVector3d normal;
+    double turn = 1.0, r = 5.0, angle = M_PI / 2;
+    bool secondIsArc = false, reverseFirst = false, reverseSecond = false, secondFirst = false;
+};
+
+std::unique_ptr<ZkGeCurve3d> arcThrough(const ZkGePoint3d& a, const ZkGePoint3d& b,
+                                        const ZkGePoint3d& c) {
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(a, b, c, error);
+    EXPECT_EQ(error, ZkGe::kOk);
+    return arc;
+}
+
+std::vector<std::unique_ptr<ZkGeCurve3d>> curvesOf(const TwoCurves& t) {
+    const ZkGeVector3d n = t.normal.normal();
+    const ZkGeVector3d x = n.perpVector().normal();
+    const ZkGeVector3d y = n.crossProduct(x).normal();
+    const ZkGePoint3d centre = t.at + t.turn * t.r * y;
+    auto onArc = [&](double a) {
+        return centre - t.turn * t.r * std::cos(a) * y + t.r * std::sin(a) * x;
+    };
+    const ZkGePoint3d p0 = onArc(0.0), mid = onArc(t.angle / 2), p1 = onArc(t.angle);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(t.reverseFirst ? arcThrough(p1, mid, p0) : arcThrough(p0, mid, p1));
+    // The second curve leaves p1 along the arc's end tangent.
+    const ZkGeVector3d along = std::cos(t.angle) * x + t.turn * std::sin(t.angle) * y;
+    const ZkGeVector3d side = n.crossProduct(along).normal() * -t.turn;
+    const ZkGePoint3d q1 = p1 + 10.0 * along;
+    if (t.secondIsArc) {
+        const ZkGePoint3d c2 = p1 + t.r * side;
+        const ZkGePoint3d m2 = c2 - t.r * std::cos(0.5) * side + t.r * std::sin(0.5) * along;
+        const ZkGePoint3d e2 = c2 - t.r * std::cos(1.0) * side + t.r * std::sin(1.0) * along;
+        curves.push_back(t.reverseSecond ? arcThrough(e2, m2, p1) : arcThrough(p1, m2, e2));
+    } else {
+        curves.push_back(t.reverseSecond ? std::make_unique<ZkGeLineSeg3d>(q1, p1)
+                                         : std::make_unique<ZkGeLineSeg3d>(p1, q1));
+    }
+    if (t.secondFirst) std::swap(curves[0], curves[1]);
+    return curves;
+}
+
+// The member's segments after the curves are appended, each with the plane's normal as up
+// vector, and the chain sorted: whether they form one chain of two, the end of the first
+// meeting the start of the second.
+bool sortsIntoOneChain(const TwoCurves& t) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    for (auto& c : curvesOf(t))
+        if (member.appendCurveSegment(c, t.normal) != Zkad::eOk) return false;
+    if (member.sortChain() != Zkad::eOk || member.getSegmentCount() != 2) return false;
+    std::unique_ptr<ZkDbCurve> first = member.getSegmentCurve(0);
+    std::unique_ptr<ZkDbCurve> second = member.getSegmentCurve(1);
+    ZkGePoint3d end, start;
+    if (!first || !second || first->getEndPoint(end) != Zkad::eOk ||
+        second->getStartPoint(start) != Zkad::eOk)
+        return false;
+    return end.distanceTo(start) < 1e-6;
+}
+
+} // namespace
+
+// An arc and a line, or two arcs, drawn one after the other and given in an order the chain
+// must turn or re-order sort into one chain, near the origin as far out: their ends, kept in
+// the member's frame, carry the rounding of the drawing's coordinates they were written at and
+// are compared at its tolerance.
+TEST(TevbMultiSegmentChain, AnArcAndALineFarOutSortIntoOneChain) {
+    const ZkGeVector3d tilted = ZkGeVector3d(0.3, -0.4, 0.87).normal();
+    struct Case {
+        const char* name;
+        ZkGePoint3d at;
+        bool secondIsArc, reverseFirst, reverseSecond, secondFirst;
+    } cases[] = {
+        {"at the origin, the line first", {0, 0, 0}, false, false, false, true},
+        {"a million out, the line first", {1e6, 1e6, 1e6}, false, false, false, true},
+        {"a million out, the arc given from its end", {1e6, -1e6, 1e6}, false, true, false, false},
+        {"ten million out, the line given from its end",
+         {1e7, 1e7, -1e7},
+         false,
+         false,
+         true,
+         false},
+        {"three million out, two arcs, the second first",
+         {3e6, 2e6, -1e6},
+         true,
+         false,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoCurves t;
+        t.at = c.at;
+        t.normal = tilted;
+        t.secondIsArc = c.secondIsArc;
+        t.reverseFirst = c.reverseFirst;
+        t.reverseSecond = c.reverseSecond;
+        t.secondFirst = c.secondFirst;
+        EXPECT_TRUE(sortsIntoOneChain(t));
+    }
+}
+
+// The same for any plane, out to ten million, an arc of any radius turning either way by any
+// angle short of a half turn, a line or a second arc after it, each curve given either way round
+// and in either order.
+RC_GTEST_PROP(TevbMultiSegmentChain, AnArcAndALineOrTwoArcsAnywhereSortIntoOneChain, ()) {
+    TwoCurves t;
+    t.at = ZkGePoint3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    t.normal = *planeNormal();
+    t.turn = *rc::gen::element(1.0, -1.0);
+    t.r = *roundOr({1.0, 5.0, 50.0}, between(0.5, 500, true));
+    t.angle = *roundOr({M_PI / 2, M_PI / 4}, between(0.2, 3.0));
+    t.secondIsArc = *rc::gen::arbitrary<bool>();
+    t.reverseFirst = *rc::gen::arbitrary<bool>();
+    t.reverseSecond = *rc::gen::arbitrary<bool>();
+    t.secondFirst = *rc::gen::arbitrary<bool>();
+    RC_ASSERT(sortsIntoOneChain(t));
 }
 
 } // namespace flex_multisegmentchain_test

@@ -1,6 +1,7 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "support/drawing.h"
+#include "support/multisegmentchains.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/line.h"
 #include "zk/ge/circarc3d.h"
@@ -23,28 +24,12 @@ std::unique_ptr<ZkGeCurve3d> line(const ZkGePoint3d& a, const ZkGePoint3d& b) {
     return std::make_unique<ZkGeLineSeg3d>(a, b);
 }
 
-// A member (in no drawing) from curves written in order.
-std::unique_ptr<TevbDbMultiSegment> chainOf(std::vector<std::unique_ptr<ZkGeCurve3d>> curves) {
-    auto member = std::make_unique<TevbDbMultiSegment>();
-    for (size_t i = 0; i < curves.size(); ++i)
-        EXPECT_EQ(member->setSegmentCurve(curves[i], ZkGeVector3d::kZAxis, int32_t(i)), Zkad::eOk);
-    return member;
-}
+using multisegmentchains::chainOf;
 
-// The segment ends of a copy handed back by an edit.
+// The segment ends of a copy handed back by an edit, which is a member.
 std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> endsOf(const ZkDbCurve& copy) {
-    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> out;
-    const auto* member = TevbDbMultiSegment::cast(&copy);
-    EXPECT_TRUE(member);
-    if (!member) return out;
-    for (int32_t i = 0; i < member->getImpForRead()->getSegmentCount(); ++i) {
-        std::unique_ptr<ZkDbCurve> c = member->getSegmentCurve(i);
-        ZkGePoint3d a, b;
-        c->getStartPoint(a);
-        c->getEndPoint(b);
-        out.emplace_back(a, b);
-    }
-    return out;
+    EXPECT_TRUE(TevbDbMultiSegment::cast(&copy));
+    return multisegmentchains::endsOf(copy);
 }
 
 // A line of 10 along X, a quarter arc of radius 5 about (10,5,0), a line of 5 along Y.
@@ -97,10 +82,9 @@ TEST(TevbMultiSegmentEdits, OffsetCopiesTrimTheirNeighboursAndDropCollapsedArcs)
          [] {
              std::vector<std::unique_ptr<ZkGeCurve3d>> c;
              c.push_back(line({0, 0, 0}, {10, 0, 0}));
-             c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, -5, 0),
-                                                         -ZkGeVector3d::kZAxis,
-                                                         ZkGeVector3d(0, 1, 0), 5.0, 0.0,
-                                                         M_PI / 2));
+             c.push_back(
+                 std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, -5, 0), -ZkGeVector3d::kZAxis,
+                                                 ZkGeVector3d(0, 1, 0), 5.0, 0.0, M_PI / 2));
              return c;
          },
          1.0,

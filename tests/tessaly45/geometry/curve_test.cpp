@@ -16,6 +16,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 
+#include "support/curvepoints.h"
 #include "support/generated.h"
 
 #include <gtest/gtest.h>
@@ -274,26 +275,8 @@ TEST(TevbGeCurve, BoundBlocksFollowThePath) {
     }
 }
 
-namespace {
-
-// Points along the piece's arc as it runs, its ends among them.
-std::vector<ZkGePoint3d> arcPoints(const TevbGeCurve& c, int n = 32) {
-    const std::unique_ptr<ZkGeCurve3d> arc = c.makeGeCurve();
-    ZkGeInterval range;
-    arc->getInterval(range);
-    std::vector<ZkGePoint3d> points;
-    for (int i = 0; i <= n; ++i)
-        points.push_back(arc->evalPoint(range.lowerBound() + range.length() * i / n));
-    return points;
-}
-
-bool holds(const ZkGeBoundBlock3d& box, const ZkGePoint3d& p, double tol) {
-    const ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
-    return p.x >= lo.x - tol && p.y >= lo.y - tol && p.z >= lo.z - tol && p.x <= hi.x + tol &&
-           p.y <= hi.y + tol && p.z <= hi.z + tol;
-}
-
-} // namespace
+using curvepoints::boxHolds;
+using curvepoints::pointsAlong;
 
 // An arc's box holds the arc wherever it lies (flattened to its lowest point, an upright arc of
 // radius 50 about (5000, 3000, 0) was boxed from z -50 to -49.99999, below all of it but that
@@ -316,7 +299,7 @@ TEST(TevbGeCurve, AnArcsBoxHoldsItInAnyPlane) {
         std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
             c.centre, c.normal, c.normal.perpVector().normal(), 50.0, 0.0, 2.5);
         ASSERT_EQ(piece.setPathFromCurve(arc, c.up), Zkad::eOk);
-        const std::vector<ZkGePoint3d> points = arcPoints(piece);
+        const std::vector<ZkGePoint3d> points = pointsAlong(*piece.makeGeCurve());
         double low = points[0].z, high = points[0].z;
         for (const ZkGePoint3d& p : points) {
             low = std::min(low, p.z);
@@ -329,7 +312,7 @@ TEST(TevbGeCurve, AnArcsBoxHoldsItInAnyPlane) {
         ASSERT_EQ(piece.getBoundBlock(box), Zkad::eOk);
         const double tol = 1e-9 * (1.0 + c.centre.asVector().length());
         for (const ZkGePoint3d& p : points)
-            EXPECT_TRUE(holds(box, p, tol)) << p.x << ", " << p.y << ", " << p.z;
+            EXPECT_TRUE(boxHolds(box, p, tol)) << p.x << ", " << p.y << ", " << p.z;
         if (!level) continue;
         EXPECT_NEAR(box.getMinPoint().z, low, 1e-9);
         EXPECT_NEAR(box.getMaxPoint().z - box.getMinPoint().z, 1e-5, 1e-9);
@@ -360,8 +343,8 @@ RC_GTEST_PROP(TevbGeCurveBox, HoldsItsArcInAnyPlane, ()) {
     // The box's corners carry the rounding of the coordinates, and the arc's points that of
     // its radius.
     const double tol = 1e-13 * centre.asVector().length() + 1e-9 * radius;
-    for (const ZkGePoint3d& p : arcPoints(piece))
-        RC_ASSERT(holds(box, p, tol));
+    for (const ZkGePoint3d& p : pointsAlong(*piece.makeGeCurve()))
+        RC_ASSERT(boxHolds(box, p, tol));
     if (normal.isParallelTo(ZkGeVector3d::kZAxis)) {
         const double thick = box.getMaxPoint().z - box.getMinPoint().z;
         RC_LOG() << "level, " << thick << " thick\n";

@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/base/strings.h"
+#include "support/curvepoints.h"
 #include "support/filing.h"
 
 #include "tevbase/layouttool.h"
@@ -815,24 +816,10 @@ void makePathOnly(TevbGeCurveSweep& s, PathOnly how) {
     if (how == PathOnly::kUnplaced) s.setStartJustification(12);
 }
 
-// Points along the sweep's path, its ends among them.
-std::vector<ZkGePoint3d> pathPoints(const TevbGeCurveSweep& s, int n = 32) {
-    std::unique_ptr<ZkGeCurve3d> path = s.makeGeCurve();
-    ZkGeInterval range;
-    path->getInterval(range);
-    std::vector<ZkGePoint3d> points;
-    for (int i = 0; i <= n; ++i)
-        points.push_back(path->evalPoint(range.lowerBound() + range.length() * i / n));
-    return points;
-}
-
-bool holds(const ZkGeBoundBlock3d& box, const ZkGePoint3d& p, double tol) {
-    const ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
-    return p.x >= lo.x - tol && p.y >= lo.y - tol && p.z >= lo.z - tol && p.x <= hi.x + tol &&
-           p.y <= hi.y + tol && p.z <= hi.z + tol;
-}
-
 } // namespace
+
+using curvepoints::boxHolds;
+using curvepoints::pointsAlong;
 
 // An arc that rises keeps its rise in the box (flattened to its lowest point, an upright arc of
 // radius 50 at (5000, 3000, 0) rising to z 50 was boxed from z 0 to 0.00001), and an arc whose
@@ -859,7 +846,7 @@ TEST(TevbGeCurveSweep, APathOnlyBoxHoldsItsArcInAnyPlane) {
                 c.centre, c.normal, c.normal.perpVector().normal(), 50.0, 0.0, 2.5);
             ASSERT_EQ(s.setPathFromCurve(arc, c.up), Zkad::eOk);
             makePathOnly(s, how);
-            const std::vector<ZkGePoint3d> points = pathPoints(s);
+            const std::vector<ZkGePoint3d> points = pointsAlong(*s.makeGeCurve());
             double low = points[0].z, high = points[0].z;
             for (const ZkGePoint3d& p : points) {
                 low = std::min(low, p.z);
@@ -870,7 +857,7 @@ TEST(TevbGeCurveSweep, APathOnlyBoxHoldsItsArcInAnyPlane) {
             ASSERT_EQ(high - low > 10.0, !level);
             const ZkGeBoundBlock3d box = boxOf(s);
             for (const ZkGePoint3d& p : points)
-                EXPECT_TRUE(holds(box, p, 1e-6)) << p.x << ", " << p.y << ", " << p.z;
+                EXPECT_TRUE(boxHolds(box, p, 1e-6)) << p.x << ", " << p.y << ", " << p.z;
             if (level) EXPECT_NEAR(box.getMaxPoint().z - box.getMinPoint().z, 1e-5, 1e-9);
         }
 }
@@ -900,8 +887,8 @@ RC_GTEST_PROP(TevbGeCurveSweepPathOnlyBox, HoldsItsArc, ()) {
     ZkGeBoundBlock3d box;
     RC_ASSERT(s.getBoundBlock(box) == Zkad::eOk);
     const double tol = 1e-13 * centre.asVector().length() + 1e-9 * radius;
-    for (const ZkGePoint3d& p : pathPoints(s))
-        RC_ASSERT(holds(box, p, tol));
+    for (const ZkGePoint3d& p : pointsAlong(*s.makeGeCurve()))
+        RC_ASSERT(boxHolds(box, p, tol));
 }
 
 } // namespace geometry_curvesweep_test

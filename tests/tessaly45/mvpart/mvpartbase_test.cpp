@@ -309,6 +309,44 @@ TEST_F(MvPartTest, TheFirstOfEquallyNearConnectorsIsTheNearest) {
     EXPECT_EQ(imp->getNearestConnectorIndex(ZkGePoint3d(4, 0, 0)), 3);
 }
 
+// A part turned and placed far out, asked at its insertion point, equally near its four
+// connectors: its nearest connector is the first, as at the origin, and the point, the index
+// and the connector's own point agree.
+TEST_F(MvPartTest, TheFirstOfEquallyNearConnectorsIsTheNearestWhereverThePartStands) {
+    const ZkDbObjectId style = addStyle({{{0}}}, {{5, 0, 0}, {-5, 0, 0}, {0, 5, 0}, {0, -5, 0}});
+    struct Case {
+        const char* what;
+        ZkGePoint3d at;
+        ZkGeVector3d x, z;
+    } cases[] = {
+        {"at the origin", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+        {"turned at (5000, 3000, 0)", {5000, 3000, 0}, {0.6, 0.8, 0}, {0, 0, 1}},
+        {"tilted a million out", {1e6 + 0.1, -1e6 + 0.3, 7}, {2, -1, 0}, {1, 2, 3}},
+        {"upside down ten million out", {-3e6, 1e7, 0.5}, {0.28, 0.96, 0}, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId id = addPart(style);
+        {
+            ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+            const ZkGeVector3d z = c.z.normal();
+            const ZkGeVector3d x = (c.x - z * c.x.dotProduct(z)).normal();
+            ASSERT_EQ(part->getImpForWrite()->setCoordSystem(c.at, x, z), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        const TevbImpMvPart* imp = part->getImpForRead();
+        ZkGePoint3d first;
+        ASSERT_EQ(imp->getConnectorPoint(1, first), Zkad::eOk);
+        ZkGePoint3d point;
+        int32_t index = 0;
+        ZkDbObjectId system, profile;
+        ZkGeVector3d direction;
+        part->getNearestConnector(c.at, point, index, system, profile, direction);
+        EXPECT_EQ(index, 1);
+        EXPECT_LT(point.distanceTo(first), 1e-6) << point.x << " " << point.y << " " << point.z;
+    }
+}
+
 // Connector indices count from 1: one below, however far below, names no connector, and the
 // lookups answer 3 without the index - 1 overflowing (the sanitizer build sees it).
 TEST_F(MvPartTest, AnIndexBelowOneNamesNoConnector) {

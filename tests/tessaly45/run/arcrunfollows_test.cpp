@@ -4,6 +4,7 @@
 // the arc through its three points must not turn it round.
 #include "host/host.h"
 #include "support/generated.h"
+#include "support/hostdrawing.h"
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
@@ -29,37 +30,7 @@ namespace {
 
 constexpr double kPi = M_PI;
 
-// A drawing as the host makes one, with the module linked into this program: made the working
-// drawing, and the module hears it loaded; closed again as the host closes one.
-struct HostDrawing {
-    VhHost host;
-    std::unique_ptr<ZkDbDatabase> db;
-    HostDrawing() {
-        db = host.newDrawing();
-        zkrxEntryPoint(ZkRx::kLoadDwgMsg, db.get());
-    }
-    ~HostDrawing() {
-        zkrxEntryPoint(ZkRx::kUnloadDwgMsg, db.get());
-        host.closeDrawing(db);
-    }
-};
-
-// A duct on the curve, about the up direction, appended to model space as a user draws one.
-ZkDbObjectId addDuct(ZkDbDatabase* db, std::unique_ptr<ZkGeCurve3d> path, const ZkGeVector3d& up) {
-    auto* run = new TevbDbDuct;
-    run->setDatabaseDefaults(db);
-    tevSetDefaultsIfWritable(run, db);
-    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-    ZkDbObjectId id;
-    if (!space || space->appendZkDbEntity(id, run) != Zkad::eOk) {
-        delete run;
-        ADD_FAILURE() << "model space refused the duct";
-        return ZkDbObjectId();
-    }
-    EXPECT_EQ(run->rebuildOnCurve(std::move(path), up), Zkad::eOk);
-    run->close();
-    return id;
-}
+using namespace hostdrawing;
 
 struct Ends {
     ZkGePoint3d start, middle, end;

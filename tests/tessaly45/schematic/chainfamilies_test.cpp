@@ -142,6 +142,25 @@ std::vector<Family> families() {
     return {multi, schematic};
 }
 
+// A line of 10 along X, a quarter arc of radius 5 about (10,5,0), a line of 5 along Y.
+Curves bent() {
+    Curves c;
+    c.push_back(line({0, 0, 0}, {10, 0, 0}));
+    c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                                ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2));
+    c.push_back(line({15, 5, 0}, {15, 10, 0}));
+    return c;
+}
+
+// A U: a line of 10 along X, up 2 and back 5 along X.
+Curves aU() {
+    Curves c;
+    c.push_back(line({0, 0, 0}, {10, 0, 0}));
+    c.push_back(line({10, 0, 0}, {10, 2, 0}));
+    c.push_back(line({10, 2, 0}, {5, 2, 0}));
+    return c;
+}
+
 Curves threeInLine() {
     Curves c;
     c.push_back(line({0, 0, 0}, {10, 0, 0}));
@@ -192,18 +211,94 @@ TEST(ChainFamilies, BreakOnTheMiddlePieceGivesThreeLinesWithTheJoints) {
         std::vector<std::unique_ptr<ZkDbCurve>> out;
         ASSERT_EQ(f.split(*c, {{13, 0, 0}, {17, 0, 0}}, out), Zkad::eOk);
         ASSERT_EQ(out.size(), 3u);
-        // Piece 0 and the first part; the middle part and piece 2; the last part and piece 2.
+        // Piece 0 and the first part; the middle part alone; the last part and piece 2, which
+        // no other line holds.
         const Ends first = f.ends(*out[0]), second = f.ends(*out[1]), third = f.ends(*out[2]);
         ASSERT_EQ(first.size(), 2u);
         expectNear(first.back().second, {13, 0, 0});
-        ASSERT_EQ(second.size(), 2u);
+        ASSERT_EQ(second.size(), 1u);
         expectNear(second.front().first, {13, 0, 0});
         expectNear(second.front().second, {17, 0, 0});
         ASSERT_EQ(third.size(), 2u);
         expectNear(third.front().first, {17, 0, 0});
+        expectNear(third.back().second, {30, 0, 0});
         EXPECT_EQ(f.joined(*out[0], false), before);
-        EXPECT_EQ(f.joined(*out[1], true), after);
+        EXPECT_TRUE(f.joined(*out[1], true).isNull());
         EXPECT_EQ(f.joined(*out[2], true), after);
+    }
+}
+
+// BREAK and TRIM cut the chain at every point and give one line per run between the cuts,
+// end to end: each piece of the chain is in exactly one line, whichever pieces the points are
+// on (two pieces apart, one at a joint, both on one piece).
+TEST(ChainFamilies, BreakGivesTheRunsBetweenTheCutsEachPieceOnce) {
+    const double q = 5.0 * std::sqrt(0.5);
+    const ZkGePoint3d quarter(10 + q, 5 - q, 0); // the middle of the arc
+    struct Case {
+        const char* name;
+        const char* command;
+        std::vector<ZkGePoint3d> points;
+        std::vector<Ends> lines;
+    } cases[] = {
+        {"on the first line and the last",
+         "BREAK",
+         {{4, 0, 0}, {15, 7, 0}},
+         {{{{0, 0, 0}, {4, 0, 0}}},
+          {{{4, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {15, 5, 0}}, {{15, 5, 0}, {15, 7, 0}}},
+          {{{15, 7, 0}, {15, 10, 0}}}}},
+        {"given last to first, under TRIM",
+         "trim",
+         {{15, 7, 0}, {4, 0, 0}},
+         {{{{0, 0, 0}, {4, 0, 0}}},
+          {{{4, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {15, 5, 0}}, {{15, 5, 0}, {15, 7, 0}}},
+          {{{15, 7, 0}, {15, 10, 0}}}}},
+        {"on the arc and the last line",
+         "BREAK",
+         {quarter, {15, 7, 0}},
+         {{{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, quarter}},
+          {{quarter, {15, 5, 0}}, {{15, 5, 0}, {15, 7, 0}}},
+          {{{15, 7, 0}, {15, 10, 0}}}}},
+        {"at the joint of the line and the arc, and on the last line",
+         "BREAK",
+         {{10, 0, 0}, {15, 7, 0}},
+         {{{{0, 0, 0}, {10, 0, 0}}},
+          {{{10, 0, 0}, {15, 5, 0}}, {{15, 5, 0}, {15, 7, 0}}},
+          {{{15, 7, 0}, {15, 10, 0}}}}},
+        {"both on the first line",
+         "BREAK",
+         {{6, 0, 0}, {2, 0, 0}},
+         {{{{0, 0, 0}, {2, 0, 0}}},
+          {{{2, 0, 0}, {6, 0, 0}}},
+          {{{6, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {15, 5, 0}}, {{15, 5, 0}, {15, 10, 0}}}}},
+    };
+    for (const Family& f : families()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ": " + c.name);
+            TestDrawing d;
+            const ZkDbObjectId before = d.appendToModelSpace(new ZkDbLine({-5, 0, 0}, {0, 0, 0}));
+            const ZkDbObjectId after =
+                d.appendToModelSpace(new ZkDbLine({15, 10, 0}, {15, 15, 0}));
+            std::unique_ptr<ZkDbCurve> chain = f.make(bent());
+            f.join(*chain, before, after);
+            TevCommandScope scope(c.command);
+            std::vector<std::unique_ptr<ZkDbCurve>> out;
+            ASSERT_EQ(f.split(*chain, c.points, out), Zkad::eOk);
+            ASSERT_EQ(out.size(), c.lines.size());
+            for (size_t k = 0; k < out.size(); ++k) {
+                SCOPED_TRACE(k);
+                const Ends ends = f.ends(*out[k]);
+                ASSERT_EQ(ends.size(), c.lines[k].size());
+                for (size_t i = 0; i < ends.size(); ++i) {
+                    SCOPED_TRACE(i);
+                    expectNear(ends[i].first, c.lines[k][i].first);
+                    expectNear(ends[i].second, c.lines[k][i].second);
+                }
+                EXPECT_EQ(f.joined(*out[k], false) == before, k == 0);
+                EXPECT_EQ(f.joined(*out[k], true) == after, k + 1 == out.size());
+            }
+            // The broken chain is left as it was.
+            EXPECT_EQ(f.ends(*chain).size(), 3u);
+        }
     }
 }
 
@@ -246,6 +341,56 @@ TEST(ChainFamilies, ASplitAtPointsOnSeveralPiecesKeepsEveryCut) {
                 SCOPED_TRACE(i);
                 expectNear(ends[i].first, c.pieces[i].first);
                 expectNear(ends[i].second, c.pieces[i].second);
+            }
+        }
+    }
+}
+
+// An extension of the chain's end grows its last piece and of its start its first, though
+// another piece is nearer the point: a point on an inner piece's ray is off the end's ray and
+// refused, the chain kept whole.
+TEST(ChainFamilies, AnExtendGrowsTheEndPieceNotTheNearestOne) {
+    struct Case {
+        const char* name;
+        bool atStart;
+        ZkGePoint3d point;
+        Zkad::ErrorStatus status;
+        Ends after;
+    } cases[] = {
+        {"the end onto the first line",
+         false,
+         {1, 0, 0},
+         Zkad::eInvalidInput,
+         {{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 2, 0}}, {{10, 2, 0}, {5, 2, 0}}}},
+        {"the end along its ray, nearer the first line",
+         false,
+         {-2, 2, 0},
+         Zkad::eOk,
+         {{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 2, 0}}, {{10, 2, 0}, {-2, 2, 0}}}},
+        {"the start along its ray",
+         true,
+         {-3, 0, 0},
+         Zkad::eOk,
+         {{{-3, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 2, 0}}, {{10, 2, 0}, {5, 2, 0}}}},
+        {"the start onto the last line",
+         true,
+         {7, 2, 0},
+         Zkad::eInvalidInput,
+         {{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 2, 0}}, {{10, 2, 0}, {5, 2, 0}}}},
+    };
+    for (const Family& f : families()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ": " + c.name);
+            TestDrawing d;
+            TevCommandScope scope("EXTEND");
+            std::unique_ptr<ZkDbCurve> chain = f.make(aU());
+            EXPECT_EQ(f.extend(*chain, c.atStart, c.point), c.status);
+            const Ends ends = f.ends(*chain);
+            ASSERT_EQ(ends.size(), c.after.size());
+            for (size_t i = 0; i < ends.size(); ++i) {
+                SCOPED_TRACE(i);
+                expectNear(ends[i].first, c.after[i].first);
+                expectNear(ends[i].second, c.after[i].second);
             }
         }
     }

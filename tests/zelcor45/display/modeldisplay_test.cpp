@@ -7,6 +7,7 @@
 #include "support/filing.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
+#include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/block.h"
 #include "zelcor45/objects/connector.h"
 #include "zelcor45/objects/geometry.h"
@@ -262,6 +263,67 @@ TEST(ModelDisplay, EachParametricClassIsDrawnByItsOwnRepresentation) {
     EXPECT_EQ(TevbDbDispRepColDimMajorRadius().getDrawDataClass(),
               TevbDispRepTDataColDimRadius::desc());
     EXPECT_EQ(TevbDbDispRepColModCutPlane().getDrawDataClass(), TevbDispRepTDataColModifier::desc());
+}
+
+// A representation derived from another of the module begins a draw of any object of its
+// parent's drawn class: the diameter and major-radius representations take a radius dimension,
+// the work-plane-reference one a work plane, the add and cut-plane ones an extrusion. One that
+// derives from no other still takes only its own class.
+TEST(ModelDisplay, ADerivedRepresentationBeginsADrawOfItsParentsClass) {
+    ParametricDrawing d;
+    d.data();
+    const SolvedBox box = addSolvedBox(d.drawing);
+    auto* circle = new TevbDbColCircArc2d;
+    circle->setArc(ZkGeCircArc2d(ZkGePoint2d(0, 0), 3.0, 0.0, 6.283185307179586));
+    circle->setWorkPlaneId(box.plane);
+    auto* radius = new TevbDbColDimRadius;
+    radius->setGeometryId(d.drawing.appendToModelSpace(circle));
+    radius->setValue(3.0);
+    radius->setPlacementPoint({5, 0});
+    radius->setWorkPlaneId(box.plane);
+    const ZkDbObjectId radiusId = d.drawing.appendToModelSpace(radius);
+    TevbDbDispRepColDimDiameter diameterRep;
+    TevbDbDispRepColDimMajorRadius majorRep;
+    TevbDbDispRepColWorkPlaneRef planeRefRep;
+    TevbDbDispRepColModAdd addRep;
+    TevbDbDispRepColModCutPlane cutRep;
+    TevbDbDispRepColDimRadius radiusRep;
+    TevbDbDispRepColModifier modifierRep;
+    struct Case {
+        const char* what;
+        TevbColDispRep* rep;
+        ZkDbObjectId object;
+        Zkad::ErrorStatus begin;
+    } cases[] = {
+        {"diameter, a radius dimension", &diameterRep, radiusId, Zkad::eOk},
+        {"major radius, a radius dimension", &majorRep, radiusId, Zkad::eOk},
+        {"work-plane reference, a work plane", &planeRefRep, box.plane, Zkad::eOk},
+        {"add, an extrusion", &addRep, box.extrusion, Zkad::eOk},
+        {"cut plane, an extrusion", &cutRep, box.extrusion, Zkad::eOk},
+        {"modifier, an extrusion", &modifierRep, box.extrusion, Zkad::eOk},
+        {"add, a work plane", &addRep, box.plane, Zkad::eInvalidInput},
+        {"radius, a distance dimension", &radiusRep, box.width, Zkad::eInvalidInput},
+        {"diameter, a distance dimension", &diameterRep, box.width, Zkad::eInvalidInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GiStream s(static_cast<TevDrawContext*>(nullptr));
+        const Bracket b = drawThrough(*c.rep, s, c.object);
+        EXPECT_EQ(b.begin, c.begin);
+        if (c.begin != Zkad::eOk) {
+            EXPECT_FALSE(b.drew);
+            EXPECT_TRUE(s.log.empty());
+        }
+        EXPECT_EQ(s.colorDepth(), 0u) << "the colours begin pushed are popped";
+    }
+    // The radius dimension drawn through the diameter representation is the radial dimension
+    // the radius representation draws, in the radius colours.
+    GiStream viaDiameter(static_cast<TevDrawContext*>(nullptr));
+    GiStream viaRadius(static_cast<TevDrawContext*>(nullptr));
+    EXPECT_TRUE(drawThrough(radiusRep, viaRadius, radiusId).drew);
+    ASSERT_EQ(linesStarting(viaRadius.log, "entity ZkDbRadialDimension").size(), 1u);
+    EXPECT_TRUE(drawThrough(diameterRep, viaDiameter, radiusId).drew);
+    EXPECT_EQ(viaDiameter.log, viaRadius.log);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "zelcor45/objects/parameter.h"
 #include "zelcor45/objects/profile.h"
 #include "zelcor45/objects/workplane.h"
+#include "tevbase/objectindex.h"
 #include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/rx/event.h"
@@ -165,6 +166,39 @@ void setDistance(const ZkDbObjectId& dim, double value, const ZkDbObjectId& plan
 struct Extrusions : ::testing::Test, ParametricDrawing {};
 
 } // namespace
+
+// The drawing's object index asked for one class lists the objects of exactly that class, in
+// the order they were added, the erased left out: two extrusions are extrusions and not plain
+// modifiers.
+TEST(ObjectIndex, ObjectsOfOneClassAreThoseOfExactlyThatClass) {
+    ParametricDrawing d;
+    d.data();
+    const ZkDbObjectId plane = structure::addPlane(d.drawing);
+    const ZkDbObjectId first = structure::addExtrusion(
+        d.drawing, structure::addRectangle(d.drawing, plane, ZkGePoint2d(0, 0), 4, 2), 3);
+    const ZkDbObjectId second = structure::addExtrusion(
+        d.drawing, structure::addRectangle(d.drawing, plane, ZkGePoint2d(9, 0), 2, 2), 5);
+    const ZkDbObjectId third = structure::addExtrusion(
+        d.drawing, structure::addRectangle(d.drawing, plane, ZkGePoint2d(20, 0), 1, 1), 1);
+    ASSERT_FALSE(first.isNull() || second.isNull() || third.isNull());
+    std::vector<ZkDbObjectId> ids;
+    EXPECT_TRUE(tevObjectsOfClass(d.drawing.get(), TevbDbColModExtrusion::desc(), ids));
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{first, second, third}));
+    std::vector<ZkDbObjectId> modifiers;
+    EXPECT_TRUE(tevObjectsOfClass(d.drawing.get(), TevbDbColModifier::desc(), modifiers));
+    EXPECT_TRUE(modifiers.empty());
+    {
+        ZkDbObjectPointer<ZkDbObject> gone(second, ZkDb::kForWrite);
+        ASSERT_TRUE(gone);
+        ASSERT_EQ(gone->erase(), Zkad::eOk);
+    }
+    ids.clear();
+    EXPECT_TRUE(tevObjectsOfClass(d.drawing.get(), TevbDbColModExtrusion::desc(), ids));
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{first, third}));
+    EXPECT_FALSE(tevObjectsOfClass(d.drawing.get(), nullptr, ids));
+    EXPECT_FALSE(tevObjectsOfClass(nullptr, TevbDbColModExtrusion::desc(), ids));
+    EXPECT_EQ(ids.size(), 2u) << "nothing appended on a refusal";
+}
 
 TEST(ProfileTurn, AHalfTurnForAnAxisAgainstZWithinTheTolerance) {
     struct Case {
