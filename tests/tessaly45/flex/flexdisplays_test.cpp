@@ -1031,6 +1031,20 @@ double coveredArea(const std::vector<ZkGePoint3d>& loop) {
     return std::fabs(twice) / 2;
 }
 
+// The spline a smooth duct through the fit points follows.
+ZkGeNurbCurve3d smoothDuctSpline(const std::vector<ZkGePoint3d>& fit) {
+    return ZkGeNurbCurve3d(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+}
+
+// The area a smooth duct round `diameter` through the fit points covers in plan: its spline's
+// length times its diameter.
+double smoothDuctPlanArea(const std::vector<ZkGePoint3d>& fit, double diameter) {
+    const ZkGeNurbCurve3d spline = smoothDuctSpline(fit);
+    ZkGeInterval range;
+    spline.getInterval(range);
+    return spline.length(range.lowerBound(), range.upperBound()) * diameter;
+}
+
 // Whether a smooth duct round `diameter` through the fit points (bending gently, in the XY
 // plane) hatches in plan the area it covers: one outline, no point of it further from the
 // spline than half the diameter and the chords' sampling tolerance, covering the spline's length times the
@@ -1040,7 +1054,7 @@ double coveredArea(const std::vector<ZkGePoint3d>& loop) {
                                                 const std::vector<std::vector<ZkGePoint3d>>& hatch) {
     if (hatch.size() != 1)
         return ::testing::AssertionFailure() << hatch.size() << " hatch outlines where 1";
-    const ZkGeNurbCurve3d spline(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+    const ZkGeNurbCurve3d spline = smoothDuctSpline(fit);
     ZkGeInterval range;
     spline.getInterval(range);
     const double length = spline.length(range.lowerBound(), range.upperBound());
@@ -1081,12 +1095,21 @@ TEST_F(FlexDisplayTest, ASmoothDuctHatchesInPlanTheAreaItCovers) {
         SCOPED_TRACE(::testing::Message() << fit.size() << " points to (" << fit.back().x << ","
                                           << fit.back().y << ")");
         const ZkDbObjectId duct = addSmoothDuct(fit, 2.0, 0.0, ZkGeMatrix3d::kIdentity);
+        // The reference: the duct's body, cut through the plane of its path, is one outline
+        // covering its length times its diameter.
+        const std::vector<std::vector<ZkGePoint3d>> body = bodyOutlinesAt(duct, 0.0, 1e-4);
+        ASSERT_EQ(body.size(), 1u);
+        const double area = smoothDuctPlanArea(fit, 2.0);
+        ASSERT_NEAR(coveredArea(body[0]), area, 0.03 * area);
         ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, ZkGeVector3d::kZAxis), Zkad::eOk);
         EXPECT_TRUE(hatchesWhatItCovers(fit, 2.0, hatchOutlines()));
     }
 }
 
-// The same for any smooth duct bending gently through three points in plan.
+// The same for any smooth duct bending gently through three points in plan. Half its legs run
+// along an axis of the plan (+X, +Y, -X or -Y, to the last digit: there the body's side lies
+// along a line of the kernel's silhouette grid, square to the view to a rounding), the others
+// any way.
 RC_GTEST_FIXTURE_PROP(FlexDisplayTest, AnySmoothDuctHatchesInPlanTheAreaItCovers, ()) {
     onlyTheHatch(TevbDbDispRepDuctFlex2Line::desc());
     // (A thinner duct, or one of more bends, samples its path finer and costs more a case under
@@ -1094,12 +1117,23 @@ RC_GTEST_FIXTURE_PROP(FlexDisplayTest, AnySmoothDuctHatchesInPlanTheAreaItCovers
     const double diameter = *rc::gen::element(2.0, 3.7);
     const int legs = 2;
     std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
-    double heading = *rc::gen::element(0.0, M_PI / 2, 0.3, -2.0);
+    double heading = *rc::gen::element(0.0, M_PI / 2, M_PI, -M_PI / 2, 0.3, -2.0);
+    const ZkGeVector3d axes[] = {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                                 -ZkGeVector3d::kXAxis, -ZkGeVector3d::kYAxis};
     for (int k = 0; k < legs; ++k) {
-        // Legs of at least five diameters, each turning less than 50 degrees from the last.
+        // Legs of at least five diameters, each turning less than 50 degrees from the last: an
+        // axis leg runs along the axis nearest the last heading (at most 45 degrees off it).
         const double leg = diameter * (5 + *rc::gen::inRange(0, 100) / 10.0);
-        if (k > 0) heading += (*rc::gen::inRange(-50, 51)) * M_PI / 180;
-        fit.push_back(fit.back() + ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * leg);
+        ZkGeVector3d along;
+        if (*rc::gen::arbitrary<bool>()) {
+            const long quarter = std::lround(heading / (M_PI / 2));
+            heading = static_cast<double>(quarter) * M_PI / 2;
+            along = axes[((quarter % 4) + 4) % 4];
+        } else {
+            if (k > 0) heading += (*rc::gen::inRange(-50, 51)) * M_PI / 180;
+            along = ZkGeVector3d(std::cos(heading), std::sin(heading), 0);
+        }
+        fit.push_back(fit.back() + along * leg);
     }
     const ZkDbObjectId duct = addSmoothDuct(fit, diameter, 0.0, ZkGeMatrix3d::kIdentity);
     RC_ASSERT(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, ZkGeVector3d::kZAxis) == Zkad::eOk);
