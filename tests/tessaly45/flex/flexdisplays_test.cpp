@@ -12,8 +12,8 @@
 #include "tessaly45/family/fakelabels.h"
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/flexruns.h"
-#include "tessaly45/geometry/bodymakers.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodymakers.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/family/runprops.h"
 #include "tevbase/dependents.h"
@@ -25,8 +25,8 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
-#include "zk/ge/line3d.h"
 #include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
 #include "zk/gi/recorder.h"
@@ -799,94 +799,6 @@ TEST_F(FlexDisplayTest, ASmoothDuctTurnedFarOutHatchesTheCanonicalOutlineCarried
     EXPECT_TRUE(sameOutlinesCarried(want, hatchOutlines(), at, 1e-6));
 }
 
-// The area a closed outline of the XY plane covers.
-double coveredArea(const std::vector<ZkGePoint3d>& loop) {
-    double twice = 0.0;
-    for (size_t k = 0; k < loop.size(); ++k) {
-        const ZkGePoint3d& p = loop[k];
-        const ZkGePoint3d& q = loop[(k + 1) % loop.size()];
-        twice += (p.x - loop[0].x) * (q.y - loop[0].y) - (q.x - loop[0].x) * (p.y - loop[0].y);
-    }
-    return std::fabs(twice) / 2;
-}
-
-// Whether a smooth duct round `diameter` through the fit points (bending gently, in the XY
-// plane) hatches in plan the area it covers: one outline, no point of it further from the
-// spline than half the diameter and the chords' sampling tolerance, covering the spline's length times the
-// diameter to 3%.
-::testing::AssertionResult hatchesWhatItCovers(const std::vector<ZkGePoint3d>& fit,
-                                                double diameter,
-                                                const std::vector<std::vector<ZkGePoint3d>>& hatch) {
-    if (hatch.size() != 1)
-        return ::testing::AssertionFailure() << hatch.size() << " hatch outlines where 1";
-    const ZkGeNurbCurve3d spline(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
-    ZkGeInterval range;
-    spline.getInterval(range);
-    const double length = spline.length(range.lowerBound(), range.upperBound());
-    const double want = length * diameter;
-    const double area = coveredArea(hatch[0]);
-    if (std::fabs(area - want) > 0.03 * want)
-        return ::testing::AssertionFailure() << "the hatch covers " << area << " where the duct "
-                                             << want << " (" << length << " long)";
-    // The body follows chords of the spline within the sampling tolerance of its section.
-    const double reach = diameter / 2 + tevbCoveredSweepTolerance(nullptr, diameter);
-    const int n = 2000;
-    for (const ZkGePoint3d& p : hatch[0]) {
-        double off = HUGE_VAL;
-        for (int i = 0; i <= n; ++i)
-            off = std::min(off, p.distanceTo(spline.evalPoint(range.lowerBound() +
-                                                              range.length() * i / n)));
-        if (off > reach + length / n)
-            return ::testing::AssertionFailure()
-                   << "the hatch reaches (" << p.x << "," << p.y << "), " << off
-                   << " from the duct's path";
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A smooth duct hatches in plan the area it covers. Seen from above, the silhouette of its swept
-// body's side lies along a line of the parameter grid the kernel traces silhouettes on, where
-// the normal's component along the view is a rounding either side of zero: the silhouette came
-// back in fragments turned either way, and the hatch traced round them filled a sliver at the
-// start or a slab across the bends.
-TEST_F(FlexDisplayTest, ASmoothDuctHatchesInPlanTheAreaItCovers) {
-    onlyTheHatch(TevbDbDispRepDuctFlex2Line::desc());
-    const std::vector<std::vector<ZkGePoint3d>> paths{
-        {{0, 0, 0}, {3, 4, 0}, {20, 4, 0}},
-        {{0, 0, 0}, {10, 0, 0}, {20, 3, 0}},
-        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {25, 12, 0}},
-    };
-    for (const auto& fit : paths) {
-        SCOPED_TRACE(::testing::Message() << fit.size() << " points to (" << fit.back().x << ","
-                                          << fit.back().y << ")");
-        const ZkDbObjectId duct = addSmoothDuct(fit, 2.0, 0.0, ZkGeMatrix3d::kIdentity);
-        ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, ZkGeVector3d::kZAxis), Zkad::eOk);
-        EXPECT_TRUE(hatchesWhatItCovers(fit, 2.0, hatchOutlines()));
-    }
-}
-
-// The same for any smooth duct bending gently through three points in plan.
-RC_GTEST_FIXTURE_PROP(FlexDisplayTest, AnySmoothDuctHatchesInPlanTheAreaItCovers, ()) {
-    onlyTheHatch(TevbDbDispRepDuctFlex2Line::desc());
-    // (A thinner duct, or one of more bends, samples its path finer and costs more a case under
-    // the sanitizers: the fixed cases above hold the S of three legs.)
-    const double diameter = *rc::gen::element(2.0, 3.7);
-    const int legs = 2;
-    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
-    double heading = *rc::gen::element(0.0, M_PI / 2, 0.3, -2.0);
-    for (int k = 0; k < legs; ++k) {
-        // Legs of at least five diameters, each turning less than 50 degrees from the last.
-        const double leg = diameter * (5 + *rc::gen::inRange(0, 100) / 10.0);
-        if (k > 0) heading += (*rc::gen::inRange(-50, 51)) * M_PI / 180;
-        fit.push_back(fit.back() + ZkGeVector3d(std::cos(heading), std::sin(heading), 0) * leg);
-    }
-    const ZkDbObjectId duct = addSmoothDuct(fit, diameter, 0.0, ZkGeMatrix3d::kIdentity);
-    RC_ASSERT(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, ZkGeVector3d::kZAxis) == Zkad::eOk);
-    const ::testing::AssertionResult covered =
-        hatchesWhatItCovers(fit, diameter, hatchOutlines());
-    if (!covered) RC_FAIL(covered.message());
-}
-
 namespace {
 
 // The distance seen from above (x and y) from p to the segment from a to b.
@@ -1106,6 +1018,128 @@ RC_GTEST_FIXTURE_PROP(FlexDisplayTest, ASmoothDuctsRibsStandAcrossItsBodysPathWh
     // The ribs reach the body's sides (an end may lie nearer another stretch of the path where
     // it bends).
     RC_ASSERT(ends > 0u);
+}
+
+// The area a closed outline of the XY plane covers.
+double coveredArea(const std::vector<ZkGePoint3d>& loop) {
+    double twice = 0.0;
+    for (size_t k = 0; k < loop.size(); ++k) {
+        const ZkGePoint3d& p = loop[k];
+        const ZkGePoint3d& q = loop[(k + 1) % loop.size()];
+        twice += (p.x - loop[0].x) * (q.y - loop[0].y) - (q.x - loop[0].x) * (p.y - loop[0].y);
+    }
+    return std::fabs(twice) / 2;
+}
+
+// The spline a smooth duct through the fit points follows.
+ZkGeNurbCurve3d smoothDuctSpline(const std::vector<ZkGePoint3d>& fit) {
+    return ZkGeNurbCurve3d(fit, fit[1] - fit[0], fit.back() - fit[fit.size() - 2]);
+}
+
+// The area a smooth duct round `diameter` through the fit points covers in plan: its spline's
+// length times its diameter.
+double smoothDuctPlanArea(const std::vector<ZkGePoint3d>& fit, double diameter) {
+    const ZkGeNurbCurve3d spline = smoothDuctSpline(fit);
+    ZkGeInterval range;
+    spline.getInterval(range);
+    return spline.length(range.lowerBound(), range.upperBound()) * diameter;
+}
+
+// Whether a smooth duct round `diameter` through the fit points (bending gently, in the XY
+// plane) hatches in plan the area it covers: one outline, no point of it further from the
+// spline than half the diameter and the chords' sampling tolerance, covering the spline's length times the
+// diameter to 3%.
+::testing::AssertionResult hatchesWhatItCovers(const std::vector<ZkGePoint3d>& fit,
+                                                double diameter,
+                                                const std::vector<std::vector<ZkGePoint3d>>& hatch) {
+    if (hatch.size() != 1)
+        return ::testing::AssertionFailure() << hatch.size() << " hatch outlines where 1";
+    const ZkGeNurbCurve3d spline = smoothDuctSpline(fit);
+    ZkGeInterval range;
+    spline.getInterval(range);
+    const double length = spline.length(range.lowerBound(), range.upperBound());
+    const double want = length * diameter;
+    const double area = coveredArea(hatch[0]);
+    if (std::fabs(area - want) > 0.03 * want)
+        return ::testing::AssertionFailure() << "the hatch covers " << area << " where the duct "
+                                             << want << " (" << length << " long)";
+    // The body follows chords of the spline within the sampling tolerance of its section.
+    const double reach = diameter / 2 + tevbCoveredSweepTolerance(nullptr, diameter);
+    const int n = 2000;
+    for (const ZkGePoint3d& p : hatch[0]) {
+        double off = HUGE_VAL;
+        for (int i = 0; i <= n; ++i)
+            off = std::min(off, p.distanceTo(spline.evalPoint(range.lowerBound() +
+                                                              range.length() * i / n)));
+        if (off > reach + length / n)
+            return ::testing::AssertionFailure()
+                   << "the hatch reaches (" << p.x << "," << p.y << "), " << off
+                   << " from the duct's path";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A smooth duct hatches in plan the area it covers. Seen from above, the silhouette of its swept
+// body's side lies along a line of the parameter grid the kernel traces silhouettes on, where
+// the normal's component along the view is a rounding either side of zero: the silhouette came
+// back in fragments turned either way, and the hatch traced round them filled a sliver at the
+// start or a slab across the bends.
+TEST_F(FlexDisplayTest, ASmoothDuctHatchesInPlanTheAreaItCovers) {
+    onlyTheHatch(TevbDbDispRepDuctFlex2Line::desc());
+    const std::vector<std::vector<ZkGePoint3d>> paths{
+        {{0, 0, 0}, {3, 4, 0}, {20, 4, 0}},
+        {{0, 0, 0}, {10, 0, 0}, {20, 3, 0}},
+        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {25, 12, 0}},
+    };
+    for (const auto& fit : paths) {
+        SCOPED_TRACE(::testing::Message() << fit.size() << " points to (" << fit.back().x << ","
+                                          << fit.back().y << ")");
+        const ZkDbObjectId duct = addSmoothDuct(fit, 2.0, 0.0, ZkGeMatrix3d::kIdentity);
+        // The reference: the duct's body, cut through the plane of its path, is one outline
+        // covering its length times its diameter.
+        const std::vector<std::vector<ZkGePoint3d>> body = bodyOutlinesAt(duct, 0.0, 1e-4);
+        ASSERT_EQ(body.size(), 1u);
+        const double area = smoothDuctPlanArea(fit, 2.0);
+        ASSERT_NEAR(coveredArea(body[0]), area, 0.03 * area);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, ZkGeVector3d::kZAxis), Zkad::eOk);
+        EXPECT_TRUE(hatchesWhatItCovers(fit, 2.0, hatchOutlines()));
+    }
+}
+
+// The same for any smooth duct bending gently through three points in plan. Half its legs run
+// along an axis of the plan (+X, +Y, -X or -Y, to the last digit: there the body's side lies
+// along a line of the kernel's silhouette grid, square to the view to a rounding), the others
+// any way.
+RC_GTEST_FIXTURE_PROP(FlexDisplayTest, AnySmoothDuctHatchesInPlanTheAreaItCovers, ()) {
+    onlyTheHatch(TevbDbDispRepDuctFlex2Line::desc());
+    // (A thinner duct, or one of more bends, samples its path finer and costs more a case under
+    // the sanitizers: the fixed cases above hold the S of three legs.)
+    const double diameter = *rc::gen::element(2.0, 3.7);
+    const int legs = 2;
+    std::vector<ZkGePoint3d> fit{ZkGePoint3d::kOrigin};
+    double heading = *rc::gen::element(0.0, M_PI / 2, M_PI, -M_PI / 2, 0.3, -2.0);
+    const ZkGeVector3d axes[] = {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                                 -ZkGeVector3d::kXAxis, -ZkGeVector3d::kYAxis};
+    for (int k = 0; k < legs; ++k) {
+        // Legs of at least five diameters, each turning less than 50 degrees from the last: an
+        // axis leg runs along the axis nearest the last heading (at most 45 degrees off it).
+        const double leg = diameter * (5 + *rc::gen::inRange(0, 100) / 10.0);
+        ZkGeVector3d along;
+        if (*rc::gen::arbitrary<bool>()) {
+            const long quarter = std::lround(heading / (M_PI / 2));
+            heading = static_cast<double>(quarter) * M_PI / 2;
+            along = axes[((quarter % 4) + 4) % 4];
+        } else {
+            if (k > 0) heading += (*rc::gen::inRange(-50, 51)) * M_PI / 180;
+            along = ZkGeVector3d(std::cos(heading), std::sin(heading), 0);
+        }
+        fit.push_back(fit.back() + along * leg);
+    }
+    const ZkDbObjectId duct = addSmoothDuct(fit, diameter, 0.0, ZkGeMatrix3d::kIdentity);
+    RC_ASSERT(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, ZkGeVector3d::kZAxis) == Zkad::eOk);
+    const ::testing::AssertionResult covered =
+        hatchesWhatItCovers(fit, diameter, hatchOutlines());
+    if (!covered) RC_FAIL(covered.message());
 }
 
 } // namespace flex_flexdisplays_test
