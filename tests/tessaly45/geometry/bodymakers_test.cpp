@@ -2,7 +2,10 @@
 
 #include "solidkernel/api.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
+#include "tevbase/units.h"
+#include "zk/db/database.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
@@ -982,27 +985,39 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
 }
 
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
-// 60 degrees, climbing a little), round 10 to 60 across, sampled to any tolerance, turned and
-// moved out to 1e7: the section leaves along the start tangent it stands square to and travels
-// square to the path, so the swept body's volume is the section's area times the length of the
-// path it follows, that length is the spline's within what its chords' sag allows, and the
-// body's section square to the stretch after the start run is the whole section.
+// 60 degrees, climbing a little), round 10 to 60 across, in a drawing in inches or millimetres,
+// turned and moved out to 1e7: the section leaves along the start tangent it stands square to
+// and travels square to the path, so the swept body's volume is the section's area times the
+// length of the path it follows, that length is the spline's within what its chords' sag
+// allows, and the body's section square to the stretch after the start run is the whole
+// section.
 RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()) {
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double across = *roundOr({10.0, 52.8}, between(10, 60));
-    // Tolerances from a drawing's 1 upward: a finer one only adds stretches, each a skin to
-    // build and integrate (seconds a case under the sanitizers); the sampling properties above
-    // take any tolerance.
-    const double tolerance = *roundOr({1.0, 2.54}, between(1, 10, true));
+    // The drawing's chord tolerance is an inch: 1 in inches, 2.54 in millimetres (a finer one
+    // only adds stretches, each a skin to build and integrate, seconds a case under the
+    // sanitizers; the sampling properties above take any tolerance).
+    const int units = *rc::gen::element(kTevUnitInches, kTevUnitMillimeters);
+    ZkDbDatabase db;
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(&db, true), ZkDb::kForWrite);
+        RC_ASSERT(setup);
+        RC_ASSERT(setup->setUnitCode(units) == Zkad::eOk);
+    }
+    // The path compared with is the one the body follows: sampled to the drawing's tolerance,
+    // but no coarser than a twentieth of the section across. A path sampled to any other
+    // tolerance is not the body's (sampled to 3.58 where the body's was sampled to 0.5 for a
+    // section 10 across, 7 points against 15, it ran 0.71% shorter than the body's).
+    const double tolerance = tevbCoveredSweepTolerance(&db, across);
     const ZkGeMatrix3d placed = placeAnywhere(fit);
     const ZkGeNurbCurve3d path = splineThrough(fit);
-    RC_LOG() << "round " << across << ", tolerance " << tolerance << ", placed by "
-             << describeMatrix(placed) << "\n";
+    RC_LOG() << "round " << across << ", units " << units << ", tolerance " << tolerance
+             << ", placed by " << describeMatrix(placed) << "\n";
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
     RC_ASSERT(points.size() >= 4u);
     auto round = circleProfile(across / 2);
     TevbAcisBody body;
-    RC_ASSERT(body.sweepCoveredProfile(path, round.get(), nullptr) == Zkad::eOk);
+    RC_ASSERT(body.sweepCoveredProfile(path, round.get(), &db) == Zkad::eOk);
     RC_ASSERT(body.isSolid());
     // How far the path strays from the spline: its chords' sag, and the runs' lean off it.
     const double stray = std::max(strayFrom(path, points, 400), tolerance);
@@ -1024,12 +1039,29 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
     RC_LOG() << points.size() << " points, " << length << " long (the spline " << spline
              << ", sag allowed " << sag << ", turns up to " << turn << "), volume " << volume
              << " for " << area * length << "\n";
-    // The sweep lays each stretch between mitres as a ruled skin: over many stretches the
-    // skins hold the section's area times the path's length within some 1e-3 (47 stretches
-    // turning up to 0.09 fell 5.7e-4 short, 1e7 out; 10 turning up to 0.48 2.5e-3 over); a
-    // slanted start made it a few hundredths thinner, and the section square to a stretch,
-    // below, shows a slant more closely.
-    RC_ASSERT(std::fabs(volume - area * length) <= 5e-3 * area * length);
+    // The sweep lays each stretch between mitres as a ruled skin along it: a round bar cut at
+    // either end by the plane halving the corner there, through the corner. Such a bar holds the
+    // section's area times the length of its axis between the planes, so long as the planes do
+    // not meet within it; and the section leaving square to the first stretch is carried square
+    // to each. The whole sweep then holds the area times the path's length (1.1e-8 off seen, at
+    // the origin and 1e7 out alike). So first: the section leaves along the first stretch, and
+    // the mitres at the ends of each stretch, reaching r tan(turn / 2) along it either side of
+    // the path, keep clear of each other.
+    ZkGeVector3d startTangent, endTangent;
+    path.getFitTangents(startTangent, endTangent);
+    RC_ASSERT((points[1] - points[0]).normal().dotProduct(startTangent.normal()) >= 1 - 1e-12);
+    auto mitre = [&](size_t k) {
+        if (k == 0 || k + 1 >= points.size()) return 0.0;
+        const double bend = (points[k] - points[k - 1]).angleTo(points[k + 1] - points[k]);
+        return across / 2 * std::tan(bend / 2);
+    };
+    double clearance = HUGE_VAL;
+    for (size_t k = 1; k < points.size(); ++k)
+        clearance =
+            std::min(clearance, points[k].distanceTo(points[k - 1]) - mitre(k - 1) - mitre(k));
+    RC_LOG() << "mitres clear by " << clearance << "\n";
+    RC_ASSERT(clearance > 0.0);
+    RC_ASSERT(std::fabs(volume - area * length) <= 1e-6 * area * length);
     RC_ASSERT(std::fabs(length - spline) <= sag + 1e-9 * spline);
     // Square to a stretch past the start run, halfway along it, the whole section.
     const size_t i = clearStretch(points, across / 2);
