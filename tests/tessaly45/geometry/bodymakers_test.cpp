@@ -492,8 +492,9 @@ size_t clearStretch(const std::vector<ZkGePoint3d>& points, double r) {
 // than the run has none. A round run 40 across (its runs 5) along a straight spline 4 long is a
 // disc 4 thick; a run 400 across (its runs 50) round a bend of radius 250 at either end of its
 // path, whose chords there are shorter than the run, runs past them without folding back over
-// itself. The section travels square to the path, however the path's first chord leaves its
-// start: the body's volume is the section's area times the length of the path it follows, and
+// itself; a run 20 across along a path that goes on ahead and then turns back behind its start
+// has room for its start run all the same. The section travels square to the path, however the
+// path's first chord leaves its start: the body's volume is the section's area times the length of the path it follows, and
 // its section square to a stretch further on is the whole section.
 TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
     const ZkGeCubicSplineCurve3d shortStraight({ZkGePoint3d(0, 0, 0), ZkGePoint3d(4, 0, 0)},
@@ -507,6 +508,13 @@ TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
     const ZkGeCubicSplineCurve3d bendAtTheStart(
         std::vector<ZkGePoint3d>(bend.rbegin(), bend.rend()), ZkGeVector3d(0, -1, 0),
         ZkGeVector3d(-1, 0, 0));
+    // Two legs of 100 turning 60 degrees each way, then 1,000 back: the end lies 350 behind the
+    // start along the start tangent, though the path goes on ahead of it first.
+    const double h = 100 * c30;
+    const ZkGeCubicSplineCurve3d turningBack(
+        {ZkGePoint3d(0, 0, 0), ZkGePoint3d(50, -h, 0), ZkGePoint3d(0, -2 * h, 0),
+         ZkGePoint3d(-1000, -2 * h, 0)},
+        ZkGeVector3d(0.5, -c30, 0), ZkGeVector3d(-1, 0, 0));
     struct Case {
         const char* name;
         const ZkGeCurve3d& path;
@@ -517,6 +525,7 @@ TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
         {"bend at the start", bendAtTheStart, 400, true},
         {"bend at the end", bendAtTheEnd, 400, false},
         {"short straight", shortStraight, 40, false},
+        {"turning back behind its start", turningBack, 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1081,9 +1090,10 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
 // them: the end run lies along the end tangent, its start ahead of the point before it along
 // that tangent; the start run lies along the start tangent, the point after it ahead of it
 // along that tangent, and it is there whenever the point it runs to next lies ahead of it along
-// both tangents; the points between the runs lie on the path in order along it, holding each
-// of its samples they span; a path that reaches no further than the run along the end tangent
-// has no end run.
+// the start tangent and, where that point starts the end run, along the end tangent too (a path
+// that turns back behind its start has room for it all the same); the points between the runs
+// lie on the path in order along it, holding each of its samples they span; a path that reaches
+// no further than the run along the end tangent has no end run.
 RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) {
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
@@ -1112,14 +1122,22 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) 
         RC_ASSERT((points[last] - points[last - 1]).dotProduct(arriving) > 0.0);
     }
     const ZkGePoint3d runEnd = start + leaving * run;
-    const bool startRun = (points[last] - runEnd).dotProduct(leaving) > 0.0 &&
-                          (!endRun || (points[last] - runEnd).dotProduct(arriving) > 0.0);
+    // The start run is there unless the path leaves it no room: then each point before the end
+    // run's start lies within its reach along the start tangent, and the end run's start (or the
+    // end) lies within it too or, starting the end run, behind the run's end along the end
+    // tangent. A path that goes on ahead and turns back behind its start has room.
+    const bool startRun = last >= 2 && points[1].distanceTo(runEnd) <= near;
     size_t first = 1; // the first sample kept
     if (startRun) {
         RC_ASSERT(points.size() >= 3u);
         first = 2;
-        RC_ASSERT(points[1].distanceTo(runEnd) <= near);
         RC_ASSERT((points[2] - points[1]).dotProduct(leaving) > 0.0);
+        if (endRun && last == 2) RC_ASSERT((points[2] - points[1]).dotProduct(arriving) > 0.0);
+    } else {
+        for (size_t k = 1; k < last; ++k)
+            RC_ASSERT((points[k] - runEnd).dotProduct(leaving) <= near);
+        RC_ASSERT((points[last] - runEnd).dotProduct(leaving) <= near ||
+                  (endRun && (points[last] - runEnd).dotProduct(arriving) <= near));
     }
     // Between the runs, points of the path in order along it, holding each of its samples they
     // span (points of the path are set between a run's end and the sample next to it where the
