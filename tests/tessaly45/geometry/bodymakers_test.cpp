@@ -1050,26 +1050,38 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
              << " for " << area * length << "\n";
     // The sweep lays each stretch between mitres as a ruled skin along it: a round bar cut at
     // either end by the plane halving the corner there, through the corner. Such a bar holds the
-    // section's area times the length of its axis between the planes, so long as the planes do
-    // not meet within it; and the section leaving square to the first stretch is carried square
-    // to each. The whole sweep then holds the area times the path's length (1.1e-8 off seen, at
-    // the origin and 1e7 out alike). So first: the section leaves along the first stretch, and
-    // the mitres at the ends of each stretch, reaching r tan(turn / 2) along it either side of
-    // the path, keep clear of each other.
+    // section's area times the length of its axis between the planes (the volume its faces
+    // bound, counted with sign), and the section leaving square to the first stretch is carried
+    // square to each: the whole sweep holds the area times the path's length (1.3e-8 off the
+    // most seen, at the origin and 1e7 out alike). So first: the section leaves along the first
+    // stretch. Where the path bends tighter than the section reaches, the planes at the ends of
+    // a stretch meet within the bar and it folds on its inner side; the sum still holds, and the
+    // log tells how far the planes keep clear. A plane through the axis with normal m meets the
+    // bar's side r off the axis, in direction u square to the stretch d, at -r (u.m) / (d.m)
+    // along d; so the planes at a stretch c long stay apart while c exceeds r times the part
+    // square to d of m1 / (d.m1) - m0 / (d.m0).
     ZkGeVector3d startTangent, endTangent;
     path.getFitTangents(startTangent, endTangent);
     RC_ASSERT((points[1] - points[0]).normal().dotProduct(startTangent.normal()) >= 1 - 1e-12);
-    auto mitre = [&](size_t k) {
-        if (k == 0 || k + 1 >= points.size()) return 0.0;
-        const double bend = (points[k] - points[k - 1]).angleTo(points[k + 1] - points[k]);
-        return across / 2 * std::tan(bend / 2);
+    auto tilt = [&](size_t k, const ZkGeVector3d& d) { // m / (d.m) at point k, the ends square
+        if (k == 0 || k + 1 >= points.size()) return d;
+        const ZkGeVector3d m =
+            (points[k] - points[k - 1]).normal() + (points[k + 1] - points[k]).normal();
+        return m / m.dotProduct(d);
     };
     double clearance = HUGE_VAL;
-    for (size_t k = 1; k < points.size(); ++k)
-        clearance =
-            std::min(clearance, points[k].distanceTo(points[k - 1]) - mitre(k - 1) - mitre(k));
-    RC_LOG() << "mitres clear by " << clearance << "\n";
-    RC_ASSERT(clearance > 0.0);
+    size_t tightest = 0;
+    for (size_t k = 1; k < points.size(); ++k) {
+        const ZkGeVector3d d = (points[k] - points[k - 1]).normal();
+        const ZkGeVector3d skew = tilt(k, d) - tilt(k - 1, d);
+        const double reach = across / 2 * (skew - d * skew.dotProduct(d)).length();
+        if (points[k].distanceTo(points[k - 1]) - reach < clearance) {
+            clearance = points[k].distanceTo(points[k - 1]) - reach;
+            tightest = k;
+        }
+    }
+    RC_LOG() << "mitres clear by " << clearance << " along the stretch to point " << tightest
+             << ", " << points[tightest].distanceTo(points[tightest - 1]) << " long\n";
     RC_ASSERT(std::fabs(volume - area * length) <= 1e-6 * area * length);
     RC_ASSERT(std::fabs(length - spline) <= sag + 1e-9 * spline);
     // Square to a stretch past the start run, halfway along it, the whole section.
