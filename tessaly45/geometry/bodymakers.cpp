@@ -991,11 +991,15 @@ std::vector<ZkGePoint3d> tevbCoveredSweepPath(const ZkGeCurve3d& path, double to
     const ZkGePoint3d runEnd = first + along * run;
     // The first point the run may not reach over: the end run's start, or the end.
     const size_t kept = samples.size() - (endRun ? 2 : 1);
-    if ((samples[kept] - runEnd).dotProduct(along) <= 0.0) return samples;
-    if (endRun && (samples[kept] - runEnd).dotProduct(endAlong) <= 0.0) return samples;
     size_t next = 1;
     while (next < kept && (samples[next] - first).dotProduct(along) <= run)
         ++next;
+    // Only the point the run runs to next needs to lie ahead of it: a path that goes on ahead
+    // and then turns back (a U-turn, its end behind the start) has room for the run all the same.
+    if (next == kept) {
+        if ((samples[kept] - runEnd).dotProduct(along) <= 0.0) return samples;
+        if (endRun && (samples[kept] - runEnd).dotProduct(endAlong) <= 0.0) return samples;
+    }
     // Past the run the path goes on from its end to the next point kept, a chord that keeps
     // within the tolerance as the sampling's own do. That point is a sample of the path where it
     // is not the end run's start.

@@ -2,7 +2,10 @@
 
 #include "solidkernel/api.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
+#include "tevbase/units.h"
+#include "zk/db/database.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
@@ -489,8 +492,9 @@ size_t clearStretch(const std::vector<ZkGePoint3d>& points, double r) {
 // than the run has none. A round run 40 across (its runs 5) along a straight spline 4 long is a
 // disc 4 thick; a run 400 across (its runs 50) round a bend of radius 250 at either end of its
 // path, whose chords there are shorter than the run, runs past them without folding back over
-// itself. The section travels square to the path, however the path's first chord leaves its
-// start: the body's volume is the section's area times the length of the path it follows, and
+// itself; a run 20 across along a path that goes on ahead and then turns back behind its start
+// has room for its start run all the same. The section travels square to the path, however the
+// path's first chord leaves its start: the body's volume is the section's area times the length of the path it follows, and
 // its section square to a stretch further on is the whole section.
 TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
     const ZkGeCubicSplineCurve3d shortStraight({ZkGePoint3d(0, 0, 0), ZkGePoint3d(4, 0, 0)},
@@ -504,6 +508,13 @@ TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
     const ZkGeCubicSplineCurve3d bendAtTheStart(
         std::vector<ZkGePoint3d>(bend.rbegin(), bend.rend()), ZkGeVector3d(0, -1, 0),
         ZkGeVector3d(-1, 0, 0));
+    // Two legs of 100 turning 60 degrees each way, then 1,000 back: the end lies 350 behind the
+    // start along the start tangent, though the path goes on ahead of it first.
+    const double h = 100 * c30;
+    const ZkGeCubicSplineCurve3d turningBack(
+        {ZkGePoint3d(0, 0, 0), ZkGePoint3d(50, -h, 0), ZkGePoint3d(0, -2 * h, 0),
+         ZkGePoint3d(-1000, -2 * h, 0)},
+        ZkGeVector3d(0.5, -c30, 0), ZkGeVector3d(-1, 0, 0));
     struct Case {
         const char* name;
         const ZkGeCurve3d& path;
@@ -514,6 +525,7 @@ TEST(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackOverThePath) {
         {"bend at the start", bendAtTheStart, 400, true},
         {"bend at the end", bendAtTheEnd, 400, false},
         {"short straight", shortStraight, 40, false},
+        {"turning back behind its start", turningBack, 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -982,27 +994,39 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunIsSampledWithinTheToleranc
 }
 
 // A smooth run through generated points (legs 100 to 1,000 long, turning either way by up to
-// 60 degrees, climbing a little), round 10 to 60 across, sampled to any tolerance, turned and
-// moved out to 1e7: the section leaves along the start tangent it stands square to and travels
-// square to the path, so the swept body's volume is the section's area times the length of the
-// path it follows, that length is the spline's within what its chords' sag allows, and the
-// body's section square to the stretch after the start run is the whole section.
+// 60 degrees, climbing a little), round 10 to 60 across, in a drawing in inches or millimetres,
+// turned and moved out to 1e7: the section leaves along the start tangent it stands square to
+// and travels square to the path, so the swept body's volume is the section's area times the
+// length of the path it follows, that length is the spline's within what its chords' sag
+// allows, and the body's section square to the stretch after the start run is the whole
+// section.
 RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()) {
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double across = *roundOr({10.0, 52.8}, between(10, 60));
-    // Tolerances from a drawing's 1 upward: a finer one only adds stretches, each a skin to
-    // build and integrate (seconds a case under the sanitizers); the sampling properties above
-    // take any tolerance.
-    const double tolerance = *roundOr({1.0, 2.54}, between(1, 10, true));
+    // The drawing's chord tolerance is an inch: 1 in inches, 2.54 in millimetres (a finer one
+    // only adds stretches, each a skin to build and integrate, seconds a case under the
+    // sanitizers; the sampling properties above take any tolerance).
+    const int units = *rc::gen::element(kTevUnitInches, kTevUnitMillimeters);
+    ZkDbDatabase db;
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(&db, true), ZkDb::kForWrite);
+        RC_ASSERT(setup);
+        RC_ASSERT(setup->setUnitCode(units) == Zkad::eOk);
+    }
+    // The path compared with is the one the body follows: sampled to the drawing's tolerance,
+    // but no coarser than a twentieth of the section across. A path sampled to any other
+    // tolerance is not the body's (sampled to 3.58 where the body's was sampled to 0.5 for a
+    // section 10 across, 7 points against 15, it ran 0.71% shorter than the body's).
+    const double tolerance = tevbCoveredSweepTolerance(&db, across);
     const ZkGeMatrix3d placed = placeAnywhere(fit);
     const ZkGeNurbCurve3d path = splineThrough(fit);
-    RC_LOG() << "round " << across << ", tolerance " << tolerance << ", placed by "
-             << describeMatrix(placed) << "\n";
+    RC_LOG() << "round " << across << ", units " << units << ", tolerance " << tolerance
+             << ", placed by " << describeMatrix(placed) << "\n";
     const std::vector<ZkGePoint3d> points = tevbCoveredSweepPath(path, tolerance, across / 8);
     RC_ASSERT(points.size() >= 4u);
     auto round = circleProfile(across / 2);
     TevbAcisBody body;
-    RC_ASSERT(body.sweepCoveredProfile(path, round.get(), nullptr) == Zkad::eOk);
+    RC_ASSERT(body.sweepCoveredProfile(path, round.get(), &db) == Zkad::eOk);
     RC_ASSERT(body.isSolid());
     // How far the path strays from the spline: its chords' sag, and the runs' lean off it.
     const double stray = std::max(strayFrom(path, points, 400), tolerance);
@@ -1024,12 +1048,41 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
     RC_LOG() << points.size() << " points, " << length << " long (the spline " << spline
              << ", sag allowed " << sag << ", turns up to " << turn << "), volume " << volume
              << " for " << area * length << "\n";
-    // The sweep lays each stretch between mitres as a ruled skin: over many stretches the
-    // skins hold the section's area times the path's length within some 1e-3 (47 stretches
-    // turning up to 0.09 fell 5.7e-4 short, 1e7 out; 10 turning up to 0.48 2.5e-3 over); a
-    // slanted start made it a few hundredths thinner, and the section square to a stretch,
-    // below, shows a slant more closely.
-    RC_ASSERT(std::fabs(volume - area * length) <= 5e-3 * area * length);
+    // The sweep lays each stretch between mitres as a ruled skin along it: a round bar cut at
+    // either end by the plane halving the corner there, through the corner. Such a bar holds the
+    // section's area times the length of its axis between the planes (the volume its faces
+    // bound, counted with sign), and the section leaving square to the first stretch is carried
+    // square to each: the whole sweep holds the area times the path's length (1.3e-8 off the
+    // most seen, at the origin and 1e7 out alike). So first: the section leaves along the first
+    // stretch. Where the path bends tighter than the section reaches, the planes at the ends of
+    // a stretch meet within the bar and it folds on its inner side; the sum still holds, and the
+    // log tells how far the planes keep clear. A plane through the axis with normal m meets the
+    // bar's side r off the axis, in direction u square to the stretch d, at -r (u.m) / (d.m)
+    // along d; so the planes at a stretch c long stay apart while c exceeds r times the part
+    // square to d of m1 / (d.m1) - m0 / (d.m0).
+    ZkGeVector3d startTangent, endTangent;
+    path.getFitTangents(startTangent, endTangent);
+    RC_ASSERT((points[1] - points[0]).normal().dotProduct(startTangent.normal()) >= 1 - 1e-12);
+    auto tilt = [&](size_t k, const ZkGeVector3d& d) { // m / (d.m) at point k, the ends square
+        if (k == 0 || k + 1 >= points.size()) return d;
+        const ZkGeVector3d m =
+            (points[k] - points[k - 1]).normal() + (points[k + 1] - points[k]).normal();
+        return m / m.dotProduct(d);
+    };
+    double clearance = HUGE_VAL;
+    size_t tightest = 0;
+    for (size_t k = 1; k < points.size(); ++k) {
+        const ZkGeVector3d d = (points[k] - points[k - 1]).normal();
+        const ZkGeVector3d skew = tilt(k, d) - tilt(k - 1, d);
+        const double reach = across / 2 * (skew - d * skew.dotProduct(d)).length();
+        if (points[k].distanceTo(points[k - 1]) - reach < clearance) {
+            clearance = points[k].distanceTo(points[k - 1]) - reach;
+            tightest = k;
+        }
+    }
+    RC_LOG() << "mitres clear by " << clearance << " along the stretch to point " << tightest
+             << ", " << points[tightest].distanceTo(points[tightest - 1]) << " long\n";
+    RC_ASSERT(std::fabs(volume - area * length) <= 1e-6 * area * length);
     RC_ASSERT(std::fabs(length - spline) <= sag + 1e-9 * spline);
     // Square to a stretch past the start run, halfway along it, the whole section.
     const size_t i = clearStretch(points, across / 2);
@@ -1049,9 +1102,10 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepAlongAnyRunCarriesTheWholeSection, ()
 // them: the end run lies along the end tangent, its start ahead of the point before it along
 // that tangent; the start run lies along the start tangent, the point after it ahead of it
 // along that tangent, and it is there whenever the point it runs to next lies ahead of it along
-// both tangents; the points between the runs lie on the path in order along it, holding each
-// of its samples they span; a path that reaches no further than the run along the end tangent
-// has no end run.
+// the start tangent and, where that point starts the end run, along the end tangent too (a path
+// that turns back behind its start has room for it all the same); the points between the runs
+// lie on the path in order along it, holding each of its samples they span; a path that reaches
+// no further than the run along the end tangent has no end run.
 RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) {
     std::vector<ZkGePoint3d> fit = anyRunsFitPoints();
     const double tolerance = *roundOr({1.0, 0.254}, between(0.001, 10, true));
@@ -1080,14 +1134,22 @@ RC_GTEST_PROP(TevbBodyMakers, ACoveredSweepsRunsNeverDoubleBackAlongAnyRun, ()) 
         RC_ASSERT((points[last] - points[last - 1]).dotProduct(arriving) > 0.0);
     }
     const ZkGePoint3d runEnd = start + leaving * run;
-    const bool startRun = (points[last] - runEnd).dotProduct(leaving) > 0.0 &&
-                          (!endRun || (points[last] - runEnd).dotProduct(arriving) > 0.0);
+    // The start run is there unless the path leaves it no room: then each point before the end
+    // run's start lies within its reach along the start tangent, and the end run's start (or the
+    // end) lies within it too or, starting the end run, behind the run's end along the end
+    // tangent. A path that goes on ahead and turns back behind its start has room.
+    const bool startRun = last >= 2 && points[1].distanceTo(runEnd) <= near;
     size_t first = 1; // the first sample kept
     if (startRun) {
         RC_ASSERT(points.size() >= 3u);
         first = 2;
-        RC_ASSERT(points[1].distanceTo(runEnd) <= near);
         RC_ASSERT((points[2] - points[1]).dotProduct(leaving) > 0.0);
+        if (endRun && last == 2) RC_ASSERT((points[2] - points[1]).dotProduct(arriving) > 0.0);
+    } else {
+        for (size_t k = 1; k < last; ++k)
+            RC_ASSERT((points[k] - runEnd).dotProduct(leaving) <= near);
+        RC_ASSERT((points[last] - runEnd).dotProduct(leaving) <= near ||
+                  (endRun && (points[last] - runEnd).dotProduct(arriving) <= near));
     }
     // Between the runs, points of the path in order along it, holding each of its samples they
     // span (points of the path are set between a run's end and the sample next to it where the
