@@ -524,6 +524,16 @@ TopoDS_Shape carriedShape(const TopoDS_Shape& shape, const gp_Trsf& trsf) {
     return result;
 }
 
+// The middle of the shape's box; the origin for a shape without one.
+gp_Vec boxMiddle(const TopoDS_Shape& shape) {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    if (box.IsVoid()) return gp_Vec(0, 0, 0);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    return gp_Vec((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+}
+
 // Applies the transform by rebuilding the geometry: the kernel refuses scaled or mirrored
 // placements, so nothing is left as a placement. The identity leaves the shape as it is. A map of
 // positive determinant carries each face's outward side to the outward side of its image, so the
@@ -694,14 +704,7 @@ outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
         // taken about the origin, each face of a body far from it adds a product of its distance
         // and its area, and their sum loses the digits of the volume (a run 0.1 across on an arc,
         // 1.6e7 out, came 1.2e-6 short of the same run at the origin).
-        Bnd_Box box;
-        BRepBndLib::Add(body->rep().shape, box);
-        gp_Vec middle(0, 0, 0);
-        if (!box.IsVoid()) {
-            double x0, y0, z0, x1, y1, z1;
-            box.Get(x0, y0, z0, x1, y1, z1);
-            middle = gp_Vec((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
-        }
+        const gp_Vec middle = boxMiddle(body->rep().shape);
         gp_Trsf toMiddle;
         toMiddle.SetTranslation(-middle);
         const TopoDS_Shape moved = carriedShape(body->rep().shape, toMiddle);
@@ -769,12 +772,28 @@ outcome api_planar_slice(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
         if (!body || !sk::finite(root, normal, sk::length(normal))) return kFailed;
         if (sk::length(normal) < resabs) return kFailed;
         if (sk::isEmptyShape(body->rep().shape)) return answerBody(slice, TopoDS_Shape());
-        BRepAlgoAPI_Section section(body->rep().shape,
-                                    gp_Pln(sk::pnt(root), gp_Dir(sk::vec(normal))), Standard_False);
+        // The section is taken about the middle of the body's box, on a copy moved there, and
+        // its edges moved back: far from the origin the kernel's section of a plane with a
+        // spline face can lose that face's curve (a round run 0.19 across skinned round an arc
+        // of radius 1 about (-94120.56, 0, -100000), cut across just inside its start, gave
+        // three of the ring's four edges; the same run carried to the origin gave all four).
+        const gp_Vec middle = boxMiddle(body->rep().shape);
+        gp_Trsf toMiddle, back;
+        toMiddle.SetTranslation(-middle);
+        back.SetTranslation(middle);
+        const TopoDS_Shape moved = carriedShape(body->rep().shape, toMiddle);
+        if (moved.IsNull()) return kFailed;
+        BRepAlgoAPI_Section section(
+            moved, gp_Pln(sk::pnt(root).Translated(-middle), gp_Dir(sk::vec(normal))),
+            Standard_False);
         section.Approximation(Standard_False);
         section.Build();
         if (!section.IsDone() || section.HasErrors()) return kFailed;
-        return answerBody(slice, section.Shape());
+        const TopoDS_Shape cut = section.Shape();
+        if (sk::isEmptyShape(cut)) return answerBody(slice, cut);
+        const TopoDS_Shape placed = carriedShape(cut, back);
+        if (placed.IsNull()) return kFailed;
+        return answerBody(slice, placed);
     });
 }
 

@@ -259,6 +259,49 @@ TEST(ArcRunEnds, AStraightRunEndsInItsPlacedSectionsToo) {
     }
 }
 
+// A round run 0.19 across, justified in the middle, set off and turned a quarter, round an arc
+// of radius 1 to an end 0.1 across justified at a top corner, set off and turned otherwise: about
+// the origin and about (-94120.56, 0, -100000), where a property found it. Cut just inside each
+// end (as the property cuts it), the body there shows the section placed there, as the same run
+// at the origin does. Far out the cut across the start lost one of the ring's four edges and
+// showed no section at all.
+TEST(ArcRunEnds, ARunFarOutEndsInItsPlacedSectionsAsAtTheOrigin) {
+    const End from(true, 0.18870230682194233, 0.18870230682194233, 5, {-0.1, -0.1}, kPi / 2);
+    const End to(true, 0.1, 0.1, 1, {-0.2, 0}, 2.0650849574089607);
+    const double inside = 1e-3 * std::max(from.size(), to.size()) + 1e-5;
+    const ZkGePoint3d centres[2] = {ZkGePoint3d(0, 0, 0),
+                                    ZkGePoint3d(-94120.562449097633, 0, -100000)};
+    EndSeen seen[2][2];
+    for (int far = 0; far < 2; ++far) {
+        SCOPED_TRACE(far ? "far out" : "at the origin");
+        TevbGeCurveSweep s;
+        std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+            centres[far], ZkGeVector3d::kZAxis,
+            ZkGeVector3d(0.31550207111386874, 0.94892488803005859, 0), 1.0, 0.0,
+            0.99227690908494171);
+        ASSERT_EQ(s.setPathFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+        setEnds(s, from, to);
+        TevbAcisBody body;
+        ASSERT_EQ(tevbBuildSweepBody(&body, 2, nullptr, s, ZkGeMatrix3d(), 0.0), Zkad::eOk);
+        ASSERT_TRUE(body.isSolid());
+        ASSERT_TRUE(endsOf(s, body, inside, 1.0, seen[far]));
+        // The start's placed section is the circle 0.19 across, its middle at (0.1, -0.1).
+        ASSERT_TRUE(near(seen[far][0].placed,
+                         {{0.1 - from.width / 2, -0.1 - from.width / 2},
+                          {0.1 + from.width / 2, -0.1 + from.width / 2}},
+                         1e-9))
+            << seen[far][0].placed;
+        expectEndsInPlacedSections(seen[far]);
+    }
+    // Far out the body's ends are those of the run at the origin, to the rounding there.
+    for (int end = 0; end < 2; ++end) {
+        SCOPED_TRACE(end ? "end" : "start");
+        ASSERT_TRUE(seen[0][end].found && seen[1][end].found);
+        EXPECT_TRUE(near(seen[1][end].body, seen[0][end].body, 1e-6))
+            << "far out " << seen[1][end].body << ", at the origin " << seen[0][end].body;
+    }
+}
+
 // Properties over generated runs round an arc about +Z or -Z (where a section's frame at each
 // end follows the up vector: x out from the arc or in, y along the normal), anywhere out to 1e5,
 // radii 0.1 to 1e4, angles short of a full turn: round or oval sections at each end, each with
