@@ -89,8 +89,8 @@ bool endAlongFitTangent(const ZkGeCurve3d& path, double s, std::vector<ZkGePoint
 // askew, the mitred sweep would carry that slant to the end, the solid thinner across by the
 // cosine between tangent and chord. So a spline starts with a like run along its start tangent
 // (the first derivative at the parameter `from`), an eighth of the profile's size s long, the
-// samples it reaches over dropped. The point it runs to next (the end run's start when the path
-// ends with one, given by `endRun` and its tangent `endAlong`, else the end) must lie ahead of
+// samples it reaches over dropped. When the run reaches over every sample before the end run's
+// start (given by `endRun` and its tangent `endAlong`) or the end, that point must lie ahead of
 // the run along the start tangent and along the end run's tangent; a path without that room
 // starts with its first chord, as do other paths.
 void startAlongTangent(const ZkGeCurve3d& path, double from, double s, bool endRun,
@@ -103,11 +103,15 @@ void startAlongTangent(const ZkGeCurve3d& path, double from, double s, bool endR
     const ZkGePoint3d start = samples.front();
     const ZkGePoint3d runEnd = start + t * reach;
     const size_t kept = samples.size() - (endRun ? 2 : 1);
-    if ((samples[kept] - runEnd).dotProduct(t) <= 0.0) return;
-    if (endRun && (samples[kept] - runEnd).dotProduct(endAlong) <= 0.0) return;
     size_t next = 1;
     while (next < kept && (samples[next] - start).dotProduct(t) <= reach)
         ++next;
+    // Only the point the run runs to next needs to lie ahead of it: a path that goes on ahead
+    // and then turns back (its end behind the start) has room for the run all the same.
+    if (next == kept) {
+        if ((samples[kept] - runEnd).dotProduct(t) <= 0.0) return;
+        if (endRun && (samples[kept] - runEnd).dotProduct(endAlong) <= 0.0) return;
+    }
     samples.erase(samples.begin() + 1, samples.begin() + static_cast<std::ptrdiff_t>(next));
     samples.insert(samples.begin() + 1, runEnd);
 }

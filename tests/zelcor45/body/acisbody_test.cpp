@@ -999,6 +999,25 @@ TEST_F(ZelcorAcisBodyTest, ACoveredSweepAlongASplineLeavesAlongItsStartTangent) 
     EXPECT_GE(swept.getVolume(), length - 1e-3 * arc);
 }
 
+// The same start run for a path that goes on ahead and then turns back behind its start (legs
+// of 100, 100 and 1,000, each turning 60 degrees): the run has room before the point it runs to
+// next though the end lies behind it, so the 20 x 20 section stays square to the path and is
+// cut square across its end run in the whole section (without the run the first chord leaves
+// askew and the slant carried to the end thins it by the cosine).
+TEST_F(ZelcorAcisBodyTest, ACoveredSweepThatTurnsBackBehindItsStartLeavesAlongItsStartTangent) {
+    const auto square = rectangle(20, 20);
+    const double c = 0.5, s = std::sqrt(0.75);
+    const ZkGePoint3d a{0, 0, 0}, b{100, 0, 0}, d = b + ZkGeVector3d(c, s, 0) * 100,
+                      e = d + ZkGeVector3d(-c, s, 0) * 1000;
+    const ZkGeCubicSplineCurve3d path({a, b, d, e}, {1, 0, 0}, {-c, s, 0});
+    ZelcorAcisBody swept;
+    ASSERT_EQ(swept.sweepCoveredProfile(&path, square.get(), nullptr), Zkad::eOk);
+    ASSERT_TRUE(swept.isSolid());
+    // Asked square to the end run, just inside the end.
+    EXPECT_NEAR(sectionArea(swept.body(), e - ZkGeVector3d(-c, s, 0) * 0.1, {-c, s, 0}), 400.0,
+                1e-6 * 400.0);
+}
+
 TEST_F(ZelcorAcisBodyTest, EndCutsRemoveWhatLiesBeyondThePlane) {
     const auto rect = rectangle(2, 2);
     const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 10});
