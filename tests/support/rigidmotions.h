@@ -96,3 +96,23 @@ inline std::vector<PlacedAndAway> teeMovesFarAndBack() {
                  ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis)},
             {ZkGeMatrix3d::translation({100, 0, 0}), ZkGeMatrix3d::translation({3e6, -1e7, 0.5})}};
 }
+
+// A fixed placement with how it was made, for a table of cases.
+struct NamedPlacement {
+    const char* what;
+    ZkGeMatrix3d m;
+};
+
+// The origin, then two placements turned about the slant (1,2,3), a million and ten million out:
+// where a tie at the origin comes back from the rounding of the carried points a few units in the
+// last place apart.
+inline std::vector<NamedPlacement> originAndTwoSlantedFarOut() {
+    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
+    return {
+        {"at the origin", ZkGeMatrix3d::kIdentity},
+        {"turned 0.7 about (1,2,3) and placed at (1e6,-7e5,3e5)",
+         ZkGeMatrix3d::translation({1e6, -7e5, 3e5}) * ZkGeMatrix3d::rotation(0.7, slant)},
+        {"turned -2.1 about (1,2,3) and placed at (-3e6,1e7,0.5)",
+         ZkGeMatrix3d::translation({-3e6, 1e7, 0.5}) * ZkGeMatrix3d::rotation(-2.1, slant)},
+    };
+}

@@ -151,18 +151,8 @@ const ZkGePoint3d kEquallyNearTheElbowsEnds[] = {
 // as turned about a slant and placed a million out, where the two distances come out of the
 // rounding of the carried points a few units in the last place apart.
 TEST(TevbImpFitting, TheFirstOfEquallyNearConnectionsIsTheNearestWhereverTheFittingStands) {
-    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
-    struct Case {
-        const char* what;
-        ZkGeMatrix3d m;
-    } cases[] = {
-        {"at the origin", ZkGeMatrix3d::kIdentity},
-        {"turned 0.7 about (1,2,3) and placed at (1e6,-7e5,3e5)",
-         ZkGeMatrix3d::translation({1e6, -7e5, 3e5}) * ZkGeMatrix3d::rotation(0.7, slant)},
-        {"turned -2.1 about (1,2,3) and placed at (-3e6,1e7,0.5)",
-         ZkGeMatrix3d::translation({-3e6, 1e7, 0.5}) * ZkGeMatrix3d::rotation(-2.1, slant)},
-    };
-    for (const Case& c : cases) {
+    const std::vector<NamedPlacement> cases = originAndTwoSlantedFarOut();
+    for (const NamedPlacement& c : cases) {
         for (const ZkGePoint3d& at : kEquallyNearTheElbowsEnds) {
             SCOPED_TRACE(::testing::Message()
                          << c.what << ", asked at (" << at.x << "," << at.y << "," << at.z << ")");

@@ -530,22 +530,12 @@ ZkGePoint3d ductMiddle() {
 // turned about a slant and placed a million out, where the two distances come out of the
 // rounding of the carried points a few units in the last place apart.
 TEST(RunFamilies, TheFirstOfEquallyNearEndsIsTheNearestConnectorWhereverTheRunStands) {
-    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
-    struct Case {
-        const char* what;
-        ZkGeMatrix3d m;
-    } cases[] = {
-        {"at the origin", ZkGeMatrix3d::kIdentity},
-        {"turned 0.7 about (1,2,3) and placed at (1e6,-7e5,3e5)",
-         ZkGeMatrix3d::translation({1e6, -7e5, 3e5}) * ZkGeMatrix3d::rotation(0.7, slant)},
-        {"turned -2.1 about (1,2,3) and placed at (-3e6,1e7,0.5)",
-         ZkGeMatrix3d::translation({-3e6, 1e7, 0.5}) * ZkGeMatrix3d::rotation(-2.1, slant)},
-    };
+    const std::vector<NamedPlacement> cases = originAndTwoSlantedFarOut();
     // The run's middle and other points of the plane across it there.
     const ZkGePoint3d middle = ductMiddle();
     const ZkGePoint3d end = middle + (middle - ZkGePoint3d::kOrigin);
     const ZkGeVector3d across[] = {{0, 0, 0}, {0, 3, 0}, {0, -2, 4}, {0, 7.25, -0.5}};
-    for (const Case& c : cases) {
+    for (const NamedPlacement& c : cases) {
         for (const ZkGeVector3d& v : across) {
             const ZkGePoint3d at = middle + v;
             SCOPED_TRACE(::testing::Message()

@@ -979,20 +979,10 @@ std::pair<int32_t, ZkGePoint3d> nearestOfCarriedLine(const ZkGeMatrix3d& m, cons
 // origin as turned about a slant and placed a million out, where the two distances come out of
 // the rounding of the carried points a few units in the last place apart.
 TEST(SchematicLine, TheFirstOfEquallyNearEndsIsTheNearestConnectorWhereverTheLineStands) {
-    const ZkGeVector3d slant = ZkGeVector3d(1, 2, 3).normal();
-    struct Case {
-        const char* what;
-        ZkGeMatrix3d m;
-    } cases[] = {
-        {"at the origin", ZkGeMatrix3d::kIdentity},
-        {"turned 0.7 about (1,2,3) and placed at (1e6,-7e5,3e5)",
-         ZkGeMatrix3d::translation({1e6, -7e5, 3e5}) * ZkGeMatrix3d::rotation(0.7, slant)},
-        {"turned -2.1 about (1,2,3) and placed at (-3e6,1e7,0.5)",
-         ZkGeMatrix3d::translation({-3e6, 1e7, 0.5}) * ZkGeMatrix3d::rotation(-2.1, slant)},
-    };
+    const std::vector<NamedPlacement> cases = originAndTwoSlantedFarOut();
     // The line's middle and other points of the plane across it there.
     const ZkGePoint3d across[] = {{5, 0, 0}, {5, 3, 0}, {5, -2, 4}, {5, 7.25, -0.5}};
-    for (const Case& c : cases) {
+    for (const NamedPlacement& c : cases) {
         for (const ZkGePoint3d& at : across) {
             SCOPED_TRACE(::testing::Message()
                          << c.what << ", asked at (" << at.x << "," << at.y << "," << at.z << ")");
