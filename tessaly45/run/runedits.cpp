@@ -84,7 +84,11 @@ Zkad::ErrorStatus TevbDbSegment::rebuildOnCurve(std::unique_ptr<ZkGeCurve3d> cur
         origin = s;
         x = d;
         if (std::fabs(d.dotProduct(n)) <= 1e-8) {
-            z = n;
+            // The normal stands across the line, though a direction taken from points far from
+            // the origin may lean off it by far more than the frame's squareness check allows
+            // (some 1e-10 at a million over half a unit): the normal is squared to the line, or
+            // the coordinate system would be refused and the run left where it was.
+            z = d.isPerpendicularTo(n) ? n : (n - d * d.dotProduct(n)).normal();
         } else {
             // The normal given is not across the line: a perpendicular of the line serves.
             const ZkGeVector3d y = d.perpVector();

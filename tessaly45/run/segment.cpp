@@ -620,8 +620,11 @@ Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
             // An arc turning against the run's normal is laid as the same arc about the normal,
             // from the end round to the start, and marked reversed, so that the run still
             // starts at its start (as a rebuild on a curve lays it); unmarked, its two ends
-            // would change places.
-            const bool reversed = arc.normal().isEqualTo(-runNormal);
+            // would change places. The arc's normal comes from differences of its three points,
+            // which far from the origin carry the rounding of their coordinates (some 1e-10 at
+            // half a million over a unit chord), so it is told by the side of the run's plane
+            // it points to, not by equality within the vector tolerance.
+            const bool reversed = arc.normal().dotProduct(runNormal) < 0.0;
             if (reversed) arc.reverseParam();
             ZkGeInterval interval;
             arc.getInterval(interval);

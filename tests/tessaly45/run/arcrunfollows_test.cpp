@@ -61,6 +61,16 @@ struct ArcCase {
     ZkGeVector3d shiftStart, shiftEnd; // how far the two joined ducts move, in the arc's plane
 };
 
+// The arc of `radius` turning by `turn` about `up` (right: the other way round) from the up
+// direction's perpendicular, its two joined ducts moving a twentieth of the radius along that
+// perpendicular and across it, in the arc's plane.
+ArcCase inPlane(const ZkGeVector3d& up, bool right, double radius, double turn,
+                const ZkGePoint3d& centre) {
+    const ZkGeVector3d u = up.perpVector().normal(), v = up.crossProduct(u).normal();
+    const double shift = radius / 20;
+    return {centre, right ? -up : up, u, up, radius, turn, u * shift, v * shift};
+}
+
 // The arc run joined at its start to the end of one line duct and at its end to the start of
 // another, the two moved by their shifts and the arc run's ends then following them (twice, as a
 // second close would): where its ends and middle are before and after.
@@ -158,6 +168,27 @@ TEST(ArcRunFollows, TheEndsStayOnTheirOwnConnectorsWhicheverWayTheArcTurns) {
     }
 }
 
+// Arcs of about a unit's radius in slanting planes half a million and a million out, where the
+// points the arc is laid through carry rounding of some 1e-10 in each coordinate.
+TEST(ArcRunFollows, TheEndsStayOnTheirOwnConnectorsFarOutOnASmallArc) {
+    struct Row {
+        const char* name;
+        ArcCase c;
+    } rows[] = {
+        {"right, radius 1, half a million out",
+         inPlane({-0.48336050496315164, 0.77466794597879318, 0.40774035330681263}, true, 1.0,
+                 2.2142764562954449,
+                 {-478310.95010042191, 659103.31346094608, 190437.71736323833})},
+        {"left, radius 0.51, a million out",
+         inPlane({-0.59124298730866598, -0.76978322197864357, -0.24055253297045806}, false,
+                 0.50760803913926045, kPi / 3, {-1e6, -1e6, -1e6})},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        expectFollowed(r.c, follow(r.c));
+    }
+}
+
 // Any arc in any plane, turning either way about its run's up direction, out to 1e6: the ends
 // follow their own connectors.
 RC_GTEST_PROP(ArcRunFollowsProperty, TheEndsStayOnTheirOwnConnectorsWherever, ()) {
@@ -166,9 +197,8 @@ RC_GTEST_PROP(ArcRunFollowsProperty, TheEndsStayOnTheirOwnConnectorsWherever, ()
     const double radius = *roundOr({1, 10, 250}, between(0.5, 500, true));
     const double turn = *roundOr({kPi / 2, kPi, kPi / 3}, between(0.2, 1.8 * kPi));
     const ZkGePoint3d centre(*coordinate(), *coordinate(), *coordinate());
-    const ZkGeVector3d u = normal.perpVector().normal(), v = normal.crossProduct(u).normal();
-    const double shift = radius / 20;
-    ArcCase c{centre, right ? -normal : normal, u, normal, radius, turn, u * shift, v * shift};
+    const ArcCase c = inPlane(normal, right, radius, turn, centre);
+    const ZkGeVector3d u = c.reference;
     RC_TAG(right ? "right" : "left");
     const Followed f = follow(c);
     const double tol = tolAt(centre, radius) * 10;

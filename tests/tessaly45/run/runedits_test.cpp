@@ -70,6 +70,25 @@ TEST(TevbRunEdits, RebuildTakesLinesAndArcsAndRefusesAZeroLine) {
     expectNear(endOf(duct), {0, 10, 0});
 }
 
+// An up direction that stands across the line within 1e-8 but leans off it by more than the
+// frame's squareness check allows, as a direction taken from points a million out does: the run
+// is still rebuilt on the line, about the up direction squared to it; one exactly across is kept.
+TEST(TevbRunEdits, RebuildTakesALineUnderAnUpDirectionLeaningSlightlyOffIt) {
+    const ZkGePoint3d s(-1e6, -1e6, -1e6), e(-1e6 + 0.5, -1e6, -1e6);
+    for (const double lean : {0.0, 5e-10, 5e-9}) {
+        SCOPED_TRACE(lean);
+        const ZkGeVector3d up = ZkGeVector3d(lean, 0, 1).normal();
+        TevbDbDuct duct;
+        ASSERT_EQ(duct.rebuildOnCurve(std::make_unique<ZkGeLineSeg3d>(s, e), up), Zkad::eOk);
+        expectNear(startOf(duct), s, 1e-8);
+        expectNear(endOf(duct), e, 1e-8);
+        const ZkGeVector3d n = duct.getImpForRead()->normal();
+        EXPECT_LE(std::fabs(n.dotProduct(ZkGeVector3d::kXAxis)), 1e-12);
+        EXPECT_NEAR(n.dotProduct(up), 1.0, 1e-12);
+        if (lean == 0.0) EXPECT_TRUE(n == up);
+    }
+}
+
 TEST(TevbRunEdits, EditsKeepArcsArcs) {
     TevbDbDuct duct;
     ASSERT_EQ(duct.rebuildOnCurve(quarterArc(), ZkGeVector3d::kZAxis), Zkad::eOk);
