@@ -4,6 +4,7 @@
 #include "support/drawing.h"
 #include "support/fittingdefs.h"
 #include "support/filing.h"
+#include "support/nearestcarried.h"
 #include "support/rigidmotions.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
@@ -131,15 +132,7 @@ std::pair<int32_t, ZkGePoint3d> nearestOfCarriedElbow(const ZkGeMatrix3d& m,
                                                       const ZkGePoint3d& at) {
     TestDrawing d;
     const ZkDbObjectId id = addFitting(d, addElbow(d));
-    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
-    if (!m.isEqualTo(ZkGeMatrix3d::kIdentity)) EXPECT_EQ(fitting->transformBy(m), Zkad::eOk);
-    ZkGePoint3d point;
-    int32_t number = 0;
-    ZkDbObjectId system, profile;
-    ZkGeVector3d direction;
-    EXPECT_EQ(fitting->getNearestConnector(m * at, point, number, system, profile, direction),
-              Zkad::eOk);
-    return {number, point};
+    return nearestConnectorCarried<TevbDbFitting>(id, m, at);
 }
 
 // Points equally near the elbow's two connections, (-10,0,0) and (0,10,0): its corner and others

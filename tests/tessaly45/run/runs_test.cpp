@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "support/ducts.h"
+#include "support/nearestcarried.h"
 #include "support/rigidmotions.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -503,15 +504,7 @@ TEST(RunFamilies, ATrayWithoutSpacingListsTheAnnotationScale) {
 std::pair<int32_t, ZkGePoint3d> nearestOfCarriedDuct(const ZkGeMatrix3d& m, const ZkGePoint3d& at) {
     TestDrawing d;
     const ZkDbObjectId id = addDuct(d);
-    ZkDbObjectPointer<TevbDbDuct> duct(id, ZkDb::kForWrite);
-    if (!m.isEqualTo(ZkGeMatrix3d::kIdentity)) EXPECT_EQ(duct->transformBy(m), Zkad::eOk);
-    ZkGePoint3d point;
-    int32_t index = 0;
-    ZkDbObjectId system, profile;
-    ZkGeVector3d direction;
-    EXPECT_EQ(duct->getNearestConnector(m * at, point, index, system, profile, direction),
-              Zkad::eOk);
-    return {index, point};
+    return nearestConnectorCarried<TevbDbDuct>(id, m, at);
 }
 
 // The middle of that duct at the origin, between its connectors 1 at the origin and 2 on X.

@@ -7,6 +7,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/nearestcarried.h"
 #include "support/rigidmotions.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -962,15 +963,7 @@ std::pair<int32_t, ZkGePoint3d> nearestOfCarriedLine(const ZkGeMatrix3d& m, cons
     EXPECT_EQ(tevSetDefaultsIfWritable(drawn.get(), d.get()), Zkad::eOk);
     EXPECT_EQ(drawn->updateEndMarks(), Zkad::eOk);
     const ZkDbObjectId id = d.appendToModelSpace(drawn.release());
-    ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForWrite);
-    if (!m.isEqualTo(ZkGeMatrix3d::kIdentity)) EXPECT_EQ(s->transformBy(m), Zkad::eOk);
-    ZkGePoint3d point;
-    int32_t number = 0;
-    ZkDbObjectId system, profile;
-    ZkGeVector3d direction;
-    EXPECT_EQ(s->getNearestConnector(m * at, point, number, system, profile, direction),
-              Zkad::eOk);
-    return {number, point};
+    return nearestConnectorCarried<TevbDbSchematic>(id, m, at);
 }
 
 } // namespace
