@@ -9,6 +9,9 @@
 #include <rapidcheck.h>
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -61,4 +64,39 @@ inline rc::Gen<ZkGeVector3d> planeNormal() {
                                 {r, r, 0},
                                 {0, 0.6, 0.8},
                                 {s, -s, s}});
+}
+
+// An arc in any plane, either way round its normal, about a centre out to 1e7 from the origin,
+// with the up direction of a piece drawn on it (its normal or the opposite), as the box
+// properties of path pieces draw them; its description for the log, and the tolerance a box of
+// it holds its points to (the corners carry the rounding of the coordinates, the arc's points
+// that of its radius).
+struct GeneratedArc {
+    ZkGePoint3d centre;
+    ZkGeVector3d normal, up, start;
+    double radius = 0.0, angle = 0.0;
+
+    std::string text() const {
+        std::ostringstream out;
+        out << std::setprecision(17) << "centre (" << centre.x << ", " << centre.y << ", "
+            << centre.z << "), normal (" << normal.x << ", " << normal.y << ", " << normal.z
+            << "), up " << (up == normal ? "+" : "-") << ", radius " << radius << ", angle "
+            << angle;
+        return out.str();
+    }
+    double boxTolerance() const { return 1e-13 * centre.asVector().length() + 1e-9 * radius; }
+};
+
+// Draws a GeneratedArc (inside a property).
+inline GeneratedArc drawArcOutToTenMillion() {
+    const double q = M_PI / 2;
+    GeneratedArc a;
+    a.centre = ZkGePoint3d(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
+    a.normal = *planeNormal();
+    a.up = *rc::gen::element(a.normal, -a.normal);
+    a.radius = *roundOr({0.1, 1, 10, 100, 1000}, between(0.1, 1e4, true));
+    a.angle = *roundOr({q, 2 * q, 3 * q}, between(0.05, 4 * q - 0.05));
+    a.start = a.normal.perpVector().normal();
+    a.start.rotateBy(*roundOr({0.0, q, 2 * q, 3 * q}, between(0, 4 * q)), a.normal);
+    return a;
 }

@@ -322,30 +322,18 @@ TEST(TevbGeCurve, AnArcsBoxHoldsItInAnyPlane) {
 // Over generated arcs in any plane, turning either way, about centres out to 1e7 from the
 // origin: the piece's box holds its arc, and is 1e-5 thick where the arc lies level.
 RC_GTEST_PROP(TevbGeCurveBox, HoldsItsArcInAnyPlane, ()) {
-    const double q = M_PI / 2;
-    const ZkGePoint3d centre(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
-    const ZkGeVector3d normal = *planeNormal();
-    const ZkGeVector3d up = *rc::gen::element(normal, -normal);
-    const double radius = *roundOr({0.1, 1, 10, 100, 1000}, between(0.1, 1e4, true));
-    const double angle = *roundOr({q, 2 * q, 3 * q}, between(0.05, 4 * q - 0.05));
-    ZkGeVector3d start = normal.perpVector().normal();
-    start.rotateBy(*roundOr({0.0, q, 2 * q, 3 * q}, between(0, 4 * q)), normal);
-    RC_LOG() << std::setprecision(17) << "centre (" << centre.x << ", " << centre.y << ", "
-             << centre.z << "), normal (" << normal.x << ", " << normal.y << ", " << normal.z
-             << "), up " << (up == normal ? "+" : "-") << ", radius " << radius << ", angle "
-             << angle << "\n";
+    const GeneratedArc a = drawArcOutToTenMillion();
+    RC_LOG() << a.text() << "\n";
+    const ZkGePoint3d& centre = a.centre;
     TevbGeCurve piece;
     std::unique_ptr<ZkGeCurve3d> arc =
-        std::make_unique<ZkGeCircArc3d>(centre, normal, start, radius, 0.0, angle);
-    RC_ASSERT(piece.setPathFromCurve(arc, up) == Zkad::eOk);
+        std::make_unique<ZkGeCircArc3d>(centre, a.normal, a.start, a.radius, 0.0, a.angle);
+    RC_ASSERT(piece.setPathFromCurve(arc, a.up) == Zkad::eOk);
     ZkGeBoundBlock3d box;
     RC_ASSERT(piece.getBoundBlock(box) == Zkad::eOk);
-    // The box's corners carry the rounding of the coordinates, and the arc's points that of
-    // its radius.
-    const double tol = 1e-13 * centre.asVector().length() + 1e-9 * radius;
     for (const ZkGePoint3d& p : pointsAlong(*piece.makeGeCurve()))
-        RC_ASSERT(boxHolds(box, p, tol));
-    if (normal.isParallelTo(ZkGeVector3d::kZAxis)) {
+        RC_ASSERT(boxHolds(box, p, a.boxTolerance()));
+    if (a.normal.isParallelTo(ZkGeVector3d::kZAxis)) {
         const double thick = box.getMaxPoint().z - box.getMinPoint().z;
         RC_LOG() << "level, " << thick << " thick\n";
         RC_ASSERT(std::fabs(thick - 1e-5) <= 1e-9 + 1e-15 * std::fabs(centre.z));

@@ -865,30 +865,19 @@ TEST(TevbGeCurveSweep, APathOnlyBoxHoldsItsArcInAnyPlane) {
 // Over generated arcs in any plane, either way round, out to 1e7 from the origin: the box of a
 // sweep boxed by its path alone holds the path.
 RC_GTEST_PROP(TevbGeCurveSweepPathOnlyBox, HoldsItsArc, ()) {
-    const double q = M_PI / 2;
-    const ZkGePoint3d centre(*coordinate(1e7), *coordinate(1e7), *coordinate(1e7));
-    const ZkGeVector3d normal = *planeNormal();
-    const ZkGeVector3d up = *rc::gen::element(normal, -normal);
-    const double radius = *roundOr({0.1, 1, 10, 100, 1000}, between(0.1, 1e4, true));
-    const double angle = *roundOr({q, 2 * q, 3 * q}, between(0.05, 4 * q - 0.05));
-    ZkGeVector3d start = normal.perpVector().normal();
-    start.rotateBy(*roundOr({0.0, q, 2 * q, 3 * q}, between(0, 4 * q)), normal);
+    const GeneratedArc a = drawArcOutToTenMillion();
     const PathOnly how =
         *rc::gen::element(PathOnly::kNoProfile, PathOnly::kNoVolume, PathOnly::kUnplaced);
-    RC_LOG() << std::setprecision(17) << "centre (" << centre.x << ", " << centre.y << ", "
-             << centre.z << "), normal (" << normal.x << ", " << normal.y << ", " << normal.z
-             << "), up " << (up == normal ? "+" : "-") << ", radius " << radius << ", angle "
-             << angle << ", " << describe(how) << "\n";
+    RC_LOG() << a.text() << ", " << describe(how) << "\n";
     TevbGeCurveSweep s;
     std::unique_ptr<ZkGeCurve3d> arc =
-        std::make_unique<ZkGeCircArc3d>(centre, normal, start, radius, 0.0, angle);
-    RC_ASSERT(s.setPathFromCurve(arc, up) == Zkad::eOk);
+        std::make_unique<ZkGeCircArc3d>(a.centre, a.normal, a.start, a.radius, 0.0, a.angle);
+    RC_ASSERT(s.setPathFromCurve(arc, a.up) == Zkad::eOk);
     makePathOnly(s, how);
     ZkGeBoundBlock3d box;
     RC_ASSERT(s.getBoundBlock(box) == Zkad::eOk);
-    const double tol = 1e-13 * centre.asVector().length() + 1e-9 * radius;
     for (const ZkGePoint3d& p : pointsAlong(*s.makeGeCurve()))
-        RC_ASSERT(boxHolds(box, p, tol));
+        RC_ASSERT(boxHolds(box, p, a.boxTolerance()));
 }
 
 } // namespace geometry_curvesweep_test
