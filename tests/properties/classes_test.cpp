@@ -2,6 +2,7 @@
 // members its generator (properties/members.h) draws: a case per class and property, each a
 // RapidCheck property run with RC_PARAMS (ctest: a fixed seed and a bounded count).
 
+#include "properties/members.h"
 #include "properties/properties.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,8 @@ TEST_P(Generated, NothingChangesWhatShouldNot) {
 }
 
 TEST_P(Generated, ReversedIsTheSameSolidAndMirroredTheMirrorImage) {
+    if (!propDrawsMirroredOrReversed(GetParam()))
+        GTEST_SKIP() << "not run: the class's generator draws no member reversed or mirrored";
     EXPECT_TRUE(rc::check(GetParam() + " mirrored and reversed",
                           [cls = GetParam()] { propCheckMirrorAndReverse(cls); }));
 }

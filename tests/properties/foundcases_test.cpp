@@ -8,6 +8,7 @@
 #include "support/sampleclasses.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
@@ -444,22 +445,21 @@ TEST(PropertiesFound, ElbowsFarFromTheOriginDrawAgainWhatTheyDrew) {
 // seen nearly edge-on is a sliver thinner than the outline's merge tolerance, and its merges fell
 // otherwise: the elbow's outline of 328 points came back with 327, 2.4e-3 off.
 TEST(PropertiesFound, ThinFittingsFarOutSavedAndOpenedAgainHatchWhatTheyHatched) {
-    const PropMember elbow = propElbow("TevbDbDuctFitting", 0.1, 0.10000000085777981,
-                                       {ZkGeVector3d::kZAxis, 0.0, 1000.0, 2.0, false},
-                                       3.9164316673962776);
+    const PropMember elbow =
+        propElbow("TevbDbDuctFitting", 0.1, 0.10000000085777981,
+                  {ZkGeVector3d::kZAxis, 0.0, 1000.0, 2.0, false}, 3.9164316673962776);
     EXPECT_TRUE(holds([&] {
-        propCheckUnchangedOf(
-            elbow, {M_PI, ZkGeVector3d::kXAxis, ZkGeVector3d(-1e7, -1e7, 0)},
-            {0.7, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(0, -1e7, -1e7)});
+        propCheckUnchangedOf(elbow, {M_PI, ZkGeVector3d::kXAxis, ZkGeVector3d(-1e7, -1e7, 0)},
+                             {0.7, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(0, -1e7, -1e7)});
     }));
     const PropMember tee = propTee("TevbDbDuctFitting", 0.1, 0.1, 955.38640384920893, 0.7);
     EXPECT_TRUE(holds([&] {
-        propCheckUnchangedOf(tee,
-                             {1.1703344634137277e-08,
-                              ZkGeVector3d(-0.57735028532060595, -0.57735028532060595,
-                                           -0.57735023692766407),
-                              ZkGeVector3d(-1e7, -1e7, -8890928.5)},
-                             {0.0, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, -1e7, -1e7)});
+        propCheckUnchangedOf(
+            tee,
+            {1.1703344634137277e-08,
+             ZkGeVector3d(-0.57735028532060595, -0.57735028532060595, -0.57735023692766407),
+             ZkGeVector3d(-1e7, -1e7, -8890928.5)},
+            {0.0, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, -1e7, -1e7)});
     }));
 }
 
@@ -482,8 +482,7 @@ TEST(PropertiesFound, SmoothFlexiblePipeBoxHoldsTheBulgeOfItsSpline) {
 // with insulation 0.794, placed unturned (a turn of 0 about (-1,-1,-1)) and moved to
 // (-1e7,0,-1e7): its body with its shells is the canonical one carried, face for face.
 TEST(PropertiesFound, SmoothInsulatedFlexiblePipeMovedFarOutIsTheCanonicalOneCarried) {
-    const PropPlacement at{0.0, ZkGeVector3d(-1, -1, -1).normal(),
-                           ZkGeVector3d(-1e7, 0, -1e7)};
+    const PropPlacement at{0.0, ZkGeVector3d(-1, -1, -1).normal(), ZkGeVector3d(-1e7, 0, -1e7)};
     EXPECT_TRUE(holds([&] {
         propCheckPlacementOf(
             propChainMember("TevbDbPipeFlex",
@@ -617,16 +616,15 @@ TEST(PropertiesFound, SmoothLinedFlexibleDuctMovedFarOutHatchesTheCanonicalOutli
 // 1797528577).
 TEST(PropertiesFound, AShortSteepRunFarOutMovedUndoneAndRedoneDrawsWhatItDrewInPlan) {
     const PropPlacement at{
-        0.5,
-        ZkGeVector3d(-0.75538257071989157, -0.52067191729505491, 0.39786671938338791),
+        0.5, ZkGeVector3d(-0.75538257071989157, -0.52067191729505491, 0.39786671938338791),
         ZkGeVector3d(-8388608, -1e7, -1e7)};
     const PropPlacement away{0.7, ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, -1e7)};
     for (const char* cls : {"TevbDbCableTray", "TevbDbDuct"}) {
         SCOPED_TRACE(cls);
         EXPECT_TRUE(holds([&] {
-            propCheckUnchangedOf(propStraightRun(cls, 20, 0.1, -ZkGeVector3d::kZAxis,
-                                                 0.23929349857302512),
-                                 at, away);
+            propCheckUnchangedOf(
+                propStraightRun(cls, 20, 0.1, -ZkGeVector3d::kZAxis, 0.23929349857302512), at,
+                away);
         }));
     }
 }
@@ -660,10 +658,14 @@ TEST(PropertiesFound, SlantedDuctsMovedFarOutHatchTheCanonicalOutlineCarried) {
         PropPlacement at;
     };
     const Case cases[] = {
-        {1000, 0.10000000000000001, 0.10000000000000001,
+        {1000,
+         0.10000000000000001,
+         0.10000000000000001,
          ZkGeVector3d(0.2672612419124244, 0.53452248382484879, 0.80178372573727319),
          {0.0, ZkGeVector3d::kXAxis, ZkGeVector3d(0, -1e7, -1e7)}},
-        {0.25, 0.10000000000000001, 10,
+        {0.25,
+         0.10000000000000001,
+         10,
          ZkGeVector3d(-0.57735026918962584, -0.57735026918962584, -0.57735026918962584),
          {0.0, -ZkGeVector3d::kZAxis, ZkGeVector3d(-1e7, -1e7, 0)}},
     };
@@ -711,3 +713,44 @@ RC_GTEST_PROP(PropertiesFound, AShortRunSeenEndOnDrawsItsEndSymbolHoweverItGotTh
 
 } // namespace foundcases_test
 
+namespace foundcases_test {
+
+namespace {
+
+ZkGeMatrix3d mirrorInTheDiagonal() {
+    ZkGeMatrix3d m;
+    m.setToMirroring(ZkGePlane(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 1, 0).normal()));
+    return m;
+}
+
+} // namespace
+
+// Found by the command sequences, not mended yet (run by PROPERTIES_ALL=1 and
+// --gtest_also_run_disabled_tests): the isometric riser mirrored in one command and mirrored
+// back in the next; each valve refuses the mirror (150), its line takes both, and the valve is
+// then drawn at its line's start, 9 from where it stood.
+TEST(PropertiesFound, DISABLED_AValveStaysOnItsLineMirroredAndBack) {
+    EXPECT_TRUE(holds([] {
+        propCheckThereAndBackOf(propSampleMember("TevbDbSchematicSymbol"), PropPlacement(),
+                                mirrorInTheDiagonal(), "mirrored in the diagonal and back");
+    }));
+}
+
+// The riser diagram mirrored and mirrored back: the part that breaks its line refuses the
+// mirror, and the line is then drawn unbroken through it.
+TEST(PropertiesFound, DISABLED_ARiserLineStaysBrokenByItsPartMirroredAndBack) {
+    EXPECT_TRUE(holds([] {
+        propCheckThereAndBackOf(propSampleMember("TevbDbSchematic"), PropPlacement(),
+                                mirrorInTheDiagonal(), "mirrored in the diagonal and back");
+    }));
+}
+
+// A sample's spaces erased in one command and un-erased in the next answer as the spaces made
+// fresh, each in a drawing of its own while another is open.
+TEST(PropertiesFound, TheSampleSpacesErasedAndUnerasedAreTheSpacesMadeFresh) {
+    for (const char* cls : {"TevbDbESpace", "TevbDbEZone"})
+        EXPECT_TRUE(holds([cls] { propCheckErasedAndUnerasedOf(propSampleMember(cls), {}); }))
+            << cls;
+}
+
+} // namespace foundcases_test

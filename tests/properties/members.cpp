@@ -46,6 +46,22 @@ void moveEverything(ZkDbDatabase* db, const ZkGeMatrix3d& m) {
     }
 }
 
+// Places the member's own coordinate system where at carries it, through its placement setters
+// (its normal, its turn about the normal, its location), as a user draws the member where it
+// stands rather than moving it there. at is a rigid motion.
+template <class Imp> void standAt(Imp* imp, const ZkGeMatrix3d& at) {
+    if (at.isEqualTo(ZkGeMatrix3d::kIdentity)) return;
+    const ZkGeMatrix3d to = at * imp->coordSystem();
+    const ZkGeVector3d x = to.getCsXAxis().normal();
+    RC_ASSERT(imp->setNormal(to.getCsZAxis().normal()) == Zkad::eOk);
+    RC_ASSERT(imp->setRotation(0.0) == Zkad::eOk);
+    const ZkGeMatrix3d unturned = imp->coordSystem();
+    const ZkGeVector3d x0 = unturned.getCsXAxis().normal();
+    const ZkGeVector3d y0 = unturned.getCsYAxis().normal();
+    RC_ASSERT(imp->setRotation(std::atan2(x.dotProduct(y0), x.dotProduct(x0))) == Zkad::eOk);
+    RC_ASSERT(imp->setLocation(to.getCsOrigin()) == Zkad::eOk);
+}
+
 std::string number(double v) {
     std::ostringstream out;
     out.precision(17);
@@ -132,7 +148,9 @@ std::unique_ptr<ZkGeCurve3d> arcFromOrigin(const PropArc& a, bool mirrored = fal
     return c;
 }
 
-template <class Run> ZkDbObjectId addRun(ZkDbDatabase* db, const RunValues& v, bool backwards) {
+template <class Run>
+ZkDbObjectId addRun(ZkDbDatabase* db, const RunValues& v, bool backwards,
+                    const ZkGeMatrix3d& at = ZkGeMatrix3d::kIdentity) {
     auto* run = new Run;
     RC_ASSERT(run->setDatabaseDefaults(db) == Zkad::eOk);
     tevSetDefaultsIfWritable(run, db);
@@ -153,6 +171,7 @@ template <class Run> ZkDbObjectId addRun(ZkDbDatabase* db, const RunValues& v, b
     }
     RC_ASSERT(imp->setInsulationThickness(v.insulation) == Zkad::eOk);
     RC_ASSERT(imp->setLiningThickness(v.lining) == Zkad::eOk);
+    standAt(imp, at);
     run->syncConnectionComponents(run->getStyleId(), 0);
     return sampleAppend(db, run);
 }
@@ -162,10 +181,7 @@ template <class Run> rc::Gen<PropMember> runs(const char* cls, bool thicknesses)
         PropMember m;
         m.cls = cls;
         m.text = std::string(cls) + ", " + v.describe();
-        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-            addRun<Run>(db, v, false);
-            moveEverything(db, at);
-        };
+        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) { addRun<Run>(db, v, false, at); };
         m.reversed = [v](ZkDbDatabase* db) { addRun<Run>(db, v, true); };
         return m;
     });
@@ -231,7 +247,8 @@ ZkDbObjectId addDefinition(ZkDbDatabase* db, const FittingValues& v, bool mirror
 }
 
 template <class Fitting>
-ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored, double rotation) {
+ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored, double rotation,
+                        const ZkGeMatrix3d& at = ZkGeMatrix3d::kIdentity) {
     const ZkDbObjectId def = addDefinition(db, v, mirrored);
     RC_ASSERT(!def.isNull());
     auto* fitting = new Fitting;
@@ -257,12 +274,14 @@ ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored,
         RC_ASSERT(imp->setTakeoffDefinitionId(takeoff) == Zkad::eOk);
     }
     imp->setRotation(rotation);
+    standAt(imp, at);
     return sampleAppend(db, fitting);
 }
 
 template <class Fitting>
-ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored) {
-    return addFitting<Fitting>(db, v, mirrored, v.rotation);
+ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored,
+                        const ZkGeMatrix3d& at = ZkGeMatrix3d::kIdentity) {
+    return addFitting<Fitting>(db, v, mirrored, v.rotation, at);
 }
 
 template <class Fitting> rc::Gen<PropMember> fittings(const char* cls) {
@@ -271,8 +290,7 @@ template <class Fitting> rc::Gen<PropMember> fittings(const char* cls) {
         m.cls = cls;
         m.text = std::string(cls) + ", " + v.describe();
         m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-            addFitting<Fitting>(db, v, false);
-            moveEverything(db, at);
+            addFitting<Fitting>(db, v, false, at);
         };
         if (v.kind == 0) {
             // An elbow turning the other way is the elbow mirrored in the XZ plane of the
@@ -523,10 +541,7 @@ PropMember ductOrTrayRun(const std::string& cls, const RunValues& v) {
         PropMember m;
         m.cls = cls;
         m.text = cls + ", " + v.describe();
-        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) {
-            addRun<Run>(db, v, false);
-            moveEverything(db, at);
-        };
+        m.build = [v](ZkDbDatabase* db, const ZkGeMatrix3d& at) { addRun<Run>(db, v, false, at); };
         m.reversed = [v](ZkDbDatabase* db) { addRun<Run>(db, v, true); };
         return m;
     };
@@ -575,6 +590,15 @@ PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc&
 PropMember propElbow(const std::string& cls, double width, double height, const PropArc& path,
                      double rotation) {
     return fittingMember(cls, {0, width, height, 0.0, path, 10.0, rotation});
+}
+
+bool propDrawsMirroredOrReversed(const std::string& cls) {
+    static const char* const kDrawn[] = {
+        "TevbDbDuct",        "TevbDbPipe",        "TevbDbCableTray",        "TevbDbConduit",
+        "TevbDbDuctFitting", "TevbDbPipeFitting", "TevbDbCableTrayFitting", "TevbDbConduitFitting"};
+    for (const char* c : kDrawn)
+        if (cls == c) return true;
+    return false;
 }
 
 std::vector<std::string> propGeneratedClasses() {

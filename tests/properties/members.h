@@ -87,5 +87,8 @@ PropMember propDuctElbowWithATakeoff(double width, double height, const PropArc&
 // TevbDbConduitFitting) of a width x height section along the arc, turned about Z by rotation.
 PropMember propElbow(const std::string& cls, double width, double height, const PropArc& path,
                      double rotation);
+// Whether the generator of the class draws members reversed or mirrored (runs along their path
+// reversed, elbows turning the other way); the mirror property is not run for the others.
+bool propDrawsMirroredOrReversed(const std::string& cls);
 // The classes propMemberOf draws, in the table's order.
 std::vector<std::string> propGeneratedClasses();

@@ -11,12 +11,15 @@
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/plane.h"
 
 #include <rapidcheck.h>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <rapidcheck/state.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -499,10 +502,9 @@ void propCheckUnchangedOf(const PropMember& member, const PropPlacement& p,
 
 void propCheckMirrorAndReverse(const std::string& cls) {
     const PropMember member = memberCase(cls);
-    if (!member.reversed && !member.mirrored) {
-        RC_TAG("neither reversed nor mirrored");
-        return;
-    }
+    // A case drawn neither way (a transition or a tee among the fittings) checks nothing: it is
+    // discarded, not counted as passed.
+    if (!member.reversed && !member.mirrored) RC_DISCARD("neither reversed nor mirrored");
     const std::vector<Query> queries{
         {"body", 0, {}}, {"box", 0, {}}, {"connection points and directions", 0, {}}};
     Built canonical;
@@ -567,4 +569,351 @@ void propCheckMirrorAndReverse(const std::string& cls) {
             ends.push_back(mirror(p));
         if (!samePointSets(got[2].points, ends)) RC_FAIL("mirrored: the connection points differ");
     }
+}
+
+// ---- What users do to members: generated sequences of commands (RapidCheck's state machines)
+//
+// The model is where the member stands (the placement it was built at, carried by every move,
+// turn and mirror since) with what undo and redo would take it back and forward to; the drawing
+// under test holds the member the commands ran on. After each command the member answers as the
+// same member made fresh where the model says it stands, in a drawing of its own: its draws in
+// each view kind its samples use (the views carried with it), its box, body and connection
+// points.
+
+namespace {
+
+struct SeqModel {
+    PropMember member;
+    ZkGeMatrix3d at; // where the member stands
+    // Where an undo or a redo takes it: the host undoes the last command only, and redoes the
+    // last undo only.
+    std::vector<ZkGeMatrix3d> undos;
+    std::vector<ZkGeMatrix3d> redos;
+    // The farthest placement the member went through: its coordinates' rounding stays with it.
+    ZkGeMatrix3d through;
+    bool turnsFreely = true; // false for a member turned about Z only or not at all
+};
+
+// The drawing under test and the member's handles in it.
+using SeqSut = Built;
+
+// What the sequences reached, a count a command, printed after each class's run.
+std::map<std::string, int>& seqReached() {
+    static std::map<std::string, int> reached;
+    return reached;
+}
+
+double reachOf(const ZkGeMatrix3d& m) {
+    return (m * ZkGePoint3d::kOrigin).asVector().length();
+}
+
+// The member as the model says it stands, against the same member made fresh there.
+void seqCheckFresh(const std::string& what, const SeqModel& s, SeqSut& sut) {
+    const std::vector<Query> queries = queriesFor(s.member);
+    Built fresh;
+    build(fresh, s.member, s.at);
+    carryUcs(fresh.drawing.get(), s.member, s.at);
+    RC_ASSERT(fresh.handles.size() == sut.handles.size());
+    const Answers want = ask(fresh.drawing.get(), fresh.handles, queries, s.at);
+    carryUcs(sut.drawing.get(), s.member, s.at);
+    const Answers got = ask(sut.drawing.get(), sut.handles, queries, s.at);
+    expectCarried(what + ", against the member made fresh there", want, got, queries,
+                  ZkGeMatrix3d::kIdentity, s.at, s.through);
+}
+
+using SeqCommand = rc::state::Command<SeqModel, SeqSut>;
+
+// A move and turn of everything in one command (transformBy), as a user's move, rotate or
+// 3D rotate; the placement drawn as members are placed.
+struct SeqMove : SeqCommand {
+    PropPlacement by;
+    explicit SeqMove(const SeqModel& s)
+        : by(s.turnsFreely ? *propPlacement() : *propPlanPlacement()) {
+        if (!s.turnsFreely && turnsOf(s.member).kind == Turns::kNone) by.angle = 0.0;
+        if (turnsOf(s.member).kind == Turns::kAboutZReadable) {
+            // Kept where a wire's pieces read the way they read (placementFor).
+            by.angle = 0.0;
+        }
+    }
+    void apply(SeqModel& s) const override {
+        s.undos = {s.at};
+        s.redos.clear();
+        s.at = by.matrix() * s.at;
+        if (reachOf(s.at) > reachOf(s.through)) s.through = s.at;
+    }
+    void run(const SeqModel& s, SeqSut& sut) const override {
+        ++seqReached()["move and turn"];
+        startCommand(sut.drawing.get());
+        transformEach(sut.drawing.get(), by.matrix());
+        seqCheckFresh("moved " + by.describe(), nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "move " << by.describe(); }
+};
+
+// A command and its inverse: moved and moved back, or mirrored in a plane and mirrored back,
+// each a command of its own: the member stands where it stood.
+struct SeqThereAndBack : SeqCommand {
+    ZkGeMatrix3d there;
+    std::string text;
+    SeqThereAndBack(const ZkGeMatrix3d& m, const std::string& what) : there(m), text(what) {}
+    explicit SeqThereAndBack(const SeqModel& s) {
+        if (*rc::gen::arbitrary<bool>()) {
+            // A mirror in the plane through a generated point normal to a generated direction.
+            const ZkGePoint3d on = *propPosition();
+            const ZkGeVector3d n = s.turnsFreely ? *propDirection() : *propPlanDirection();
+            there.setToMirroring(ZkGePlane(on, n));
+            text = "mirrored in the plane through " + propText(on) + " normal to " + propText(n) +
+                   " and back";
+        } else {
+            const PropPlacement by = SeqMove(s).by;
+            there = by.matrix();
+            text = "moved " + by.describe() + " and back";
+        }
+    }
+    void apply(SeqModel& s) const override {
+        s.undos.clear(); // the undo would take back the second command alone
+        s.redos.clear();
+        const ZkGeMatrix3d went = there * s.at;
+        if (reachOf(went) > reachOf(s.through)) s.through = went;
+    }
+    void run(const SeqModel& s, SeqSut& sut) const override {
+        const bool mirror = text.rfind("mirrored", 0) == 0;
+        ZkDbDatabase* db = sut.drawing.get();
+        // A member that cannot be mirrored refuses the transform (150) and stays as it was.
+        bool refused = false;
+        auto transform = [&](const ZkGeMatrix3d& m) {
+            startCommand(db);
+            for (const ZkDbObjectId& id : modelSpace(db)) {
+                ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+                if (!e) continue;
+                const Zkad::ErrorStatus es = e->transformBy(m);
+                refused = refused || es == Zkad::eTransformRefused;
+                RC_ASSERT(es == Zkad::eOk || es == Zkad::eNotApplicable ||
+                          (mirror && es == Zkad::eTransformRefused));
+            }
+        };
+        transform(there);
+        transform(there.inverse());
+        ++seqReached()[!mirror   ? "move and move back"
+                       : refused ? "mirror (refused)"
+                                 : "mirror and mirror back"];
+        db->setUndoRecording(false);
+        seqCheckFresh(text, nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << text; }
+};
+
+// Undo of the last command that moved the member.
+struct SeqUndo : SeqCommand {
+    explicit SeqUndo(const SeqModel&) {}
+    void checkPreconditions(const SeqModel& s) const override { RC_PRE(!s.undos.empty()); }
+    void apply(SeqModel& s) const override {
+        s.redos = {s.at};
+        s.at = s.undos.back();
+        s.undos.clear();
+    }
+    void run(const SeqModel& s, SeqSut& sut) const override {
+        ++seqReached()["undo"];
+        RC_ASSERT(sut.drawing.get()->undo() == Zkad::eOk);
+        seqCheckFresh("undone", nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "undo"; }
+};
+
+struct SeqRedo : SeqCommand {
+    explicit SeqRedo(const SeqModel&) {}
+    void checkPreconditions(const SeqModel& s) const override { RC_PRE(!s.redos.empty()); }
+    void apply(SeqModel& s) const override {
+        s.undos = {s.at};
+        s.at = s.redos.back();
+        s.redos.clear();
+    }
+    void run(const SeqModel& s, SeqSut& sut) const override {
+        ++seqReached()["redo"];
+        RC_ASSERT(sut.drawing.get()->redo() == Zkad::eOk);
+        seqCheckFresh("redone", nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "redo"; }
+};
+
+// Saved and opened again (a new session: nothing to undo).
+struct SeqSaveAndReopen : SeqCommand {
+    explicit SeqSaveAndReopen(const SeqModel&) {}
+    void apply(SeqModel& s) const override {
+        s.undos.clear();
+        s.redos.clear();
+    }
+    void run(const SeqModel& s, SeqSut& sut) const override {
+        ++seqReached()["save and reopen"];
+        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                           ("sequences_" + std::to_string(::getpid()) + ".vdw");
+        RC_ASSERT(loadedHost().saveDrawing(sut.drawing.get(), file.string()) == Zkad::eOk);
+        std::unique_ptr<ZkDbDatabase> reopened;
+        const Zkad::ErrorStatus opened = loadedHost().openDrawing(file.string(), reopened);
+        std::filesystem::remove(file);
+        RC_ASSERT(opened == Zkad::eOk);
+        loadedHost().closeDrawing(sut.drawing.db);
+        sut.drawing.db = std::move(reopened);
+        seqCheckFresh("saved and opened again", nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "save and reopen"; }
+};
+
+// Erased in one command, un-erased in the next (as an undo would not: the objects' own
+// un-erase).
+struct SeqEraseAndUnerase : SeqCommand {
+    explicit SeqEraseAndUnerase(const SeqModel&) {}
+    void apply(SeqModel& s) const override {
+        // Two commands: undoing either is not modelled, so undo starts afresh.
+        s.undos.clear();
+        s.redos.clear();
+    }
+    void run(const SeqModel& s, SeqSut& sut) const override {
+        ++seqReached()["erase and un-erase"];
+        ZkDbDatabase* db = sut.drawing.get();
+        const std::vector<ZkDbObjectId> ids = modelSpace(db);
+        startCommand(db);
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            if (e) RC_ASSERT(e->erase() == Zkad::eOk);
+        }
+        startCommand(db);
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite, true);
+            if (e) RC_ASSERT(e->erase(false) == Zkad::eOk);
+        }
+        db->setUndoRecording(false);
+        seqCheckFresh("erased and un-erased", nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "erase and un-erase"; }
+};
+
+// Copied in one command, the originals erased: the copies are the member from then on.
+struct SeqCopy : SeqCommand {
+    explicit SeqCopy(const SeqModel&) {}
+    void checkPreconditions(const SeqModel& s) const override { RC_PRE(s.member.sample.empty()); }
+    void apply(SeqModel& s) const override {
+        s.undos.clear();
+        s.redos.clear();
+    }
+    void run(const SeqModel& s, SeqSut& sut) const override {
+        ++seqReached()["copy, the original erased"];
+        ZkDbDatabase* db = sut.drawing.get();
+        ZkDbIdMapping copies;
+        const std::vector<ZkDbObjectId> ids = modelSpace(db);
+        zkdbSetWorkingDatabase(db);
+        db->setUndoRecording(false);
+        RC_ASSERT(db->deepCloneObjects(ids, db->modelSpaceId(), copies) == Zkad::eOk);
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            if (e) RC_ASSERT(e->erase() == Zkad::eOk);
+        }
+        for (uint64_t& h : sut.handles) {
+            ZkDbIdPair pair(db->getObjectId(h), ZkDbObjectId(), false);
+            RC_ASSERT(copies.compute(pair));
+            h = pair.value().handle();
+        }
+        seqCheckFresh("copied, the original erased", nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "copy, the original erased"; }
+};
+
+// Written into a new drawing (a write-block of the member with what it needs): the drawing the
+// member stands in from then on.
+struct SeqWriteBlock : SeqCommand {
+    explicit SeqWriteBlock(const SeqModel&) {}
+    void checkPreconditions(const SeqModel& s) const override { RC_PRE(s.member.sample.empty()); }
+    void apply(SeqModel& s) const override {
+        s.undos.clear();
+        s.redos.clear();
+    }
+    void run(const SeqModel& s, SeqSut& sut) const override {
+        ++seqReached()["write-block into a new drawing"];
+        ZkDbDatabase* db = sut.drawing.get();
+        const std::vector<ZkDbObjectId> ids = modelSpace(db);
+        Drawing into;
+        ZkDbIdMapping copies;
+        zkdbSetWorkingDatabase(db);
+        RC_ASSERT(db->wblockCloneObjects(ids, into.get()->modelSpaceId(), copies) == Zkad::eOk);
+        for (uint64_t& h : sut.handles) {
+            ZkDbIdPair pair(db->getObjectId(h), ZkDbObjectId(), false);
+            RC_ASSERT(copies.compute(pair));
+            h = pair.value().handle();
+        }
+        std::swap(sut.drawing.db, into.db);
+        zkdbSetWorkingDatabase(sut.drawing.get());
+        seqCheckFresh("written into a new drawing", nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "write-block into a new drawing"; }
+};
+
+} // namespace
+
+void propCheckCommandSequences(const std::string& cls, size_t maxCommands) {
+    SeqModel s0;
+    s0.member = memberCase(cls);
+    const Turns turns = turnsOf(s0.member);
+    s0.turnsFreely = turns.kind == Turns::kAny;
+    const PropPlacement p = placementFor(s0.member);
+    RC_LOG() << "built " << p.describe() << "\n";
+    s0.at = p.matrix();
+    s0.through = s0.at;
+    SeqSut sut;
+    build(sut, s0.member, s0.at);
+    // A sketch's objects follow their plane: the sketch is checked as built, saved and opened.
+    const bool moves = s0.member.sample != "sketch";
+    // A sequence as long as a large case's whatever the case's size (the first cases of a run
+    // are small), cut to maxCommands.
+    auto commands = *rc::gen::resize(
+        50, rc::state::gen::commands(s0, [moves](const SeqModel& s) {
+            using namespace rc::state::gen;
+            if (!moves) return execOneOfWithArgs<SeqSaveAndReopen, SeqEraseAndUnerase>()(s);
+            return execOneOfWithArgs<SeqMove, SeqMove, SeqMove, SeqThereAndBack, SeqUndo, SeqUndo,
+                                     SeqRedo, SeqRedo, SeqSaveAndReopen, SeqEraseAndUnerase,
+                                     SeqCopy, SeqWriteBlock>()(s);
+        }));
+    if (commands.size() > maxCommands) commands.resize(maxCommands);
+    RC_TAG(std::to_string(commands.size()) + " commands");
+    seqCheckFresh("built", s0, sut);
+    rc::state::runAll(commands, s0, sut);
+}
+
+std::map<std::string, int> propCommandsReached() {
+    std::map<std::string, int> out;
+    std::swap(out, seqReached());
+    return out;
+}
+
+void propCheckErasedAndUnerasedOf(const PropMember& member, const PropPlacement& p) {
+    SeqModel s;
+    s.member = member;
+    s.turnsFreely = turnsOf(member).kind == Turns::kAny;
+    s.at = p.matrix();
+    s.through = s.at;
+    SeqSut sut;
+    build(sut, member, s.at);
+    SeqEraseAndUnerase(s).run(s, sut);
+}
+
+void propCheckSavedAndReopenedOf(const PropMember& member, const PropPlacement& p) {
+    SeqModel s;
+    s.member = member;
+    s.turnsFreely = turnsOf(member).kind == Turns::kAny;
+    s.at = p.matrix();
+    s.through = s.at;
+    SeqSut sut;
+    build(sut, member, s.at);
+    SeqSaveAndReopen(s).run(s, sut);
+}
+
+void propCheckThereAndBackOf(const PropMember& member, const PropPlacement& p,
+                             const ZkGeMatrix3d& there, const std::string& what) {
+    SeqModel s;
+    s.member = member;
+    s.turnsFreely = turnsOf(member).kind == Turns::kAny;
+    s.at = p.matrix();
+    s.through = s.at;
+    SeqSut sut;
+    build(sut, member, s.at);
+    SeqThereAndBack(there, what).run(s, sut);
 }
