@@ -100,23 +100,20 @@ void TevbDbDispRepSchematicPipeFitting::drawConnectors(TevbDispRepTDataMvPartBas
     tevEndDisplayComponent(ctx, data->entity, component);
 }
 
-ZkGeMatrix3d TevbDbDispRepSchematicPipeFitting::getViewBlockTransform(
-    const TevbDispRepTDataMvPartBase* data, int index) const {
-    ZkGeMatrix3d m;
-    if (!data->style) return m;
-    const TevbDbMvPartBaseDef& def = *data->style;
-    if (const TevbMvPartViewDef* view = def.getViewDef(index)) {
-        if (view->usesAnnotationScale()) {
-            const double r = view->getReferenceScale();
-            const double a = tevbAnnotationScaleOf(data->drawContext->database());
-            m = m * ZkGeMatrix3d::scaling(a * (std::fabs(r) <= 1e-8 ? 1.0 : 1.0 / r));
-        }
-        if (view->usesOwnScale()) m = m * scaling(view->getScale());
-    }
+ZkGeMatrix3d
+TevbDbDispRepSchematicPipeFitting::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                         int index) const {
+    if (!data->style) return ZkGeMatrix3d();
     const TevbDbSchematicPipeFitting* fitting = TevbDbSchematicPipeFitting::cast(data->part);
     const TevbImpSchematicPipeFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
-    if (imp) m = m * scaling(imp->getScale());
-    return m;
+    const ZkGeScale3d partScale = imp ? imp->getScale() : ZkGeScale3d(1.0, 1.0, 1.0);
+    // The style is open for read: its view definitions are read through the reading form (the
+    // writing one answers null).
+    const TevbDbMvPartBaseDef& def = *data->style;
+    const TevbMvPartViewDef* view = def.getViewDef(index);
+    if (!view) return scaling(partScale);
+    return tevbViewBlockScaleOnPartScale(
+        *view, tevbAnnotationScaleOf(data->drawContext->database()), partScale);
 }
 
 TEV_VERSION_WORD_FILING(TevbDbDispRepSchematicPipeFitting, TevbDbDispRepMvPartBase)

@@ -191,7 +191,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::setStyleId(const ZkDbObjectId& id
     // A new style brings its own annotation blocks; the old style's go.
     if (removeAllAnnotationBlocks() == Zkad::eOk) {
         std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> blocks;
-        if (tevbMakeAnnotationBlocks(&id, database(), blocks) == Zkad::eOk)
+        if (tevbMakeAnnotationBlocks(&id, partDrawing(), blocks) == Zkad::eOk)
             for (std::unique_ptr<TevbMvPartAnnotationBlock>& block : blocks)
                 addAnnotationBlock(block.release());
     }
@@ -210,6 +210,11 @@ TevbImpSchematicPipeFitting::computeConnectorPoints(std::vector<ZkGePoint3d>& po
     // View definition 0 alone says how the connectors scale, whatever blocks are selected.
     return placeConnectorPoints(points, {{0, ZkDbObjectId()}}, tevbPartAnnotationScale(database()),
                                 true);
+}
+
+std::vector<ZkGeMatrix3d>
+TevbImpSchematicPipeFitting::viewBlockScales(const TevbMvPartViewDef& view, double s) const {
+    return {tevbViewBlockScaleOnPartScale(view, s, getScale())};
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::syncConnectionComponents(const ZkDbObjectId& styleId,

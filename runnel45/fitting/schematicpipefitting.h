@@ -48,6 +48,10 @@ public:
     // placed; a zero scale component counts as 1. 3 without a definition.
     Zkad::ErrorStatus computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                              const TevbViewBlockMap& selection) const override;
+    // Its drawers take the fitting's scale on top of every view's
+    // (tevbViewBlockScaleOnPartScale).
+    std::vector<ZkGeMatrix3d> viewBlockScales(const TevbMvPartViewDef& view,
+                                              double s) const override;
     // Without a null connector style the pipe kind (2) and the style of the part's first pipe
     // component, else the drawing's default pipe connector style; then the part base's.
     Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,

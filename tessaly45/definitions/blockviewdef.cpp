@@ -231,11 +231,15 @@ tevbMakeAnnotationBlocks(const ZkDbObjectId* definitionId, ZkDbDatabase* db,
         record->setBlockId(view->getBlockId());
         record->setShown(1);
         record->setUsesPartScale(1);
-        record->setFollowsAnnotationScale(1);
+        // The insertion point is stored as it is, and the scale recorded with it is the one it
+        // was placed at: the drawing's the record is made for, whatever drawing is current (none
+        // between commands). Set after the flag, the point would be taken back through the
+        // current drawing's scale.
+        record->setPosition(insertion);
+        record->setFollowsAnnotationScale(1, db);
         record->setUsesAnnotationScale(view->usesAnnotationScale() ? 1 : 0);
         record->setKeepsTextHorizontal(view->keepsTextHorizontal() ? 1 : 0);
         record->setKeepsTextReadable(view->keepsTextReadable() ? 1 : 0);
-        record->setPosition(insertion);
         record->setReferenceScale(view->getReferenceScale());
         out.push_back(std::move(record));
     }

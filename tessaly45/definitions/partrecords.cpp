@@ -639,10 +639,11 @@ Zkad::ErrorStatus TevbMvPartConnector::convertUnits(const TevScaleData& data) {
 TevbMvPartAnnotationBlock::~TevbMvPartAnnotationBlock() = default;
 
 namespace {
-// The annotation scale the record's own drawing has, or the current drawing's when the record is
-// in none.
-double ownAnnotationScale(const TevImpObj& record) {
+// The annotation scale the record's own drawing has; for a record in none, that of the drawing
+// it is made for when one is given, else the current drawing's.
+double ownAnnotationScale(const TevImpObj& record, const ZkDbDatabase* madeFor = nullptr) {
     const ZkDbDatabase* db = record.database();
+    if (!db) db = madeFor;
     return tevbAnnotationScaleOf(db ? db : tevbCurrentDrawing());
 }
 } // namespace
@@ -697,8 +698,9 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::setFlag(uint32_t bit, int32_t on) {
     return setField(flags_, withBit(flags_, bit, on == 1));
 }
 
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::setFollowsAnnotationScale(int32_t on) {
-    Zkad::ErrorStatus es = setField(annotationScale_, ownAnnotationScale(*this));
+Zkad::ErrorStatus
+TevbMvPartAnnotationBlock::setFollowsAnnotationScale(int32_t on, const ZkDbDatabase* drawing) {
+    Zkad::ErrorStatus es = setField(annotationScale_, ownAnnotationScale(*this, drawing));
     if (es != Zkad::eOk) return es;
     return setFlag(0x20u, on);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+class ZkDbDatabase;
+
 // The three records a block-based part is made of. A view definition names the block shown for
 // some viewing directions and display representations; a part connector is one connection point
 // in the part's own coordinates; an annotation block is one block placed with a part for
@@ -237,8 +239,9 @@ public:
     TEVB_RECORD_FLAG(keepsTextHorizontal, setKeepsTextHorizontal, 0x8u)
     TEVB_RECORD_FLAG(keepsTextReadable, setKeepsTextReadable, 0x10u)
     bool followsAnnotationScale() const { return (flags_ & 0x20u) != 0; }
-    // Records the annotation scale of the record's drawing (or the current one) first.
-    Zkad::ErrorStatus setFollowsAnnotationScale(int32_t on);
+    // Records the annotation scale of the record's drawing first: its own, else `drawing` (the
+    // drawing a record in none is made for, whose scale placed it), else the current one.
+    Zkad::ErrorStatus setFollowsAnnotationScale(int32_t on, const ZkDbDatabase* drawing = nullptr);
     // Marks the record modified and clears every flag.
     Zkad::ErrorStatus clearFlags();
 

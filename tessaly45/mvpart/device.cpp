@@ -250,6 +250,14 @@ Zkad::ErrorStatus TevbImpDevice::computeConnectorPoints(std::vector<ZkGePoint3d>
     return placeConnectorPoints(points, selection, partAnnotationScale(), true);
 }
 
+std::vector<ZkGeMatrix3d> TevbImpDevice::viewBlockScales(const TevbMvPartViewDef& view,
+                                                         double s) const {
+    std::vector<ZkGeMatrix3d> scales = TevbImpElecPartBase::viewBlockScales(view, s);
+    if (view.usesAnnotationScale() || view.usesOwnScale())
+        scales.push_back(tevbViewBlockScaleOnPartScale(view, s, getScale()));
+    return scales;
+}
+
 Zkad::ErrorStatus TevbImpDevice::copyFrom(const ZkRxObject* other) {
     const TevbImpDevice* src = nullptr;
     Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpElecPartBase>(*this, other, src);

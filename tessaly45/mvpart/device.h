@@ -93,6 +93,10 @@ public:
     // multiplied in when it scales along X.
     Zkad::ErrorStatus computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                              const TevbViewBlockMap& selection) const override;
+    // The part base's scale, and in the plan and ceiling-plan views, whose drawers take the
+    // device's scale on top of a view's annotation or own scale, that scale too.
+    std::vector<ZkGeMatrix3d> viewBlockScales(const TevbMvPartViewDef& view,
+                                              double s) const override;
 
     TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

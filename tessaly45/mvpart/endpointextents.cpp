@@ -94,8 +94,17 @@ ZkDbEntity* tevbPartAxisLine(const TevbImpMvPartBase& part) {
     return new ZkDbLine(at, at + part.placement().getCsXAxis());
 }
 
+namespace {
+// Whether two placements have the same axes, exactly: they turn and scale a part alike, wherever
+// it stands.
+bool sameAxes(const ZkGeMatrix3d& a, const ZkGeMatrix3d& b) {
+    return a.getCsXAxis() == b.getCsXAxis() && a.getCsYAxis() == b.getCsYAxis() &&
+           a.getCsZAxis() == b.getCsZAxis();
+}
+} // namespace
+
 bool TevbImpEndPointPart::isBoxCurrent() const {
-    return !boxStale_ && boxSources_.stands();
+    return !boxStale_ && sameAxes(boxPlacement_, placement()) && boxSources_.stands();
 }
 
 Zkad::ErrorStatus TevbImpEndPointPart::getExtents(ZkGeBoundBlock3d& block) const {
@@ -121,6 +130,7 @@ Zkad::ErrorStatus TevbImpEndPointPart::updateExtents() {
         return es;
     }
     boxSources_.finish(ownerId());
+    boxPlacement_ = placement();
     box_ = block;
     boxStale_ = false;
     return Zkad::eOk;

@@ -55,12 +55,16 @@ protected:
     void markEndPointBoxStale() { boxStale_ = true; }
 
 private:
-    // Whether the kept box may be served: not stale, and what it was computed from (the style,
-    // its view blocks, the part's own drawing's annotation scale) unchanged since.
+    // Whether the kept box may be served: not stale, what it was computed from (the style, its
+    // view blocks, the part's own drawing's annotation scale) unchanged since, and the part
+    // turned as it was then (a block drawn unturned, an isometric symbol's, lies turned back in
+    // the part's coordinates).
     bool isBoxCurrent() const;
 
     ZkGeBoundBlock3d box_;
     bool boxStale_ = true;
+    // The placement the box was computed at (its axes count).
+    ZkGeMatrix3d boxPlacement_;
     // What the box was computed from.
     TevKeptSources boxSources_;
 };

@@ -3,6 +3,7 @@
 
 #include "tevbase/objectdefaults.h"
 
+#include "tessaly45/base/corners.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/dxfunlessfile.h"
@@ -502,7 +503,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::placeConnectorPoints(std::vector<ZkGePoint3
     const ZkGeMatrix3d m = placement();
     return withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
         ZkGeScale3d total(1.0, 1.0, 1.0);
-        bool annotated = false;
+        bool annotated = false, ownScaled = false;
         for (const auto& entry : selection) {
             const TevbMvPartViewDef* view = def.getViewDef(entry.first);
             if (!view) continue;
@@ -513,9 +514,13 @@ Zkad::ErrorStatus TevbImpMvPartBase::placeConnectorPoints(std::vector<ZkGePoint3
                 total = ZkGeScale3d(total.sx * c, total.sy * c, total.sz * c);
                 annotated = true;
             }
-            if (view->usesOwnScale()) {
+            if (view->usesOwnScale() && !ownScaled) {
+                // So does the own scale, the first view's that has one: each block is drawn at
+                // its own scale, none at the product of its neighbours', and a point scaled by
+                // every selected view's would stand far off the blocks drawn about it.
                 const ZkGeScale3d& own = view->getScale();
                 total = ZkGeScale3d(total.sx * own.sx, total.sy * own.sy, total.sz * own.sz);
+                ownScaled = true;
             }
         }
         const ZkGeScale3d& part = partScale_;
@@ -585,6 +590,17 @@ ZkGeMatrix3d tevbViewBlockScale(const TevbMvPartViewDef& view, double s,
     return scaling(partScale);
 }
 
+ZkGeMatrix3d tevbViewBlockScaleOnPartScale(const TevbMvPartViewDef& view, double s,
+                                           const ZkGeScale3d& partScale) {
+    ZkGeMatrix3d m;
+    if (view.usesAnnotationScale()) {
+        const double r = view.getReferenceScale();
+        m = ZkGeMatrix3d::scaling(tevbIsZero(r) ? s : s / r);
+    }
+    if (view.usesOwnScale()) m = m * scaling(view.getScale());
+    return m * scaling(partScale);
+}
+
 ZkGeMatrix3d tevbViewBlockPlacement(const ZkGeMatrix3d& frame, const ZkGeMatrix3d& scale,
                                     const ZkGePoint3d& base) {
     if (base == ZkGePoint3d::kOrigin) return frame * scale;
@@ -635,6 +651,33 @@ bool TevbImpMvPartBase::isExtentsCurrent() const {
     return !extentsStale_ && extentsSources_.stands();
 }
 
+void tevbWidenByViewBlock(TevbCorners& box, const ZkDbObjectId& block, const ZkGeMatrix3d& frame,
+                          const std::vector<ZkGeMatrix3d>& scales) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForRead);
+    if (!record) return;
+    std::vector<ZkGeMatrix3d> placements;
+    for (const ZkGeMatrix3d& scale : scales)
+        placements.push_back(tevbViewBlockPlacement(frame, scale, record->origin()));
+    const std::vector<ZkDbObjectId> ids = record->entityIds();
+    record.close();
+    for (const ZkDbObjectId& id : ids)
+        for (const ZkGeMatrix3d& t : placements) {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            // Texts do not size the part.
+            if (!entity || ZkDbText::cast(entity.object()) || ZkDbMText::cast(entity.object()))
+                continue;
+            ZkDbExtents e;
+            if (entity->getGeomExtents(e) != Zkad::eOk || e.isEmpty()) continue;
+            e.transformBy(t);
+            box.take(e.minPoint, e.maxPoint);
+        }
+}
+
+std::vector<ZkGeMatrix3d> TevbImpMvPartBase::viewBlockScales(const TevbMvPartViewDef& view,
+                                                             double s) const {
+    return {tevbViewBlockScale(view, s, partScale_)};
+}
+
 Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
     const bool current = isExtentsCurrent();
     if ((extentsMode_ == 1 && current) || extentsMode_ == 2) {
@@ -658,49 +701,13 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
     }
     // The scale the part's own drawing draws the blocks at.
     const double s = partAnnotationScale();
-    const bool device = TevbDbDevice::cast(ownerObject()) != nullptr;
-    bool any = false;
-    ZkGePoint3d min, max;
-    for (const auto& entry : selection) {
-        const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
-        if (!view) continue;
-        ZkDbObjectPointer<ZkDbBlockTableRecord> blockRecord(entry.second, ZkDb::kForRead);
-        if (!blockRecord) continue;
-        // The block where the drawers place it: its base point on the part's insertion point,
-        // scaled as they scale it; a device's plan and ceiling-plan views scale it by the part's
-        // scale on top of the view's (mvpartdisp.cpp), so a device's box holds that too.
-        std::vector<ZkGeMatrix3d> placements{tevbViewBlockPlacement(
-            ZkGeMatrix3d(), tevbViewBlockScale(*view, s, partScale_), blockRecord->origin())};
-        if (device && (view->usesAnnotationScale() || view->usesOwnScale()))
-            placements.push_back(tevbViewBlockPlacement(
-                ZkGeMatrix3d(), tevbViewBlockScale(*view, s, partScale_) * scaling(partScale_),
-                blockRecord->origin()));
-        const std::vector<ZkDbObjectId> ids = blockRecord->entityIds();
-        blockRecord.close();
-        for (const ZkDbObjectId& id : ids)
-            for (const ZkGeMatrix3d& t : placements) {
-                ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-                // Texts do not size the part.
-                if (!entity || ZkDbText::cast(entity.object()) || ZkDbMText::cast(entity.object()))
-                    continue;
-                ZkDbExtents e;
-                if (entity->getGeomExtents(e) != Zkad::eOk || e.isEmpty()) continue;
-                e.transformBy(t);
-                if (!any) {
-                    min = e.minPoint;
-                    max = e.maxPoint;
-                    any = true;
-                    continue;
-                }
-                min = ZkGePoint3d(std::min(min.x, e.minPoint.x), std::min(min.y, e.minPoint.y),
-                                  std::min(min.z, e.minPoint.z));
-                max = ZkGePoint3d(std::max(max.x, e.maxPoint.x), std::max(max.y, e.maxPoint.y),
-                                  std::max(max.z, e.maxPoint.z));
-            }
-    }
+    TevbCorners box;
+    for (const auto& entry : selection)
+        if (const TevbMvPartViewDef* view = cdef.getViewDef(entry.first))
+            tevbWidenByViewBlock(box, entry.second, ZkGeMatrix3d(), viewBlockScales(*view, s));
     def->close();
     // The part's scale is in each block's scale already, where the drawers apply it.
-    block = boxFrom(min, max - min);
+    block = boxFrom(box.low, box.high - box.low);
     return Zkad::eOk;
 }
 

@@ -32,12 +32,27 @@ double tevbPartAnnotationScale(const ZkDbDatabase* db);
 ZkGeMatrix3d tevbViewBlockScale(const TevbMvPartViewDef& view, double s,
                                 const ZkGeScale3d& partScale);
 
+// The scale of the drawers that take the part's scale on top of the view's (a schematic
+// symbol's and a schematic pipe fitting's views, a device's plan and ceiling-plan views): the
+// annotation factor s / r (s when r is 0) when the view uses the annotation scale, times its own
+// scale when it uses that, times the part's scale always.
+ZkGeMatrix3d tevbViewBlockScaleOnPartScale(const TevbMvPartViewDef& view, double s,
+                                           const ZkGeScale3d& partScale);
+
 // Where a view block's own coordinates lie: placed as the host places a block reference, the
 // block's base point on the frame's origin and the block scaled about it (frame, then scale,
 // then the shift by minus the base point). Every drawer, the box and the trims place a part's
 // view blocks by it, so that what is drawn, boxed and cut at agree whatever the scale.
 ZkGeMatrix3d tevbViewBlockPlacement(const ZkGeMatrix3d& frame, const ZkGeMatrix3d& scale,
                                     const ZkGePoint3d& base);
+
+struct TevbCorners;
+
+// Widens box by the entities of a view block (texts left out: they do not size a part) where a
+// drawer places the block at each of the scales: its base point on frame's origin, scaled about
+// it (tevbViewBlockPlacement). Nothing for a block that does not open.
+void tevbWidenByViewBlock(TevbCorners& box, const ZkDbObjectId& block, const ZkGeMatrix3d& frame,
+                          const std::vector<ZkGeMatrix3d>& scales);
 
 class TevbMvPartConnector;
 
@@ -181,6 +196,11 @@ public:
                                           ZkDbObjectId& profileId, ZkDbObjectId& systemId) const;
     int32_t getNearestConnectorIndex(const ZkGePoint3d& point) const;
     Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
+    // The scales the part's drawers draw a view definition's block at, s the annotation scale:
+    // tevbViewBlockScale's; a family whose drawers take the part's scale on top in some views
+    // answers that scale too (tevbViewBlockScaleOnPartScale). The box holds the block at each.
+    virtual std::vector<ZkGeMatrix3d> viewBlockScales(const TevbMvPartViewDef& view,
+                                                      double s) const;
     // Extents in the part's own coordinates (by the extents mode), and placed.
     virtual Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
     virtual Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const;
@@ -292,8 +312,8 @@ public:
 
 protected:
     // The definition's connector points placed by the part scaled as the selected view blocks
-    // scale (the annotation factor from scale s once, each view's own scale) and, with
-    // withPartScale, by the part's scale when it scales along X. 3 without a definition.
+    // scale (the annotation factor from scale s once, the first own scale among them once) and,
+    // with withPartScale, by the part's scale when it scales along X. 3 without a definition.
     Zkad::ErrorStatus placeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                            const TevbViewBlockMap& selection, double s,
                                            bool withPartScale) const;

@@ -981,13 +981,10 @@ TevbDbDispRepMvPartBase::familyViewBlockTransform(const TevbDispRepTDataMvPartBa
     if (!style) return ZkGeMatrix3d();
     const TevbMvPartViewDef* view = style->getViewDef(index);
     const TevbImpMvPartBase* imp = partImp(data->part);
-    ZkGeMatrix3d m;
-    if (view && view->usesAnnotationScale())
-        m = annotationScaling(tevbAnnotationScaleOf(data->drawContext->database()),
-                              view->getReferenceScale());
-    if (view && view->usesOwnScale()) m = m * scaling(view->getScale());
-    if (imp) m = m * scaling(imp->getScale());
-    return m;
+    const ZkGeScale3d partScale = imp ? imp->getScale() : ZkGeScale3d(1.0, 1.0, 1.0);
+    if (!view) return scaling(partScale);
+    return tevbViewBlockScaleOnPartScale(
+        *view, tevbAnnotationScaleOf(data->drawContext->database()), partScale);
 }
 
 ZkGeMatrix3d

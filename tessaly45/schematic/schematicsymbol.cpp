@@ -1,11 +1,13 @@
 #include "tessaly45/schematic/schematicsymbol.h"
 
+#include "tessaly45/base/corners.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -132,6 +134,8 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::setIsoPlane(int32_t plane) {
     if (!found) return Zkad::eNotApplicable;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     flags_ = (flags_ & ~kPlaneBits) | planeBit(plane);
+    // The box holds the blocks of the plane drawn.
+    markEndPointBoxStale();
     return Zkad::eOk;
 }
 
@@ -139,6 +143,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::clearIsoPlane() {
     if ((flags_ & kPlaneBits) == 0) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     flags_ &= ~kPlaneBits;
+    markEndPointBoxStale();
     return Zkad::eOk;
 }
 
@@ -148,7 +153,11 @@ bool TevbImpSchematicSymbol::isIsoPlaneFixed() const {
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::setIsoPlaneFixed(bool on) {
     const uint32_t next = on ? (flags_ | kPlaneFixed) : (flags_ & ~kPlaneFixed);
-    return setField(flags_, next);
+    if (next == flags_) return Zkad::eOk;
+    const Zkad::ErrorStatus es = setField(flags_, next);
+    // A plane that follows the line is boxed with every plane's blocks.
+    if (es == Zkad::eOk) markEndPointBoxStale();
+    return es;
 }
 
 uint32_t TevbImpSchematicSymbol::getSymbolFlags() const {
@@ -293,11 +302,57 @@ TevbImpSchematicSymbol::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
     return placeConnectorPoints(points, selection, partAnnotationScale(), true);
 }
 
+std::vector<ZkGeMatrix3d> TevbImpSchematicSymbol::viewBlockScales(const TevbMvPartViewDef& view,
+                                                                  double s) const {
+    return {tevbViewBlockScaleOnPartScale(view, s, getScale())};
+}
+
+TevbCorners TevbImpSchematicSymbol::isometricBlocksBox() const {
+    TevbCorners box;
+    int32_t plane = -1;
+    if (getIsoPlane(plane) != Zkad::eOk) return box;
+    // The display draws the block unturned at the location: in the symbol's coordinates that is
+    // the placement's turn (and layout scale) undone about the location.
+    const ZkGeMatrix3d p = placement();
+    ZkGeMatrix3d turn;
+    turn.setCoordSystem(ZkGePoint3d::kOrigin, p.getCsXAxis(), p.getCsYAxis(), p.getCsZAxis());
+    if (std::fabs(turn.det()) <= kTevbTolerance) return box;
+    const ZkGeMatrix3d frame = turn.inverse();
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return box;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    // A plane that follows the line under the symbol is read at draw time: every plane's blocks.
+    const bool anyPlane = !isIsoPlaneFixed();
+    const double s = partAnnotationScale();
+    for (int32_t i = 0; i < cdef.getViewDefCount(); ++i) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(i);
+        int32_t kind = -1;
+        if (!view || view->isAnnotation() || view->getViewKind(kind) != Zkad::eOk || kind < 0 ||
+            kind > 2 || (!anyPlane && kind != plane))
+            continue;
+        tevbWidenByViewBlock(box, view->getBlockId(), frame, viewBlockScales(*view, s));
+    }
+    def->close();
+    return box;
+}
+
 Zkad::ErrorStatus TevbImpSchematicSymbol::endPointBox(ZkGeBoundBlock3d& block) const {
     std::vector<ZkGePoint3d> ends;
     getEndPoints(ends);
     ZkGeBoundBlock3d base;
-    const bool hasBase = TevbImpMvPartBase::getExtents(base) == Zkad::eOk;
+    bool hasBase = TevbImpMvPartBase::getExtents(base) == Zkad::eOk;
+    TevbCorners box = isometricBlocksBox();
+    if (box.any) {
+        if (hasBase) {
+            ZkGePoint3d low, high;
+            base.getMinMaxPoints(low, high);
+            box.take(low, high);
+        }
+        const ZkGeVector3d size = box.high - box.low;
+        base = ZkGeBoundBlock3d(box.low, ZkGeVector3d(size.x, 0, 0), ZkGeVector3d(0, size.y, 0),
+                                ZkGeVector3d(0, 0, size.z));
+        hasBase = true;
+    }
     block = tevbEndPointExtents(*this, ends, hasBase ? &base : nullptr);
     return Zkad::eOk;
 }
@@ -377,8 +432,8 @@ Zkad::ErrorStatus TevbDbSchematicSymbol::setLocation(const ZkGePoint3d& point) {
 }
 
 void TevbDbSchematicSymbol::subClose() {
-    const bool tell = isWriteEnabled() && isModifiedInOpen() && database() &&
-                      !database()->isUndoing();
+    const bool tell =
+        isWriteEnabled() && isModifiedInOpen() && database() && !database()->isUndoing();
     TevbDbMvPartBase::subClose();
     if (!tell) return;
     std::vector<ZkDbObjectId> lines;
@@ -397,7 +452,8 @@ void TevbDbSchematicSymbol::subClose() {
     const int32_t notice = isErased() ? kTevNoticeErased : kTevNoticeChanged;
     std::vector<ZkDbObjectId> told;
     for (const ZkDbObjectId& id : lines) {
-        if (id.isNull() || id == objectId() || std::find(told.begin(), told.end(), id) != told.end())
+        if (id.isNull() || id == objectId() ||
+            std::find(told.begin(), told.end(), id) != told.end())
             continue;
         told.push_back(id);
         TevbDbSchematic* line = nullptr;

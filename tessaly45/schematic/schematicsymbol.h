@@ -13,6 +13,7 @@
 #include <vector>
 
 class TevbPartCatalogData;
+struct TevbCorners;
 
 // A schematic symbol: the block-based part that sits on the schematic lines of a single-line
 // diagram (valves, pumps, devices drawn as symbols). It adds a system text, an annotation text
@@ -62,10 +63,14 @@ public:
     // The annotation text (0 also when it is empty).
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
     // The style's connectors scaled as the chosen view definitions say (annotation scale over
-    // reference scale once, each own scale), by the symbol's 3D scale when it scales along X,
-    // then placed. 3 without a style.
+    // reference scale once, the first own scale once), by the symbol's 3D scale when it scales
+    // along X, then placed. 3 without a style.
     Zkad::ErrorStatus computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                              const TevbViewBlockMap& selection) const override;
+    // Its drawers take the symbol's scale on top of every view's
+    // (tevbViewBlockScaleOnPartScale).
+    std::vector<ZkGeMatrix3d> viewBlockScales(const TevbMvPartViewDef& view,
+                                              double s) const override;
 
 #define TEV_OPS_FILE "tessaly45/schematic/schematicsymbol.ops"
 #include "tevbase/opsimp.inc"
@@ -73,9 +78,17 @@ public:
 protected:
     // In part coordinates: the box of the end points (never flat) united with the part base's
     // extents (tevbEndPointExtents).
+    // united with the box of the isometric blocks (isometricBlocksBox).
     Zkad::ErrorStatus endPointBox(ZkGeBoundBlock3d& block) const override;
 
 private:
+    // The box, in the symbol's coordinates, of the isometric blocks where the display draws them:
+    // unturned at the location, the block's base point on it, scaled as the symbol's views
+    // scale. The blocks of its plane (of every plane while the plane follows the line under it,
+    // which the display reads at draw time), of every direction its turn may pick. Empty for a
+    // symbol that is not isometric.
+    TevbCorners isometricBlocksBox() const;
+
     std::string systemName_;
     std::string annotation_;
     uint32_t flags_ = 0;

@@ -163,18 +163,12 @@ TevbDbDispRepSchematicSymbol::getViewBlockTransform(const TevbDispRepTDataMvPart
     // writing one answers null).
     const TevbDbMvPartBaseDef* style = data->style;
     if (!style) return ZkGeMatrix3d();
-    ZkGeMatrix3d m;
-    if (const TevbMvPartViewDef* view = style->getViewDef(index)) {
-        if (view->usesAnnotationScale()) {
-            double r = view->getReferenceScale();
-            if (std::fabs(r) <= kTevbTolerance) r = 1.0;
-            m = ZkGeMatrix3d::scaling(tevbAnnotationScaleOf(data->drawContext->database()) / r);
-        }
-        if (view->usesOwnScale()) m = m * scaling(view->getScale());
-    }
-    if (const TevbImpMvPartBase* imp = data->part ? data->part->getImpForRead() : nullptr)
-        m = m * scaling(imp->getScale());
-    return m;
+    const TevbImpMvPartBase* imp = data->part ? data->part->getImpForRead() : nullptr;
+    const ZkGeScale3d partScale = imp ? imp->getScale() : ZkGeScale3d(1.0, 1.0, 1.0);
+    const TevbMvPartViewDef* view = style->getViewDef(index);
+    if (!view) return scaling(partScale);
+    return tevbViewBlockScaleOnPartScale(
+        *view, tevbAnnotationScaleOf(data->drawContext->database()), partScale);
 }
 
 void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {

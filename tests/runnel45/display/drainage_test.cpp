@@ -13,6 +13,7 @@
 #include "../frame/loaded_module.h"
 #include "samples.h"
 #include "support/drawing.h"
+#include "support/partviews.h"
 #include "support/drawone.h"
 #include "support/filing.h"
 #include "support/ownedlists.h"
@@ -435,6 +436,52 @@ TEST_F(DrainageTest, ADrainsBoxHoldsWhatItDraws) {
                             }
             EXPECT_GT(points, 0u) << id.handle();
         }
+    }
+}
+
+// The sample's fittings, their views scaled by the drawing's annotation scale 3 and each
+// fitting by its own scale 2, with their blocks' base points where they are and moved by
+// (5, 3, 0): each is drawn at six times its diamond (24 high), the fitting's scale on top of the
+// view's, about its location less the moved base point; its box, as the member index takes it,
+// holds all it draws in plan and model (the box held the diamond at three times its size).
+TEST_F(DrainageTest, AFittingsBoxHoldsWhatItDrawsAtItsOwnScale) {
+    build();
+    ZkDbDatabase* db = drawing.get();
+    ASSERT_EQ(db->setAnnotationScale(3.0), Zkad::eOk);
+    for (const ZkDbObjectId& id : fittings) {
+        partviews::scaleViews(id, true, 1.0, false, ZkGeScale3d(1, 1, 1));
+        partviews::setPartScale(id, ZkGeScale3d(2, 2, 2));
+    }
+    for (const ZkGeVector3d& base : {ZkGeVector3d(0, 0, 0), ZkGeVector3d(5, 3, 0)}) {
+        SCOPED_TRACE("base points moved by (" + std::to_string(base.x) + ", " +
+                     std::to_string(base.y) + ")");
+        // The fittings' styles' blocks, moved once each.
+        if (!base.isZeroLength())
+            for (const ZkDbObjectId& id : {fittings.front(), fittings.back()})
+                partviews::moveBasePoints(id, base);
+        for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1).normal()})
+            for (const ZkDbObjectId& id : fittings) {
+                ZkGePoint3d at;
+                {
+                    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForRead);
+                    ASSERT_TRUE(fitting);
+                    at = fitting->getImpForRead()->placement().getCsOrigin();
+                }
+                const partviews::Box plan =
+                    partviews::boxOf(partviews::drawnPoints(db, id, kTevViewKindPlan));
+                ASSERT_FALSE(plan.empty());
+                // The reference shows the scale and the base point: the diamond's low corner
+                // (its connector ticks, where the connectors stand, do not reach below it).
+                EXPECT_TRUE(plan.min.isEqualTo(at - base * 6 - ZkGeVector3d(12, 12, 0),
+                                               ZkGeTol(1e-9, 1e-9)))
+                    << plan.describe();
+                if (base.isZeroLength()) EXPECT_NEAR(plan.max.y - plan.min.y, 24.0, 1e-9);
+                const partviews::Box box = partviews::geomBox(id);
+                for (int kind : {kTevViewKindPlan, kTevViewKindModel})
+                    EXPECT_TRUE(
+                        partviews::allInside(partviews::drawnPoints(db, id, kind, view), box, 1e-9))
+                        << "view kind " << kind;
+            }
     }
 }
 

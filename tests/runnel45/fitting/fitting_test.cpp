@@ -4,6 +4,7 @@
 #include "runnel45/fitting/schematicpipefitting.h"
 
 #include "../frame/loaded_module.h"
+#include "support/currentdrawing.h"
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "support/placements.h"
@@ -327,6 +328,58 @@ TEST_F(RunnelFittingTest, AnnotationBlocksAreRebuiltOnlyWhenTheStyleReallyChange
     EXPECT_EQ(imp->getAnnotationBlockAt(0), first);
     ASSERT_EQ(imp->setStyleId(two), Zkad::eOk);
     EXPECT_EQ(imp->getAnnotationBlockCount(), 2);
+}
+
+// A fitting made from a style of a drawing of annotation scale 2 (outside any drawing, as the
+// style makes it), while another drawing (scale 48) is the working one and the services hold no
+// drawing, that one, or the style's as current: its tag, centred at (12, 21) under its scale, sits
+// there (at (24, 42) when it scales by the annotation scale) once the fitting is in the style's
+// drawing, and keeps scale 2.
+TEST_F(RunnelFittingTest, ATagIsPlacedAtTheScaleOfTheDrawingTheFittingIsMadeIn) {
+    TestDrawing own(false);
+    ASSERT_EQ(own.db().setAnnotationScale(2.0), Zkad::eOk);
+    ASSERT_EQ(drawing.db().setAnnotationScale(48.0), Zkad::eOk);
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    int n = 0;
+    for (bool annotationScaled : {false, true}) {
+        const ZkGePoint3d want = annotationScaled ? ZkGePoint3d(24, 42, 0) : ZkGePoint3d(12, 21, 0);
+        const std::string key = "TAGGED" + std::to_string(++n);
+        const ZkDbObjectId styleId = addStyle(key, {{-1, 0, 0}, {1, 0, 0}}, false, &own);
+        {
+            const ZkDbObjectId block = own.addBlock(key + "_TAG");
+            own.appendToBlock(block, new ZkDbLine({10, 20, 0}, {14, 22, 0}));
+            ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> style(styleId, ZkDb::kForWrite);
+            ASSERT_TRUE(style);
+            auto* view = new TevbMvPartViewDef;
+            view->setBlockId(block);
+            view->setIsAnnotation(1);
+            view->setUsesAnnotationScale(annotationScaled ? 1 : 0);
+            view->setReferenceScale(1.0);
+            ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+        }
+        for (const DrawingInForce& c : currentDrawingCases(own.get(), drawing.get())) {
+            SCOPED_TRACE(std::string(annotationScaled ? "annotation-scaled, " : "") + c.what);
+            current.set(c.drawing);
+            std::unique_ptr<TevbDbSchematicPipeFitting> made;
+            {
+                ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> style(styleId, ZkDb::kForRead);
+                ASSERT_TRUE(style);
+                made.reset(style->createEntity());
+            }
+            ASSERT_NE(made, nullptr);
+            const ZkDbObjectId id = own.appendToModelSpace(made.release());
+            current.set(own.get());
+            ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForRead);
+            ASSERT_TRUE(fitting);
+            const TevbMvPartAnnotationBlock* tag =
+                fitting->getImpForRead()->getAnnotationBlockAt(0);
+            ASSERT_NE(tag, nullptr);
+            EXPECT_TRUE(tag->getPosition().isEqualTo(want))
+                << tag->getPosition().x << ", " << tag->getPosition().y;
+            EXPECT_EQ(tag->getStoredAnnotationScale(), 2.0);
+        }
+    }
 }
 
 // A style makes new fittings of itself, outside any drawing, on the layer of their layer key.

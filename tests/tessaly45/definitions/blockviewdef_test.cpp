@@ -1,5 +1,6 @@
 // View definitions made for a block of the drawing.
 
+#include "support/currentdrawing.h"
 #include "support/drawing.h"
 
 #include "tessaly45/definitions/annotationscale.h"
@@ -191,6 +192,40 @@ TEST(BlockViewDef, AnnotationBlocksAreCentredAndPlacedByTheirScale) {
     const ZkDbObjectId notADefinition = drawing.addBlock("PLAIN");
     EXPECT_EQ(tevbMakeAnnotationBlocks(&notADefinition, drawing.get(), none), Zkad::eInvalidInput);
     EXPECT_TRUE(none.empty());
+}
+
+// The records are made for the drawing given (annotation scale 2) and keep its scale, whatever
+// drawing the services hold as current: none (as between commands, scale 1), another one (scale
+// 48) or that one; the block centred at (12, 21) is placed at (24, 42) under the annotation scale.
+TEST(BlockViewDef, AnnotationBlocksKeepTheScaleOfTheDrawingTheyAreMadeFor) {
+    TestDrawing drawing;
+    ASSERT_EQ(drawing.db().setAnnotationScale(2.0), Zkad::eOk);
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setAnnotationScale(48.0), Zkad::eOk);
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    const ZkDbObjectId block = drawing.addBlock("ANNOTATION");
+    drawing.appendToBlock(block, new ZkDbLine({10, 20, 0}, {14, 22, 0}));
+    auto* style = new TevbDbMvPartStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(block);
+    view->setIsAnnotation(1);
+    view->setUsesAnnotationScale(1);
+    view->setReferenceScale(1.0);
+    style->addViewDef(view);
+    const ZkDbObjectId def = drawing.addToNamedObjects("ANNOTATED", style);
+    for (const DrawingInForce& c : currentDrawingCases(drawing.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        current.set(c.drawing);
+        std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> out;
+        ASSERT_EQ(tevbMakeAnnotationBlocks(&def, drawing.get(), out), Zkad::eOk);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_TRUE(out[0]->getStoredPosition().isEqualTo({24, 42, 0}));
+        EXPECT_EQ(out[0]->getStoredAnnotationScale(), 2.0);
+        // Read while the drawing is current, the record stands where it was placed.
+        current.set(drawing.get());
+        EXPECT_TRUE(out[0]->getPosition().isEqualTo({24, 42, 0}));
+    }
 }
 
 // The entities go into the block in order and stay open for the caller; a null id is refused

@@ -263,7 +263,8 @@ TEST_F(MvPartTest, APartOfAnOlderFileWaitsForTheUpgradePass) {
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
-// Annotation scale 4: two annotated definitions apply it once; own scales multiply.
+// Annotation scale 4: two annotated definitions apply it once; so do two with their own
+// scales, the first one's (each block is drawn at its own scale, none at their product).
 TEST_F(MvPartTest, ConnectorPointsScaleLikeTheChosenViewBlocks) {
     struct Case {
         std::vector<ViewRow> views;
@@ -271,7 +272,7 @@ TEST_F(MvPartTest, ConnectorPointsScaleLikeTheChosenViewBlocks) {
     } cases[] = {
         {{{{0}, true, 0.0}, {{0}, true, 2.0}}, {4, 4, 4}},
         {{{{0}, false, 0.0, true, ZkGeScale3d(2)}, {{0}, false, 0.0, true, ZkGeScale3d(3)}},
-         {6, 6, 6}},
+         {2, 2, 2}},
         // A zero factor keeps its coordinate unscaled.
         {{{{0}, false, 0.0, true, ZkGeScale3d(0, 2, 2)}}, {1, 2, 2}},
     };
