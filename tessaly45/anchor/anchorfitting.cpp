@@ -23,6 +23,7 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/pointtol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,6 +330,24 @@ void takeRunProfile(TevbImpAnchorFittingToCurve& anchor, const ZkDbCurve* refere
     });
 }
 
+// After the fitting's distance was re-derived: moves it on until the anchor point the placement
+// takes (the extents t turned, measured on measure with the reference normal) lies where point
+// does along the curve. The wall lies across the path at the anchor point, so the fitting stands
+// where that point is. A flip negates the axes about the origin, which the rules take as the
+// edges swapped about it.
+void settleFittingDistance(TevbImpAnchorFittingToCurve& anchor, const ZkDbCurve* measure,
+                           const ZkGeVector3d& normal, const TevbTurnedExtents& t,
+                           const ZkGePoint3d& point) {
+    const double width = t.turnedHi.x - t.turnedLo.x;
+    const double startOffset = t.turnedLo.x - t.p.x;
+    tevbSettleDistance(anchor.position(), measure, point, width, 0.0, anchor.isFlippedX(),
+                       [&](ZkGePoint3d& origin, ZkGeVector3d& x) {
+                           ZkGeVector3d y, z = normal;
+                           return anchor.computeCurveFrame(measure, width, startOffset, origin, x,
+                                                           y, z);
+                       });
+}
+
 ZkGeMatrix3d frameMatrix(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGeVector3d& y,
                          const ZkGeVector3d& z) {
     ZkGeMatrix3d f;
@@ -402,7 +421,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
     // A fitting the wall placement put off its path belongs on the wall: found on the path (its
     // run moved across by the wall's distance) it does not stand in its place, and keeping it
     // there would leave it on the run's axis.
-    const bool onWall = !origin.isEqualTo(anchorPoint);
+    const bool onWall = !zkgeSamePoint(origin, anchorPoint);
     // A fitting standing where its anchor places it keeps the anchor's distance: measured again
     // from where it stands it would move on an arc at every evaluation.
     const bool standsPlaced =
@@ -415,7 +434,10 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
         if ((near - standing).length() < std::fabs(cw.x) + 1e-6) {
             origin = oldOrigin;
             TevWriteUpgrade upgrade(ownerObject());
-            if (upgrade.ok()) rederiveDistance(measure, standing, t.turnedLo.x, t.turnedHi.x);
+            if (upgrade.ok()) {
+                rederiveDistance(measure, standing, t.turnedLo.x, t.turnedHi.x);
+                settleFittingDistance(*this, measure, getReferenceNormal(curve), t, oldOrigin);
+            }
         }
     }
     curve->close();
@@ -440,6 +462,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoin
     ZkGePoint3d near = point;
     r.measure->getClosestPointTo(point, near);
     rederiveDistance(r.measure, near, t.turnedLo.x, t.turnedHi.x);
+    settleFittingDistance(*this, r.measure, getReferenceNormal(r.curve), t, near);
     ZkGePoint3d origin;
     ZkGeVector3d x, y, z = getReferenceNormal(r.curve);
     // The frame the next evaluation places the fitting by: the same width and start-edge offset.

@@ -362,24 +362,19 @@ bool TevbImpAnchorEntToCurve::anchoredFrame(const ZkDbCurve* measure, const ZkGe
     return true;
 }
 
-void TevbImpAnchorEntToCurve::settleDistance(const ZkDbCurve* measure, const ZkGeVector3d& normal,
-                                             const TevbTurnedExtents& t,
-                                             const ZkGePoint3d& localOrigin, const ZkGePoint3d& c,
-                                             bool hasTakeoff, const ZkGePoint3d& point) {
-    // The rules measure exactly along a straight curve; only an arc needs settling. A point
-    // beyond an end keeps the distance the rules bounded it to.
+void tevbSettleDistance(TevAnchorCurvePosition& position, const ZkDbCurve* measure,
+                        const ZkGePoint3d& point, double width, double across, bool shifted,
+                        const TevbPlacedAt& placedAt) {
+    // The rules measure exactly along a straight curve unless the flips place the entity
+    // otherwise than they take it; only an arc, or such a flip, needs settling. A point beyond
+    // an end keeps the distance the rules bounded it to.
     double span = 0.0;
-    if (!tevbCurveSpan(measure, 1.0, span) || span == 1.0) return;
+    if (!tevbCurveSpan(measure, 1.0, span) || (span == 1.0 && !shifted)) return;
     double startParam = 0.0, endParam = 0.0;
     if (measure->getStartParam(startParam) != Zkad::eOk ||
         measure->getEndParam(endParam) != Zkad::eOk)
         return;
-    const double tolerance =
-        tevbLengthTolerance(std::max(t.turnedHi.x - t.turnedLo.x, 1.0), point.asVector().length());
-    // A flip in X carries the origin across the entity, where it can lie beyond an end of the
-    // curve while the entity lies on it: the unflipped origin, the one the distance places, is
-    // compared, both where the entity stands and where it is placed.
-    const double across = isFlippedX() ? std::fabs(2.0 * (t.lo.x - localOrigin.x)) : 0.0;
+    const double tolerance = tevbLengthTolerance(std::max(width, 1.0), point.asVector().length());
     // How far along the curve a point lies, and beyond an end along the end's tangent, so that
     // a placement past an end still says which way to move.
     ZkGePoint3d startPoint, endPoint;
@@ -418,10 +413,9 @@ void TevbImpAnchorEntToCurve::settleDistance(const ZkDbCurve* measure, const ZkG
     double lastDistance = 0.0, lastOff = 0.0;
     for (int step = 0; step < 8; ++step) {
         ZkGePoint3d origin;
-        ZkGeVector3d x, y, z, cw;
+        ZkGeVector3d x;
         double at = 0.0, targetAt = 0.0;
-        if (!anchoredFrame(measure, normal, t, localOrigin, c, hasTakeoff, origin, x, y, z, cw))
-            return;
+        if (!placedAt(origin, x)) return;
         const ZkGeVector3d shift = x * across;
         // A point beyond an end keeps the distance the rules bounded it to.
         if (along(point - shift, targetAt) != kOn || along(origin - shift, at) < 0) return;
@@ -429,7 +423,7 @@ void TevbImpAnchorEntToCurve::settleDistance(const ZkDbCurve* measure, const ZkG
         // Compared across the entity, the target turns with the frame: settled closer, by the
         // slope.
         if (std::fabs(off) <= (across > 0.0 ? 1e-4 * tolerance : tolerance)) return;
-        const double distance = position_.getDistance();
+        const double distance = position.getDistance();
         double move = off;
         if (across > 0.0 && step > 0 && distance != lastDistance) {
             // off falls as the distance grows: the slope of the placement against the distance.
@@ -438,8 +432,27 @@ void TevbImpAnchorEntToCurve::settleDistance(const ZkDbCurve* measure, const ZkG
         }
         lastDistance = distance;
         lastOff = off;
-        position_.setDistance(distance + move);
+        position.setDistance(distance + move);
     }
+}
+
+void TevbImpAnchorEntToCurve::settleDistance(const ZkDbCurve* measure, const ZkGeVector3d& normal,
+                                             const TevbTurnedExtents& t,
+                                             const ZkGePoint3d& localOrigin, const ZkGePoint3d& c,
+                                             bool hasTakeoff, const ZkGePoint3d& point) {
+    // A flip in X carries the origin across the entity, where it can lie beyond an end of the
+    // curve while the entity lies on it: the unflipped origin, the one the distance places, is
+    // compared, both where the entity stands and where it is placed.
+    const double across = isFlippedX() ? std::fabs(2.0 * (t.lo.x - localOrigin.x)) : 0.0;
+    // The flips in X and Z carry the origin off the place the distance gives it, which the rules
+    // measure from the wrong side: on a line as well as on an arc.
+    const bool shifted = isFlippedX() || isFlippedZ();
+    tevbSettleDistance(position_, measure, point, t.turnedHi.x - t.turnedLo.x, across, shifted,
+                       [&](ZkGePoint3d& origin, ZkGeVector3d& x) {
+                           ZkGeVector3d y, z, cw;
+                           return anchoredFrame(measure, normal, t, localOrigin, c, hasTakeoff,
+                                                origin, x, y, z, cw);
+                       });
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {

@@ -5,9 +5,11 @@
 #include "zk/db/objectid.h"
 #include "zk/ge/vector.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class TevAnchorCurvePosition;
 class TevImpAnchorToRef;
 class TevTransformSet;
 class ZkDbCurve;
@@ -55,6 +57,18 @@ ZkGePoint3d tevbReferenceOffset(const TevDbEntity* entity, bool& hasTakeoff);
 // Turns a frame by the rotations about its own current axes: X, then Y, then Z.
 void tevbTurnFrame(double xRotation, double yRotation, double zRotation, ZkGeVector3d& x,
                    ZkGeVector3d& y, ZkGeVector3d& z);
+
+// The placement at an anchor's distance: its origin and X axis; false where there is none.
+using TevbPlacedAt = std::function<bool(ZkGePoint3d& origin, ZkGeVector3d& x)>;
+// After a distance was re-derived from where the entity was put (point): moves the position's
+// distance on until placedAt puts the origin, less across along its X (a flip's shift of the
+// origin), where the point less the same lies along the measure curve. The rules measure only
+// nearly on an arc (the placement spans an arc where they take the straight width), and not
+// where the flips place the entity otherwise than the rules take it (shifted); a straight curve
+// without that is left as the rules measured it, and so is a point beyond an end.
+void tevbSettleDistance(TevAnchorCurvePosition& position, const ZkDbCurve* measure,
+                        const ZkGePoint3d& point, double width, double across, bool shifted,
+                        const TevbPlacedAt& placedAt);
 
 // Whether ids holds id (false for no list).
 bool tevbHolds(const std::vector<ZkDbObjectId>* ids, const ZkDbObjectId& id);

@@ -9,14 +9,17 @@
 #include "zk/db/database.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/interval.h"
+#include "zk/ge/pointtol.h"
 
 namespace {
 
-// Whether the point lies on the run's own path (its line or its arc).
+// Whether the point lies on the run's own path (its line or its arc), within the tolerance of
+// its coordinates: far out the point found on the whole run lies a rounding of its coordinates
+// off the path of the piece the break made.
 bool runCarries(const TevbDbSegment* run, const ZkGePoint3d& point) {
     const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
     std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
-    return path && path->isOn(point);
+    return path && path->isOn(point, zkgeTolAt(point, point));
 }
 
 ZkGePoint3d closestOnRun(const TevbDbSegment* run, const ZkGePoint3d& point) {
@@ -59,7 +62,7 @@ void recordEntityAnchor(const TevbDbSegment* run, const TevbImpAnchorEntToCurve*
 // along as the run was longer than it.
 double distanceOnPiece(const TevbDbSegment* piece, const TevbAnchoredObjectRecord& r) {
     const double length = runLengthOf(piece);
-    const bool sameStart = piece->getImpForRead()->getStartPoint().isEqualTo(r.runStart);
+    const bool sameStart = zkgeSamePoint(piece->getImpForRead()->getStartPoint(), r.runStart);
     const double along = sameStart ? r.alongRun : r.alongRun - (r.runLength - length);
     if (r.measureFrom == TevAnchorCurvePosition::kFromEnd) return along - length;
     if (r.measureFrom == TevAnchorCurvePosition::kFromMiddle) return along - length * 0.5;
@@ -220,7 +223,11 @@ void tevbReattachAnchoredObjects(const std::vector<TevbDbSegment*>& runs,
                         anchor.setXRotation(r.xRotation);
                         anchor.setYRotation(r.yRotation);
                         anchor.setZRotation(r.zRotation);
-                        anchor.setFlippedY(r.flipX != r.flipY);
+                        // Its flips as they were: a fitting's flips turn its axes about its
+                        // origin, and a flip in X folded into one in Y turned it to face the
+                        // other way.
+                        anchor.setFlippedX(r.flipX);
+                        anchor.setFlippedY(r.flipY);
                     });
             } else if (opened && r.anchorClass == TevbDbAnchorEntToCurve::desc()) {
                 placed = anchorOnRun<TevbDbAnchorEntToCurve>(

@@ -13,6 +13,7 @@
 #include "tevbase/profile.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/pointtol.h"
 
 #include <cmath>
 #include <vector>
@@ -387,7 +388,7 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
             c1 = c2 - v * 0.0001;
         }
     }
-    if ((c1 - c2).length() <= ZkGeContext::gTol.equalPoint()) c1 = c2 - v * 0.001;
+    if (zkgeSamePoint(c1, c2)) c1 = c2 - v * 0.001;
 
     const ZkGeVector3d normal = fitting->getNormal();
     auto main = std::make_unique<TevbGeCurveSweep>();
@@ -401,7 +402,7 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
     const ZkGePoint3d a1 = toWall * ZkGePoint3d(a.x, a.y, 0.0);
     const ZkGePoint3d a0 = toWall * ZkGePoint3d::kOrigin;
     std::unique_ptr<TevbGeCurveSweep> aux;
-    if ((a1 - a0).length() > ZkGeContext::gTol.equalPoint()) {
+    if (!zkgeSamePoint(a1, a0)) {
         aux = std::make_unique<TevbGeCurveSweep>();
         std::unique_ptr<ZkGeCurve3d> auxPath = std::make_unique<ZkGeLineSeg3d>(a1, a0);
         aux->setPathFromCurve(auxPath, normal);

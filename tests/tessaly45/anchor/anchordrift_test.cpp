@@ -24,6 +24,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -382,6 +383,119 @@ TEST(TevbAnchorOnAnArc, AFlippedBarSlidToTheArcsStartAndPastIt) {
         transformEntity(bar, ZkGeMatrix3d());
         EXPECT_LT(frameDifference(ecsOf(bar), slid, radius), tolerance)
             << describe(ecsOf(bar)) << " where " << describe(slid);
+    }
+}
+
+namespace {
+
+enum class Hung { kCurve, kMember, kFitting };
+
+// The reference of an entity's anchor, whatever its kind; null without one.
+ZkDbObjectId anyReferenceOf(const ZkDbObjectId& entityId) {
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
+    ZkDbObjectPointer<TevDbAnchorToRef> a(entity->getAnchorId(), ZkDb::kForRead);
+    return a ? a->getRefId() : ZkDbObjectId();
+}
+
+Zkad::ErrorStatus hang(Hung kind, const ZkDbObjectId& bar, const ZkDbObjectId& run,
+                       const Anchoring& a) {
+    if (kind == Hung::kMember) return anchor<TevbDbAnchorEntToBSMember>(bar, run, a);
+    if (kind == Hung::kFitting) return anchor<TevbDbAnchorFittingToCurve>(bar, run, a);
+    return anchor<TevbDbAnchorEntToCurve>(bar, run, a);
+}
+
+// A duct along a quarter arc of radius 10 about centre turning left, or along the line from
+// centre 15.7 along X.
+ZkDbObjectId addRun(TestDrawing& d, const ZkGePoint3d& centre, bool arc) {
+    const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
+    ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
+    std::unique_ptr<ZkGeCurve3d> path;
+    if (arc)
+        path = std::make_unique<ZkGeCircArc3d>(centre, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis,
+                                               10.0, 0.0, M_PI / 2);
+    else
+        path = std::make_unique<ZkGeLineSeg3d>(centre, centre + ZkGeVector3d(5 * M_PI, 0, 0));
+    EXPECT_EQ(run->rebuildOnCurve(std::move(path), ZkGeVector3d::kZAxis), Zkad::eOk);
+    return duct;
+}
+
+// The point a third of the way along the run of addRun.
+ZkGePoint3d aThirdAlong(const ZkGePoint3d& centre, bool arc) {
+    if (arc) return centre + ZkGeVector3d(10 * std::cos(M_PI / 6), 10 * std::sin(M_PI / 6), 0);
+    return centre + ZkGeVector3d(5 * M_PI / 3, 0, 0);
+}
+
+} // namespace
+
+// A duct along a quarter arc of radius 10 or a line as long, at the origin, at (1e6, -7e5, 300)
+// and at (1e7, -1e7, 300), broken a third of the way along: each of seven entities anchored to
+// it (to the curve, flipped or not, to the member, and fittings to the curve, flipped and turned)
+// hangs on the piece that carries it and stands as it stood. Far out 3 of 5 entities on the
+// curve lost their anchor (5 of 7 with the fitting and member anchors beside them; at 1e7 2 to
+// 5 of 5), and a fitting flipped in X came back facing the other way at every placement.
+TEST(TevbReanchorOnAnArc, FarFromTheOriginEveryAnchoredEntityHangsOnThePieceThatCarriesIt) {
+    const struct Entity {
+        const char* name;
+        Hung kind;
+        double distance, zRotation;
+        bool flipX;
+    } entities[] = {
+        {"on the curve before the break", Hung::kCurve, 2.0, 0.0, false},
+        {"on the curve", Hung::kCurve, 9.0, 0.0, false},
+        {"on the curve turned 0.4", Hung::kCurve, 11.0, 0.4, false},
+        {"on the curve flipped in X", Hung::kCurve, 13.0, 0.0, true},
+        {"on the member", Hung::kMember, 10.0, 0.0, false},
+        {"a fitting flipped in X", Hung::kFitting, 8.0, 0.0, true},
+        {"a fitting turned 0.4 flipped in X", Hung::kFitting, 12.0, 0.4, true},
+    };
+    for (const bool arc : {true, false}) {
+        for (const ZkGePoint3d& centre :
+             {ZkGePoint3d(0, 0, 0), ZkGePoint3d(1e6, -7e5, 300), ZkGePoint3d(1e7, -1e7, 300)}) {
+            SCOPED_TRACE(::testing::Message() << (arc ? "arc" : "line") << " at (" << centre.x
+                                              << ", " << centre.y << ", " << centre.z << ")");
+            AnchorHooks hooks;
+            TestDrawing d;
+            const ZkDbObjectId duct = addRun(d, centre, arc);
+            std::vector<ZkDbObjectId> bars;
+            std::vector<ZkGeMatrix3d> before;
+            for (const Entity& e : entities) {
+                bars.push_back(addBar(d, centre + ZkGeVector3d(20, 20, 0), 2.0));
+                Anchoring a;
+                a.distance = e.distance;
+                a.zRotation = e.zRotation;
+                a.flipX = e.flipX;
+                ASSERT_EQ(hang(e.kind, bars.back(), duct, a), Zkad::eOk);
+                before.push_back(ecsOf(bars.back()));
+                // The reference: placed on the run, not where it was added.
+                ASSERT_GT(before.back().getCsOrigin().distanceTo(centre + ZkGeVector3d(20, 20, 0)),
+                          1.0);
+            }
+            ZkDbObjectId piece;
+            {
+                ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
+                ASSERT_EQ(run->breakAtPoint(aThirdAlong(centre, arc), piece), Zkad::eOk);
+            }
+            ASSERT_FALSE(piece.isNull());
+            const double tolerance = 1e-9 * 10 + 64e-15 * centre.asVector().length();
+            for (size_t i = 0; i < bars.size(); ++i) {
+                SCOPED_TRACE(entities[i].name);
+                EXPECT_EQ(anyReferenceOf(bars[i]), entities[i].distance < 5.0 ? duct : piece);
+                EXPECT_LT(frameDifference(ecsOf(bars[i]), before[i], 10.0), tolerance)
+                    << describe(ecsOf(bars[i])) << " where " << describe(before[i]);
+            }
+            // And they follow the piece they hang on.
+            {
+                ZkDbObjectPointer<TevDbEntity> run(piece, ZkDb::kForWrite);
+                ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, 2))),
+                          Zkad::eOk);
+            }
+            for (size_t i = 0; i < bars.size(); ++i) {
+                if (entities[i].distance < 5.0) continue;
+                SCOPED_TRACE(entities[i].name);
+                EXPECT_NEAR(ecsOf(bars[i]).getCsOrigin().z, before[i].getCsOrigin().z + 2.0,
+                            tolerance);
+            }
+        }
     }
 }
 
