@@ -21,6 +21,7 @@
 #include "vellum_test_paths.h"
 
 #include "host/host.h"
+#include "solidkernel/api.h"
 #include "tevbase/classification.h"
 #include "tevbase/dbobject.h"
 #include "tevdisplay/display.h"
@@ -263,6 +264,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.closeDrawing(fresh);
     for (const std::string& path : {in, out, again})
         removeFiles(path);
+    // Each input starts as the first of a process would: no boolean or silhouette kept from the
+    // inputs before it, so that an input found replays alone as it ran.
+    sk_forget_kept();
     return 0;
 }
 

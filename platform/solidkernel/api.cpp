@@ -299,8 +299,8 @@ enum class BooleanKind { unite, subtract, intersect };
 // drawn again and again (in each view kind, asked again, moved and moved back) sweeps each piece
 // anew into a body equal to the last and cuts its ends with the same tools; the kernel's boolean,
 // the bulk of that work, is not run again on what it has answered. A changed shape has other
-// content and finds nothing kept. Each answer handed out is a copy of its own. Bounded in entries
-// and in the bytes of their keys; the oldest is dropped first.
+// content and finds nothing kept. An answer is kept written out (a byte for its success, then the
+// shape's content) and each one handed out is read back into a shape of its own.
 class BooleanMemo {
 public:
     // The key of a boolean; empty (nothing is found or kept) where a shape cannot be written.
@@ -322,37 +322,43 @@ public:
         }
     }
 
-    // The answer kept for key (a copy of the shape, or a failure): false when none is kept.
-    bool find(const std::string& key, bool& ok, TopoDS_Shape& result) {
-        Answer kept;
-        if (!memo_.find(key, kept)) return false;
-        ok = kept.ok;
-        if (ok) result = copyOf(kept.shape);
+    // The answer kept for key (the shape, or a failure): false when none is kept.
+    static bool find(const std::string& key, bool& ok, TopoDS_Shape& result) {
+        std::string kept;
+        if (!skBooleanMemo().find(key, kept) || kept.empty()) return false;
+        ok = kept[0] == kSucceeded;
+        if (!ok || kept.size() == 1) return true;
+        std::istringstream in(kept.substr(1), std::ios::in | std::ios::binary);
+        TopoDS_Shape read;
+        if (!skReadShapeContent(in, read)) return false;
+        result = read;
         return true;
     }
 
-    void keep(std::string key, bool ok, const TopoDS_Shape& result) {
+    static void keep(std::string key, bool ok, const TopoDS_Shape& result) {
         if (key.empty()) return;
-        memo_.keep(std::move(key), Answer{ok, ok ? copyOf(result) : TopoDS_Shape()});
+        try {
+            std::ostringstream out(std::ios::out | std::ios::binary);
+            out.put(ok ? kSucceeded : kFailedBoolean);
+            if (ok && !result.IsNull() && !skWriteShapeContent(result, out)) return;
+            skBooleanMemo().keep(std::move(key), out.str());
+        } catch (...) {
+            // An answer that cannot be written is not kept.
+        }
     }
 
 private:
-    struct Answer {
-        bool ok = false;
-        TopoDS_Shape shape;
-    };
-    static TopoDS_Shape copyOf(const TopoDS_Shape& shape) {
-        if (shape.IsNull()) return shape;
-        return BRepBuilderAPI_Copy(shape, Standard_True, Standard_False).Shape();
-    }
-
-    SkContentMemo<Answer> memo_{256, std::size_t(64) << 20};
+    static constexpr char kFailedBoolean = 0, kSucceeded = 1;
 };
 
-BooleanMemo& booleanMemo() {
-    static BooleanMemo memo;
+} // namespace
+
+SkContentMemo& skBooleanMemo() {
+    static SkContentMemo memo{256, kBooleanMemoBytes};
     return memo;
 }
+
+namespace {
 
 bool booleanWorkedOut(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind,
                       TopoDS_Shape& result);
@@ -362,11 +368,29 @@ bool booleanOf(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind,
                TopoDS_Shape& result) {
     std::string key = BooleanMemo::keyOf(a, b, kind);
     bool ok = false;
-    if (booleanMemo().find(key, ok, result)) return ok;
+    if (BooleanMemo::find(key, ok, result)) return ok;
     ok = booleanWorkedOut(a, b, kind, result);
-    booleanMemo().keep(std::move(key), ok, result);
+    BooleanMemo::keep(std::move(key), ok, result);
     return ok;
 }
+
+} // namespace
+
+std::size_t sk_kept_bytes() {
+    return skBooleanMemo().bytes() + skSilhouetteMemo().bytes();
+}
+
+void sk_forget_kept() {
+    skBooleanMemo().clear();
+    skSilhouetteMemo().clear();
+}
+
+void sk_bound_kept_bytes(std::size_t bytes) {
+    skBooleanMemo().setMaxBytes(bytes ? bytes : kBooleanMemoBytes);
+    skSilhouetteMemo().setMaxBytes(bytes ? bytes : kSilhouetteMemoBytes);
+}
+
+namespace {
 
 bool booleanWorkedOut(const TopoDS_Shape& a, const TopoDS_Shape& b, BooleanKind kind,
                       TopoDS_Shape& result) {
@@ -1079,4 +1103,15 @@ outcome api_cover_sheet(BODY* sheet, const plane* surface, ENTITY_LIST& faces, b
 bool skWriteShapeContent(const TopoDS_Shape& shape, std::ostream& out) {
     BinTools::Write(shape, out, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
     return static_cast<bool>(out);
+}
+
+bool skReadShapeContent(std::istream& in, TopoDS_Shape& shape) {
+    shape.Nullify();
+    try {
+        BinTools::Read(shape, in);
+    } catch (const Standard_Failure&) {
+        shape.Nullify();
+        return false;
+    }
+    return !shape.IsNull() && !in.fail();
 }

@@ -4,6 +4,7 @@
 #include "solidkernel/outcome.h"
 #include "solidkernel/transf.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,18 @@ outcome api_subtract(BODY* tool, BODY* blank); // blank minus tool
 outcome api_intersect(BODY* tool, BODY* blank);
 // Moves the lumps and wires of `from` into `to` without a boolean; `from` is consumed.
 outcome api_combine_body(BODY* from, BODY* to);
+
+// --- Kept answers -------------------------------------------------------------------------
+// The facade keeps the booleans and the silhouettes it has worked out lately, by the shapes'
+// whole content, each store bounded in bytes: every key and every answer kept counts, the answers
+// kept written out. The booleans keep at most 256 answers in 64 MB, the silhouettes 512 in 32 MB;
+// the oldest is dropped first.
+// The bytes both stores keep now.
+std::size_t sk_kept_bytes();
+// Drops every kept answer (a fuzz target starts each input so, as a fresh process would).
+void sk_forget_kept();
+// Bounds each store to `bytes` from now, dropping what passes it; 0 restores the bounds above.
+void sk_bound_kept_bytes(std::size_t bytes);
 
 // --- Transforms ---------------------------------------------------------------------------
 // Applies the transform to the body's geometry. Scales, reflections and non-uniform scales are

@@ -4,7 +4,7 @@
 #include "internal.h"
 
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
+#include <BRep_Builder.hxx>
 #include <BinTools.hxx>
 #include <Bnd_Box.hxx>
 #include <BndLib_Add3dCurve.hxx>
@@ -21,6 +21,8 @@
 #include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -564,8 +566,7 @@ void contourSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surf
 // orientation) and the view direction. A body drawn again and again (in each view kind, asked
 // again, moved and moved back) is swept anew each time into a face equal to the last one, and
 // the face classifier, the bulk of the work, would trace it again. Any change to the face
-// changes its content and so finds nothing kept. Bounded in entries and in the bytes of their
-// keys; the oldest is dropped first.
+// changes its content and so finds nothing kept.
 class SilhouetteMemo {
 public:
     // The key of a face seen along view; empty (nothing is found or kept) when the face cannot
@@ -582,39 +583,47 @@ public:
         }
     }
 
-    // Copies of the edges kept for key into edges; false when none are kept.
-    bool find(const std::string& key, ENTITY_LIST& edges) {
-        std::vector<TopoDS_Edge> kept;
-        if (!memo_.find(key, kept)) return false;
-        for (const TopoDS_Edge& edge : kept)
-            edges.add(sk::newFreeEdge(copyOf(edge)));
+    // The edges kept for key, each read back as an edge of its own, into edges; false when none
+    // are kept.
+    static bool find(const std::string& key, ENTITY_LIST& edges) {
+        std::string kept;
+        if (!skSilhouetteMemo().find(key, kept)) return false;
+        if (kept.empty()) return true;
+        std::istringstream in(kept, std::ios::in | std::ios::binary);
+        TopoDS_Shape read;
+        if (!skReadShapeContent(in, read)) return false;
+        for (TopoDS_Iterator it(read); it.More(); it.Next())
+            edges.add(sk::newFreeEdge(TopoDS::Edge(it.Value())));
         return true;
     }
 
-    void keep(std::string key, const std::vector<TopoDS_Edge>& found) {
+    // Keeps the edges found for key, written out as one compound of them in their order (nothing
+    // where none were found).
+    static void keep(std::string key, const std::vector<TopoDS_Edge>& found) {
         if (key.empty()) return;
-        std::vector<TopoDS_Edge> copies;
-        copies.reserve(found.size());
-        for (const TopoDS_Edge& edge : found)
-            copies.push_back(copyOf(edge));
-        memo_.keep(std::move(key), std::move(copies));
+        try {
+            std::ostringstream out(std::ios::out | std::ios::binary);
+            if (!found.empty()) {
+                TopoDS_Compound all;
+                BRep_Builder builder;
+                builder.MakeCompound(all);
+                for (const TopoDS_Edge& edge : found)
+                    builder.Add(all, edge);
+                if (!skWriteShapeContent(all, out)) return;
+            }
+            skSilhouetteMemo().keep(std::move(key), out.str());
+        } catch (...) {
+            // Edges that cannot be written are not kept.
+        }
     }
-
-private:
-    // An edge of its own: its curve copied, so that no caller's change to one reaches another.
-    static TopoDS_Edge copyOf(const TopoDS_Edge& edge) {
-        return TopoDS::Edge(BRepBuilderAPI_Copy(edge, Standard_True, Standard_False).Shape());
-    }
-
-    SkContentMemo<std::vector<TopoDS_Edge>> memo_{512, std::size_t(32) << 20};
 };
 
-SilhouetteMemo& silhouetteMemo() {
-    static SilhouetteMemo memo;
+} // namespace
+
+SkContentMemo& skSilhouetteMemo() {
+    static SkContentMemo memo{512, kSilhouetteMemoBytes};
     return memo;
 }
-
-} // namespace
 
 outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePoint3d& eye,
                              const ZkGePoint3d& target, int, ENTITY_LIST& edges) {
@@ -636,7 +645,7 @@ outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePo
         // Planes have no silhouette: nothing to find or keep.
         if (surface.GetType() == GeomAbs_Plane) return outcome();
         std::string key = SilhouetteMemo::keyOf(f, view);
-        if (silhouetteMemo().find(key, edges)) return outcome();
+        if (SilhouetteMemo::find(key, edges)) return outcome();
         const int before = edges.count();
         switch (surface.GetType()) {
         case GeomAbs_Cylinder:
@@ -659,7 +668,7 @@ outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePo
         std::vector<TopoDS_Edge> found;
         for (int i = before; i < edges.count(); ++i)
             if (edges[i]) found.push_back(TopoDS::Edge(sk::shapeOf(edges[i])));
-        silhouetteMemo().keep(std::move(key), found);
+        SilhouetteMemo::keep(std::move(key), found);
         return outcome();
     });
 }

@@ -63,6 +63,33 @@ inline void tevbReadDxfGroup(const ZkDbDxfItem& item, ZkDbObjectId& v) {
     v = item.id;
 }
 
+// A wider integer field filed as a 16-bit group: visit(70, tevbDxfInt16(self.count_)).
+template <class T> struct TevbDxfInt16 { T& field; };
+template <class T> TevbDxfInt16<T> tevbDxfInt16(T& field) {
+    return {field};
+}
+template <class T> void tevbWriteDxfGroup(ZkDbDxfFiler* filer, int code, const TevbDxfInt16<T>& v) {
+    filer->writeInt16(code, static_cast<int16_t>(v.field));
+}
+template <class T> void tevbReadDxfGroup(const ZkDbDxfItem& item, const TevbDxfInt16<T>& v) {
+    v.field = static_cast<int16_t>(item.integer);
+}
+
+// A list of ids filed as one group each under the same code, read back in their order:
+// visit(330, tevbDxfEachId(self.memberIds_)).
+template <class List> struct TevbDxfEachId { List& ids; };
+template <class List> TevbDxfEachId<List> tevbDxfEachId(List& ids) {
+    return {ids};
+}
+template <class List>
+void tevbWriteDxfGroup(ZkDbDxfFiler* filer, int code, const TevbDxfEachId<List>& v) {
+    for (const ZkDbObjectId& id : v.ids)
+        filer->writeObjectId(code, id);
+}
+template <class List> void tevbReadDxfGroup(const ZkDbDxfItem& item, const TevbDxfEachId<List>& v) {
+    v.ids.push_back(item.id);
+}
+
 // Writes the groups of the list in their order.
 template <class Groups> void tevbWriteDxfGroups(ZkDbDxfFiler* filer, Groups&& groups) {
     groups([&](int code, const auto& field) { tevbWriteDxfGroup(filer, code, field); });
@@ -72,7 +99,7 @@ template <class Groups> void tevbWriteDxfGroups(ZkDbDxfFiler* filer, Groups&& gr
 template <class Groups> Zkad::ErrorStatus tevbReadDxfGroups(ZkDbDxfFiler* filer, Groups&& groups) {
     return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
         bool taken = false;
-        groups([&](int code, auto& field) {
+        groups([&](int code, auto&& field) {
             if (taken || code != item.groupCode) return;
             tevbReadDxfGroup(item, field);
             taken = true;

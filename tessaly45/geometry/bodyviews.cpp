@@ -64,6 +64,22 @@ void walkViewEdges(BODY* body, const ZkGePoint3d& target, bool dedupe, bool dedu
     }
 }
 
+// How a body's silhouettes are traced into context seen along view: the facet tolerance (coarse
+// in a coarse context), whether the points keep their depth (never in plan) and whether repeated
+// pieces are dropped (flat and coarse).
+struct SilhouetteTrace {
+    double tolerance;
+    bool keep3d;
+    bool dedupe;
+};
+
+SilhouetteTrace silhouetteTraceIn(TevDrawContext* context, const ZkGeVector3d& view, bool keep3d) {
+    const double tolerance =
+        context->isCoarse() ? 0.5 : tevbUnitFacetTolerance(context->database());
+    if (isPlanView(view)) keep3d = false;
+    return {tolerance, keep3d, !keep3d && context->isCoarse()};
+}
+
 } // namespace
 
 void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d) {
@@ -74,12 +90,11 @@ void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d) {
     // origin towards the target.
     const ZkGeVector3d view = context->viewDirectionInModel();
     const ZkGePoint3d target = ZkGePoint3d::kOrigin - view;
-    const double tolerance =
-        context->isCoarse() ? 0.5 : tevbUnitFacetTolerance(context->database());
-    if (isPlanView(view)) keep3d = false;
-    const bool dedupe = !keep3d && context->isCoarse();
+    const SilhouetteTrace trace = silhouetteTraceIn(context, view, keep3d);
+    const double tolerance = trace.tolerance;
+    keep3d = trace.keep3d;
     std::vector<ZkGePoint3d> points;
-    walkViewEdges(body_, target, dedupe, false, [&](EDGE* edge) {
+    walkViewEdges(body_, target, trace.dedupe, false, [&](EDGE* edge) {
         tevbFacetEdge(edge, points, tolerance, keep3d, ZkGeVector3d());
         context->drawPolyline(points);
         points.clear();
@@ -97,13 +112,12 @@ void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d,
     const ZkGeVector3d ownView = tevbViewInFrame(view, toContext);
     if (ownView.isZeroLength()) return;
     const ZkGePoint3d target = ZkGePoint3d::kOrigin - ownView;
-    const double tolerance =
-        context->isCoarse() ? 0.5 : tevbUnitFacetTolerance(context->database());
-    if (isPlanView(view)) keep3d = false;
-    const bool dedupe = !keep3d && context->isCoarse();
+    const SilhouetteTrace trace = silhouetteTraceIn(context, view, keep3d);
+    const double tolerance = trace.tolerance;
+    keep3d = trace.keep3d;
     std::vector<ZkGePoint3d> points;
     walkViewEdges(
-        body_, target, dedupe, false,
+        body_, target, trace.dedupe, false,
         [&](EDGE* edge) {
             tevbFacetEdge(edge, points, tolerance, true, ZkGeVector3d());
             for (ZkGePoint3d& p : points) {

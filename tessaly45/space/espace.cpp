@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/storedfield.h"
+#include "tessaly45/base/dxfgroups.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/family/memberkind.h"
 #include "tevarchbase/archstyles.h"
@@ -711,6 +712,17 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpESpace::walkDwg(Self& s
 
 TEVB_DEFINE_DWG_LEVEL(TevbImpESpace, TevImpSpace)
 
+// The space's plain DXF groups, after its part data and its floor and ceiling.
+template <class Self, class Visit> void TevbImpESpace::dxfGroups(Self& self, Visit&& visit) {
+    visit(1, self.name_);
+    visit(40, self.changeRate_);
+    visit(70, tevbDxfInt16(self.flowPercent_));
+    visit(71, tevbDxfInt16(self.shareCount_));
+    for (int i = 0; i < 4; ++i)
+        visit(41 + i, self.designValues_[i]);
+    visit(280, self.flags_);
+}
+
 Zkad::ErrorStatus TevbImpESpace::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevbDxfOutLevelUnlessFile<TevImpSpace>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
         Zkad::ErrorStatus es = data()->dxfOutFields(filer);
@@ -719,13 +731,7 @@ Zkad::ErrorStatus TevbImpESpace::dxfOutFields(ZkDbDxfFiler* filer) const {
         if (es != Zkad::eOk) return es;
         es = ceiling_->dxfOutFields(filer);
         if (es != Zkad::eOk) return es;
-        filer->writeString(1, name_);
-        filer->writeDouble(40, changeRate_);
-        filer->writeInt16(70, static_cast<int16_t>(flowPercent_));
-        filer->writeInt16(71, static_cast<int16_t>(shareCount_));
-        for (int i = 0; i < 4; ++i)
-            filer->writeDouble(41 + i, designValues_[i]);
-        filer->writeInt8(280, static_cast<int8_t>(flags_));
+        tevbWriteDxfGroups(filer, [&](auto&& visit) { dxfGroups(*this, visit); });
         return filer->filerStatus();
     });
 }
@@ -742,33 +748,7 @@ Zkad::ErrorStatus TevbImpESpace::dxfInFields(ZkDbDxfFiler* filer) {
             auto ceiling = std::make_unique<TevbESpaceSurface>();
             es = ceiling->dxfInFields(filer);
             if (es != Zkad::eOk) return es;
-            es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 1:
-                    name_ = item.text;
-                    return Zkad::eOk;
-                case 40:
-                    changeRate_ = item.real;
-                    return Zkad::eOk;
-                case 70:
-                    flowPercent_ = static_cast<int16_t>(item.integer);
-                    return Zkad::eOk;
-                case 71:
-                    shareCount_ = static_cast<int16_t>(item.integer);
-                    return Zkad::eOk;
-                case 41:
-                case 42:
-                case 43:
-                case 44:
-                    designValues_[item.groupCode - 41] = item.real;
-                    return Zkad::eOk;
-                case 280:
-                    flags_ = static_cast<uint8_t>(item.integer);
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
+            es = tevbReadDxfGroups(filer, [&](auto&& visit) { dxfGroups(*this, visit); });
             if (es != Zkad::eOk) return es;
             partData_.held() = std::move(part);
             floor_ = std::move(floor);

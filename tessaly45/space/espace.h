@@ -72,6 +72,7 @@ private:
     // turn; 46 at a side that is no surface, and the first status visit answers other than 0,
     // end the walk with that status.
     template <class Visit> Zkad::ErrorStatus visitLinksTo(const ZkDbObjectId& spaceId, Visit visit);
+    template <class Self, class Visit> static void dxfGroups(Self& self, Visit&& visit);
 
     TevbHeldPartData partData_;
     std::unique_ptr<TevbESpaceSurface> ceiling_;

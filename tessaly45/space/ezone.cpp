@@ -1,6 +1,7 @@
 #include "tessaly45/space/ezone.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/dxfgroups.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -316,13 +317,19 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpEZone::walkDwg(Self& se
 
 TEVB_DEFINE_DWG_LEVEL(TevbImpEZone, TevImpGeo)
 
+// The zone's plain DXF groups, after its members' ids (330 each).
+template <class Self, class Visit> void TevbImpEZone::dxfGroups(Self& self, Visit&& visit) {
+    visit(1, self.name_);
+    visit(40, self.boundaryOffset_);
+    visit(280, self.flags_);
+}
+
 Zkad::ErrorStatus TevbImpEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevbDxfOutLevelUnlessFile<TevImpGeo>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        for (const ZkDbObjectId& id : memberIds_)
-            filer->writeObjectId(330, id);
-        filer->writeString(1, name_);
-        filer->writeDouble(40, boundaryOffset_);
-        filer->writeInt8(280, static_cast<int8_t>(flags_));
+        tevbWriteDxfGroups(filer, [&](auto&& visit) {
+            visit(330, tevbDxfEachId(memberIds_));
+            dxfGroups(*this, visit);
+        });
         return filer->filerStatus();
     });
 }
@@ -331,23 +338,9 @@ Zkad::ErrorStatus TevbImpEZone::dxfInFields(ZkDbDxfFiler* filer) {
     return tevbDxfInLevelUnlessFile<TevImpGeo>(
         this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
             std::vector<ZkDbObjectId> members;
-            Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 330:
-                    members.push_back(item.id);
-                    return Zkad::eOk;
-                case 1:
-                    name_ = item.text;
-                    return Zkad::eOk;
-                case 40:
-                    boundaryOffset_ = item.real;
-                    return Zkad::eOk;
-                case 280:
-                    flags_ = static_cast<uint8_t>(item.integer);
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
+            const Zkad::ErrorStatus es = tevbReadDxfGroups(filer, [&](auto&& visit) {
+                visit(330, tevbDxfEachId(members));
+                dxfGroups(*this, visit);
             });
             if (es != Zkad::eOk) return es;
             memberIds_ = std::move(members);

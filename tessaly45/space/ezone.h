@@ -56,6 +56,7 @@ public:
 private:
     // Drops the member ids read that name no space of this zone (see the definition).
     void keepOwnMembers(ZkDbDwgFiler* filer);
+    template <class Self, class Visit> static void dxfGroups(Self& self, Visit&& visit);
 
     TevbPartCatalogData* data() const {
         return partData_.of(this);
