@@ -530,8 +530,11 @@ TEST_F(SchematicSymbolTest, ASymbolTurnedOntoASectorBoundTrimsByTheBoundsFace) {
                 ZkGeInterval range;
                 line.getInterval(range);
                 const double end = range.upperBound();
-                EXPECT_EQ(tevbTrimCurveAtSymbolBox(&line, &end, ZkGeMatrix3d(), nullptr, &id,
-                                                   ZkGeScale3d(1, 1, 1), false),
+                // The trim places the symbol's box by the placement it is given: the symbol's
+                // location, its turn left to the isometric block.
+                EXPECT_EQ(tevbTrimCurveAtSymbolBox(&line, &end,
+                                                   ZkGeMatrix3d::translation(at.asVector()),
+                                                   nullptr, &id, ZkGeScale3d(1, 1, 1), false),
                           Zkad::eOk);
                 return line.endPoint().x - at.x;
             };
