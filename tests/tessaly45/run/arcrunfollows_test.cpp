@@ -193,7 +193,7 @@ TEST(ArcRunFollows, TheEndsStayOnTheirOwnConnectorsFarOutOnASmallArc) {
 // line and its ends then following them, at the origin and far out: the direction between the
 // far ends carries the rounding of their coordinates, and the run keeps its up direction.
 TEST(ArcRunFollows, AStraightRunFollowingItsConnectorsFarOutKeepsItsUpDirection) {
-    const ZkGeVector3d along(0.6, 0.8, 0.0), up = ZkGeVector3d(-0.8, 0.6, 0.0).crossProduct(along);
+    const ZkGeVector3d along(0.36, 0.48, 0.8), up(0.8, -0.6, 0.0);
     for (const ZkGePoint3d at :
          {ZkGePoint3d(0, 0, 0), ZkGePoint3d(1e6, -7e5, 3e5), ZkGePoint3d(-3e6, 2e6, 10)}) {
         SCOPED_TRACE(text(at));

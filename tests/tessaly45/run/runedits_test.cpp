@@ -152,21 +152,23 @@ TEST(TevbRunEdits, ExtendingALineEndToAPointOnItsLineFarOutIsTaken) {
 // through the far points is still taken as turning against the normal, so the run keeps its
 // normal and stays reversed.
 TEST(TevbRunEdits, ExtendingAnArcTurningAgainstItsNormalFarOutKeepsTheNormal) {
+    // A unit arc in a slanting plane: the arc through its far points carries their rounding in
+    // its normal.
+    const ZkGeVector3d n(0.0, 0.6, 0.8);
     for (const ZkGePoint3d at :
-         {ZkGePoint3d(0, 0, 0), ZkGePoint3d(1e7, -1e7, 0), ZkGePoint3d(-4e6, 3e6, 20)}) {
+         {ZkGePoint3d(0, 0, 0), ZkGePoint3d(1e7, -1e7, 3e6), ZkGePoint3d(-4e6, 3e6, 20)}) {
         SCOPED_TRACE(::testing::Message() << at.x << "," << at.y);
-        const double r = 5.0;
+        const double r = 1.0;
         TevbDbDuct duct;
-        ASSERT_EQ(duct.rebuildOnCurve(std::make_unique<ZkGeCircArc3d>(at, -ZkGeVector3d::kZAxis,
-                                                                      ZkGeVector3d::kXAxis, r, 0.0,
-                                                                      M_PI / 2),
-                                      ZkGeVector3d::kZAxis),
-                  Zkad::eOk);
+        ASSERT_EQ(
+            duct.rebuildOnCurve(
+                std::make_unique<ZkGeCircArc3d>(at, -n, ZkGeVector3d::kXAxis, r, 0.0, M_PI / 2), n),
+            Zkad::eOk);
         ASSERT_TRUE(duct.getImpForRead()->isArcReversed());
-        const ZkGePoint3d to = at + ZkGeVector3d(-r, 0, 0);
+        const ZkGePoint3d to = ZkGeCircArc3d(at, -n, ZkGeVector3d::kXAxis, r, 0.0, M_PI).endPoint();
         ASSERT_EQ(duct.extend(false, to), Zkad::eOk);
         EXPECT_TRUE(duct.getImpForRead()->isArcReversed());
-        EXPECT_NEAR(duct.getImpForRead()->normal().dotProduct(ZkGeVector3d::kZAxis), 1.0, 1e-9);
+        EXPECT_NEAR(duct.getImpForRead()->normal().dotProduct(n), 1.0, 1e-9);
         expectNear(endOf(duct), to, 1e-7);
         expectNear(startOf(duct), at + ZkGeVector3d(r, 0, 0), 1e-7);
     }
