@@ -76,14 +76,17 @@ int tevbIsoViewIndex(double angle, int plane) {
 }
 
 double tevbIsoTurnAngle(double angle) {
-    if (!std::isfinite(angle) || (angle >= 0.0 && angle <= kFullTurn)) return angle;
-    double turned = std::fmod(angle, kFullTurn);
-    if (turned < 0.0) turned += kFullTurn;
-    // A rest a hair below 0 comes out as a full turn, the same direction as 0.
-    if (turned >= kFullTurn) return 0.0;
-    // The sectors meet at whole degrees: a whole number of degrees a turn round (-150 for 210)
-    // comes back a unit of the last place beside it, and is taken as that degree, as the
-    // sectors count it.
+    if (!std::isfinite(angle)) return angle;
+    double turned = angle;
+    if (!(angle >= 0.0 && angle <= kFullTurn)) {
+        turned = std::fmod(angle, kFullTurn);
+        if (turned < 0.0) turned += kFullTurn;
+        // A rest a hair below 0 comes out as a full turn, the same direction as 0.
+        if (turned >= kFullTurn) return 0.0;
+    }
+    // The sectors meet at whole degrees: a whole number of degrees a turn round (-150 for 210),
+    // or reached by a turn (a symbol turned 210 degrees from 0), comes back a unit of the last
+    // place beside it, and is taken as that degree, as the sectors count it.
     const double degrees = turned / kOneDegree;
     const double whole = std::round(degrees);
     return std::fabs(degrees - whole) <= 1e-9 ? whole * kOneDegree : turned;

@@ -43,7 +43,9 @@ int tevbIsoViewIndex(double angle, int plane);
 // turn as it stands, any other finite angle reduced into [0, a full turn). A rotation below 0 or
 // beyond a turn places the symbol as the angle a turn round does (a symbol placed by two axes
 // gets one from -half a turn to half a turn, a file or a setter may hold any), so it shows the
-// same face. What is stored is left as it is; a value that is not finite stays as it is.
+// same face. An angle within 1e-9 of a degree of a whole degree is taken as that degree, where
+// the sectors meet (a turn by transformBy lands a unit of the last place beside it). What is
+// stored is left as it is; a value that is not finite stays as it is.
 double tevbIsoTurnAngle(double angle);
 
 // Selects the view blocks of an isometric symbol: walks the definition's view definitions in

@@ -22,6 +22,10 @@
 
 namespace {
 
+// The depth along the view at which a view box starts, unless the member reaches further back
+// than half of it: then its box starts that half behind the member's least depth, so that a
+// member far behind the origin stands in its own box and meets its neighbours as one near the
+// origin does.
 constexpr double kBoxStart = -1000000.0;
 constexpr double kBoxReach = 1e9;
 // The part of a side of a neighbour's box taken off each of its ends: well above the rounding of
@@ -60,12 +64,19 @@ Zkad::ErrorStatus tevbProjectedViewBox(const ZkDbObjectId& id, const ZkGeVector3
     }
     const ZkGeVector3d view = v.isZeroLength() ? ZkGeVector3d::kZAxis : v.normal();
     const ZkGeMatrix3d w = ZkGeMatrix3d::worldToPlane(view);
+    double least = 0.0; // the least depth of the member's corners along the view
+    for (int i = 0; i < 8; ++i) {
+        const ZkGePoint3d c = p + ((i & 1) ? e1 : ZkGeVector3d()) +
+                              ((i & 2) ? e2 : ZkGeVector3d()) + ((i & 4) ? e3 : ZkGeVector3d());
+        least = std::min(least, (c - ZkGePoint3d::kOrigin).dotProduct(view));
+    }
+    const double start = std::min(kBoxStart, least + kBoxStart / 2);
     ZkGeVector3d ex(w(0, 0), w(0, 1), w(0, 2)), ey(w(1, 0), w(1, 1), w(1, 2));
     ZkGePoint3d base;
     double width = 0.0, height = 0.0;
     if (normal.isParallelTo(view) && view.isCodirectionalTo(ZkGeVector3d::kZAxis)) {
         // Seen in plan: the box follows the member's own extents.
-        base = p - view * (p - ZkGePoint3d::kOrigin).dotProduct(view) + view * kBoxStart;
+        base = p - view * (p - ZkGePoint3d::kOrigin).dotProduct(view) + view * start;
         width = e1.length();
         height = e2.length();
         if (width > 1e-8) ex = e1 / width;
@@ -82,7 +93,7 @@ Zkad::ErrorStatus tevbProjectedViewBox(const ZkDbObjectId& id, const ZkGeVector3
             maxX = std::max(maxX, c.x);
             maxY = std::max(maxY, c.y);
         }
-        base = ZkGePoint3d(minX, minY, kBoxStart);
+        base = ZkGePoint3d(minX, minY, start);
         base.transformBy(w.inverse());
         width = maxX - minX;
         height = maxY - minY;

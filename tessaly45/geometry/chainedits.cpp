@@ -359,9 +359,7 @@ Zkad::ErrorStatus tevbChainExtendPieceToPoint(TevbEditableChain& chain, bool atS
         // The point must lie on the ray from the kept end through the moved one.
         const ZkGePoint3d& kept = atStart ? b : a;
         const ZkGePoint3d& moved = atStart ? a : b;
-        const ZkGeVector3d ray = moved - kept;
-        const ZkGeVector3d to = point - kept;
-        if (zkgeSamePoint(point, kept) || ray.isZeroLength() || !to.isCodirectionalTo(ray))
+        if (zkgeSamePoint(point, kept) || !tevbOnRayFrom(kept, moved, point))
             return Zkad::eInvalidInput;
         made = atStart ? std::make_unique<ZkGeLineSeg3d>(point, b)
                        : std::make_unique<ZkGeLineSeg3d>(a, point);

@@ -84,6 +84,35 @@ ZkGeBoundBlock3d TevbPathData::lineBox(double lineLength, bool centred) const {
     return block;
 }
 
+bool tevbArcTurnsAgainst(const ZkGeCircArc3d& arc, const ZkGeVector3d& up) {
+    const ZkGePoint3d c = arc.center();
+    const double radius = arc.radius();
+    const double grown = radius > 0.0 ? zkgePointTolAt(c, c) / radius : 0.0;
+    const ZkGeTol tol(ZkGeContext::gTol.equalPoint(),
+                      std::max(ZkGeContext::gTol.equalVector(), grown));
+    return arc.normal().isEqualTo(-up, tol);
+}
+
+bool tevbOnRayFrom(const ZkGePoint3d& from, const ZkGePoint3d& through, const ZkGePoint3d& point) {
+    const ZkGeVector3d ray = through - from;
+    const double length = ray.length();
+    if (!(length > zkgePointTolAt(from, through))) return false;
+    const ZkGeVector3d along = ray / length;
+    const ZkGeVector3d to = point - from;
+    const double ahead = to.dotProduct(along);
+    if (!(ahead > 0.0)) return false;
+    const double off = (to - along * ahead).length();
+    const double reach = to.length();
+    return off <= ZkGeContext::gTol.equalVector() * reach + zkgePointTolAt(point, from) +
+                      zkgePointTolAt(from, through) * (1.0 + reach / length);
+}
+
+bool tevbUpAcrossLine(const ZkGeVector3d& d, const ZkGeVector3d& up, ZkGeVector3d& z) {
+    if (std::fabs(d.dotProduct(up)) > 1e-8) return false;
+    z = d.isPerpendicularTo(up) ? up : (up - d * d.dotProduct(up)).normal();
+    return true;
+}
+
 bool tevbReadPathCurve(ZkGeCurve3d& curve, const ZkGeVector3d& up, TevbPathFromCurve& out) {
     out = TevbPathFromCurve();
     if (curve.type() == ZkGe::kLineSeg3d) {
@@ -97,7 +126,7 @@ bool tevbReadPathCurve(ZkGeCurve3d& curve, const ZkGeVector3d& up, TevbPathFromC
     }
     if (curve.type() != ZkGe::kCircArc3d) return false;
     auto& arc = static_cast<ZkGeCircArc3d&>(curve);
-    if (arc.normal().isEqualTo(-up)) {
+    if (tevbArcTurnsAgainst(arc, up)) {
         arc.reverseParam();
         out.reversed = true;
     }

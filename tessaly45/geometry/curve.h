@@ -15,6 +15,7 @@ class TevAuditChecks;
 class ZkDbCurve;
 struct ZkDbExtents;
 class ZkGeBoundBlock3d;
+class ZkGeCircArc3d;
 class ZkGeCurve3d;
 class ZkGeMatrix3d;
 
@@ -88,6 +89,23 @@ struct TevbPathFromCurve {
 // normal is the negated up vector is reversed in place first (its normal then is the up
 // vector) and `reversed` is set. False for any other curve, which is left as it was.
 bool tevbReadPathCurve(ZkGeCurve3d& curve, const ZkGeVector3d& up, TevbPathFromCurve& out);
+
+// Whether an arc turns against the up vector: its normal is the negated up vector within the
+// vector tolerance, grown with the rounding an arc made through points far from the origin
+// carries in its normal (the point tolerance of its centre's coordinates over its radius).
+bool tevbArcTurnsAgainst(const ZkGeCircArc3d& arc, const ZkGeVector3d& up);
+
+// Whether point lies on the ray from `from` through `through`, ahead of `from`: off the line by no
+// more than the host's direction tolerance carried out to the point, or than the rounding of the
+// coordinates (the point's own, and that of the line's direction taken from two points far from
+// the origin, carried out to the point). False when the two points are one.
+bool tevbOnRayFrom(const ZkGePoint3d& from, const ZkGePoint3d& through, const ZkGePoint3d& point);
+
+// The up vector of a run along the unit direction d: up itself when it stands square to d, up
+// squared to d when it stands across d within 1e-8 (a direction taken from points far from the
+// origin leans off a square up vector by far more than the frame's squareness check allows:
+// some 1e-10 at a million over half a unit). False, z untouched, when up leans off d more.
+bool tevbUpAcrossLine(const ZkGeVector3d& d, const ZkGeVector3d& up, ZkGeVector3d& z);
 
 // The setters of an arc path, whose names differ between the path's two holders (the path
 // curve's setCenter, the swept path's setArcCenter).

@@ -284,6 +284,10 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
         h = 0.75 * w / 2.0;
         return true;
     };
+    // Whether half the width is under half a step (h, a length over the station count): a tie
+    // is decided within the length's tolerance, so that the same run placed anywhere draws its
+    // lines alike.
+    auto halfWidthUnderHalfStep = [&]() { return w * static_cast<double>(n) < length - tolerance; };
     switch (kind) {
     case 1:
         if (w > pitch) {
@@ -310,12 +314,12 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d&
     case 4:
         if (std::fabs(w - pitch) < kTevbTolerance) {
             if (!tighten()) return Zkad::eInvalidInput;
-        } else if (w / 2.0 < h) {
+        } else if (halfWidthUnderHalfStep()) {
             h = w / 4.0;
         }
         break;
     default:
-        if (w / 2.0 < h) h = w / 4.0;
+        if (halfWidthUnderHalfStep()) h = w / 4.0;
         break;
     }
 

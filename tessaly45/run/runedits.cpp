@@ -19,6 +19,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/pointtol.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,20 +84,17 @@ Zkad::ErrorStatus TevbDbSegment::rebuildOnCurve(std::unique_ptr<ZkGeCurve3d> cur
         const ZkGeVector3d d = (e - s).normal();
         origin = s;
         x = d;
-        if (std::fabs(d.dotProduct(n)) <= 1e-8) {
-            // The normal stands across the line, though a direction taken from points far from
-            // the origin may lean off it by far more than the frame's squareness check allows
-            // (some 1e-10 at a million over half a unit): the normal is squared to the line, or
-            // the coordinate system would be refused and the run left where it was.
-            z = d.isPerpendicularTo(n) ? n : (n - d * d.dotProduct(n)).normal();
-        } else {
+        // The normal stands across the line, squared to it if the line's direction carries the
+        // rounding of far coordinates, or the coordinate system would be refused and the run
+        // left where it was.
+        if (!tevbUpAcrossLine(d, n, z)) {
             // The normal given is not across the line: a perpendicular of the line serves.
             const ZkGeVector3d y = d.perpVector();
             z = d.crossProduct(y).normal();
         }
     } else if (curve->type() == ZkGe::kCircArc3d) {
         auto* arc = static_cast<ZkGeCircArc3d*>(curve.get());
-        if (arc->normal().isEqualTo(-n)) {
+        if (tevbArcTurnsAgainst(*arc, n)) {
             // The same arc run the other way: its old end becomes its start.
             reversed = true;
             const ZkGePoint3d newStart = arc->endPoint();
@@ -217,11 +215,9 @@ Zkad::ErrorStatus TevbDbSegment::extend(bool start, const ZkGePoint3d& point) {
     path->hasEndPoint(e);
     if (path->type() == ZkGe::kLineSeg3d) {
         const ZkGePoint3d fixed = start ? e : s;
-        const ZkGeVector3d along = (start ? s - e : e - s).normal();
-        const ZkGeVector3d to = point - fixed;
-        if (to.length() <= pointTol()) return Zkad::eInvalidInput;
+        if (zkgeSamePoint(point, fixed)) return Zkad::eInvalidInput;
         // The point must lie on the ray from the fixed end through the moving one.
-        if (!to.isCodirectionalTo(along)) return Zkad::eInvalidInput;
+        if (!tevbOnRayFrom(fixed, start ? s : e, point)) return Zkad::eInvalidInput;
         std::unique_ptr<ZkGeCurve3d> line = start ? std::make_unique<ZkGeLineSeg3d>(point, e)
                                                   : std::make_unique<ZkGeLineSeg3d>(s, point);
         return rebuildOnCurve(std::move(line), runNormal(this));

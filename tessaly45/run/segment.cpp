@@ -647,9 +647,9 @@ Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
         if (!x.isZeroLength()) {
             x.normalize();
             ZkGeVector3d z;
-            if (x.isPerpendicularTo(runNormal)) {
-                z = runNormal;
-            } else {
+            // The run's normal is kept when it stands across the line between the ends, which
+            // far from the origin carries the rounding of their coordinates.
+            if (!tevbUpAcrossLine(x, runNormal, z)) {
                 const ZkGeVector3d y = x.perpVector();
                 z = x.crossProduct(y);
                 z.normalize();

@@ -366,16 +366,20 @@ void TevbImpLabelCurve::layoutOnLength(double length, double magnitude) {
     if (!std::isfinite(length)) return;
     const bool usable = length >= 0.0 && std::fabs(length) > kTevbTolerance;
     switch (layoutMode_) {
-    case kManual:
+    case kManual: {
+        // A node at the curve's end stays there wherever the curve stands: its length measured
+        // between placed points comes out a few units of the last place short.
+        const double reach = length + tevbLengthTolerance(length, magnitude);
         for (int32_t i = nodes_.count() - 1; i >= 0; --i) {
             TevbLayoutCurveNode* node = nodeAt(i);
-            if (!node || node->getDistance() <= length) continue;
+            if (!node || node->getDistance() <= reach) continue;
             if (i <= 1)
                 node->setDistance(length);
             else
                 nodes_.removeAt(i);
         }
         break;
+    }
     case kByCount: {
         if (!usable) break;
         const int32_t n = nodes_.count();

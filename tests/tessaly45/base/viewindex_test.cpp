@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace base_viewindex_test {
@@ -170,6 +171,30 @@ TEST(TevbViewIndex, IsometricSectorsByPlane) {
     EXPECT_EQ(tevbIsoViewIndex(0.5 * kPi, 1), 0);
     EXPECT_EQ(tevbIsoViewIndex(2.0 * kPi, 1), 1);
     EXPECT_EQ(tevbIsoViewIndex(2.0 * kPi, 0), 5);
+}
+
+// A rotation a unit of the last place beside a sector's bound, as a turn by transformBy leaves
+// one (210 degrees comes out 3.6651914291880918), shows the face of the bound on every plane,
+// below the bound and above it.
+TEST(TevbViewIndex, ARotationAHairBesideASectorBoundShowsTheBoundsFace) {
+    ASSERT_EQ(tevbIsoViewIndex(210 * kDegree, 0), kTevbViewBottom);
+    EXPECT_EQ(tevbIsoViewIndex(tevbIsoTurnAngle(3.6651914291880918), 0), kTevbViewBottom);
+    const struct Bounds {
+        int plane;
+        std::vector<double> degrees;
+    } bounds[] = {{0, {30, 120, 210, 300}}, {1, {90, 180, 270}}, {2, {60, 150, 240, 330}}};
+    for (const Bounds& b : bounds)
+        for (const double degrees : b.degrees) {
+            SCOPED_TRACE(testing::Message() << "plane " << b.plane << " at " << degrees);
+            const double bound = degrees * kDegree;
+            const int want = tevbIsoViewIndex(bound, b.plane);
+            for (const double beside : {std::nextafter(bound, 0.0), std::nextafter(bound, 10.0),
+                                        bound - 4e-16, bound + 4e-16})
+                EXPECT_EQ(tevbIsoViewIndex(tevbIsoTurnAngle(beside), b.plane), want);
+        }
+    // A rotation clearly inside a sector keeps its own.
+    EXPECT_EQ(tevbIsoTurnAngle(209.5 * kDegree), 209.5 * kDegree);
+    EXPECT_EQ(tevbIsoViewIndex(tevbIsoTurnAngle(209.99 * kDegree), 0), kTevbViewLeft);
 }
 
 TEST(TevbViewIndex, IsometricBlocksAreTakenByKindAndDirection) {

@@ -290,6 +290,42 @@ RC_GTEST_PROP(TevbMultiSegmentEditsPlaced, ABreakGivesTheRunsBetweenItsPointsEnd
     }
 }
 
+// A chain of one short line on a slanting line far out, extended at either end to a point on its
+// line: the line's direction between its far ends carries the rounding of their coordinates, and
+// the point is still on its ray; a point behind the kept end or beside the line is refused.
+TEST(TevbMultiSegmentEditsPlaced, AShortLineFarOutExtendsToAPointOnItsLine) {
+    struct Case {
+        ZkGePoint3d at;
+        double turn;
+    };
+    for (const Case& c :
+         {Case{{0, 0, 0}, 0.3}, Case{{1e7, -1e7, 0}, 0.3}, Case{{5e6, -5e6, 0}, 2.0}}) {
+        for (const bool atStart : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.at.x << " turned " << c.turn << " " << (atStart ? "start" : "end"));
+            TestDrawing d;
+            const ZkGeVector3d dir(std::cos(c.turn), std::sin(c.turn), 0.0);
+            const ZkGePoint3d s = c.at, e = c.at + dir * 2.5;
+            const ZkGePoint3d beyond = atStart ? s - dir : e + dir;
+            const ZkGePoint3d behind = atStart ? e + dir : s - dir;
+            const ZkGePoint3d beside = beyond + ZkGeVector3d(-dir.y, dir.x, 0.0) * 0.001;
+            Curves curves;
+            curves.push_back(std::make_unique<ZkGeLineSeg3d>(s, e));
+            const std::unique_ptr<TevbDbMultiSegment> member =
+                chainOf(std::move(curves), ZkGeVector3d::kZAxis);
+            TevCommandScope scope("EXTEND");
+            EXPECT_EQ(member->extend(atStart, behind), Zkad::eInvalidInput);
+            EXPECT_EQ(member->extend(atStart, beside), Zkad::eInvalidInput);
+            ASSERT_EQ(member->extend(atStart, beyond), Zkad::eOk);
+            const Ends got = endsOf(*member);
+            ASSERT_EQ(got.size(), 1u);
+            const double tol = 1e-13 * 1e7 + 1e-9;
+            EXPECT_LT((atStart ? got[0].first : got[0].second).distanceTo(beyond), tol);
+            EXPECT_LT((atStart ? got[0].second : got[0].first).distanceTo(atStart ? e : s), tol);
+        }
+    }
+}
+
 // An extension of a U-shaped chain carried anywhere, its arc turning either way and the chain
 // ending in a line or in the arc, grows the piece at the end extended to the point on its ray
 // or circle, however near an inner piece the point lies; every other piece stays.

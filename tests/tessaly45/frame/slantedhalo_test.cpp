@@ -48,16 +48,18 @@ const ZkGeVector3d kSlanted(1, -1, 1);
 // The building sample in a drawing set up as the host sets one up (so that ducts draw by their
 // haloed lines in view kind 13), with a row of ten ducts along x beside it: by default 36 apart,
 // each overlapping the next by 4; with a rise, each that much higher than the one before (a
-// staircase, seen from the side).
+// staircase, seen from the side). The row starts at (1000, 1000, 0) unless placed elsewhere.
 struct RowDrawing {
     VhHost host;
     std::unique_ptr<ZkDbDatabase> drawing;
     std::vector<ZkDbObjectId> row;
 
-    explicit RowDrawing(double step = 36.0, double rise = 0.0) : drawing(newHaloedDrawing(host)) {
+    explicit RowDrawing(double step = 36.0, double rise = 0.0,
+                        const ZkGePoint3d& at = ZkGePoint3d(1000, 1000, 0))
+        : drawing(newHaloedDrawing(host)) {
         for (int i = 0; i < 10; ++i)
-            row.push_back(addHaloedFieldDuct(drawing.get(), {1000.0 + step * i, 1000.0, rise * i},
-                                             ZkGeVector3d::kXAxis));
+            row.push_back(addHaloedFieldDuct(
+                drawing.get(), at + ZkGeVector3d(step * i, 0, rise * i), ZkGeVector3d::kXAxis));
         TessalyServices::instance()->processMemberUpdates(drawing.get(), 0);
         tevbFinishPendingUpdates();
         // As a command's end leaves it: the pending updates carried out, none deferred (while
@@ -231,6 +233,31 @@ public:
 private:
     TevbMemberHaloRoutines counting_;
 };
+
+// A row far behind the origin along the view (more than the million the view boxes once started
+// at) and far in front of it, seen from either side: each inner duct of the row still meets the
+// two beside it.
+TEST(SlantedHalo, ARowFarBehindTheOriginAlongTheViewHasItsNeighbours) {
+    struct Case {
+        ZkGePoint3d at;
+        ZkGeVector3d view;
+    } cases[] = {
+        {{-1e6, 1e6, 0}, kSlanted},    {{1e6, -1e6, 0}, -kSlanted},
+        {{-5e6, 5e6, -2e6}, kSlanted}, {{1e6, -1e6, 0}, kSlanted},
+        {{-1e6, 1e6, 0}, -kSlanted},   {{0, 0, -3e6}, ZkGeVector3d(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << "," << c.at.z << " along "
+                                        << c.view.x << "," << c.view.y << "," << c.view.z);
+        RowDrawing d(36.0, 0.0, c.at);
+        const std::vector<ZkDbObjectId> members = modelSpaceMembers(d.db());
+        for (size_t i = 1; i + 1 < d.row.size(); ++i) {
+            const std::set<ZkDbObjectId> reference = referenceNeighbours(d.row[i], members, c.view);
+            ASSERT_TRUE(reference.count(d.row[i - 1]) && reference.count(d.row[i + 1])) << i;
+            EXPECT_EQ(queriedNeighbours(d.row[i], c.view), reference) << i;
+        }
+    }
+}
 
 // A move of a duct by one unit across the row, as a command does it.
 void moveAcross(const ZkDbObjectId& id) {

@@ -246,4 +246,62 @@ RC_GTEST_PROP(FlexStations, APatternsArcsAreTheSameWhereverThePathIsPlaced, ()) 
     RC_ASSERT(placed.largestArc <= 10.0 * std::max(1.0, canonical.largestArc));
 }
 
+namespace {
+
+// Every point a pattern of the kind draws along a straight path length long from the placed
+// origin along the placed X (arcs by samples), carried back into the path's frame.
+std::vector<ZkGePoint3d> drawnBack(const ZkGeMatrix3d& m, int kind, double length, double pitch,
+                                   double width) {
+    TestDrawing drawing;
+    ZkDb3dPolyline path({m * ZkGePoint3d(0, 0, 0), m * ZkGePoint3d(length, 0, 0)});
+    ZkGiRecorder rec;
+    TevDrawContext ctx(&rec, drawing.get());
+    tevbDrawFlexGraphics(&ctx, &path, m * ZkGeVector3d::kZAxis, &pitch, &width, kind, 0, 0, false,
+                         0);
+    const ZkGeMatrix3d back = m.inverse();
+    std::vector<ZkGePoint3d> out;
+    for (const ZkGiPrimitive& p : rec.primitives()) {
+        const bool curved =
+            p.kind == ZkGiPrimitiveKind::kCircularArc || p.kind == ZkGiPrimitiveKind::kCircle;
+        for (const ZkGePoint3d& q : curved ? p.worldSamples(4) : p.worldPoints())
+            out.push_back(back * q);
+    }
+    return out;
+}
+
+} // namespace
+
+// The inset lines of a pattern whose half width ties half a step (a run 10 long at spacing 4 has
+// two steps of 5, its width 5; one 3 long at spacing 2 one step of 3, its width 3) are drawn
+// where the run at the origin draws them, wherever the run is placed: the measured length comes
+// out a few units of the last place off the step it ties. The corrugated pattern (4) and the
+// patterns without a width rule of their own (0, 6) alike.
+TEST(FlexStations, AHalfWidthTyingHalfAStepDrawsTheSameWhereverTheRunIsPlaced) {
+    struct Case {
+        double length, pitch, width;
+        ZkGeMatrix3d m;
+    } cases[] = {
+        {10, 4, 5, placedAt({300, 200, 10}, 0.7, ZkGeVector3d::kZAxis)},
+        {10, 4, 5, placedAt({1e6, -7e5, 30}, 0.62, ZkGeVector3d(1, 2, 3).normal())},
+        {3, 2, 3, ZkGeMatrix3d::translation(ZkGeVector3d(1e6, 1e6, 0))},
+        {3, 2, 3, ZkGeMatrix3d::translation(ZkGeVector3d(1e7, -1e7, 0))},
+        {3, 2, 3, placedAt({1e7, 1e7, 0}, 0.3, ZkGeVector3d::kZAxis)},
+    };
+    for (const int kind : {4, 0, 6}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " length " << c.length);
+            const std::vector<ZkGePoint3d> canonical =
+                drawnBack(ZkGeMatrix3d(), kind, c.length, c.pitch, c.width);
+            ASSERT_FALSE(canonical.empty());
+            const std::vector<ZkGePoint3d> placed =
+                drawnBack(c.m, kind, c.length, c.pitch, c.width);
+            ASSERT_EQ(placed.size(), canonical.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < placed.size(); ++i)
+                if (placed[i].distanceTo(canonical[i]) > 1e-6) ++differ;
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+}
+
 } // namespace geometry_flexstations_test

@@ -189,6 +189,39 @@ TEST(ArcRunFollows, TheEndsStayOnTheirOwnConnectorsFarOutOnASmallArc) {
     }
 }
 
+// A short straight run on a slanting line between two joined ducts, the ducts moved along the
+// line and its ends then following them, at the origin and far out: the direction between the
+// far ends carries the rounding of their coordinates, and the run keeps its up direction.
+TEST(ArcRunFollows, AStraightRunFollowingItsConnectorsFarOutKeepsItsUpDirection) {
+    const ZkGeVector3d along(0.36, 0.48, 0.8), up(0.8, -0.6, 0.0);
+    for (const ZkGePoint3d at :
+         {ZkGePoint3d(0, 0, 0), ZkGePoint3d(1e6, -7e5, 3e5), ZkGePoint3d(-3e6, 2e6, 10)}) {
+        SCOPED_TRACE(text(at));
+        HostDrawing d;
+        ZkDbDatabase* db = d.db.get();
+        const ZkGePoint3d s = at, e = at + along * 0.5;
+        const ZkDbObjectId a = addDuct(db, std::make_unique<ZkGeLineSeg3d>(s - along, s), up);
+        const ZkDbObjectId b = addDuct(db, std::make_unique<ZkGeLineSeg3d>(e, e + along), up);
+        const ZkDbObjectId run = addDuct(db, std::make_unique<ZkGeLineSeg3d>(s, e), up);
+        {
+            ZkDbObjectPointer<TevbDbSegment> open(run, ZkDb::kForWrite);
+            ASSERT_NEAR(open->getImpForRead()->normal().dotProduct(up), 1.0, 1e-12);
+            EXPECT_EQ(open->setStartConnection(a, 2), Zkad::eOk);
+            EXPECT_EQ(open->setEndConnection(b, 1), Zkad::eOk);
+        }
+        for (const auto& [id, shift] :
+             {std::make_pair(a, along * -0.25), std::make_pair(b, along * 0.5)}) {
+            ZkDbObjectPointer<ZkDbEntity> moved(id, ZkDb::kForWrite);
+            EXPECT_EQ(moved->transformBy(ZkGeMatrix3d::translation(shift)), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSegment> open(run, ZkDb::kForWrite);
+        EXPECT_EQ(open->getImpForWrite()->updateFromConnections(), Zkad::eOk);
+        const TevbImpSegment* imp = open->getImpForRead();
+        EXPECT_NEAR(imp->getLength(), 1.25, tolAt(at, 1.0));
+        EXPECT_NEAR(imp->normal().dotProduct(up), 1.0, 1e-9);
+    }
+}
+
 // Any arc in any plane, turning either way about its run's up direction, out to 1e6: the ends
 // follow their own connectors.
 RC_GTEST_PROP(ArcRunFollowsProperty, TheEndsStayOnTheirOwnConnectorsWherever, ()) {

@@ -111,6 +111,69 @@ TEST(TevbRunEdits, ExtendingALineEndToAPointBehindTheOtherEndIsRefused) {
     expectNear(startOf(duct), {-2, 0, 0});
 }
 
+// A straight run extended to a point on its own line, each end, where it stands: the far
+// placements' directions carry the rounding of their coordinates, and the point is still on the
+// line. A point behind the fixed end or beside the line is still refused.
+TEST(TevbRunEdits, ExtendingALineEndToAPointOnItsLineFarOutIsTaken) {
+    struct Case {
+        ZkGePoint3d at;
+        double turn;
+    };
+    const Case cases[] = {{{0, 0, 0}, 0.3},
+                          {{1e7, -1e7, 0}, 0.3},
+                          {{5e6, -5e6, 0}, 2.0},
+                          {{0, 0, 0}, 2.0},
+                          {{-3e6, 7e6, 250}, 1.1}};
+    for (const Case& c : cases) {
+        for (const bool atStart : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.at.x << "," << c.at.y << " turned " << c.turn
+                                              << (atStart ? " start" : " end"));
+            const ZkGeVector3d d(std::cos(c.turn), std::sin(c.turn), 0.0);
+            const ZkGePoint3d s = c.at, e = c.at + d * 2.5;
+            const double tol = 1e-13 * 1e7 + 1e-9;
+            TevbDbDuct duct;
+            ASSERT_EQ(
+                duct.rebuildOnCurve(std::make_unique<ZkGeLineSeg3d>(s, e), ZkGeVector3d::kZAxis),
+                Zkad::eOk);
+            const ZkGePoint3d beyond = atStart ? s - d * 1.0 : e + d * 1.0;
+            const ZkGePoint3d behind = atStart ? e + d * 1.0 : s - d * 1.0;
+            const ZkGePoint3d beside = beyond + ZkGeVector3d(-d.y, d.x, 0.0) * 0.001;
+            EXPECT_EQ(duct.extend(atStart, behind), Zkad::eInvalidInput);
+            EXPECT_EQ(duct.extend(atStart, beside), Zkad::eInvalidInput);
+            ASSERT_EQ(duct.extend(atStart, beyond), Zkad::eOk);
+            expectNear(atStart ? startOf(duct) : endOf(duct), beyond, tol);
+            expectNear(atStart ? endOf(duct) : startOf(duct), atStart ? e : s, tol);
+            EXPECT_NEAR(startOf(duct).distanceTo(endOf(duct)), 3.5, tol);
+        }
+    }
+}
+
+// An arc run turning against its normal, extended along its circle where it stands: the arc
+// through the far points is still taken as turning against the normal, so the run keeps its
+// normal and stays reversed.
+TEST(TevbRunEdits, ExtendingAnArcTurningAgainstItsNormalFarOutKeepsTheNormal) {
+    // A unit arc in a slanting plane: the arc through its far points carries their rounding in
+    // its normal.
+    const ZkGeVector3d n(0.0, 0.6, 0.8);
+    for (const ZkGePoint3d at :
+         {ZkGePoint3d(0, 0, 0), ZkGePoint3d(1e7, -1e7, 3e6), ZkGePoint3d(-4e6, 3e6, 20)}) {
+        SCOPED_TRACE(::testing::Message() << at.x << "," << at.y);
+        const double r = 1.0;
+        TevbDbDuct duct;
+        ASSERT_EQ(
+            duct.rebuildOnCurve(
+                std::make_unique<ZkGeCircArc3d>(at, -n, ZkGeVector3d::kXAxis, r, 0.0, M_PI / 2), n),
+            Zkad::eOk);
+        ASSERT_TRUE(duct.getImpForRead()->isArcReversed());
+        const ZkGePoint3d to = ZkGeCircArc3d(at, -n, ZkGeVector3d::kXAxis, r, 0.0, M_PI).endPoint();
+        ASSERT_EQ(duct.extend(false, to), Zkad::eOk);
+        EXPECT_TRUE(duct.getImpForRead()->isArcReversed());
+        EXPECT_NEAR(duct.getImpForRead()->normal().dotProduct(n), 1.0, 1e-9);
+        expectNear(endOf(duct), to, 1e-7);
+        expectNear(startOf(duct), at + ZkGeVector3d(r, 0, 0), 1e-7);
+    }
+}
+
 TEST(TevbRunEdits, ALockedLayerRefusesEveryEditAndNoCopyIsHandedOut) {
     TestDrawing d;
     ZkDbObjectId layerId;

@@ -268,6 +268,33 @@ TEST_F(LabelCurveTest, ManualLayoutFollowsAShortenedCurve) {
     expectDistances(distances(id), {5, 5, 2});
 }
 
+// Manual layout keeps a node at the curve's end wherever the curve stands: the length measured
+// between the placed ends may come out a few units of the last place short of the node.
+TEST_F(LabelCurveTest, ManualLayoutKeepsANodeAtTheEndWhereverTheCurveStands) {
+    struct Case {
+        ZkGePoint3d from;
+        ZkGeVector3d along;
+        double length;
+    } cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, 9},
+        {{5000, 3000, 0}, {0.6, 0.8, 0}, 9},
+        {{1e6, 1e6, 0}, {0.6, 0.8, 0}, 9},
+        {{1e6, -7e5, 30}, {0.36, 0.48, 0.8}, 7.7},
+        {{1e6, 1e6, 0}, {0.6, 0.8, 0}, 10.5},
+        {{-3e5, 2e5, 0}, {0.8, -0.6, 0}, 10.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << " length " << c.length);
+        const ZkDbObjectId curve =
+            d.appendToModelSpace(new ZkDbLine(c.from, c.from + c.along * c.length));
+        const ZkDbObjectId id = addLabel(curve, {1, 2, c.length}, TevbImpLabelCurve::kManual);
+        expectDistances(distances(id), {1, 2, c.length});
+        // A node beyond the end by more than the rounding still goes.
+        const ZkDbObjectId beyond = addLabel(curve, {1, 2, c.length + 1e-3});
+        expectDistances(distances(beyond), {1, 2});
+    }
+}
+
 // A layout by count follows a lengthened curve; none happens while the drawing suspends it.
 TEST_F(LabelCurveTest, CountLayoutFollowsTheCurveUnlessSuspended) {
     const ZkDbObjectId id = addLabel(line, {1}, TevbImpLabelCurve::kByCount);

@@ -20,10 +20,12 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
 #include "tevbase/objectcheck.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -470,6 +472,77 @@ TEST_F(SchematicSymbolTest, TrimmingTakesTheIsometricBlockOfTheRotationATurnRoun
                                            ZkGeScale3d(1, 1, 1), false),
                   Zkad::eOk);
         EXPECT_NEAR(line.endPoint().x, c.cutAt, 1e-9);
+    }
+}
+
+// A symbol turned onto a sector's bound by transformBy (210 degrees on plane 0, 240 on plane 2)
+// at the origin and far from it: its rotation comes out a unit of the last place below the
+// bound, and the trim takes the block of the face the bound shows, as for the symbol whose
+// rotation is set to the bound.
+TEST_F(SchematicSymbolTest, ASymbolTurnedOntoASectorBoundTrimsByTheBoundsFace) {
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    struct Case {
+        int plane;
+        double degrees, before; // the bound, and a rotation in the sector below it
+    };
+    for (const Case& c : {Case{0, 210.0, 200.0}, Case{2, 240.0, 230.0}}) {
+        const ZkDbObjectId style = addStyle("BOUND" + std::to_string(c.plane), {});
+        {
+            ZkDbObjectPointer<TevbDbSchematicSymbolStyle> open(style, ZkDb::kForWrite);
+            auto* plain = new TevbMvPartViewDef;
+            plain->setBlockId(squareBlock("PLAIN" + std::to_string(c.plane), 1.0));
+            plain->setViewDirection(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()), true);
+            ASSERT_EQ(open->addViewDef(plain), Zkad::eOk);
+            // The -Z face large, the -X face (the sector below) small.
+            const struct {
+                int index;
+                double half;
+            } faces[] = {{kTevbViewBottom, 3.0}, {kTevbViewLeft, 2.0}};
+            for (const auto& f : faces) {
+                auto* iso = new TevbMvPartViewDef;
+                iso->setBlockId(squareBlock(
+                    "FACE" + std::to_string(c.plane) + "_" + std::to_string(f.index), f.half));
+                iso->setViewKind(c.plane);
+                iso->setViewDirection(f.index, true);
+                ASSERT_EQ(open->addViewDef(iso), Zkad::eOk);
+            }
+        }
+        for (const ZkGePoint3d at : {ZkGePoint3d(0, 0, 0), ZkGePoint3d(4e5, -2e5, 0)}) {
+            SCOPED_TRACE(testing::Message() << "plane " << c.plane << " at " << at.x);
+            // Where the line to the symbol is cut: the symbol turned by setting its rotation,
+            // or turned from 0 by transformBy.
+            auto cutAt = [&](double degrees, bool byTransform) {
+                const ZkDbObjectId id = addSymbol(style);
+                ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForWrite);
+                EXPECT_EQ(symbol->setIsoPlane(c.plane), Zkad::eOk);
+                if (byTransform) {
+                    EXPECT_EQ(symbol->transformBy(
+                                  ZkGeMatrix3d::translation(at.asVector()) *
+                                  ZkGeMatrix3d::rotation(degrees * kDegree, ZkGeVector3d::kZAxis)),
+                              Zkad::eOk);
+                } else {
+                    EXPECT_EQ(symbol->transformBy(ZkGeMatrix3d::translation(at.asVector())),
+                              Zkad::eOk);
+                    EXPECT_EQ(symbol->getImpForWrite()->setRotation(degrees * kDegree), Zkad::eOk);
+                }
+                symbol->close();
+                ZkGeLineSeg3d line(at + ZkGeVector3d(-10, 0, 0), at);
+                ZkGeInterval range;
+                line.getInterval(range);
+                const double end = range.upperBound();
+                // The trim places the symbol's box by the placement it is given: the symbol's
+                // location, its turn left to the isometric block.
+                EXPECT_EQ(tevbTrimCurveAtSymbolBox(&line, &end,
+                                                   ZkGeMatrix3d::translation(at.asVector()),
+                                                   nullptr, &id, ZkGeScale3d(1, 1, 1), false),
+                          Zkad::eOk);
+                return line.endPoint().x - at.x;
+            };
+            const double reference = cutAt(c.degrees, false);
+            ASSERT_GT(std::fabs(reference - cutAt(c.before, false)), 0.1)
+                << "the bound's face and the sector's below cut alike";
+            EXPECT_NEAR(cutAt(c.degrees, true), reference, 1e-6);
+        }
     }
 }
 
