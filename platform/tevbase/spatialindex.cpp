@@ -3,6 +3,7 @@
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/db/readrecorder.h"
+#include "zk/db/regionstamps.h"
 #include "zk/ge/boundblock.h"
 
 #include <algorithm>
@@ -550,6 +551,10 @@ bool TevSpatialIndex::cubeRange(const ZkDbExtents& ext, double size, double limi
 
 void TevSpatialIndex::indexChanged(const ZkDbExtents& was, const ZkDbExtents& is) const {
     zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberIndex);
+    // While no read holds the stamp of any region (an open placing every member, a drawing built
+    // and not yet viewed), naming the regions would renew nothing: only the values as a whole
+    // are renewed.
+    const bool regionsWatched = zkdbDrawingRegionsWatched(db_);
     for (const ZkDbExtents* ext : {&was, &is}) {
         if (ext->isEmpty()) continue;
         int64_t lo[3], hi[3];
@@ -557,11 +562,12 @@ void TevSpatialIndex::indexChanged(const ZkDbExtents& was, const ZkDbExtents& is
         // regions as a whole.
         if (!regionRange(*ext, lo, hi)) {
             zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberRegions);
-        } else {
+        } else if (regionsWatched) {
             for (int64_t x = lo[0]; x <= hi[0]; ++x)
                 for (int64_t y = lo[1]; y <= hi[1]; ++y)
                     zkdbNoteDrawingRegionChanged(db_, regionKey(x, y));
         }
+        if (!regionsWatched) continue;
         // Its bands at every scale; too many at one, the bands of that scale as a whole. The
         // bands it passes into, not widened: every point of it lies in one of them (bands are
         // closed), and a read notes every band the block meets, each widened by the tolerance,

@@ -46,6 +46,9 @@ class ZkGeBoundBlock3d;
 // elsewhere leaves it standing. The columns cut into cubes (bands, at a few scales) are renewed
 // the same way, for a box that is not upright (a view box seen from the side or slanted), which
 // notes the bands it passes through (noteBlockRead) rather than every height of its columns.
+// Regions, bands and rows are named only while a read may hold the stamp of one of them
+// (zkdbDrawingRegionsWatched), and only those a read holds are renewed: an open, or a drawing
+// built and not yet viewed, places its members without a stamp for each region they pass into.
 //
 // Entries whose leaf cannot be measured now (open for write elsewhere, or without geometry)
 // are still indexed and found through their leaf, but not by box queries until an update

@@ -1,4 +1,5 @@
 #include "zk/db/readrecorder.h"
+#include "zk/db/regionstamps.h"
 
 #include "zk/db/changestamppause.h"
 #include "zk/db/database.h"
@@ -25,6 +26,9 @@ constexpr uint64_t kRegionKeyMask = (uint64_t(1) << 62) - 1;
 bool isValueHandle(uint64_t handle) {
     return handle >= kFirstRegionHandle;
 }
+bool isRegionHandle(uint64_t handle) {
+    return handle >= kFirstRegionHandle && handle < kFirstValueHandle;
+}
 uint64_t regionHandle(uint64_t region) {
     return kFirstRegionHandle | (region & kRegionKeyMask);
 }
@@ -32,17 +36,30 @@ uint64_t valueHandle(ZkDbDrawingValue value) {
     return ~uint64_t(0) - static_cast<uint64_t>(value);
 }
 
+// A member-index region's stamp, and whether a read may hold it: a region is renewed only when
+// some record may hold the stamp it answers (one was asked for it since its last renewal). A
+// change nobody could have seen needs no new number: the next read takes the stamp as it stands,
+// and the change after that read renews it.
+struct RegionStamp {
+    uint64_t stamp = 0;
+    bool watched = false;
+};
+
 // Each live drawing, from its constructor to the start of its destructor: the stamp it was born
 // with, the one its handles that name nothing answer (taken beside it), and the stamps of its
 // objects and values changed since they were entered (or since the drawing was read from its file),
 // by handle. An object or value that has not changed since answers the drawing's birth stamp, so
 // that a drawing made later at a gone drawing's address answers every id otherwise than the gone
-// one did, a handle that names nothing included.
+// one did, a handle that names nothing included. The member index's regions are kept apart, only
+// those a read has asked for: an open places every member in them, and a region nobody has read
+// answers the birth stamp however often members enter, move in or leave it.
 struct DrawingStamps {
     uint64_t birth = 0;
     uint64_t nothing = 0;
     std::unordered_map<uint64_t, uint64_t> changed;
-    int paused = 0; // ZkDbChangeStampPause scopes alive
+    std::unordered_map<uint64_t, RegionStamp> regions;
+    size_t watchedRegions = 0; // regions whose stamp a read may hold
+    int paused = 0;            // ZkDbChangeStampPause scopes alive
 };
 std::unordered_map<const ZkDbDatabase*, DrawingStamps>& stamps() {
     static std::unordered_map<const ZkDbDatabase*, DrawingStamps> all;
@@ -61,6 +78,8 @@ void zkdbNoteDrawingBorn(const ZkDbDatabase* db) {
     drawing.birth = ++gLastStamp;
     drawing.nothing = ++gLastStamp;
     drawing.changed.clear();
+    drawing.regions.clear();
+    drawing.watchedRegions = 0;
 }
 
 void zkdbNoteDrawingGone(const ZkDbDatabase* db) {
@@ -100,12 +119,32 @@ ZkDbObjectId zkdbDrawingRegionId(const ZkDbDatabase* db, uint64_t region) {
 
 void zkdbNoteDrawingRegionChanged(const ZkDbDatabase* db, uint64_t region) {
     DrawingStamps* drawing = liveStamps(db);
-    if (!drawing) return;
-    drawing->changed[regionHandle(region)] = ++gLastStamp;
+    if (!drawing || drawing->watchedRegions == 0) return;
+    auto it = drawing->regions.find(regionHandle(region));
+    if (it == drawing->regions.end() || !it->second.watched) return;
+    // Renewed once for every read that may hold the old stamp; the next change renews it again
+    // only if a read has asked for the new one meanwhile.
+    it->second.stamp = ++gLastStamp;
+    it->second.watched = false;
+    --drawing->watchedRegions;
+}
+
+bool zkdbDrawingRegionsWatched(const ZkDbDatabase* db) {
+    const DrawingStamps* drawing = liveStamps(db);
+    return drawing && drawing->watchedRegions > 0;
+}
+
+size_t zkdbKeptStampCount(const ZkDbDatabase* db) {
+    const DrawingStamps* drawing = liveStamps(db);
+    return drawing ? drawing->changed.size() + drawing->regions.size() : 0;
 }
 
 void zkdbForgetChangeStamps(const ZkDbDatabase* db) {
-    if (DrawingStamps* drawing = liveStamps(db)) drawing->changed.clear();
+    if (DrawingStamps* drawing = liveStamps(db)) {
+        drawing->changed.clear();
+        drawing->regions.clear();
+        drawing->watchedRegions = 0;
+    }
 }
 
 ZkDbChangeStampPause::ZkDbChangeStampPause(const ZkDbDatabase* db) : db_(db) {
@@ -121,8 +160,19 @@ uint64_t zkdbChangeStamp(const ZkDbObjectId& id) {
     const ZkDbDatabase* db = id.database();
     if (id.isNull() || !db) return kZkDbNoObjectStamp;
     // A drawing that is gone is never touched: its address may hold anything now.
-    const DrawingStamps* drawing = liveStamps(db);
+    DrawingStamps* drawing = liveStamps(db);
     if (!drawing) return kZkDbNoObjectStamp;
+    if (isRegionHandle(id.handle())) {
+        // Whoever asks may keep the answer: the region's next change renews it.
+        RegionStamp& region =
+            drawing->regions.try_emplace(id.handle(), RegionStamp{drawing->birth, false})
+                .first->second;
+        if (!region.watched) {
+            region.watched = true;
+            ++drawing->watchedRegions;
+        }
+        return region.stamp;
+    }
     if (!isValueHandle(id.handle())) {
         if (!db->hasHandle(id.handle())) return drawing->nothing;
         const ZkDbObject* obj = db->objectAt(id.handle());
@@ -178,8 +228,7 @@ ZkDbMemberIndexSettler gMemberIndexSettler = nullptr;
 // Whether the handle is the member index's value, the value of its regions as a whole or of its
 // bounds, or one of its regions.
 bool readsMemberIndex(uint64_t handle) {
-    return (handle >= kFirstRegionHandle && handle < kFirstValueHandle) ||
-           handle == valueHandle(ZkDbDrawingValue::kMemberIndex) ||
+    return isRegionHandle(handle) || handle == valueHandle(ZkDbDrawingValue::kMemberIndex) ||
            handle == valueHandle(ZkDbDrawingValue::kMemberRegions) ||
            handle == valueHandle(ZkDbDrawingValue::kMemberBounds);
 }

@@ -3,6 +3,7 @@
 #include "spatialindex_support.h"
 #include "tevbase/units.h"
 #include "zk/db/readrecorder.h"
+#include "zk/db/regionstamps.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/matrix3d.h"
 
@@ -231,6 +232,43 @@ TEST_F(IndexFixture, EnteringMovingAndLeavingRenewTheDrawingsMemberIndexValue) {
         EXPECT_EQ(zkdbChangeStamp(value) != before, c.renews);
         if (!c.edits) EXPECT_EQ(zkdbChangeStamp(whole), wholeBefore);
     }
+}
+
+// Members placed where no read looks (a drawing just opened, or built and not yet viewed) leave
+// no stamp behind for the regions, bands and rows they pass into: only the index's values as a
+// whole are renewed. Once a read holds some regions, a member moving in them ends it, and one
+// moving elsewhere does not.
+TEST_F(IndexFixture, PlacingMembersNoReadLooksAtKeepsNoStampForTheirRegions) {
+    const ZkDbObjectId ms = db.modelSpaceId();
+    std::vector<ZkDbObjectId> boxes;
+    for (int i = 0; i < 200; ++i) {
+        const ZkGePoint3d lo(100.0 * (i % 20), 100.0 * (i / 20), 0.0);
+        boxes.push_back(addBox(ms, lo, lo + ZkGeVector3d(40, 4, 4)));
+    }
+    auto move = [&](const ZkDbObjectId& id, const ZkGePoint3d& lo) {
+        {
+            ZkDbObjectPointer<IndexTestBox> box(id, ZkDb::kForWrite);
+            box->moveTo(lo, lo + ZkGeVector3d(40, 4, 4));
+        }
+        ASSERT_EQ(index.updateId(id), Zkad::eOk);
+    };
+    const size_t before = zkdbKeptStampCount(&db);
+    for (const ZkDbObjectId& id : boxes)
+        ASSERT_EQ(index.addId(id), Zkad::eOk);
+    EXPECT_LE(zkdbKeptStampCount(&db), before + 3)
+        << "the member index's value, its bounds and its regions as a whole";
+
+    ZkDbReadRecorder::Reads reads;
+    {
+        ZkDbReadRecorder recorder;
+        index.noteRegionsRead({0, 0, 0}, {10, 10, 10});
+        reads = recorder.reads();
+    }
+    ASSERT_TRUE(ZkDbReadRecorder::unchanged(reads));
+    move(boxes[199], {1900, 950, 0});
+    EXPECT_TRUE(ZkDbReadRecorder::unchanged(reads)) << "a member moving far from the read";
+    move(boxes[0], {2, 0, 0});
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads)) << "a member moving in the regions read";
 }
 
 TEST(SpatialIndex, AUnitChangeKeepsTheCellLengthAndMeasuresAgain) {

@@ -7,10 +7,12 @@
 #include "zk/db/symboltable.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <new>
+#include <set>
 
 namespace db_readrecorder_test {
 
@@ -244,6 +246,47 @@ TEST(ReadRecorderDrawings, AReadOfNothingStandsOnlyInTheDrawingItWasMadeIn) {
     EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads)) << "a drawing made at the gone one's address";
     second->~ZkDbDatabase();
     EXPECT_EQ(zkdbChangeStamp(ZkDbObjectId()), kZkDbNoObjectStamp) << "a null id";
+}
+
+// A read of member-index regions stands until a region it read changes after it, however reads,
+// changes and checks interleave: a region is renewed only while a read may hold its stamp (a
+// change no read saw leaves the stamp as it is, for the next read to take), so that a region
+// read, changed, read again and changed again ends both reads, and a read taken after a change
+// stands.
+RC_GTEST_PROP(ReadRecorderRegions, AReadEndsExactlyWhenARegionItReadChangesAfterIt, ()) {
+    ZkDbDatabase db;
+    struct Kept {
+        ZkDbReadRecorder::Reads reads;
+        std::set<uint64_t> regions;
+        bool ended = false;
+    };
+    std::vector<Kept> kept;
+    const int steps = *rc::gen::inRange(1, 40);
+    for (int step = 0; step < steps; ++step) {
+        const uint64_t region = *rc::gen::inRange<uint64_t>(0, 4);
+        const int what = *rc::gen::inRange(0, 3);
+        if (what == 0) {
+            // A value made from a read of one region or two.
+            Kept k;
+            ZkDbReadRecorder recorder;
+            for (uint64_t r : {region, *rc::gen::inRange<uint64_t>(0, 4)}) {
+                ZkDbReadRecorder::noteOpen(zkdbDrawingRegionId(&db, r));
+                k.regions.insert(r);
+            }
+            k.reads = recorder.reads();
+            kept.push_back(std::move(k));
+        } else if (what == 1) {
+            zkdbNoteDrawingRegionChanged(&db, region);
+            for (Kept& k : kept)
+                if (k.regions.count(region)) k.ended = true;
+        } else if (!kept.empty()) {
+            // A kept value asked whether it stands (which asks for the stamps it holds).
+            const Kept& k = kept[*rc::gen::inRange<size_t>(0, kept.size())];
+            RC_ASSERT(ZkDbReadRecorder::unchanged(k.reads) == !k.ended);
+        }
+    }
+    for (const Kept& k : kept)
+        RC_ASSERT(ZkDbReadRecorder::unchanged(k.reads) == !k.ended);
 }
 
 } // namespace db_readrecorder_test
