@@ -229,6 +229,28 @@ void addErasedNestedReferences(TevbRgMsgGraph* messages, const ZkDbObjectId& blo
     std::sort(references.begin(), references.end());
 }
 
+// The drawing that shows db as an external reference; null for a drawing shown by none.
+ZkDbDatabase* drawingAbove(ZkDbDatabase* db) {
+    return db ? db->xrefBlockId().database() : nullptr;
+}
+
+TevbRgMsgGraph* messageObjectOf(TessalyServices* services, ZkDbDatabase* db) {
+    TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
+    return data ? data->getMessageObject() : nullptr;
+}
+
+// The drawing block shows goes from db: every drawing above db holds its paths into it through
+// the block's references (live or erased) and ends them there, at any depth.
+void endPathsAbove(TessalyServices* services, ZkDbDatabase* db, const ZkDbObjectId& block) {
+    std::vector<ZkDbObjectId> referrers;
+    std::vector<int> erased;
+    if (zkdbFindReferringObjects(block, referrers, erased) != Zkad::eOk) return;
+    for (ZkDbDatabase* above = drawingAbove(db); above; above = drawingAbove(above))
+        if (TevbRgMsgGraph* messages = messageObjectOf(services, above))
+            for (const ZkDbObjectId& reference : referrers)
+                messages->releaseReference(reference, false);
+}
+
 } // namespace
 
 void processOpenedDrawing(ZkDbDatabase* db) {
@@ -557,15 +579,13 @@ void TessalyApp::reregisterXrefReferences(ZkDbDatabase* db, int activity,
         if (shows) block->getBlockReferenceIds(references, true, false);
         block->close();
         if (shows) addErasedNestedReferences(messages, recordId, references);
-        for (const ZkDbObjectId& reference : references) {
-            messages->queueEvent(reference, 3);
-            std::vector<ZkDbObjectId> fresh;
-            messages->processNestedEvents(fresh);
-            // Its paths are recorded under every reference they pass through: those that show
-            // the drawing through other blocks lose them too.
-            messages->endNestedPaths(reference);
-        }
+        // Its paths are recorded under every reference they pass through: those that show the
+        // drawing through other blocks lose them too. Only its own erase is taken up: the other
+        // events queued wait for their processing.
+        for (const ZkDbObjectId& reference : references)
+            messages->releaseReference(reference, true);
     }
+    endPathsAbove(services, db, blockId);
 }
 
 void TessalyApp::flagWorkingDrawingXrefChange(int activity, void*, void*, void*) {
@@ -599,6 +619,13 @@ void TessalyApp::onXrefItemNotice(ZkDbDatabase* db, int activity, const ZkDbObje
         if (data && !data->openProcessed && !data->dxfInProcessed) processOpenedDrawing(shown);
     }
     if (services) services->processMemberUpdates(db, 1);
+    // The drawings above walk again the references whose paths into the drawing ended when it
+    // went, innermost first.
+    for (ZkDbDatabase* above = drawingAbove(db); above; above = drawingAbove(above)) {
+        TevbRgMsgGraph* messages = messageObjectOf(services, above);
+        if (messages && messages->hasReferencesToRevisit())
+            services->processMemberUpdates(above, 1);
+    }
     tevbMergeDuplicateCircuits(db);
 }
 

@@ -360,12 +360,25 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
                                   : data->getMessageObject();
     if (!msg) return;
     if (state_.workingDrawingOnly && mode == 2) msg->setNestedUpdate(true);
+    // A registration walk (modes 0 and 1, as an attach or an open runs) ends the events; those
+    // no processing took up yet (an undone erase, an append, a move in the same command) are
+    // queued again for the next processing, or the reference would not show what it shows.
+    auto finishEvents = [msg, mode] {
+        const std::vector<std::pair<ZkDbObjectId, int>> left =
+            mode == 2 ? std::vector<std::pair<ZkDbObjectId, int>>()
+                      : msg->eventsLeftForProcessing();
+        msg->finishEvents();
+        for (const auto& event : left)
+            msg->queueEvent(event.first, event.second);
+    };
 
     std::vector<ZkDbObjectId> look;
     look.reserve(1024);
     if (mode == 2) {
         msg->processNestedEvents(look);
     } else {
+        // A known reference whose paths into a drawing that went have ended is walked again.
+        const std::vector<ZkDbObjectId> revisit = msg->takeReferencesToRevisit();
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
         if (space) {
             for (const ZkDbObjectId& id : space->entityIds()) {
@@ -375,13 +388,14 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
                 }
                 ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
                 if (entity && entity->isA() == ZkDbBlockReference::desc() &&
-                    !msg->isNestedReference(id))
+                    (!msg->isNestedReference(id) ||
+                     std::binary_search(revisit.begin(), revisit.end(), id)))
                     look.push_back(id);
             }
         }
     }
     if (look.empty()) {
-        msg->finishEvents();
+        finishEvents();
         return;
     }
 
@@ -429,11 +443,11 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
             msg->setGraphTracking(wasTracking);
             state_.planCacheInUse = wasPlanCache;
         });
-        msg->finishEvents();
+        finishEvents();
         return;
     }
     placeMembers(db, *graph, collected.paths(), foreign, mode, db == working, mode == 0);
-    msg->finishEvents();
+    finishEvents();
     if (db == working) {
         std::vector<ZkDbObjectId>& requests = tevbRegenerationRequests();
         requests.insert(requests.end(), look.begin(), look.end());

@@ -585,6 +585,18 @@ void TevbRgMsgGraph::finishEvents() {
     queue_.clear();
 }
 
+std::vector<std::pair<ZkDbObjectId, int>> TevbRgMsgGraph::eventsLeftForProcessing() const {
+    std::vector<std::pair<ZkDbObjectId, int>> left;
+    for (const auto& event : queue_) {
+        const QueuedEvent& e = event.second;
+        if (e.takenUp || e.code == kTevbRgErased ||
+            (e.code == kTevbRgAppended && isNestedReference(event.first)))
+            continue;
+        left.emplace_back(event.first, e.code);
+    }
+    return left;
+}
+
 void TevbRgMsgGraph::takeOutPendingErases() {
     // An erase no processing took up (a registration walk of the drawing ended the events, as
     // the attach of another drawing does) still takes the reference's paths out of the indexes:
@@ -628,6 +640,7 @@ void TevbRgMsgGraph::endNestedPaths(const ZkDbObjectId& id) {
     const std::unique_ptr<TevObjectPathSet> ended = std::move(it->second);
     nested_.erase(it);
     for (const TevObjectPath& p : *ended) {
+        if (p.hasContainers() && p.containers.front() != id) revisit_.insert(p.containers.front());
         for (const ZkDbObjectId& container : p.containers) {
             auto other = nested_.find(container);
             if (other == nested_.end()) continue;
@@ -635,6 +648,26 @@ void TevbRgMsgGraph::endNestedPaths(const ZkDbObjectId& id) {
             if (other->second->isEmpty()) nested_.erase(other);
         }
     }
+}
+
+void TevbRgMsgGraph::releaseReference(const ZkDbObjectId& id, bool queueErase) {
+    if (queueErase) {
+        queueEvent(id, kTevbRgErased);
+        queue_.find(id)->second.takenUp = true;
+    }
+    const TevObjectPathSet* paths = nestedPaths(id);
+    if (!paths) return;
+    if (memberIndex_ && foreignMemberIndex_) {
+        const TevbServiceState* services = tevbServiceState();
+        reindexNestedPaths(*paths, false, services && services->planCacheInUse);
+    }
+    endNestedPaths(id);
+}
+
+std::vector<ZkDbObjectId> TevbRgMsgGraph::takeReferencesToRevisit() {
+    std::vector<ZkDbObjectId> out(revisit_.begin(), revisit_.end());
+    revisit_.clear();
+    return out;
 }
 
 void TevbRgMsgGraph::clearNestedPaths() {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TevSpatialIndex;
@@ -132,6 +133,9 @@ public:
     // Settles paths recorded while the drawing was marked, takes the paths of queued erases no
     // processing took up out of the indexes, clears the flags and the queue.
     void finishEvents();
+    // The events no processing took up that still need one: every kind but an erase (whose paths
+    // finishEvents takes out) and an append whose reference a registration walk has placed.
+    std::vector<std::pair<ZkDbObjectId, int>> eventsLeftForProcessing() const;
 
     void recordNestedPath(const TevObjectPath& path, const ZkDbObjectId& reference);
     bool isNestedReference(const ZkDbObjectId& id) const;
@@ -141,7 +145,16 @@ public:
     // Ends the paths recorded under the reference: its set is removed, and each of its paths is
     // taken from the set of every other reference it passes through (a set left empty goes), so
     // that no reference keeps a path through a drawing about to go.
+    // The outermost references of the paths ended are kept to be walked again (those that keep
+    // other paths are known, and a registration would pass them by).
     void endNestedPaths(const ZkDbObjectId& id);
+    // The drawing a reference shows goes: the paths recorded under it leave the indexes and end.
+    // With queueErase, its erase is queued as taken up; no other queued event is processed.
+    void releaseReference(const ZkDbObjectId& id, bool queueErase);
+    // The references some of whose paths ended with a drawing that went, for the next
+    // registration walk to look at again, and emptied.
+    std::vector<ZkDbObjectId> takeReferencesToRevisit();
+    bool hasReferencesToRevisit() const { return !revisit_.empty(); }
     void clearNestedPaths();
     const TevObjectPathSet& pendingPaths() const { return pendingPaths_; }
 
@@ -171,6 +184,7 @@ private:
     std::map<ZkDbObjectId, QueuedEvent> queue_;
     std::map<ZkDbObjectId, std::unique_ptr<TevObjectPathSet>> nested_;
     TevObjectPathSet pendingPaths_;
+    std::set<ZkDbObjectId> revisit_;
     bool markedState_ = false;
     bool nestedUpdate_ = false;
 };
