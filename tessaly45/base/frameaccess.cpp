@@ -1,5 +1,7 @@
 #include "tessaly45/base/frameaccess.h"
 
+#include "zk/db/database.h"
+
 namespace {
 const TevbFrameAccess kDefaults;
 const TevbFrameAccess* gInstalled = nullptr;
@@ -42,6 +44,12 @@ void tevbSetFrameAccess(const TevbFrameAccess* access) {
 
 TevbServiceState* tevbServiceState() {
     return tevbFrameAccess().serviceState();
+}
+
+ZkDbDatabase* tevbDrawingBeingMadeIn() {
+    if (ZkDbDatabase* working = zkdbWorkingDatabase()) return working;
+    const TevbServiceState* state = tevbServiceState();
+    return state ? state->currentDatabase : nullptr;
 }
 
 bool tevbServiceMode(bool TevbServiceState::*mode) {
