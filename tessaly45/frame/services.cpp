@@ -263,8 +263,12 @@ struct UnreadObjects {
     size_t count = 0;
     Zkad::ErrorStatus first = Zkad::eOk;
 
-    void note(Zkad::ErrorStatus es) {
-        if (count++ == 0) first = es;
+    // The entity of an object opened for read; null for an object that is not one, and for one
+    // that did not open, which is counted.
+    const ZkDbEntity* entityOf(const ZkDbObjectPointer<ZkDbObject>& object) {
+        if (object) return ZkDbEntity::cast(object.object());
+        if (count++ == 0) first = object.openStatus();
+        return nullptr;
     }
     // Says once, in words, what was left out; nothing when everything was read.
     void report() const {
@@ -286,11 +290,7 @@ void collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxClass* foreign
     std::vector<ZkDbObjectId>& stack = nestingStack();
     for (const ZkDbObjectId& id : ids) {
         ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
-        if (!object) {
-            unread.note(object.openStatus());
-            continue;
-        }
-        const ZkDbEntity* entity = ZkDbEntity::cast(object.object());
+        const ZkDbEntity* entity = unread.entityOf(object);
         if (!entity) continue;
         if (const auto* reference = ZkDbBlockReference::cast(entity)) {
             // An erased block is walked too: erasing a block leaves its entities as they are
@@ -329,11 +329,7 @@ void collectShownMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxClass* fo
     const std::vector<ZkDbObjectId> outer = stack;
     for (const ZkDbObjectId& id : ids) {
         ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
-        if (!object) {
-            unread.note(object.openStatus());
-            continue;
-        }
-        const ZkDbEntity* entity = ZkDbEntity::cast(object.object());
+        const ZkDbEntity* entity = unread.entityOf(object);
         if (!entity) continue;
         const ZkDbObjectId block = entity->blockId();
         object.close();

@@ -64,38 +64,6 @@ std::string moduleFolder(const fs::path& folder, const std::vector<std::string>&
     return folder.string();
 }
 
-// The cells of a CSV table's column named, row by row (the tables hold no quoted commas in
-// these columns).
-std::vector<std::string> column(const std::string& csv, const std::string& name) {
-    std::istringstream lines(csv);
-    std::string line;
-    std::vector<std::string> header, out;
-    auto split = [](const std::string& text) {
-        std::vector<std::string> cells;
-        std::string cell;
-        std::istringstream in(text);
-        while (std::getline(in, cell, ','))
-            cells.push_back(cell);
-        return cells;
-    };
-    while (std::getline(lines, line)) {
-        const std::vector<std::string> cells = split(line);
-        if (header.empty()) {
-            header = cells;
-            continue;
-        }
-        for (size_t i = 0; i < header.size() && i < cells.size(); ++i)
-            if (header[i] == name) out.push_back(cells[i]);
-    }
-    return out;
-}
-
-bool anyOtherThan(const std::vector<std::string>& cells, const std::string& value) {
-    for (const std::string& cell : cells)
-        if (!cell.empty() && cell != value) return true;
-    return false;
-}
-
 } // namespace
 
 TEST(UnloadedModule, ItsObjectsArePassedOverAndTheMembersAfterThemScheduleAsWithIt) {
@@ -136,8 +104,12 @@ TEST(UnloadedModule, ItsObjectsArePassedOverAndTheMembersAfterThemScheduleAsWith
                 << ran.said;
             EXPECT_EQ(ran.said.find("collecting member paths"), std::string::npos) << ran.said;
             const std::string expected = content(withAll);
-            // The reference shows what is compared: circuits named, lengths traced.
-            ASSERT_TRUE(anyOtherThan(column(expected, "Circuit"), "")) << expected;
+            // The reference shows what is compared: the circuit named (and, of the wires, its
+            // run length: 78.5, as the traced lengths follow it).
+            ASSERT_NE(expected.find(std::string(query) == "TevbQueryTevbDbWire" ? ",C1,78.5,"
+                                                                               : ",C1,"),
+                      std::string::npos)
+                << expected;
             EXPECT_EQ(content(withOut), expected);
         }
     }

@@ -165,7 +165,8 @@ TEST(ScaledSpace, AScaledSpaceAnswersAsTheSpaceDrawnAtThatSize) {
         const double s = c.scale;
         const ZkDbObjectId fresh = addSpace(drawing, 6 * s, 4 * s, 3 * s, s, 2 * s, 0.5 * s);
         ASSERT_EQ(transform(fresh, c.rigid), Zkad::eOk);
-        const ZkDbObjectId freshZone = addZone(drawing, {fresh, other});
+        // A space is a member of one zone: the reference zone holds a neighbour of its own.
+        const ZkDbObjectId freshZone = addZone(drawing, {fresh, addSpace(drawing, 4, 4, 3)});
         const std::vector<double> expected = valuesOf(fresh);
         if (s != 1.0) {
             ASSERT_NE(expected[0], drawn[0]) << "the reference shows the scale";
