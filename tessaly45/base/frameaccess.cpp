@@ -1,7 +1,5 @@
 #include "tessaly45/base/frameaccess.h"
 
-#include "zk/db/database.h"
-
 namespace {
 const TevbFrameAccess kDefaults;
 const TevbFrameAccess* gInstalled = nullptr;
@@ -44,12 +42,6 @@ void tevbSetFrameAccess(const TevbFrameAccess* access) {
 
 TevbServiceState* tevbServiceState() {
     return tevbFrameAccess().serviceState();
-}
-
-ZkDbDatabase* tevbDrawingBeingMadeIn() {
-    if (ZkDbDatabase* working = zkdbWorkingDatabase()) return working;
-    const TevbServiceState* state = tevbServiceState();
-    return state ? state->currentDatabase : nullptr;
 }
 
 bool tevbServiceMode(bool TevbServiceState::*mode) {

@@ -64,11 +64,6 @@ void tevbSetFrameAccess(const TevbFrameAccess* access);
 
 // Shorthands for the installed answers.
 TevbServiceState* tevbServiceState();
-// The drawing an object not yet in a drawing is being made in, whose defaults and settings it
-// takes until it joins one: the host's working drawing, where a user makes it (the services'
-// current drawing is the one they last brought up to date, which need not be it), else the
-// services' current drawing; null without either.
-ZkDbDatabase* tevbDrawingBeingMadeIn();
 // Whether the services run in a mode (false without services), as in
 // tevbServiceMode(&TevbServiceState::openingDrawing).
 bool tevbServiceMode(bool TevbServiceState::*mode);

@@ -49,6 +49,11 @@ constexpr int kSpaceClassIdString = 29;
 constexpr int kMaxNameTries = 1000000;
 TevClassId gSpaceClassId{};
 
+ZkDbDatabase* currentDatabase() {
+    const TevbServiceState* state = tevbFrameAccess().serviceState();
+    return state ? state->currentDatabase : nullptr;
+}
+
 // Visits every segment of every ring with its running index.
 template <class Profile, class Fn> void forEachSegment(Profile& profile, Fn&& fn) {
     int32_t index = 0;
@@ -135,7 +140,7 @@ TevbESpaceSurface* TevbImpESpace::convertSegment(TevSegmentRing& ring, size_t s,
     const TevGeSegment2d* plain = ring.at(s);
     if (!plain || !assertWriteEnabled()) return nullptr;
     auto surface = std::make_unique<TevbESpaceSurface>();
-    ZkDbDatabase* db = database() ? database() : tevbDrawingBeingMadeIn();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     surface->setDatabaseDefaults(db);
     surface->setName(makeUniqueSurfaceName(profile));
     surface->TevGeSegment2d::copyFrom(plain);
@@ -174,7 +179,7 @@ bool TevbImpESpace::checkSurfaces(const TevSegmentProfile& profile) const {
 
 bool TevbImpESpace::repairSurfaces(TevSegmentProfile& profile) {
     if (!assertWriteEnabled()) return false;
-    ZkDbDatabase* db = database() ? database() : tevbDrawingBeingMadeIn();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     forEachSegment(profile, [&](TevSegmentRing& ring, size_t s, int32_t) {
         auto* surface = TevbESpaceSurface::cast(ring.at(s));
         if (!surface) {
@@ -526,7 +531,7 @@ TEVB_DESIGN_VALUE(4)
 double TevbImpESpace::getUnitChangeFlow() const {
     double q = getVolume();
     double oneUnit = 1.0;
-    ZkDbDatabase* db = database() ? database() : tevbDrawingBeingMadeIn();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     const int system = tevDrawingUnitSystem(db);
     if (system == 0 || system == 1) {
         q *= tevDrawingVolumeConversion(db);
@@ -555,7 +560,7 @@ double TevbImpESpace::getFlowPerShare() const {
 }
 
 double TevbImpESpace::getFlowPerArea() const {
-    ZkDbDatabase* db = database() ? database() : tevbDrawingBeingMadeIn();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     const double area = getArea(1) * tevDrawingAreaConversion(db);
     if (std::fabs(area) <= kTevbSpaceTolerance) return 0.0;
     return getFlow() / area;
@@ -573,7 +578,7 @@ Zkad::ErrorStatus TevbImpESpace::setFlowPerArea(double flow) {
     const double unit = getUnitChangeFlow();
     if (std::fabs(area) <= kTevbSpaceTolerance || std::fabs(unit) <= kTevbSpaceTolerance)
         return Zkad::eInvalidInput;
-    ZkDbDatabase* db = database() ? database() : tevbDrawingBeingMadeIn();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     area *= tevDrawingAreaConversion(db);
     return setChangeRate(area / unit * flow);
 }

@@ -105,6 +105,11 @@ TevbESpaceSurface* openSurfaceForWrite(const ZkDbObjectId& id, int32_t surfaceId
     return space->getSurfaceById(surfaceId);
 }
 
+ZkDbDatabase* currentDatabase() {
+    const TevbServiceState* state = tevbFrameAccess().serviceState();
+    return state ? state->currentDatabase : nullptr;
+}
+
 bool sameLength(double a, double b) {
     return std::fabs(a - b) <= kTevbSpaceTolerance;
 }
@@ -582,7 +587,7 @@ Zkad::ErrorStatus TevbESpaceSurface::addOpening(uint32_t type) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto opening = std::make_unique<TevbESpaceSurfaceComponent>();
     opening->setType(type);
-    ZkDbDatabase* db = database() ? database() : tevbDrawingBeingMadeIn();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     opening->setDatabaseDefaults(db);
     opening->setDefaultStyle(db, 1);
     const int32_t n = openings_.count();
@@ -612,7 +617,7 @@ Zkad::ErrorStatus TevbESpaceSurface::addOpeningAt(double height, double width, d
                                                   double startOffset, int32_t& index) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto opening = std::make_unique<TevbESpaceSurfaceComponent>();
-    ZkDbDatabase* db = database() ? database() : tevbDrawingBeingMadeIn();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     opening->setDatabaseDefaults(db);
     opening->setDefaultStyle(db, 1);
     opening->setHeight(height);
