@@ -233,10 +233,11 @@ int drawingInfo(const std::string& folder, const std::string& path) {
 
 // Opens a drawing and saves it again: what was read is written back, proxies included. Another
 // file than the drawing read is written only when it is new: an existing one is refused and
-// left as it was, as `new` refuses it.
+// left as it was, as `new` refuses it. A drawing that cannot be read (a missing file, a link to
+// none) is said by the open, as every command says it, whatever OUT is.
 int resaveDrawing(const std::string& folder, const std::string& in, const std::string& out) {
     std::error_code ec;
-    if (!std::filesystem::equivalent(out, in, ec) &&
+    if (std::filesystem::exists(in, ec) && !std::filesystem::equivalent(out, in, ec) &&
         refuseExisting(out, "resave writes a new file when OUT is given"))
         return 1;
     VhHost host;

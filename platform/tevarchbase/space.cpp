@@ -6,6 +6,8 @@
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/tol.h"
 
 #include <cmath>
 
@@ -263,6 +265,19 @@ Zkad::ErrorStatus TevImpSpace::convertUnits(const TevScaleData& data) {
         }
     }
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpSpace::transformBy(const ZkGeMatrix3d& xform) {
+    const ZkGeScale3d kept = scale();
+    Zkad::ErrorStatus es = TevImpCellLayoutTool::transformBy(xform);
+    const double factor = xform.scale();
+    // A turn's axes are of unit length only to round-off, which the placement keeps as it did.
+    if (es != Zkad::eOk || std::fabs(factor - 1.0) <= ZkGeContext::gTol.equalVector()) return es;
+    const ZkGePoint3d at = location();
+    es = convertUnits(TevScaleData(factor));
+    if (es != Zkad::eOk) return es;
+    es = setLocation(at);
+    return es != Zkad::eOk ? es : setScale(kept);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,6 +83,12 @@ public:
     // every conversion, as the engineering space's surfaces and openings and the zone's boundary
     // offset follow theirs: a space keeps one size with its openings.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    // Carries the placement by a transform as the layout tool does, but a scale is taken into
+    // the space's lengths (through convertUnits, so the boundary, the heights and what a derived
+    // space keeps of its own, its surfaces and openings, grow alike) while the placement keeps
+    // the scale it had: the space then draws as before and its area, volume and surfaces
+    // answer what it draws. A move or a turn changes no length.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
 
 private:
     void adopt(std::unique_ptr<TevSegmentProfile> profile);

@@ -1,6 +1,7 @@
 #include "tevbase/app.h"
 
 #include "tevbase/classrecord.h"
+#include "tevbase/drawingsetup.h"
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -125,6 +126,10 @@ public:
         ZkDbDatabase* from = nullptr;
         ZkDbDatabase* to = nullptr;
         if (!drawings(mapping, from, to)) return;
+        // The clones are in the target, still open: before they are closed and announced (and
+        // the members among them connected at the target's tolerances), a target never set up
+        // takes the source's setup, so that they read in the units they were made in.
+        carried_ = tevCarryDrawingSetup(from, to);
         std::vector<ZkDbObjectId> clones;
         for (const ZkDbIdPair& pair : mapping.pairs())
             if (pair.isCloned() && !pair.value().isNull() && pair.value().database() == to)
@@ -136,8 +141,12 @@ public:
         ZkDbDatabase* to = nullptr;
         if (!drawings(mapping, from, to)) return;
         app_->relinkCopiedMembers(from, to, {});
+        // A failed copy leaves the target as it was: without the setup it was given.
+        tevDropCarriedDrawingSetup(carried_);
+        carried_ = ZkDbObjectId();
     }
     void endDeepClone(ZkDbIdMapping& mapping) override {
+        carried_ = ZkDbObjectId();
         ZkDbDatabase* from = nullptr;
         ZkDbDatabase* to = nullptr;
         if (!drawings(mapping, from, to)) return;
@@ -172,6 +181,8 @@ private:
     }
 
     TevAppZor* app_;
+    // The setup this reactor gave the target of the clone under way; null when none.
+    ZkDbObjectId carried_;
 };
 
 std::map<TevAppZor*, std::unique_ptr<AppNoticeReactor>>& noticeReactors() {

@@ -143,10 +143,12 @@ void tevSetScheduleInitFailure(const std::string& moduleName, Zkad::ErrorStatus 
 // - beginDeepClone: markCopiedDefinitions (source, target): the source's definitions carry the
 //   "*" marker while the clone copies them, so that copies arriving in the target can be told
 //   from the target's own;
-// - beginDeepCloneXlation: relinkCopiedMembers (source, target, the clones in the target, in
-//   source order): takes the clones out of the graphs before they are announced, and takes
-//   the marker off the source's names again;
-// - abortDeepClone: relinkCopiedMembers (source, target, no ids), which takes the marker off;
+// - beginDeepCloneXlation: a target without a drawing setup takes the source's
+//   (tevCarryDrawingSetup, tevbase/drawingsetup.h); then relinkCopiedMembers (source, target,
+//   the clones in the target, in source order): takes the clones out of the graphs before they
+//   are announced, and takes the marker off the source's names again;
+// - abortDeepClone: relinkCopiedMembers (source, target, no ids), which takes the marker off,
+//   and the setup the target was given is taken out again;
 // - endDeepClone: mergeDuplicateDefinitions (target), then processCopiedDrawings (target,
 //   {source}, false) and processCopyPair (source, target).
 // A clone within one drawing sends nothing: the drawing's own notices follow its clones.

@@ -89,6 +89,31 @@ ZkDbObjectId tevDrawingSetupId(ZkDbDatabase* db, bool create) {
     return id;
 }
 
+ZkDbObjectId tevCarryDrawingSetup(ZkDbDatabase* from, ZkDbDatabase* to) {
+    if (!from || !to || from == to || !tevDrawingSetupId(to, false).isNull()) return {};
+    ZkDbObjectPointer<TevDbDrawingSetup> source(tevDrawingSetupId(from, false), ZkDb::kForRead);
+    if (!source) return {};
+    const ZkDbObjectId id = tevDrawingSetupId(to, true);
+    ZkDbObjectPointer<TevDbDrawingSetup> setup(id, ZkDb::kForWrite);
+    if (!setup) return {};
+    setup->setUnitCode(source->unitCode());
+    setup->setLinearUnits(source->linearUnits());
+    setup->setLinearPrecision(source->linearPrecision());
+    setup->setVersionCode(source->versionCode());
+    setup->setLayerKeyStyleName(source->layerKeyStyleName());
+    return id;
+}
+
+void tevDropCarriedDrawingSetup(const ZkDbObjectId& id) {
+    if (id.isNull()) return;
+    ZkDbObjectPointer<ZkDbDictionary> nod(id.database()->namedObjectsDictionaryId(),
+                                          ZkDb::kForWrite);
+    if (nod) nod->remove(id);
+    nod.close();
+    ZkDbObjectPointer<TevDbDrawingSetup> setup(id, ZkDb::kForWrite);
+    if (setup) setup->erase();
+}
+
 namespace {
 template <class Fn> auto readSetup(ZkDbDatabase* db, Fn fn, decltype(fn(nullptr)) fallback) {
     ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, false), ZkDb::kForRead);

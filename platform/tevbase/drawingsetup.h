@@ -47,6 +47,14 @@ private:
 
 // The drawing's setup id; null when it has none. With create set a missing setup is made.
 ZkDbObjectId tevDrawingSetupId(ZkDbDatabase* db, bool create);
+// Gives the drawing to a copy of the setup of the drawing from when to has none of its own, as a
+// copy between two drawings needs it: what is copied into a drawing never set up (a
+// write-block's new drawing) reads in the units it was made in, and a drawing's own setup wins.
+// Answers the id of the setup made; null when none was made.
+ZkDbObjectId tevCarryDrawingSetup(ZkDbDatabase* from, ZkDbDatabase* to);
+// Takes a setup that tevCarryDrawingSetup made out of its drawing again (for a copy that
+// failed, which leaves the drawing as it was).
+void tevDropCarriedDrawingSetup(const ZkDbObjectId& id);
 // The drawing's unit code; false (and code untouched) when the drawing has no setup.
 bool tevDrawingUnitCode(ZkDbDatabase* db, int& code);
 // The drawing's unit system: 0 imperial (inches or feet), 1 metric, -1 for a drawing without a

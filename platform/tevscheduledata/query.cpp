@@ -4,6 +4,7 @@
 
 #include "zk/db/database.h"
 #include "zk/db/object.h"
+#include "zk/statuswords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -295,21 +296,6 @@ std::string spreadsheetText(const TevScheduleValue& value) {
     return text;
 }
 
-// A status in words, as a table's Status cell names it: eNotApplicable as "not applicable".
-std::string statusWords(Zkad::ErrorStatus status) {
-    // A status's name is an "e" and its words run together, each from a capital letter.
-    std::string name = Zkad::errorStatusText(status);
-    if (name.size() > 1 && name[0] == 'e' && std::isupper(static_cast<unsigned char>(name[1])))
-        name.erase(0, 1);
-    std::string words;
-    for (char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (std::isupper(u) && !words.empty()) words += ' ';
-        words += static_cast<char>(std::tolower(u));
-    }
-    return words;
-}
-
 // What a header adds to a column's name for its unit: " (in)", " (deg)"; nothing without one.
 std::string unitSuffix(TevScheduleUnit unit, const TevScheduleHeading& heading) {
     switch (unit) {
@@ -347,7 +333,7 @@ void appendSeparatedRow(const TevScheduleTable& table, const TevScheduleRow& row
             appendField(out, spreadsheetText(cell->value), separator);
         } else if (cell) {
             if (!statuses.empty()) statuses += "; ";
-            statuses += table.columns[i].name + ": " + statusWords(cell->status);
+            statuses += table.columns[i].name + ": " + Zkad::errorStatusWords(cell->status);
         }
         out += separator;
     }

@@ -1,4 +1,7 @@
 #include "zk/errorstatus.h"
+#include "zk/statuswords.h"
+
+#include <cctype>
 
 namespace Zkad {
 
@@ -130,6 +133,20 @@ const char* errorStatusText(ErrorStatus es) {
         return "eNoMaxSizeRecord";
     }
     return "eUnknownStatus";
+}
+
+std::string errorStatusWords(ErrorStatus es) {
+    // A status's name is an "e" and its words run together, each from a capital letter.
+    std::string name = errorStatusText(es);
+    if (name.size() > 1 && name[0] == 'e' && std::isupper(static_cast<unsigned char>(name[1])))
+        name.erase(0, 1);
+    std::string words;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isupper(u) && !words.empty()) words += ' ';
+        words += static_cast<char>(std::tolower(u));
+    }
+    return words;
 }
 
 } // namespace Zkad

@@ -17,6 +17,7 @@
 #include "zk/db/database.h"
 #include "zk/db/memberindexsettler.h"
 #include "zk/rx/dictionary.h"
+#include "zk/statuswords.h"
 
 #include <algorithm>
 #include <set>
@@ -256,18 +257,42 @@ ZkRxClass* foreignMemberClass() {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevsDbMember"));
 }
 
+// What a collection of member paths could not read (an object open for write elsewhere, say):
+// how many objects were left out, and the first failure. The collection goes on without them.
+struct UnreadObjects {
+    size_t count = 0;
+    Zkad::ErrorStatus first = Zkad::eOk;
+
+    // The entity of an object opened for read; null for an object that is not one, and for one
+    // that did not open, which is counted.
+    const ZkDbEntity* entityOf(const ZkDbObjectPointer<ZkDbObject>& object) {
+        if (object) return ZkDbEntity::cast(object.object());
+        if (count++ == 0) first = object.openStatus();
+        return nullptr;
+    }
+    // Says once, in words, what was left out; nothing when everything was read.
+    void report() const {
+        if (count == 0) return;
+        const std::string objects =
+            count == 1 ? "1 object could not be read and is left out"
+                       : std::to_string(count) + " objects could not be read and are left out";
+        tevReportError(first, "TessalyServices: collecting member paths: " + objects + " (" +
+                                  Zkad::errorStatusWords(first) + ")");
+    }
+};
+
 // The paths of the members (and foreign members) among ids, and of those nested in the block
-// references among them, at any depth.
-Zkad::ErrorStatus collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxClass* foreign,
-                                     TevObjectPathSet& paths) {
+// references among them, at any depth. An object that is not a member is passed over, and so is
+// one that is not an entity at all (an object of a module not loaded, kept as it was read); one
+// that cannot be read is noted in unread, and the walk goes on.
+void collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxClass* foreign,
+                        TevObjectPathSet& paths, UnreadObjects& unread) {
     std::vector<ZkDbObjectId>& stack = nestingStack();
     for (const ZkDbObjectId& id : ids) {
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        if (!entity) {
-            tevReportError(entity.openStatus(), "TessalyServices: collecting member paths");
-            return entity.openStatus();
-        }
-        if (const auto* reference = ZkDbBlockReference::cast(entity.object())) {
+        ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
+        const ZkDbEntity* entity = unread.entityOf(object);
+        if (!entity) continue;
+        if (const auto* reference = ZkDbBlockReference::cast(entity)) {
             // An erased block is walked too: erasing a block leaves its entities as they are
             // (the drawing keeps them, and an undo brings the block back), so its members stay
             // in the graph as in the drawing that was saved.
@@ -282,18 +307,15 @@ Zkad::ErrorStatus collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxC
                 block.close();
                 stack.push_back(id);
                 TevObjectPathSet nested;
-                Zkad::ErrorStatus es = collectMemberPaths(inner, foreign, nested);
+                collectMemberPaths(inner, foreign, nested, unread);
                 paths.merge(nested);
                 stack.pop_back();
-                if (es != Zkad::eOk) return es;
                 continue;
             }
         }
-        if (TevbDbBuildingServiceMember::cast(entity.object()) ||
-            (foreign && entity->isA() == foreign))
+        if (TevbDbBuildingServiceMember::cast(entity) || (foreign && entity->isA() == foreign))
             paths.add(TevObjectPath(id, stack));
     }
-    return Zkad::eOk;
 }
 
 // The paths collectMemberPaths finds from ids that may lie in blocks: the drawing shows an entity
@@ -301,28 +323,24 @@ Zkad::ErrorStatus collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxC
 // each chain of them (with no container for an entity of a layout, and under none for a block no
 // reference shows). An object appended to a block, or a reference placed in one, thus enters the
 // member indexes through every reference that shows it, and through nothing else.
-Zkad::ErrorStatus collectShownMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxClass* foreign,
-                                          TevObjectPathSet& paths) {
+void collectShownMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxClass* foreign,
+                             TevObjectPathSet& paths, UnreadObjects& unread) {
     std::vector<ZkDbObjectId>& stack = nestingStack();
     const std::vector<ZkDbObjectId> outer = stack;
     for (const ZkDbObjectId& id : ids) {
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        if (!entity) {
-            tevReportError(entity.openStatus(), "TessalyServices: collecting member paths");
-            return entity.openStatus();
-        }
+        ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
+        const ZkDbEntity* entity = unread.entityOf(object);
+        if (!entity) continue;
         const ZkDbObjectId block = entity->blockId();
-        entity.close();
+        object.close();
         std::vector<std::vector<ZkDbObjectId>> chains;
         tevShowingContainers(block, chains);
         for (std::vector<ZkDbObjectId>& chain : chains) {
             stack = std::move(chain);
-            Zkad::ErrorStatus es = collectMemberPaths({id}, foreign, paths);
+            collectMemberPaths({id}, foreign, paths, unread);
             stack = outer;
-            if (es != Zkad::eOk) return es;
         }
     }
-    return Zkad::eOk;
 }
 
 // Hands an object of a drawing that is not an external reference back to its drawing's record.
@@ -410,11 +428,13 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
     // reports of a drawing it cannot walk is reported with the open, as after any open.
     ZkRxClass* foreign = foreignMemberClass();
     TevObjectPathSet collected;
+    UnreadObjects unread;
     // The ids of a walk of model space lie there; those of the queued events may lie in blocks.
     if (mode == 2)
-        collectShownMemberPaths(look, foreign, collected);
+        collectShownMemberPaths(look, foreign, collected, unread);
     else
-        collectMemberPaths(look, foreign, collected);
+        collectMemberPaths(look, foreign, collected, unread);
+    unread.report();
     if (later) {
         // The members are placed later under what placing them now would see: the graph
         // manager's flags (a busy graph takes no members), the drawing not being the working

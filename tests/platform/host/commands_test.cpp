@@ -497,6 +497,29 @@ TEST_F(HostCommands, OpenFailuresNameTheirCause) {
     }
 }
 
+// A drawing name that reads nothing (a link to no file) is said as missing by every command:
+// resave too, whether OUT is left out, names the link again, names a new file or an existing
+// one. Nothing is written and the link stays a link to nothing.
+TEST_F(HostCommands, ALinkToNoFileIsSaidMissingByResaveAsByTheOtherCommands) {
+    const std::string link = (dir / "link.vdw").string();
+    ASSERT_EQ(::symlink((dir / "gone.vdw").c_str(), link.c_str()), 0);
+    const std::string fresh = (dir / "fresh.vdw").string();
+    const std::string kept = keep("kept.vdw");
+    for (const std::string& command :
+         {"info " + link, "schedule " + link, "resave " + link, "resave " + link + " " + link,
+          "resave " + link + " " + fresh, "resave " + link + " " + kept}) {
+        SCOPED_TRACE(command);
+        const Ran ran = host(command);
+        EXPECT_EQ(ran.status, 1) << ran.said;
+        EXPECT_NE(ran.said.find(link + ": no such file"), std::string::npos) << ran.said;
+        EXPECT_EQ(ran.said.find("exists already"), std::string::npos) << ran.said;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(link));
+    EXPECT_EQ(fileContent(kept), "kept as it was\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"kept.vdw", "link.vdw", "plant.vdw"}));
+}
+
 // A save never puts a drawing in the place of a device or a pipe, and a folder that cannot be
 // written is named with the system's reason, an empty name with its own.
 TEST_F(HostCommands, SavesOverDevicesOrIntoMissingFoldersSayWhy) {
