@@ -28,6 +28,11 @@ struct Found {
     const char* cause;
 };
 const Found kFound[] = {
+    {"TevbDbESpace",
+     "the spaces sample made fresh in a new drawing while the drawing under test is open: its "
+     "spaces take the other drawing's wall style and their append is refused (3); "
+     "PropertiesFound.DISABLED_TheSampleSpacesErasedAndUnerasedAreTheSpacesMadeFresh"},
+    {"TevbDbEZone", "as TevbDbESpace: the zone's spaces made fresh beside another drawing"},
     {"TevbDbSchematicSymbol",
      "the isometric riser's valve, its line mirrored and mirrored back (the valve refusing the "
      "mirror), is drawn at its line's start: PropertiesFound.AValveStaysOnItsLineMirroredAndBack"},
