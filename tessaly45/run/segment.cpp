@@ -1,5 +1,8 @@
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/runbody.h"
+#include "tessaly45/base/corners.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/run/segmentdisp.h"
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/dxfunlessfile.h"
@@ -682,12 +685,35 @@ Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
     ZkGeBoundBlock3d swept;
     Zkad::ErrorStatus es = sweep_->getBoundBlock(swept);
     if (es != Zkad::eOk) return es;
-    const ZkGePoint3d lo = swept.getMinPoint();
-    const ZkGePoint3d hi = swept.getMaxPoint();
+    TevbCorners corners;
+    corners.take(swept.getMinPoint(), swept.getMaxPoint());
+    takeEndParts(corners);
+    const ZkGePoint3d lo = corners.low;
+    const ZkGePoint3d hi = corners.high;
     auto size = [](double d) { return tevbIsZero(d) ? 1.0 : d; };
     block.set(lo, ZkGeVector3d(size(hi.x - lo.x), 0, 0), ZkGeVector3d(0, size(hi.y - lo.y), 0),
               ZkGeVector3d(0, 0, size(hi.z - lo.z)));
     return Zkad::eOk;
+}
+
+void TevbImpSegment::takeEndParts(TevbCorners& corners) const {
+    // The parts the fitting definitions give at the run's ends, as the views draw them: bare,
+    // and grown by the insulation or shrunk by the lining with the rest of the run. They are
+    // built as the solids build them, in the run's own frame; the definitions they are made
+    // from are opened on the way, so that a box kept from here follows their changes.
+    if (!tevbRunHasEndFittingDef(*this)) return;
+    auto* self = const_cast<TevbImpSegment*>(this);
+    for (const double offset : {0.0, insulation_, -lining_}) {
+        if (offset != 0.0 && tevbIsZero(offset)) continue;
+        TevbAcisBody ends;
+        ZkGeBoundBlock3d box;
+        if (self->buildSolid(&ends, kTevbRunBodyEnds, offset, ZkGeVector3d(), nullptr,
+                             ZkGeMatrix3d::kIdentity, true) != Zkad::eOk ||
+            ends.isNull() || ends.getBoundingBox(box) != Zkad::eOk)
+            continue;
+        box.setToBox(true);
+        corners.take(box.getMinPoint(), box.getMaxPoint());
+    }
 }
 
 namespace {

@@ -20,6 +20,7 @@
 class TevDrawContext;
 class TevProfile;
 class TevbAcisBody;
+struct TevbCorners;
 class TevbGeCurveSweep;
 class TevbHaloedLines;
 class ZkDbCurve;
@@ -235,6 +236,9 @@ public:
     // path less the main fitting lengths; an end joined to a fitting on its takeoff definition
     // keeps its gap. Null when the sweep has no path.
     std::unique_ptr<ZkGeCurve3d> solidPath();
+    // Widens corners (the run's own coordinates) by the parts its end fitting definitions give,
+    // bare, insulated and lined, as the solids build them; nothing without a definition.
+    void takeEndParts(TevbCorners& corners) const;
     // The sweep the solid is built on, filled into sweep: the run's sweep along solidPath(),
     // with the run's own profile when it uses one. 3 when the run has no sweep.
     Zkad::ErrorStatus solidSweep(TevbGeCurveSweep& sweep);
