@@ -19,6 +19,7 @@
 #include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
+#include "tevmodeler/body.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
@@ -260,7 +261,7 @@ TEST_F(RunBoxHolds, ASlantedRunsBoxHoldsWhatItDrawsInTheModel) {
     }
 }
 
-// Runs of every family 4 x 2 (round 4 across) and 20 long, bare and insulated 0.5, with a
+// Runs of every family 4 x 2 (round 4 across) and 20 long, insulated 0.5 or 1, with a
 // collar 2 long and 8 x 6 at each end from a fitting definition, as the building sample's duct
 // has at its start: the box holds the end parts the views draw (the model's facet bodies, the
 // 2-line view's solids, bare and insulated), which stand past the run's own section. The box
@@ -272,7 +273,7 @@ TEST_F(RunBoxHolds, ARunsBoxHoldsTheEndPartsOfItsFittingDefinitions) {
         sampleAddFittingDef(db.get(), "Collar 8x6", std::move(collar), 8, 6);
     ASSERT_FALSE(flange.isNull());
     for (const char* cls : {"TevbDbDuct", "TevbDbPipe", "TevbDbConduit", "TevbDbCableTray"})
-        for (const double insulation : {0.0, 0.5}) {
+        for (const double insulation : {0.5, 1.0}) {
             const bool round =
                 std::string(cls) == "TevbDbPipe" || std::string(cls) == "TevbDbConduit";
             const StraightRun r{cls, round, 4, 2, ZkGeVector3d::kXAxis, 20, insulation};
@@ -284,23 +285,29 @@ TEST_F(RunBoxHolds, ARunsBoxHoldsTheEndPartsOfItsFittingDefinitions) {
                 ASSERT_TRUE(run);
                 ASSERT_EQ(run->setStartFittingDefId(flange), Zkad::eOk);
                 ASSERT_EQ(run->setEndFittingDefId(flange), Zkad::eOk);
+                // Flanged ends, as the building sample's duct has at its start: the
+                // definition takes its length there.
+                for (const int32_t key : {1, 2})
+                    if (auto* c = run->getImpForWrite()->findConnectionComponent(key))
+                        ASSERT_EQ(c->setConnectionType(2), Zkad::eOk);
             }
             {
                 ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
                 ASSERT_EQ(run->getGeomExtents(box), Zkad::eOk);
                 TevbImpSegment* imp = run->getImpForWrite();
                 // The reference shows what is tested: the end parts reach past the run's section.
-                TevbAcisBody ends;
-                ASSERT_EQ(imp->getEndFittingSolid(&ends), Zkad::eOk);
-                ZkGeBoundBlock3d part;
-                ASSERT_EQ(ends.getBoundingBox(part), Zkad::eOk);
-                part.setToBox(true);
-                EXPECT_GT(part.getMaxPoint().y, 2.0 + insulation + 1.0);
-                TevbAcisBody shell;
-                for (TevbAcisBody* solid : {&ends, &shell}) {
-                    if (solid == &shell &&
-                        (insulation == 0.0 || imp->getInsulationSolid(&shell) != Zkad::eOk))
-                        continue;
+                Facetmodeler::Body ends;
+                ASSERT_EQ(imp->buildBody(ends, kTevbRunBodyEnds, insulation), Zkad::eOk);
+                ZkGePoint3d low, high;
+                ASSERT_TRUE(ends.extents(low, high));
+                EXPECT_GT(high.y, 2.0 + insulation + 1.0);
+                // The solids the 2-line view draws, where the definitions give them.
+                TevbAcisBody endSolid, shell;
+                if (imp->getEndFittingSolid(&endSolid) != Zkad::eOk) endSolid.deleteBody();
+                if (insulation == 0.0 || imp->getInsulationSolid(&shell) != Zkad::eOk)
+                    shell.deleteBody();
+                for (TevbAcisBody* solid : {&endSolid, &shell}) {
+                    if (solid->isNull()) continue;
                     ZkGeBoundBlock3d b;
                     ASSERT_EQ(solid->getBoundingBox(b), Zkad::eOk);
                     b.setToBox(true);

@@ -232,10 +232,10 @@ TEST_F(RunSections, AnExtrusionToATiltedEndPlaneLaysItsProfileAsDrawn) {
                             const ZkGeVector3d off =
                                 ZkGeVector3d(c.x - centre.x, c.y - centre.y, 0).transformBy(stand);
                             for (const ZkGePoint3d& p : {s + off, e + off}) {
-                                lo.set(std::min(lo.x, p.x), std::min(lo.y, p.y),
-                                       std::min(lo.z, p.z));
-                                hi.set(std::max(hi.x, p.x), std::max(hi.y, p.y),
-                                       std::max(hi.z, p.z));
+                                lo = ZkGePoint3d(std::min(lo.x, p.x), std::min(lo.y, p.y),
+                                                 std::min(lo.z, p.z));
+                                hi = ZkGePoint3d(std::max(hi.x, p.x), std::max(hi.y, p.y),
+                                                 std::max(hi.z, p.z));
                             }
                         }
                         const Measure m = measure(run);
