@@ -262,11 +262,11 @@ Zkad::ErrorStatus TevbImpMultiSegment::getOuterExtents(ZkDbExtents& extents) con
         block.set(base, block.getDirection1(), e2, e3);
     }
     block.setToBox(true);
-    // The bodies the chain builds reach past that block: a smooth chain's sweep follows chords
-    // of its spline, mitred where they meet, and the insulation round a bend reaches along the
-    // block's first direction too. The box holds them as the member's own box does.
+    // A smooth chain's bodies reach past that block: its sweep follows chords of its spline,
+    // mitred where they meet, and the insulation round a bend reaches along the block's first
+    // direction too. The box holds them as the member's own box does.
     ZkDbExtents built;
-    if (getGeomExtents(built) == Zkad::eOk) {
+    if (isSmoothPath() && getGeomExtents(built) == Zkad::eOk) {
         block.extend(built.minPoint);
         block.extend(built.maxPoint);
     }
