@@ -262,6 +262,14 @@ Zkad::ErrorStatus TevbImpMultiSegment::getOuterExtents(ZkDbExtents& extents) con
         block.set(base, block.getDirection1(), e2, e3);
     }
     block.setToBox(true);
+    // A smooth chain's bodies reach past that block: its sweep follows chords of its spline,
+    // mitred where they meet, and the insulation round a bend reaches along the block's first
+    // direction too. The box holds them as the member's own box does.
+    ZkDbExtents built;
+    if (isSmoothPath() && getGeomExtents(built) == Zkad::eOk) {
+        block.extend(built.minPoint);
+        block.extend(built.maxPoint);
+    }
     extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
     return Zkad::eOk;
 }

@@ -238,7 +238,12 @@ TevbImpSegment::buildEndPartBody(const ZkDbObject* definition, Facetmodeler::Bod
     } else {
         noteEndPartSource(*definition);
         es = tevbRunEndPartBody(definition, offset, part);
-        if (es != Zkad::eOk || part.isEmpty() || !part.isValid()) return Zkad::eInvalidInput;
+        // A cell left without a value is emptied (still recording, it would record every read
+        // from here on), as the solid's is.
+        if (es != Zkad::eOk || part.isEmpty() || !part.isValid()) {
+            c.invalidate();
+            return Zkad::eInvalidInput;
+        }
         auto storage = std::make_unique<TevStorageFacetBody>();
         storage->setBody(std::make_unique<Facetmodeler::Body>(part));
         c.store(storage.release());

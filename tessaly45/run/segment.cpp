@@ -1,5 +1,9 @@
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/runbody.h"
+#include "tessaly45/base/corners.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/run/segmentdisp.h"
+#include "tevmodeler/body.h"
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/dxfunlessfile.h"
@@ -682,12 +686,43 @@ Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
     ZkGeBoundBlock3d swept;
     Zkad::ErrorStatus es = sweep_->getBoundBlock(swept);
     if (es != Zkad::eOk) return es;
-    const ZkGePoint3d lo = swept.getMinPoint();
-    const ZkGePoint3d hi = swept.getMaxPoint();
+    TevbCorners corners;
+    corners.take(swept.getMinPoint(), swept.getMaxPoint());
+    takeEndParts(corners);
+    const ZkGePoint3d lo = corners.low;
+    const ZkGePoint3d hi = corners.high;
     auto size = [](double d) { return tevbIsZero(d) ? 1.0 : d; };
     block.set(lo, ZkGeVector3d(size(hi.x - lo.x), 0, 0), ZkGeVector3d(0, size(hi.y - lo.y), 0),
               ZkGeVector3d(0, 0, size(hi.z - lo.z)));
     return Zkad::eOk;
+}
+
+void TevbImpSegment::takeEndParts(TevbCorners& corners) const {
+    // The parts the fitting definitions give at the run's ends, as the views draw them: bare,
+    // and grown by the insulation or shrunk by the lining with the rest of the run, as facet
+    // bodies and as solids (a definition may give one and not the other). The definitions they
+    // are made from are opened on the way, so that a box kept from here follows their changes.
+    if (!tevbRunHasEndFittingDef(*this)) return;
+    auto* self = const_cast<TevbImpSegment*>(this);
+    const ZkGeMatrix3d toOwn = placement().inverse();
+    for (const double offset : {0.0, insulation_, -lining_}) {
+        if (offset != 0.0 && tevbIsZero(offset)) continue;
+        // The facet bodies the model view draws, placed: carried back into the run's frame.
+        Facetmodeler::Body facets;
+        ZkGePoint3d low, high;
+        if (self->buildBody(facets, kTevbRunBodyEnds, offset) == Zkad::eOk && !facets.isEmpty() &&
+            facets.transform(Facetmodeler::Transf3d(toOwn)) && facets.extents(low, high))
+            corners.take(low, high);
+        // The solids the 2-line view draws, built in the run's frame.
+        TevbAcisBody ends;
+        ZkGeBoundBlock3d box;
+        if (self->buildSolid(&ends, kTevbRunBodyEnds, offset, ZkGeVector3d(), nullptr,
+                             ZkGeMatrix3d::kIdentity, true) != Zkad::eOk ||
+            ends.isNull() || ends.getBoundingBox(box) != Zkad::eOk)
+            continue;
+        box.setToBox(true);
+        corners.take(box.getMinPoint(), box.getMaxPoint());
+    }
 }
 
 namespace {
@@ -733,6 +768,18 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
+    const Zkad::ErrorStatus es = sweptGeomExtents(extents);
+    if (es != Zkad::eOk || !tevbRunHasEndFittingDef(*this)) return es;
+    // The end parts of the fitting definitions stand past the sweep: the extents hold them.
+    ZkGeBoundBlock3d block;
+    if (getTransformedExtents(block) != Zkad::eOk) return es;
+    block.setToBox(true);
+    extents.addPoint(block.getMinPoint());
+    extents.addPoint(block.getMaxPoint());
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpSegment::sweptGeomExtents(ZkDbExtents& extents) const {
     // An insulated run: the box of its insulation as the body lays it, its sections grown by the
     // thickness, placed and turned as the run's own (carried round an arc); grown across a
     // turned section's box instead, a mitred corner of the insulation would reach past it.

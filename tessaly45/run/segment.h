@@ -20,6 +20,7 @@
 class TevDrawContext;
 class TevProfile;
 class TevbAcisBody;
+struct TevbCorners;
 class TevbGeCurveSweep;
 class TevbHaloedLines;
 class ZkDbCurve;
@@ -235,6 +236,11 @@ public:
     // path less the main fitting lengths; an end joined to a fitting on its takeoff definition
     // keeps its gap. Null when the sweep has no path.
     std::unique_ptr<ZkGeCurve3d> solidPath();
+    // Widens corners (the run's own coordinates) by the parts its end fitting definitions give,
+    // bare, insulated and lined, as the solids build them; nothing without a definition.
+    void takeEndParts(TevbCorners& corners) const;
+    // The box of the run's sweep, its insulation and lining as the bodies lay them, placed.
+    Zkad::ErrorStatus sweptGeomExtents(ZkDbExtents& extents) const;
     // The sweep the solid is built on, filled into sweep: the run's sweep along solidPath(),
     // with the run's own profile when it uses one. 3 when the run has no sweep.
     Zkad::ErrorStatus solidSweep(TevbGeCurveSweep& sweep);
@@ -274,8 +280,7 @@ public:
     // own clear (a placement that is no rigid motion), those of the placed solid in the view
     // plane of view. The solid's status when it cannot be had; 3 for a view without direction.
     Zkad::ErrorStatus getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
-                                      std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
-                                      bool& own);
+                                      std::vector<std::unique_ptr<ZkGeCurve2d>>& curves, bool& own);
     Zkad::ErrorStatus getRunSolid(TevbAcisBody* solid);
     Zkad::ErrorStatus getEndFittingSolid(TevbAcisBody* solid);
     // 3 when the thickness is 0 (within 1e-8).

@@ -6,6 +6,8 @@
 #include "support/carried.h"
 #include "support/loadedhost.h"
 #include "support/sampleclasses.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/plane.h"
@@ -215,6 +217,39 @@ TEST(PropertiesFound, ElbowWithATakeoffHasItsBodyEndsAtTheTakeoffsConnectionPoin
     const PropPlacement at{0.9, ZkGeVector3d(1, 2, 3).normal(), ZkGeVector3d(1e5, -7e4, 30)};
     EXPECT_TRUE(holds(
         [&] { propCheckSelfConsistentOf(propDuctElbowWithATakeoff(2.0, 1.0, path, 0.7), at); }));
+}
+
+// A duct elbow 2 x 1 on a quarter arc of radius 10 with a takeoff, as the generator draws it: its
+// takeoff definition has the fitting's style, as a user's has, so that the fitting's solid (the
+// takeoff definition's) is built; without a style it was refused and the model views drew only
+// the centreline.
+TEST(PropertiesFound, AGeneratedTakeoffDefinitionHasTheFittingsStyleAndBuildsTheSolid) {
+    PropArc path;
+    path.radius = 10.0;
+    Drawing d;
+    propDuctElbowWithATakeoff(2.0, 1.0, path, 0.7).build(d.db.get(), ZkGeMatrix3d::kIdentity);
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(d.db->modelSpaceId(), ZkDb::kForRead);
+        ASSERT_TRUE(space);
+        for (const ZkDbObjectId& e : space->entityIds())
+            if (id.isNull() && classOfObject(e) == "TevbDbDuctFitting") id = e;
+    }
+    ZkDbObjectId style, takeoff;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        ASSERT_TRUE(fitting);
+        ASSERT_TRUE(fitting->getImpForRead()->usesTakeoffDefinition());
+        style = fitting->getImpForRead()->getStyleId();
+        takeoff = fitting->getImpForRead()->getTakeoffDefinitionId();
+    }
+    ASSERT_FALSE(style.isNull());
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> def(takeoff, ZkDb::kForRead);
+        ASSERT_TRUE(def);
+        EXPECT_EQ(def->getImpForRead()->getFittingStyleId(), style);
+    }
+    EXPECT_GT(bodyVolumeOf(d.db.get(), "TevbDbDuctFitting"), 0.0);
 }
 
 // A custom duct fitting of one straight piece 10 long down -Y (its end a hair off the axis, as

@@ -256,11 +256,13 @@ ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored,
     tevSetDefaultsIfWritable(fitting, db);
     RC_ASSERT(fitting->setFittingDefId(def) == Zkad::eOk);
     TevbImpFitting* imp = fitting->getImpForWrite();
-    {
-        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+    // Each definition builds its bodies with the fitting's style, as a user's definitions do.
+    auto styled = [imp](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbFittingDef> open(id, ZkDb::kForWrite);
         if (open && open->getImpForRead()->getFittingStyleId().isNull())
             open->getImpForWrite()->setFittingStyleId(imp->getStyleId());
-    }
+    };
+    styled(def);
     if (v.kind == 3) {
         // A takeoff definition: a second form of the fitting placed inside the first, as a
         // catalog's is (the fitting's solid and connection points are then the takeoff
@@ -271,6 +273,7 @@ ZkDbObjectId addFitting(ZkDbDatabase* db, const FittingValues& v, bool mirrored,
         const ZkDbObjectId takeoff =
             sampleAddFittingDef(db, "Takeoff of " + std::to_string(def.handle()),
                                 onePath(arcFromOrigin(half, mirrored)), v.width / 2, v.height / 2);
+        styled(takeoff);
         RC_ASSERT(imp->setTakeoffDefinitionId(takeoff) == Zkad::eOk);
     }
     imp->setRotation(rotation);

@@ -323,8 +323,16 @@ bool TevbImpColModExtrusion::runSection(TevbRunSection& out) const {
     const ZkGeVector3d vector = axis->endPoint() - axis->startPoint();
     ZkGeVector3d n = vector.normal();
 
+    // An axis that crosses the plane slantwise (to an end plane tilted against the work plane)
+    // has the plane stood across it by the smallest turn, as a sweep lays a profile, so that
+    // the section keeps the orientation it is drawn in; a fixed quarter turn laid it crosswise.
+    // An axis along the plane's normal, or one in the plane, keeps the mirror and turns below.
+    const bool slanted =
+        !normal.isParallelTo(vector, along) && std::fabs(normal.normal().dotProduct(n)) >= 1e-6;
     ZkGeMatrix2d m;
-    if (normal.isCodirectionalTo(vector))
+    if (slanted)
+        m = tevbLayAcross(ZkGeMatrix3d::kIdentity, vector);
+    else if (normal.isCodirectionalTo(vector))
         m.setToMirroring(mirrorLine);
     else
         n = -n;
@@ -337,7 +345,7 @@ bool TevbImpColModExtrusion::runSection(TevbRunSection& out) const {
         }
     }
     if (!shape) return false;
-    if (const double turn = tevbProfileTurnForAxis(n, along); turn != 0.0) {
+    if (const double turn = slanted ? 0.0 : tevbProfileTurnForAxis(n, along); turn != 0.0) {
         ZkGeMatrix2d rotate;
         rotate.setToRotation(turn);
         tevProfileTransformBy(shape.get(), rotate);

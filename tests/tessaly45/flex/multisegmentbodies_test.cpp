@@ -1225,6 +1225,53 @@ TEST(TevbMultiSegmentBodies, AnInsulatedChainsBoxHoldsItsInsulation) {
     holds(*m.object());
 }
 
+// A smooth chain round 0.5 through (0,0,0), (6,0,0) and (6,6,0), insulated 0.25 and lined
+// 0.125, where it was made and turned far out: its outer box (the box the halo's neighbours are
+// found by) holds its body, its insulation and its lining. Grown by the insulation across its
+// first direction only, round the chords of the chain's segments, it left out the insulation
+// round the bend.
+TEST(TevbMultiSegmentBodies, ASmoothChainsOuterBoxHoldsItsInsulation) {
+    const ZkGeMatrix3d far = ZkGeMatrix3d::translation(ZkGeVector3d(-3e6, 7e6, 30)) *
+                             ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal());
+    for (const ZkGeMatrix3d& at : {ZkGeMatrix3d(ZkGeMatrix3d::kIdentity), far}) {
+        SCOPED_TRACE(at.isEqualTo(far) ? "far" : "at the origin");
+        TestDrawing d;
+        const ZkDbObjectId id = appendSmoothMember(d, {{0, 0, 0}, {6, 0, 0}, {6, 6, 0}}, 0.5);
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        ASSERT_EQ(m.openStatus(), Zkad::eOk);
+        TevbImpMultiSegment* imp = m->getImpForWrite();
+        ASSERT_EQ(imp->setStyleId(d.add(new TevbDbMultiSegmentStyle)), Zkad::eOk);
+        ASSERT_EQ(imp->setInsulationThickness(0.25), Zkad::eOk);
+        ASSERT_EQ(imp->setLiningThickness(0.125), Zkad::eOk);
+        ASSERT_EQ(m->transformBy(at), Zkad::eOk);
+        ZkDbExtents outer;
+        ASSERT_EQ(m->getOuterExtents(outer), Zkad::eOk);
+        const double tol = 1e-6 * (1.0 + outer.minPoint.distanceTo(outer.maxPoint));
+        using Build = Zkad::ErrorStatus (TevbImpMultiSegment::*)(TevbAcisBody&);
+        const std::pair<const char*, Build> bodies[] = {
+            {"body", &TevbImpMultiSegment::getSolid},
+            {"insulation", &TevbImpMultiSegment::getSolidInsulationBody},
+            {"lining", &TevbImpMultiSegment::getSolidLiningBody},
+        };
+        for (const auto& [name, build] : bodies) {
+            SCOPED_TRACE(name);
+            TevbAcisBody body;
+            ASSERT_EQ((m->getImpForWrite()->*build)(body), Zkad::eOk);
+            ASSERT_FALSE(body.isNull());
+            ZkGeBoundBlock3d drawn;
+            ASSERT_EQ(body.getBoundingBox(drawn), Zkad::eOk);
+            drawn.setToBox(true);
+            const ZkGePoint3d lo = drawn.getMinPoint(), hi = drawn.getMaxPoint();
+            EXPECT_GE(lo.x, outer.minPoint.x - tol);
+            EXPECT_GE(lo.y, outer.minPoint.y - tol);
+            EXPECT_GE(lo.z, outer.minPoint.z - tol);
+            EXPECT_LE(hi.x, outer.maxPoint.x + tol);
+            EXPECT_LE(hi.y, outer.maxPoint.y + tol);
+            EXPECT_LE(hi.z, outer.maxPoint.z + tol);
+        }
+    }
+}
+
 } // namespace flex_multisegmentbodies_test
 
 namespace flex_multisegmentbodies_test {

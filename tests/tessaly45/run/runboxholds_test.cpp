@@ -10,13 +10,18 @@
 #include "support/generated.h"
 #include "support/rigidmotions.h"
 
+#include "kit.h"
+#include "samples.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
+#include "tevmodeler/body.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +259,79 @@ TEST_F(RunBoxHolds, ASlantedRunsBoxHoldsWhatItDrawsInTheModel) {
         SCOPED_TRACE(describe(c.run));
         EXPECT_TRUE(boxHoldsWhatItDraws(c.run, c.xform));
     }
+}
+
+// Runs of every family 4 x 2 (round 4 across) and 20 long, insulated 0.5 or 1, with a
+// collar 2 long and 8 x 6 at each end from a fitting definition, as the building sample's duct
+// has at its start: the box holds the end parts the views draw (the model's facet bodies, the
+// 2-line view's solids, bare and insulated), which stand past the run's own section. The box
+// held the sweep alone.
+TEST_F(RunBoxHolds, ARunsBoxHoldsTheEndPartsOfItsFittingDefinitions) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> collar;
+    collar.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(2, 0, 0)));
+    const ZkDbObjectId flange =
+        sampleAddFittingDef(db.get(), "Collar 8x6", std::move(collar), 8, 6);
+    ASSERT_FALSE(flange.isNull());
+    for (const char* cls : {"TevbDbDuct", "TevbDbPipe", "TevbDbConduit", "TevbDbCableTray"})
+        for (const double insulation : {0.5, 1.0}) {
+            const bool round =
+                std::string(cls) == "TevbDbPipe" || std::string(cls) == "TevbDbConduit";
+            const StraightRun r{cls, round, 4, 2, ZkGeVector3d::kXAxis, 20, insulation};
+            SCOPED_TRACE(describe(r));
+            const ZkDbObjectId id = addRun(r, ZkGeMatrix3d::kIdentity);
+            ZkDbExtents box;
+            {
+                ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+                ASSERT_TRUE(run);
+                ASSERT_EQ(run->setStartFittingDefId(flange), Zkad::eOk);
+                ASSERT_EQ(run->setEndFittingDefId(flange), Zkad::eOk);
+                // Flanged ends, as the building sample's duct has at its start: the
+                // definition takes its length there.
+                for (const int32_t key : {1, 2})
+                    if (auto* c = run->getImpForWrite()->findConnectionComponent(key))
+                        ASSERT_EQ(c->setConnectionType(2), Zkad::eOk);
+            }
+            {
+                ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+                ASSERT_EQ(run->getGeomExtents(box), Zkad::eOk);
+                TevbImpSegment* imp = run->getImpForWrite();
+                // The reference shows what is tested: the end parts reach past the run's section.
+                Facetmodeler::Body ends;
+                ASSERT_EQ(imp->buildBody(ends, kTevbRunBodyEnds, insulation), Zkad::eOk);
+                ZkGePoint3d low, high;
+                ASSERT_TRUE(ends.extents(low, high));
+                EXPECT_GT(high.y, 2.0 + insulation + 1.0);
+                // The solids the 2-line view draws, where the definitions give them.
+                TevbAcisBody endSolid, shell;
+                if (imp->getEndFittingSolid(&endSolid) != Zkad::eOk) endSolid.deleteBody();
+                if (insulation == 0.0 || imp->getInsulationSolid(&shell) != Zkad::eOk)
+                    shell.deleteBody();
+                for (TevbAcisBody* solid : {&endSolid, &shell}) {
+                    if (solid->isNull()) continue;
+                    ZkGeBoundBlock3d b;
+                    ASSERT_EQ(solid->getBoundingBox(b), Zkad::eOk);
+                    b.setToBox(true);
+                    const ZkGePoint3d lo = b.getMinPoint(), hi = b.getMaxPoint();
+                    const double tol = 1e-6;
+                    EXPECT_GE(lo.x, box.minPoint.x - tol);
+                    EXPECT_GE(lo.y, box.minPoint.y - tol);
+                    EXPECT_GE(lo.z, box.minPoint.z - tol);
+                    EXPECT_LE(hi.x, box.maxPoint.x + tol);
+                    EXPECT_LE(hi.y, box.maxPoint.y + tol);
+                    EXPECT_LE(hi.z, box.maxPoint.z + tol);
+                }
+            }
+            EXPECT_TRUE(boxHoldsWhatItDraws(id, ZkGeMatrix3d::kIdentity,
+                                            {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)}));
+        }
+}
+
+// The building sample's insulated duct, with its flanged start: the box holds what its model
+// view draws, the end part among it.
+TEST_F(RunBoxHolds, TheBuildingsInsulatedDuctIsBoxedWithItsFlangedEnd) {
+    const SampleBuilding building = sampleBuildBuilding(db.get());
+    EXPECT_TRUE(boxHoldsWhatItDraws(building.duct, ZkGeMatrix3d::kIdentity,
+                                    {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1)}));
 }
 
 // Justified sections, bare or insulated: the box holds the section where the body lays it, on

@@ -285,6 +285,64 @@ RC_GTEST_PROP(RunSectionsProperty, ASweepStandsOnItsProfileAsDrawn, ()) {
     RC_ASSERT(std::fabs(hi.z - (against ? 0.0 : length)) <= tol);
 }
 
+// An extrusion from a work plane placed anywhere to an end plane above it tilted up to 1.2
+// about any line of the work plane (extent mode 2), or from a start plane below it (mode 3):
+// half way along its axis, the section is the profile as drawn, its plane stood across the axis
+// by the smallest turn.
+RC_GTEST_PROP(RunSectionsProperty, AnExtrusionToATiltedPlaneKeepsItsProfileAsDrawn, ()) {
+    const Where where = *places();
+    const Shape shape = *shapes();
+    const double length = shape.size() * *roundOr({4, 10}, between(2, 10));
+    const double tilt = *roundOr({0.3, -0.3, 0.8, -0.8}, between(-1.2, 1.2));
+    const double towards = *turn();
+    const int mode = *rc::gen::element(2, 3);
+    RC_TAG(mode);
+    RC_LOG() << where << "; " << shape << "; mode " << mode << ", end plane " << length
+             << " above tilted " << tilt << " about the line at " << towards << "\n";
+    Sketch s;
+    const ZkGeMatrix3d placement = where.matrix();
+    const ZkDbObjectId plane = addPlane(s.drawing, placement);
+    const ZkDbObjectId profile = shape.draw(s.drawing, plane);
+    const ZkGeVector3d hinge(std::cos(towards), std::sin(towards), 0);
+    const ZkDbObjectId end =
+        addPlane(s.drawing, placement * ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, length)) *
+                                ZkGeMatrix3d::rotation(tilt, hinge));
+    const ZkDbObjectId start = addPlane(
+        s.drawing, placement * ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, -0.5 * length)));
+    const ZkDbObjectId run = addExtrusion(s.drawing, profile, length);
+    std::unique_ptr<ZkGeLineSeg3d> axis;
+    {
+        ZkDbObjectPointer<TevbDbColModExtrusion> e(run, ZkDb::kForWrite);
+        e->setExtentMode(mode);
+        e->setEndPlaneId(end);
+        e->setStartPlaneId(start);
+        axis = e->extrusionAxis();
+    }
+    RC_ASSERT(axis);
+    // The axis in the work plane's own coordinates, and the frame stood across it at its start.
+    axis->transformBy(placement.inverse());
+    const ZkGeVector3d t = (axis->endPoint() - axis->startPoint()).normal();
+    const ZkGeVector3d target = t.z >= 0.0 ? t : -t;
+    const ZkGeVector3d pivot = ZkGeVector3d::kZAxis.crossProduct(target);
+    const ZkGeMatrix3d stand =
+        pivot.length() < 1e-12
+            ? ZkGeMatrix3d::kIdentity
+            : ZkGeMatrix3d::rotation(std::atan2(pivot.length(), target.z), pivot.normal());
+    const ZkGeMatrix3d frame =
+        placement * ZkGeMatrix3d::translation(axis->startPoint().asVector()) * stand;
+    const double along = axis->startPoint().distanceTo(axis->endPoint());
+    const std::unique_ptr<ZelcorAcisBody> body = bodyOf(run);
+    ZkGePoint2d lo, hi;
+    RC_ASSERT(sectionIn(body.get(), frame, (t.z >= 0.0 ? 0.5 : -0.5) * along, lo, hi));
+    RC_LOG() << "section " << lo.x << ".." << hi.x << " x " << lo.y << ".." << hi.y << "\n";
+    const ZkGePoint2d c = shape.centre();
+    const double tol = 1e-3 * shape.size() + 1e-8 * where.reach();
+    RC_ASSERT(std::fabs(lo.x - (shape.lo().x - c.x)) <= tol);
+    RC_ASSERT(std::fabs(hi.x - (shape.hi().x - c.x)) <= tol);
+    RC_ASSERT(std::fabs(lo.y - (shape.lo().y - c.y)) <= tol);
+    RC_ASSERT(std::fabs(hi.y - (shape.hi().y - c.y)) <= tol);
+}
+
 // A transition from a rectangle on a plane placed anywhere to one drawn off its centre on a
 // plane above it, turned against it about its normal: just inside each end, the section is the
 // rectangle drawn there.

@@ -5,6 +5,8 @@
 #include "zelcor45/body/acisbody.h"
 #include "zelcor45/objects/modcutplane.h"
 #include "zelcor45/objects/modpath.h"
+#include "zelcor45/objects/profile.h"
+#include "zk/ge/line3d.h"
 #include "zk/db/database.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,15 @@ double coordinate(const ZkGePoint3d& p, int i) {
                    << "cut run " << c[0] << ".." << c[1] << " x " << c[2] << ".." << c[3]
                    << " where the run is " << r[0] << ".." << r[1] << " x " << r[2] << ".." << r[3];
     return ::testing::AssertionSuccess();
+}
+
+// The smallest turn that stands the work plane's XY plane across an axis along t, its normal
+// taken onto the sense of t nearer to it.
+ZkGeMatrix3d standAcross(const ZkGeVector3d& t) {
+    const ZkGeVector3d target = t.z >= 0.0 ? t : -t;
+    const ZkGeVector3d hinge = ZkGeVector3d::kZAxis.crossProduct(target);
+    if (hinge.length() < 1e-12) return ZkGeMatrix3d::kIdentity;
+    return ZkGeMatrix3d::rotation(std::atan2(hinge.length(), target.z), hinge.normal());
 }
 
 } // namespace
@@ -173,6 +184,65 @@ TEST_F(RunSections, ATransitionLaysItsEndShapeInItsEndPlanesAxes) {
         }
         EXPECT_TRUE(boxIs(m, {xlo, ylo, 0}, {xhi, yhi, 10}, 1e-3));
     }
+}
+
+// A 6 x 2 rectangle drawn x -3..3, y -1..1 and the L, extruded in every extent mode, the end
+// plane 10 above (or below) tilted about the work plane's x or y axis either way, the start
+// plane 3 below: the section across the axis is the profile as drawn, its plane stood across
+// the axis by the smallest turn, so the solid spans the drawn corners carried to both ends.
+TEST_F(RunSections, AnExtrusionToATiltedEndPlaneLaysItsProfileAsDrawn) {
+    const ZkDbObjectId plane = addPlane(drawing);
+    const ZkDbObjectId start = addPlane(drawing, ZkGeMatrix3d::translation({0, 0, -3}));
+    const ZkDbObjectId profiles[2] = {addRectangle(drawing, plane, {-3, -1}, 6, 2),
+                                      addPolygon(drawing, plane, kL)};
+    const std::vector<ZkGePoint2d> corners[2] = {{{-3, -1}, {3, -1}, {3, 1}, {-3, 1}}, kL};
+    const double areas[2] = {12.0, 6.0};
+    for (int shape = 0; shape < 2; ++shape)
+        for (const int mode : {0, 1, 2, 3})
+            for (const ZkGeVector3d& about : {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis})
+                for (const double tilt : {0.3, -0.3, 0.8, -0.8})
+                    for (const double height : {10.0, -10.0}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << (shape ? "L" : "rectangle") << " mode " << mode
+                                     << " tilted " << tilt << " about " << about.x << "," << about.y
+                                     << " end at " << height);
+                        const ZkDbObjectId end =
+                            addPlane(drawing, ZkGeMatrix3d::translation({0, 0, height}) *
+                                                  ZkGeMatrix3d::rotation(tilt, about));
+                        const ZkDbObjectId run = addExtrusion(drawing, profiles[shape], 10);
+                        std::unique_ptr<ZkGeLineSeg3d> axis;
+                        {
+                            ZkDbObjectPointer<TevbDbColModExtrusion> e(run, ZkDb::kForWrite);
+                            e->setExtentMode(mode);
+                            e->setPositiveDirection(height > 0.0);
+                            e->setEndPlaneId(end);
+                            e->setStartPlaneId(start);
+                            axis = e->extrusionAxis();
+                        }
+                        ASSERT_NE(axis, nullptr);
+                        ZkGePoint2d centre;
+                        {
+                            ZkDbObjectPointer<TevbDbColProfile> p(profiles[shape], ZkDb::kForRead);
+                            centre = p->centerPoint();
+                        }
+                        const ZkGePoint3d s = axis->startPoint(), e = axis->endPoint();
+                        const ZkGeMatrix3d stand = standAcross((e - s).normal());
+                        ZkGePoint3d lo(1e9, 1e9, 1e9), hi(-1e9, -1e9, -1e9);
+                        for (const ZkGePoint2d& c : corners[shape]) {
+                            const ZkGeVector3d off =
+                                ZkGeVector3d(c.x - centre.x, c.y - centre.y, 0).transformBy(stand);
+                            for (const ZkGePoint3d& p : {s + off, e + off}) {
+                                lo = ZkGePoint3d(std::min(lo.x, p.x), std::min(lo.y, p.y),
+                                                 std::min(lo.z, p.z));
+                                hi = ZkGePoint3d(std::max(hi.x, p.x), std::max(hi.y, p.y),
+                                                 std::max(hi.z, p.z));
+                            }
+                        }
+                        const Measure m = measure(run);
+                        ASSERT_TRUE(m.built);
+                        EXPECT_NEAR(m.volume, areas[shape] * s.distanceTo(e), 1e-3);
+                        EXPECT_TRUE(boxIs(m, lo, hi, 1e-3));
+                    }
 }
 
 } // namespace objects_runsections_test
