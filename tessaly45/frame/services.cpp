@@ -384,7 +384,7 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
     auto finishEvents = [msg, mode] {
         const std::vector<std::pair<ZkDbObjectId, int>> left =
             mode == 2 ? std::vector<std::pair<ZkDbObjectId, int>>()
-                      : msg->eventsLeftForProcessing();
+                      : msg->eventsLeftForProcessing(mode == 0);
         msg->finishEvents();
         for (const auto& event : left)
             msg->queueEvent(event.first, event.second);

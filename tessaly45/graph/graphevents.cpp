@@ -585,13 +585,18 @@ void TevbRgMsgGraph::finishEvents() {
     queue_.clear();
 }
 
-std::vector<std::pair<ZkDbObjectId, int>> TevbRgMsgGraph::eventsLeftForProcessing() const {
+std::vector<std::pair<ZkDbObjectId, int>>
+TevbRgMsgGraph::eventsLeftForProcessing(bool wholeDrawingWalked) const {
     std::vector<std::pair<ZkDbObjectId, int>> left;
     for (const auto& event : queue_) {
         const QueuedEvent& e = event.second;
         if (e.takenUp || e.code == kTevbRgErased ||
             (e.code == kTevbRgAppended && isNestedReference(event.first)))
             continue;
+        // A walk of the whole drawing placed every reference as it stands: only an un-erase
+        // still needs its processing (the reference's paths were kept for the undo, and the
+        // walk passes over a reference it knows).
+        if (wholeDrawingWalked && e.code != kTevbRgUnerased) continue;
         left.emplace_back(event.first, e.code);
     }
     return left;

@@ -134,8 +134,10 @@ public:
     // processing took up out of the indexes, clears the flags and the queue.
     void finishEvents();
     // The events no processing took up that still need one: every kind but an erase (whose paths
-    // finishEvents takes out) and an append whose reference a registration walk has placed.
-    std::vector<std::pair<ZkDbObjectId, int>> eventsLeftForProcessing() const;
+    // finishEvents takes out) and an append whose reference a registration walk has placed; after
+    // a walk of the whole drawing (wholeDrawingWalked), un-erases only.
+    std::vector<std::pair<ZkDbObjectId, int>>
+    eventsLeftForProcessing(bool wholeDrawingWalked) const;
 
     void recordNestedPath(const TevObjectPath& path, const ZkDbObjectId& reference);
     bool isNestedReference(const ZkDbObjectId& id) const;
