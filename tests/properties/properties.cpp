@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <rapidcheck/state.h>
@@ -703,38 +704,28 @@ struct SeqThereAndBack : SeqCommand {
     void show(std::ostream& os) const override { os << text; }
 };
 
-// Undo of the last command that moved the member.
-struct SeqUndo : SeqCommand {
-    explicit SeqUndo(const SeqModel&) {}
-    void checkPreconditions(const SeqModel& s) const override { RC_PRE(!s.undos.empty()); }
+// Undo of the last command that moved the member, or redo of the last undo: the host undoes the
+// last command only, and redoes the last undo only.
+template <bool Redo> struct SeqUndoOrRedo : SeqCommand {
+    explicit SeqUndoOrRedo(const SeqModel&) {}
+    void checkPreconditions(const SeqModel& s) const override {
+        RC_PRE(!(Redo ? s.redos : s.undos).empty());
+    }
     void apply(SeqModel& s) const override {
-        s.redos = {s.at};
-        s.at = s.undos.back();
-        s.undos.clear();
+        std::vector<ZkGeMatrix3d>& from = Redo ? s.redos : s.undos;
+        (Redo ? s.undos : s.redos) = {s.at};
+        s.at = from.back();
+        from.clear();
     }
     void run(const SeqModel& s, SeqSut& sut) const override {
-        ++seqReached()["undo"];
-        RC_ASSERT(sut.drawing.get()->undo() == Zkad::eOk);
-        seqCheckFresh("undone", nextState(s), sut);
+        ++seqReached()[Redo ? "redo" : "undo"];
+        RC_ASSERT((Redo ? sut.drawing.get()->redo() : sut.drawing.get()->undo()) == Zkad::eOk);
+        seqCheckFresh(Redo ? "redone" : "undone", nextState(s), sut);
     }
-    void show(std::ostream& os) const override { os << "undo"; }
+    void show(std::ostream& os) const override { os << (Redo ? "redo" : "undo"); }
 };
-
-struct SeqRedo : SeqCommand {
-    explicit SeqRedo(const SeqModel&) {}
-    void checkPreconditions(const SeqModel& s) const override { RC_PRE(!s.redos.empty()); }
-    void apply(SeqModel& s) const override {
-        s.undos = {s.at};
-        s.at = s.redos.back();
-        s.redos.clear();
-    }
-    void run(const SeqModel& s, SeqSut& sut) const override {
-        ++seqReached()["redo"];
-        RC_ASSERT(sut.drawing.get()->redo() == Zkad::eOk);
-        seqCheckFresh("redone", nextState(s), sut);
-    }
-    void show(std::ostream& os) const override { os << "redo"; }
-};
+using SeqUndo = SeqUndoOrRedo<false>;
+using SeqRedo = SeqUndoOrRedo<true>;
 
 // Saved and opened again (a new session: nothing to undo).
 struct SeqSaveAndReopen : SeqCommand {
@@ -884,7 +875,11 @@ std::map<std::string, int> propCommandsReached() {
     return out;
 }
 
-void propCheckErasedAndUnerasedOf(const PropMember& member, const PropPlacement& p) {
+namespace {
+
+// One command run on the member built at p, against the member made fresh where it then stands.
+void runOne(const PropMember& member, const PropPlacement& p,
+            const std::function<void(const SeqModel&, SeqSut&)>& command) {
     SeqModel s;
     s.member = member;
     s.turnsFreely = turnsOf(member).kind == Turns::kAny;
@@ -892,28 +887,21 @@ void propCheckErasedAndUnerasedOf(const PropMember& member, const PropPlacement&
     s.through = s.at;
     SeqSut sut;
     build(sut, member, s.at);
-    SeqEraseAndUnerase(s).run(s, sut);
+    command(s, sut);
+}
+
+} // namespace
+
+void propCheckErasedAndUnerasedOf(const PropMember& member, const PropPlacement& p) {
+    runOne(member, p, [](const SeqModel& s, SeqSut& sut) { SeqEraseAndUnerase(s).run(s, sut); });
 }
 
 void propCheckSavedAndReopenedOf(const PropMember& member, const PropPlacement& p) {
-    SeqModel s;
-    s.member = member;
-    s.turnsFreely = turnsOf(member).kind == Turns::kAny;
-    s.at = p.matrix();
-    s.through = s.at;
-    SeqSut sut;
-    build(sut, member, s.at);
-    SeqSaveAndReopen(s).run(s, sut);
+    runOne(member, p, [](const SeqModel& s, SeqSut& sut) { SeqSaveAndReopen(s).run(s, sut); });
 }
 
 void propCheckThereAndBackOf(const PropMember& member, const PropPlacement& p,
                              const ZkGeMatrix3d& there, const std::string& what) {
-    SeqModel s;
-    s.member = member;
-    s.turnsFreely = turnsOf(member).kind == Turns::kAny;
-    s.at = p.matrix();
-    s.through = s.at;
-    SeqSut sut;
-    build(sut, member, s.at);
-    SeqThereAndBack(there, what).run(s, sut);
+    runOne(member, p,
+           [&](const SeqModel& s, SeqSut& sut) { SeqThereAndBack(there, what).run(s, sut); });
 }
