@@ -1,6 +1,7 @@
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 
+#include "support/curvepoints.h"
 #include "support/profileshapes.h"
 #include "support/drawing.h"
 #include "support/generated.h"
@@ -1201,14 +1202,7 @@ TEST(TevbMultiSegmentBodies, AnInsulatedChainsBoxHoldsItsInsulation) {
         drawn.setToBox(true);
         ZkDbExtents box;
         ASSERT_EQ(m.getGeomExtents(box), Zkad::eOk);
-        const ZkGePoint3d lo = drawn.getMinPoint(), hi = drawn.getMaxPoint();
-        const double tol = 1e-6;
-        EXPECT_GE(lo.x, box.minPoint.x - tol);
-        EXPECT_GE(lo.y, box.minPoint.y - tol);
-        EXPECT_GE(lo.z, box.minPoint.z - tol);
-        EXPECT_LE(hi.x, box.maxPoint.x + tol);
-        EXPECT_LE(hi.y, box.maxPoint.y + tol);
-        EXPECT_LE(hi.z, box.maxPoint.z + tol);
+        EXPECT_TRUE(curvepoints::blockWithin(drawn, box.minPoint, box.maxPoint, 1e-6));
     };
     for (const ZkGeMatrix3d& at : {ZkGeMatrix3d(ZkGeMatrix3d::kIdentity), far}) {
         SCOPED_TRACE(at.isEqualTo(far) ? "smooth, far" : "smooth");

@@ -5,6 +5,7 @@
 // near the origin and 1e7 away.
 
 #include "familydisplayfixture.h"
+#include "support/curvepoints.h"
 #include "support/carried.h"
 #include "support/drawone.h"
 #include "support/generated.h"
@@ -311,14 +312,7 @@ TEST_F(RunBoxHolds, ARunsBoxHoldsTheEndPartsOfItsFittingDefinitions) {
                     ZkGeBoundBlock3d b;
                     ASSERT_EQ(solid->getBoundingBox(b), Zkad::eOk);
                     b.setToBox(true);
-                    const ZkGePoint3d lo = b.getMinPoint(), hi = b.getMaxPoint();
-                    const double tol = 1e-6;
-                    EXPECT_GE(lo.x, box.minPoint.x - tol);
-                    EXPECT_GE(lo.y, box.minPoint.y - tol);
-                    EXPECT_GE(lo.z, box.minPoint.z - tol);
-                    EXPECT_LE(hi.x, box.maxPoint.x + tol);
-                    EXPECT_LE(hi.y, box.maxPoint.y + tol);
-                    EXPECT_LE(hi.z, box.maxPoint.z + tol);
+                    EXPECT_TRUE(curvepoints::blockWithin(b, box.minPoint, box.maxPoint, 1e-6));
                 }
             }
             EXPECT_TRUE(boxHoldsWhatItDraws(id, ZkGeMatrix3d::kIdentity,
